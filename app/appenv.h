@@ -1,0 +1,92 @@
+// The program's environment and the program-wide folders and settings read from marlo.cfg.
+#pragma once
+
+#include <QString>
+
+// Folders of group SYSINFO (and the trace folder), as read at start-up.
+struct SysInfoPaths
+{
+    QString binDir;
+    QString downloadDir;
+    QString dlAppDir;
+    QString dlMediaDir;
+    QString dlMediaVideoDir;
+    QString dlMediaAudioDir;
+    QString dlPicDir;
+    QString dlOtherDir;
+    QString tmpDir;
+    QString etcDir;
+    QString screenshotDir;
+    QString traceDir;
+    QString backupDir;
+    QString adbDir;
+    QString clientDir;
+    QString driverDir;
+    QString contactIconsDir;
+    QString dbDir;
+};
+
+// The user's settings of group SETTING. A folder setting of "-1" means the SysInfoPaths folder
+// of the same name (see settingFolder()).
+struct SettingValues
+{
+    QString dlAppDir;
+    QString backupDir;
+    QString sysClose;
+    QString autoUpdate;
+    QString dlPicDir;
+    QString delSmsThread;
+    QString delSmsRecord;
+    QString delSoft;
+    QString delContact;
+    QString delDownloadAll;
+    QString delDownloadSig;
+    QString delAllLocal;
+    QString delSignalLocal;
+    QString fileAssations;
+    QString screenshotDir;
+    QString associations;
+    QString bootAuto;
+    QString installChoose;
+    QString mentions;
+};
+
+// Written once during start-up, before any worker thread exists; read-only afterwards.
+const SysInfoPaths &sysInfoPaths();
+QString appHomeDir();
+QString clientVersion();
+QString portClient();
+QString unzipPath();
+QString osVersion();
+QString osBits();
+void setOsVersion(const QString &version, const QString &bits);
+int traceLevel();
+QString traceFolder();
+QString programVersionText();
+void setProgramVersionText(const QString &text);
+
+// The agent's port on both ends of the adb forward: PORTCLIENT, 51670 when it is not a valid port.
+quint16 configuredAgentPort();
+
+// Settings change at run time in the GUI thread while workers read them: always a copy.
+SettingValues settingValues();
+void setSettingValues(const SettingValues &values);
+
+// Changes one setting the program's way: the record's field, the table, then the whole file.
+// Returns the configuration result code.
+int changeSetting(const char *key, QString SettingValues::*field, const QString &value);
+
+// The folder a folder setting stands for: the setting itself, or the SysInfoPaths folder when it is "-1".
+QString settingFolder(const QString &setting, const QString &sysInfoFolder);
+
+// Start-up steps, in the order the main window runs them.
+int setupAppEnvironment(const QString &applicationDir);
+int AppSysInit(const char *tag);
+int AppTraceInit(const char *tag);
+int loadSysCfgValues();
+
+// Writes one trace line when the configured trace level admits it.
+void AppTrace(int level, const char *file, int line, int reserved, const QString &message);
+
+// Creates the working folders of SysInfoPaths that hold the user's data.
+void createWorkingFolders();

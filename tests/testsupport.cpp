@@ -1,0 +1,44 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testsupport {
+
+QString fixturePath(const QString &relative)
+{
+    return QStringLiteral(MARLO_TEST_FIXTURES "/") + relative;
+}
+
+QByteArray readFixture(const QString &relative)
+{
+    QFile file(fixturePath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(relative));
+    return file.readAll();
+}
+
+AppFolder::AppFolder(const QByteArray &configText)
+{
+    if (!m_dir.isValid())
+        return;
+    QDir().mkpath(m_dir.path() + QStringLiteral("/Resources/etc"));
+    QByteArray text = configText;
+    if (text.isEmpty()) {
+        QFile shipped(QStringLiteral(MARLO_SOURCE_DIR "/Resources/etc/marlo.cfg"));
+        if (shipped.open(QIODevice::ReadOnly))
+            text = shipped.readAll();
+    }
+    QFile out(configPath());
+    if (out.open(QIODevice::WriteOnly))
+        out.write(text);
+    qputenv("MARLO_HOME", QFile::encodeName(m_dir.path()));
+    qputenv("APP_MARLO_CFG_FILE", QFile::encodeName(configPath()));
+}
+
+QString AppFolder::configPath() const
+{
+    return m_dir.path() + QStringLiteral("/Resources/etc/marlo.cfg");
+}
+
+} // namespace testsupport

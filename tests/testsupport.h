@@ -1,0 +1,29 @@
+// Small helpers shared by the tests: fixture paths and a sealed application folder per test.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// Absolute path of a file under tests/fixtures.
+QString fixturePath(const QString &relative);
+
+// Reads a fixture file whole.
+QByteArray readFixture(const QString &relative);
+
+// A throwaway application folder with Resources/etc/marlo.cfg copied from the source tree
+// (or from the given config text), with MARLO_HOME and APP_MARLO_CFG_FILE pointing into it.
+class AppFolder
+{
+public:
+    explicit AppFolder(const QByteArray &configText = QByteArray());
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString configPath() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace testsupport
