@@ -1,0 +1,60 @@
+#include "store/abstractdatamanagerfactory.h"
+
+#include "app/commandcode.h"
+#include "store/abstractdatamanager.h"
+
+namespace {
+QPointer<AbstractDataManager> lastProcessor;   // GUI thread only
+
+AbstractDataManager *prepared(AbstractDataManager *processor)
+{
+    if (processor) {
+        QObject::connect(processor, &QThread::finished, processor, &QObject::deleteLater);
+        lastProcessor = processor;
+    }
+    return processor;
+}
+}
+
+const AbstractDataManagerFactory::AgentTable &AbstractDataManagerFactory::agentTable()
+{
+    // One row per agent reply that has a processor; each processor's class is added with its row,
+    // e.g. {CommandCode::TRADE_PHONE_ANDROID_CONTACT_STARRED, &makeAgent<ProcessAndroidContactStarred>}.
+    static const AgentTable table{};
+    return table;
+}
+
+const AbstractDataManagerFactory::WebTable &AbstractDataManagerFactory::webTable()
+{
+    // One row per web reply that has a processor, e.g.
+    // {CommandCode::TRADE_TARN_MARKET_MULTI_UPDATE, &makeWeb<ProcessAndroidUpdateInfo>}.
+    static const WebTable table{};
+    return table;
+}
+
+AbstractDataManager *AbstractDataManagerFactory::createFrom(const AgentTable &table, bool error, const STUSKTRES &reply)
+{
+    const AgentCreator create = table.value(reply.code, nullptr);
+    return prepared(create ? create(error, reply) : nullptr);
+}
+
+AbstractDataManager *AbstractDataManagerFactory::createFrom(const WebTable &table, bool error, const STUHTTPRES &reply)
+{
+    const WebCreator create = table.value(reply.code, nullptr);
+    return prepared(create ? create(error, reply) : nullptr);
+}
+
+AbstractDataManager *AbstractDataManagerFactory::createDataManager(bool error, STUSKTRES reply)
+{
+    return createFrom(agentTable(), error, reply);
+}
+
+AbstractDataManager *AbstractDataManagerFactory::createHttpDataManager(bool error, STUHTTPRES reply)
+{
+    return createFrom(webTable(), error, reply);
+}
+
+AbstractDataManager *AbstractDataManagerFactory::lastCreated()
+{
+    return lastProcessor.data();
+}

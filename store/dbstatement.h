@@ -1,0 +1,49 @@
+// One prepared statement on a gate connection, finalized on every path. Values go in only as
+// bound parameters; text travels in the local 8-bit encoding both ways.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class DbStatement
+{
+public:
+    DbStatement(sqlite3 *db, const char *sql);
+    ~DbStatement();
+    DbStatement(const DbStatement &) = delete;
+    DbStatement &operator=(const DbStatement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+
+    // Parameters are numbered from 1, as in SQLite.
+    bool bindText(int index, const QString &value);
+    bool bindInt(int index, int value);
+    // A number carried as text: decimal, 0 when the text is no number.
+    bool bindIntText(int index, const QString &value);
+    bool bindDouble(int index, double value);
+    bool bindNull(int index);
+
+    // One step: true when a row is ready (SQLITE_ROW). done() tells a finished statement apart
+    // from a failed one afterwards.
+    bool next();
+    bool done() const { return m_lastStep == 101; }
+    // Runs a statement that returns no rows; true when it finished (SQLITE_DONE).
+    bool run();
+    // Ready for the next row of bindings.
+    void reset();
+
+    QString columnText(int index) const;
+    int columnInt(int index) const;
+    double columnDouble(int index) const;
+    bool columnIsNull(int index) const;
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_lastStep = 0;
+};
+
+// The text that a number carried as text is bound as: decimal, 0 when it is no number.
+int intFromText(const QString &text);

@@ -1,0 +1,138 @@
+#include "store/sqliteadmin.h"
+
+#include <QMutexLocker>
+
+#include <sqlite3.h>
+
+sqliteAdmin *dbAdmin = nullptr;
+
+sqliteAdmin *dbAdminInstance()
+{
+    static QBasicMutex creation;
+    QMutexLocker locker(&creation);
+    if (!dbAdmin)
+        dbAdmin = new sqliteAdmin;   // never deleted: database calls may run until the process ends
+    return dbAdmin;
+}
+
+sqliteAdmin::sqliteAdmin(QObject *parent)
+    : QThread(parent)
+{
+}
+
+sqliteAdmin::~sqliteAdmin()
+{
+    quit();
+    wait();
+}
+
+void sqliteAdmin::run()
+{
+    {
+        QMutexLocker locker(&m_lock);
+        m_running = true;
+    }
+    exec();
+}
+
+void sqliteAdmin::stop()
+{
+    QMutexLocker locker(&m_lock);
+    m_running = false;
+}
+
+int sqliteAdmin::readerCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_readers;
+}
+
+bool sqliteAdmin::writerActive() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_writer;
+}
+
+int sqliteAdmin::readersWaiting() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_readersWaiting;
+}
+
+int sqliteAdmin::writersWaiting() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_writersWaiting;
+}
+
+int sqliteAdmin::open(const QString &path, int mode, sqlite3 **db)
+{
+    *db = nullptr;
+    int flags = 0;
+    {
+        QMutexLocker locker(&m_lock);
+        if (mode == DbModeRead) {
+            ++m_readersWaiting;
+            while (m_writer || m_writersWaiting > 0)
+                m_changed.wait(&m_lock);
+            --m_readersWaiting;
+            ++m_readers;
+            flags = SQLITE_OPEN_READONLY;
+        } else if (mode == DbModeWrite) {
+            ++m_writersWaiting;
+            while (m_writer || m_readers > 0)
+                m_changed.wait(&m_lock);
+            --m_writersWaiting;
+            m_writer = true;
+            flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        } else {
+            return SQLITE_MISUSE;
+        }
+    }
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
+    if (*db)
+        sqlite3_busy_timeout(*db, busyTimeoutMs);
+    return result;
+}
+
+int sqliteAdmin::close(sqlite3 *db, int mode)
+{
+    // sqlite3_close fails only while statements are unfinalized; the handle is then released
+    // once they are, instead of keeping the file open behind the gate.
+    const int result = sqlite3_close_v2(db);
+    QMutexLocker locker(&m_lock);
+    if (mode == DbModeWrite) {
+        m_writer = false;
+        m_changed.wakeAll();
+    } else if (mode == DbModeRead) {
+        if (m_readers > 0 && --m_readers == 0)
+            m_changed.wakeAll();
+    }
+    return result;
+}
+
+DbConnection::DbConnection(const QString &path, int mode)
+    : m_mode(mode)
+{
+    m_ok = dbAdminInstance()->open(path, mode, &m_db) == SQLITE_OK;
+}
+
+DbConnection::~DbConnection()
+{
+    close();
+}
+
+void DbConnection::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_ok = false;
+    dbAdmin->close(m_db, m_mode);
+    m_db = nullptr;
+}
+
+bool DbConnection::exec(const char *sql)
+{
+    return m_ok && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}

@@ -1,0 +1,83 @@
+// The database gate: every connection to a phone's local database is opened and closed here,
+// so that any number of readers or one writer use the file at a time.
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
+
+struct sqlite3;
+
+// Open modes of the gate.
+enum DbOpenMode { DbModeRead = 1, DbModeWrite = 2 };
+
+class sqliteAdmin : public QThread
+{
+public:
+    explicit sqliteAdmin(QObject *parent = nullptr);
+    ~sqliteAdmin() override;
+
+    // Waits at the gate for the mode, then opens the file into *db and returns SQLite's result
+    // (0 = success). The gate is passed even when the open fails: the caller closes in the same
+    // mode on every path. A read never creates a missing file; a write does. An unknown mode is
+    // refused (SQLITE_MISUSE, *db null) and neither counts nor waits.
+    int open(const QString &path, int mode, sqlite3 **db);
+    // Closes the handle (a null handle is fine; an open transaction is rolled back) and leaves the
+    // gate in the mode it was opened with. Returns sqlite3_close's result.
+    int close(sqlite3 *db, int mode);
+    // Clears the running flag; open and close keep working afterwards.
+    void stop();
+
+    // A snapshot of the gate's counters, for the shutdown check and the tests.
+    int readerCount() const;
+    bool writerActive() const;
+    int readersWaiting() const;
+    int writersWaiting() const;
+
+    // How long a connection waits for SQLite's own file lock (another process) before giving up.
+    static constexpr int busyTimeoutMs = 5000;
+
+protected:
+    void run() override;
+
+private:
+    bool m_running = false;
+    // The counters below are tested and changed only under this mutex, in one step.
+    mutable QMutex m_lock;
+    QWaitCondition m_changed;
+    int m_readers = 0;
+    int m_readersWaiting = 0;
+    int m_writersWaiting = 0;   // waiting writers hold new readers back, so reads never starve a write
+    bool m_writer = false;
+};
+
+// The one gate of the program, created by the start-up before any database function runs.
+// dbAdminInstance() creates it on first use when the start-up has not (tests, tools).
+extern sqliteAdmin *dbAdmin;
+sqliteAdmin *dbAdminInstance();
+
+// A connection through the gate that closes in the mode it opened, on every path.
+//   DbConnection db(path, DbModeRead);
+//   if (!db.isOpen()) return -1;
+class DbConnection
+{
+public:
+    DbConnection(const QString &path, int mode);
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    bool isOpen() const { return m_ok; }
+    sqlite3 *handle() const { return m_db; }
+    // Runs SQL text that carries no outside values ("begin immediate", "commit", fixed DDL).
+    bool exec(const char *sql);
+    // Closes now; later calls and the destructor do nothing.
+    void close();
+
+private:
+    sqlite3 *m_db = nullptr;
+    int m_mode;
+    bool m_ok = false;
+    bool m_closed = false;
+};
