@@ -77,7 +77,9 @@ int sqliteAdmin::open(const QString &path, int mode, sqlite3 **db)
                 m_changed.wait(&m_lock);
             --m_readersWaiting;
             ++m_readers;
-            flags = SQLITE_OPEN_READONLY;
+            // Without the create flag: a read never makes a missing database. Read-write all the
+            // same, so a reader can recover the journal a crashed writer left behind.
+            flags = SQLITE_OPEN_READWRITE;
         } else if (mode == DbModeWrite) {
             ++m_writersWaiting;
             while (m_writer || m_readers > 0)

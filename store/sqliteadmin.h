@@ -52,8 +52,8 @@ private:
     bool m_writer = false;
 };
 
-// The one gate of the program, created by the start-up before any database function runs.
-// dbAdminInstance() creates it on first use when the start-up has not (tests, tools).
+// The one gate of the program. The start-up takes it through dbAdminInstance() and starts it
+// before any database function runs; the gate also works unstarted (tests, tools).
 extern sqliteAdmin *dbAdmin;
 sqliteAdmin *dbAdminInstance();
 

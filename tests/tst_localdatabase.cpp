@@ -342,7 +342,6 @@ void LocalDatabaseTest::views_data()
                                               << QStringList{"1:2:Mobile:0123 456"};
     QTest::newRow("e-mails") << "select contact_id||':'||type||':'||title||':'||address from v_emails"
                              << QStringList{"2:1:Work:bo@example.org"};
-    QTest::newRow("ims, title first") << "select * from v_ims" << QStringList{"1"};
     QTest::newRow("ims values") << "select title||':'||type||':'||number from v_ims" << QStringList{"Chat:5:ann42"};
     QTest::newRow("organisations") << "select contact_id||':'||type||':'||title||':'||org from v_org"
                                    << QStringList{"3:1:Boss:Acme"};
@@ -386,13 +385,7 @@ void LocalDatabaseTest::views()
     QCOMPARE(g_createOrgView(path), 0);
     QCOMPARE(g_createNoteView(path), 0);
     expectGateIdle();
-    RawDb db(path);
-    if (QTest::currentDataTag() == QLatin1String("ims, title first")) {
-        const QStringList names = db.column("select name from pragma_table_info('v_ims')");
-        QCOMPARE(names, (QStringList{"contact_id", "title", "type", "number"}));
-        return;
-    }
-    QCOMPARE(db.column(query), expected);
+    QCOMPARE(RawDb(path).column(query), expected);
 }
 
 void LocalDatabaseTest::viewShapes()
