@@ -101,9 +101,12 @@ int createViews(const QString &dbPath, const QVector<int> &lookups,
     return 0;
 }
 
-// A view of one kind with its looked-up columns.
-int createKindView(const QString &dbPath, const KindView &view, const QVector<int> &lookups)
+// A view of one kind: its value columns are looked up in the order they appear.
+int createKindView(const QString &dbPath, const KindView &view)
 {
+    QVector<int> lookups;
+    for (const auto &column : view.columns)
+        lookups << column.second;
     return createViews(dbPath, lookups, [&view](const QHash<int, QString> &names, QVector<QByteArray> &out) {
         QByteArray sql;
         if (!kindViewSql(view, names, sql))
@@ -138,8 +141,7 @@ int g_createEmailView(QString dbPath)
     return createKindView(dbPath,
                           {"v_emails",
                            {{"type", ConstId::EmailType}, {"title", ConstId::EmailTitle}, {"address", ConstId::EmailAddress}},
-                           ConstId::EmailKind},
-                          {ConstId::EmailType, ConstId::EmailTitle, ConstId::EmailAddress});
+                           ConstId::EmailKind});
 }
 
 int g_createGroupViews(QString dbPath)
@@ -160,8 +162,7 @@ int g_createAddressView(QString dbPath)
     return createKindView(dbPath,
                           {"v_addresses",
                            {{"type", ConstId::NumberType}, {"title", ConstId::NumberTitle}, {"address", ConstId::NumberValue}},
-                           ConstId::NumberKind},
-                          {ConstId::NumberType, ConstId::NumberTitle, ConstId::NumberValue});
+                           ConstId::NumberKind});
 }
 
 int g_createLocationView(QString dbPath)
@@ -169,8 +170,7 @@ int g_createLocationView(QString dbPath)
     return createKindView(dbPath,
                           {"v_location",
                            {{"type", ConstId::LocationType}, {"title", ConstId::LocationTitle}, {"location", ConstId::LocationText}},
-                           ConstId::LocationKind},
-                          {ConstId::LocationType, ConstId::LocationTitle, ConstId::LocationText});
+                           ConstId::LocationKind});
 }
 
 int g_createImView(QString dbPath)
@@ -178,21 +178,19 @@ int g_createImView(QString dbPath)
     // title before type, unlike the other views: readers take the columns by position.
     return createKindView(dbPath,
                           {"v_ims", {{"title", ConstId::ImTitle}, {"type", ConstId::ImType}, {"number", ConstId::ImNumber}},
-                           ConstId::ImKind},
-                          {ConstId::ImType, ConstId::ImTitle, ConstId::ImNumber});
+                           ConstId::ImKind});
 }
 
 int g_createOrgView(QString dbPath)
 {
     return createKindView(dbPath,
                           {"v_org", {{"type", ConstId::OrgType}, {"title", ConstId::OrgTitle}, {"org", ConstId::OrgCompany}},
-                           ConstId::OrgKind},
-                          {ConstId::OrgTitle, ConstId::OrgType, ConstId::OrgCompany});
+                           ConstId::OrgKind});
 }
 
 int g_createNoteView(QString dbPath)
 {
-    return createKindView(dbPath, {"v_note", {{"note", ConstId::NoteValue}}, ConstId::NoteKind}, {ConstId::NoteValue});
+    return createKindView(dbPath, {"v_note", {{"note", ConstId::NoteValue}}, ConstId::NoteKind});
 }
 
 void createAllContactViews(QString dbPath)
