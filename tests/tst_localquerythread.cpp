@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "screenlistener.h"
+
 namespace {
 
 enum TestCode { BlockingCode = 1, RecordCode = 2, JsonCode = 3 };
@@ -203,10 +205,11 @@ void LocalQueryThreadTest::jsonReachesTheScreens_data()
 void LocalQueryThreadTest::jsonReachesTheScreens()
 {
     QFETCH(QString, name);
-    QSignalSpy answers(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    testsupport::ScreenListener screens;
+    const auto &answers = screens.answers;
     startThread()->addQuery(JsonCode, {name});
     QTRY_COMPARE(answers.size(), 1);
-    const QString json = answers.first().at(2).toStringList().value(0);
+    const QString json = answers.first().data.value(0);
 
     // The screens read it the way the QML does.
     QJSEngine engine;
@@ -220,7 +223,8 @@ void LocalQueryThreadTest::jsonReachesTheScreens()
 
 void LocalQueryThreadTest::burstInOrder()
 {
-    QSignalSpy answers(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    testsupport::ScreenListener screens;
+    const auto &answers = screens.answers;
     CDBQueryThread *thread = startThread();
     QStringList expected;
     // Queued from several threads in a known order: each producer finishes before the next.
@@ -238,24 +242,27 @@ void LocalQueryThreadTest::burstInOrder()
     QTRY_COMPARE(answers.size(), 30);
     QCOMPARE(takeRecorded(), expected);
     for (int i = 0; i < answers.size(); ++i)
-        QCOMPARE(answers.at(i).at(2).toStringList(), QStringList{expected.at(i).section(':', 1)});
+        QCOMPARE(answers.at(i).data, QStringList{expected.at(i).section(':', 1)});
 }
 
 void LocalQueryThreadTest::codeWithoutQueryAnswersNothing()
 {
-    QSignalSpy answers(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
-    QSignalSpy notices(UiNotifier::instance(), &UiNotifier::signalNotifyUI);
+    testsupport::ScreenListener screens;
+    const auto &answers = screens.answers;
+    const auto &notices = screens.notices;
     CDBQueryThread *thread = startThread();
     thread->addQuery(30002, {"x"});
     thread->addQuery(100024, {"x"});
     thread->addQuery(RecordCode, {"marker"});
     QTRY_COMPARE(answers.size(), 1);
-    QCOMPARE(answers.first().at(1).toInt(), int(RecordCode));
+    QCOMPARE(answers.first().code, int(RecordCode));
     QCOMPARE(notices.size(), 0);
 }
 
 void LocalQueryThreadTest::phoneChangeDropsQueuedQueries()
 {
+    testsupport::ScreenListener screens;
+    const auto &answers = screens.answers;
     setPhoneDatabasePath("/db/first");
     CDBQueryThread *thread = startThread();
     thread->addQuery(BlockingCode, {});
@@ -265,7 +272,6 @@ void LocalQueryThreadTest::phoneChangeDropsQueuedQueries()
     setPhoneDatabasePath("/db/second");
     thread->addQuery(RecordCode, {"second phone"});
     blockerRelease.release();
-    QSignalSpy answers(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
     QTRY_COMPARE(answers.size(), 1);
     thread->addQuery(RecordCode, {"end"});
     QTRY_COMPARE(answers.size(), 2);
@@ -321,7 +327,8 @@ void LocalQueryThreadTest::groupQueries()
     feed.contacts = {{"a", {"2", "12"}, "1"}, {"b", {"-1"}, "0"}, {"c", {"12", "2"}, ""}, {"d", {"-1"}, "1"}};
     setContactModelFeed(&feed);
     std::unique_ptr<AbstractDbManager> query(createLocalQuery(code));
-    QSignalSpy answers(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    testsupport::ScreenListener screens;
+    const auto &answers = screens.answers;
     query->execute(code, args);
     setContactModelFeed(nullptr);
     QCOMPARE(feed.shown, QList<QStringList>{shown});   // one replace of the model, in list order

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "screenlistener.h"
+
 namespace {
 
 // Reports what it was given: code, error flag, reply bytes, argument list and web body.
@@ -81,7 +83,8 @@ void ReplyProcessorsTest::unknownCodesMakeNoProcessor()
 {
     QFETCH(int, code);
     QFETCH(int, webCode);
-    QSignalSpy answers(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    testsupport::ScreenListener screens;
+    const auto &answers = screens.answers;
     STUSKTRES reply;
     reply.code = code;
     QVERIFY(!AbstractDataManagerFactory::createDataManager(false, reply));
@@ -96,7 +99,8 @@ void ReplyProcessorsTest::unknownCodesMakeNoProcessor()
 
 void ReplyProcessorsTest::agentReplyProcessor()
 {
-    QSignalSpy answers(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    testsupport::ScreenListener screens;
+    const auto &answers = screens.answers;
     QPointer<AbstractDataManager> processor;
     {
         STUSKTRES reply;   // released right after the call: the processor keeps its own copy
@@ -116,16 +120,16 @@ void ReplyProcessorsTest::agentReplyProcessor()
     QVERIFY(!processor);
     QCOMPARE(AbstractDataManagerFactory::lastCreated(), nullptr);
     QCOMPARE(followUp.size(), 1);
-    QCOMPARE(answers.size(), 1);
-    const QList<QVariant> answer = answers.first();
-    QCOMPARE(answer.at(0).toBool(), true);   // the error flag travels
-    QCOMPARE(answer.at(1).toInt(), EchoCode);
-    QCOMPARE(answer.at(2).toStringList(), (QStringList{"{\"state\":\"1\"}$", "12|1", ""}));
+    QTRY_COMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().error, true);   // the error flag travels
+    QCOMPARE(answers.first().code, EchoCode);
+    QCOMPARE(answers.first().data, (QStringList{"{\"state\":\"1\"}$", "12|1", ""}));
 }
 
 void ReplyProcessorsTest::webReplyProcessor()
 {
-    QSignalSpy answers(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    testsupport::ScreenListener screens;
+    const auto &answers = screens.answers;
     STUHTTPRES web;
     web.code = WebEchoCode;
     web.body = "{\"data\":[]}";
@@ -134,11 +138,11 @@ void ReplyProcessorsTest::webReplyProcessor()
     QSignalSpy destroyed(processor.data(), &QObject::destroyed);
     processor->start();
     QVERIFY(destroyed.wait(5000));
-    QCOMPARE(answers.size(), 1);
-    QCOMPARE(answers.first().at(0).toBool(), false);
-    QCOMPARE(answers.first().at(1).toInt(), WebEchoCode);
+    QTRY_COMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().error, false);
+    QCOMPARE(answers.first().code, WebEchoCode);
     // An empty agent reply: no bytes, no arguments.
-    QCOMPARE(answers.first().at(2).toStringList(), (QStringList{"", "", "{\"data\":[]}"}));
+    QCOMPARE(answers.first().data, (QStringList{"", "", "{\"data\":[]}"}));
 }
 
 void ReplyProcessorsTest::sameCodeTwice()
