@@ -5,10 +5,9 @@
 #include "store/abstractdbmanager.h"
 #include "store/phonedatabase.h"
 
-#include <QDeadlineTimer>
-#include <QMutexLocker>
+#include <chrono>
 
-QMutex dbQueryMutex;
+std::mutex dbQueryMutex;
 
 namespace {
 CDBQueryThread *theInstance = nullptr;
@@ -25,7 +24,7 @@ int configuredPauseMs()
 
 CDBQueryThread *CDBQueryThread::instance()
 {
-    QMutexLocker locker(&dbQueryMutex);
+    std::unique_lock<std::mutex> locker(dbQueryMutex);
     if (!theInstance)
         theInstance = new CDBQueryThread(createLocalQuery, configuredPauseMs());   // lives until exit
     return theInstance;
@@ -48,27 +47,27 @@ CDBQueryThread::~CDBQueryThread()
 void CDBQueryThread::addQuery(int code, QStringList args)
 {
     const quint64 generation = phoneDatabaseGeneration();
-    QMutexLocker locker(&dbQueryMutex);
+    std::unique_lock<std::mutex> locker(dbQueryMutex);
     if (!m_running)
         return;
     m_queue.push_back(STUDBQUERY{code, std::move(args), generation});
-    m_wake.wakeAll();
+    m_wake.notify_all();
 }
 
 void CDBQueryThread::stop()
 {
-    QMutexLocker locker(&dbQueryMutex);
+    std::unique_lock<std::mutex> locker(dbQueryMutex);
     m_running = false;
     m_queue.clear();
-    m_wake.wakeAll();
+    m_wake.notify_all();
 }
 
 void CDBQueryThread::run()
 {
-    QMutexLocker locker(&dbQueryMutex);
+    std::unique_lock<std::mutex> locker(dbQueryMutex);
     while (m_running) {
         if (m_queue.empty()) {
-            m_wake.wait(&dbQueryMutex);
+            m_wake.wait(locker);
             continue;
         }
         STUDBQUERY query = std::move(m_queue.front());
@@ -78,12 +77,10 @@ void CDBQueryThread::run()
 
         locker.unlock();
         execQuery(query.code, query.args);
-        locker.relock();
+        locker.lock();
 
         // The pause ends early only for stop(): new queries wait their turn behind it.
-        const QDeadlineTimer pause(m_pauseMs);
-        while (m_running && !pause.hasExpired())
-            m_wake.wait(&dbQueryMutex, pause);
+        m_wake.wait_for(locker, std::chrono::milliseconds(m_pauseMs), [this] { return !m_running; });
     }
 }
 

@@ -2,13 +2,13 @@
 // phone's local database and in-memory lists, one at a time, first in first out.
 #pragma once
 
-#include <QMutex>
 #include <QStringList>
 #include <QThread>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
 
 class AbstractDbManager;
 
@@ -21,7 +21,7 @@ struct STUDBQUERY
 };
 
 // Guards the creation of the instance, the queues and the run flags.
-extern QMutex dbQueryMutex;
+extern std::mutex dbQueryMutex;
 
 class CDBQueryThread : public QThread
 {
@@ -55,7 +55,7 @@ private:
     bool m_running = true;
     std::deque<STUDBQUERY> m_queue;
     std::unique_ptr<AbstractDbManager> m_current;   // the query being run; empty between queries
-    QWaitCondition m_wake;
+    std::condition_variable m_wake;
     QueryFactory m_factory;
     int m_pauseMs;
 };

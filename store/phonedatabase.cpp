@@ -1,29 +1,28 @@
 #include "store/phonedatabase.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 namespace {
-QBasicMutex pathMutex;
+std::mutex pathMutex;
 QString currentPath;
 quint64 generation = 0;
 }
 
 QString phoneDatabasePath()
 {
-    QMutexLocker locker(&pathMutex);
+    std::lock_guard<std::mutex> locker(pathMutex);
     return currentPath;
 }
 
 void setPhoneDatabasePath(const QString &path)
 {
-    QMutexLocker locker(&pathMutex);
+    std::lock_guard<std::mutex> locker(pathMutex);
     currentPath = path;
     ++generation;
 }
 
 quint64 phoneDatabaseGeneration()
 {
-    QMutexLocker locker(&pathMutex);
+    std::lock_guard<std::mutex> locker(pathMutex);
     return generation;
 }

@@ -1,6 +1,5 @@
 #include "store/sqliteadmin.h"
 
-#include <QMutexLocker>
 
 #include <sqlite3.h>
 
@@ -8,8 +7,8 @@ sqliteAdmin *dbAdmin = nullptr;
 
 sqliteAdmin *dbAdminInstance()
 {
-    static QBasicMutex creation;
-    QMutexLocker locker(&creation);
+    static std::mutex creation;
+    std::lock_guard<std::mutex> locker(creation);
     if (!dbAdmin)
         dbAdmin = new sqliteAdmin;   // never deleted: database calls may run until the process ends
     return dbAdmin;
@@ -29,7 +28,7 @@ sqliteAdmin::~sqliteAdmin()
 void sqliteAdmin::run()
 {
     {
-        QMutexLocker locker(&m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         m_running = true;
     }
     exec();
@@ -37,31 +36,31 @@ void sqliteAdmin::run()
 
 void sqliteAdmin::stop()
 {
-    QMutexLocker locker(&m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     m_running = false;
 }
 
 int sqliteAdmin::readerCount() const
 {
-    QMutexLocker locker(&m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return m_readers;
 }
 
 bool sqliteAdmin::writerActive() const
 {
-    QMutexLocker locker(&m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return m_writer;
 }
 
 int sqliteAdmin::readersWaiting() const
 {
-    QMutexLocker locker(&m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return m_readersWaiting;
 }
 
 int sqliteAdmin::writersWaiting() const
 {
-    QMutexLocker locker(&m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     return m_writersWaiting;
 }
 
@@ -70,11 +69,11 @@ int sqliteAdmin::open(const QString &path, int mode, sqlite3 **db)
     *db = nullptr;
     int flags = 0;
     {
-        QMutexLocker locker(&m_lock);
+        std::unique_lock<std::mutex> locker(m_lock);
         if (mode == DbModeRead) {
             ++m_readersWaiting;
             while (m_writer || m_writersWaiting > 0)
-                m_changed.wait(&m_lock);
+                m_changed.wait(locker);
             --m_readersWaiting;
             ++m_readers;
             // Without the create flag: a read never makes a missing database. Read-write all the
@@ -83,7 +82,7 @@ int sqliteAdmin::open(const QString &path, int mode, sqlite3 **db)
         } else if (mode == DbModeWrite) {
             ++m_writersWaiting;
             while (m_writer || m_readers > 0)
-                m_changed.wait(&m_lock);
+                m_changed.wait(locker);
             --m_writersWaiting;
             m_writer = true;
             flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -102,13 +101,13 @@ int sqliteAdmin::close(sqlite3 *db, int mode)
     // sqlite3_close fails only while statements are unfinalized; the handle is then released
     // once they are, instead of keeping the file open behind the gate.
     const int result = sqlite3_close_v2(db);
-    QMutexLocker locker(&m_lock);
+    std::unique_lock<std::mutex> locker(m_lock);
     if (mode == DbModeWrite) {
         m_writer = false;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     } else if (mode == DbModeRead) {
         if (m_readers > 0 && --m_readers == 0)
-            m_changed.wakeAll();
+            m_changed.notify_all();
     }
     return result;
 }

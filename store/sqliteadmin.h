@@ -2,10 +2,11 @@
 // so that any number of readers or one writer use the file at a time.
 #pragma once
 
-#include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 struct sqlite3;
 
@@ -44,8 +45,8 @@ protected:
 private:
     bool m_running = false;
     // The counters below are tested and changed only under this mutex, in one step.
-    mutable QMutex m_lock;
-    QWaitCondition m_changed;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
     int m_readers = 0;
     int m_readersWaiting = 0;
     int m_writersWaiting = 0;   // waiting writers hold new readers back, so reads never starve a write
