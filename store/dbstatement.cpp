@@ -24,7 +24,7 @@ DbStatement::~DbStatement()
 
 bool DbStatement::bindText(int index, const QString &value)
 {
-    const QByteArray bytes = value.toLocal8Bit();
+    const QByteArray bytes = value.toUtf8();
     return m_stmt && sqlite3_bind_text(m_stmt, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
@@ -76,7 +76,7 @@ QString DbStatement::columnText(int index) const
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
     if (!text)
         return QString();
-    return QString::fromLocal8Bit(text, sqlite3_column_bytes(m_stmt, index));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, index));
 }
 
 int DbStatement::columnInt(int index) const

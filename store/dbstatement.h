@@ -1,5 +1,5 @@
 // One prepared statement on a gate connection, finalized on every path. Values go in only as
-// bound parameters; text travels in the local 8-bit encoding both ways.
+// bound parameters; text is bound and read as UTF-8.
 #pragma once
 
 #include <QByteArray>
