@@ -59,6 +59,9 @@ private slots:
         QTest::newRow("tiny with digits") << QByteArray("2.5e-10") << "2.5e-10";
         QTest::newRow("largest double") << QByteArray("1.7976931348623157e308") << "1.7976931348623157e+308";
         QTest::newRow("denormal") << QByteArray("5e-324") << "5e-324";
+        QTest::newRow("zero with a large exponent") << QByteArray("0e51") << "0";
+        QTest::newRow("underflow") << QByteArray("-1e-400") << "0";
+        QTest::newRow("many digits") << QByteArray("0.1000000000000000055511151231257827021181583404541015625") << "0.1";
         QTest::newRow("NaN") << QByteArray("NaN") << "NaN";
         QTest::newRow("Infinity") << QByteArray("-Infinity") << "-Infinity";
         QTest::newRow("true") << QByteArray("true") << "true";

@@ -2,7 +2,12 @@
 
 #include "app/agenttext.h"
 
+#include <rapidjson/memorystream.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/reader.h>
+
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +55,53 @@ QString valueText(const rapidjson::Value &value, bool insideArray, int depth)
     }
     return QString();
 }
+
+// Builds the document from the reader's events. Numbers arrive as their text and become doubles
+// through std::from_chars, correctly rounded; the library's own full-precision conversion reads
+// outside its tables for some inputs (a zero with a large exponent such as 0e51).
+struct ReplyHandler
+{
+    rapidjson::Document &document;
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned i) { return document.Uint(i); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t i) { return document.Uint64(i); }
+    bool Double(double d) { return document.Double(d); }
+    bool RawNumber(const char *text, rapidjson::SizeType length, bool)
+    {
+        return document.Double(numberFromText(text, length));
+    }
+    bool String(const char *text, rapidjson::SizeType length, bool copy)
+    {
+        return document.String(text, length, copy);
+    }
+    bool StartObject() { return document.StartObject(); }
+    bool Key(const char *text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
+    bool EndObject(rapidjson::SizeType count) { return document.EndObject(count); }
+    bool StartArray() { return document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return document.EndArray(count); }
+
+    // The reader has checked the JSON number grammar (plus NaN and Infinity).
+    static double numberFromText(const char *text, rapidjson::SizeType length)
+    {
+        const char *end = text + length;
+        const bool negative = length > 0 && *text == '-';
+        double value = 0;
+        const auto parsed = std::from_chars(text, end, value);
+        if (parsed.ec == std::errc::result_out_of_range) {
+            // Too large overflows to infinity, too small underflows to zero, as in a script engine.
+            const char *e = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+            const bool tiny = e != end && e + 1 != end && e[1] == '-';
+            value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            if (negative)
+                value = -value;
+        }
+        return value;
+    }
+};
 
 bool isScriptSpace(QChar c)
 {
@@ -284,8 +336,17 @@ JsonDocument::~JsonDocument() = default;
 
 bool JsonDocument::parse(const char *utf8, size_t length)
 {
-    m_document->Parse<agentJsonParseFlags>(utf8 ? utf8 : "", length);
-    m_valid = !m_document->HasParseError();
+    rapidjson::ParseResult result;
+    auto generate = [&](rapidjson::Document &document) {
+        ReplyHandler handler{document};
+        rapidjson::MemoryStream memory(utf8 ? utf8 : "", utf8 ? length : 0);
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
+        rapidjson::Reader reader;
+        result = reader.Parse<agentJsonParseFlags>(input, handler);
+        return !result.IsError();
+    };
+    m_document->Populate(generate);
+    m_valid = !result.IsError();
     return m_valid;
 }
 

@@ -7,7 +7,15 @@
 #include <QByteArray>
 #include <QString>
 
+// RapidJSON's internal stack starts as a null buffer and computes null + n before its first
+// allocation; harmless, but the sanitizers of the fuzz build stop on it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/document.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #include <cstring>
 #include <memory>
@@ -134,6 +142,7 @@ double scriptStringToNumber(const QString &text);
 // ToInt32 of a number (see JsonValue::toInt32).
 qint32 scriptToInt32(double value);
 
-// The parse flags every reply is read with. The iterative parser keeps deep nesting off the stack.
+// The parse flags every reply is read with. The iterative parser keeps deep nesting off the stack;
+// numbers come to us as text and are converted by the standard library (see JsonDocument::parse).
 constexpr unsigned agentJsonParseFlags = rapidjson::kParseTrailingCommasFlag | rapidjson::kParseNanAndInfFlag
-    | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
+    | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
