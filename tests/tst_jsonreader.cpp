@@ -2,6 +2,7 @@
 // members walked in document order, and every form's handling of odd and broken replies.
 #include "agent/reply/jsonreader.h"
 #include "agent/reply/replyforms.h"
+#include "app/agenttext.h"
 #include "app/filehelpers.h"
 
 #include <QtTest>
@@ -291,6 +292,22 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(QString, expected);
         QCOMPARE(readPassThrough(reply), QStringList{expected});
+    }
+
+    void replyBytesMatchUnescaping_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("plain") << "{\"a\":1}$";
+        QTest::newRow("pairs") << "#@#&##@#&@#&&#$";
+        QTest::newRow("marker inside") << "[1,{\"state\":\"done\"}$2]$";
+        QTest::newRow("trailing hash") << "abc#$";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("{\"b\":\"\xe4\xbd\xa0#@\"}$");
+        QTest::newRow("empty") << "";
+    }
+    void replyBytesMatchUnescaping()
+    {
+        QFETCH(QString, reply);
+        QCOMPARE(agentReplyBytes(reply), unescapeAgentText(reply).toUtf8());
     }
 
     // A list field arrives as an array or as one separated text; both cut into the same entries.

@@ -118,6 +118,10 @@ QString scriptNumberText(double value)
         return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
     if (value == 0)
         return QStringLiteral("0"); // -0 as well
+    // Whole numbers below 2^53 are exact and print as plain integers; the common case of the
+    // table pulls (ids, dates, flags).
+    if (std::fabs(value) < 9007199254740992.0 && value == std::trunc(value))
+        return QString::number(qint64(value));
     if (value < 0)
         return QLatin1Char('-') + scriptNumberText(-value);
 
@@ -350,9 +354,37 @@ bool JsonDocument::parse(const char *utf8, size_t length)
     return m_valid;
 }
 
+QByteArray agentReplyBytes(const QString &reply)
+{
+    // unescapeAgentText in one pass over the UTF-8 bytes: the markers go and the terminator is
+    // dropped on the text, then the escape pairs are undone on the bytes. "#", "@" and "&" are
+    // ASCII and never part of a multi-byte sequence, and a left-to-right decoder gives what the
+    // two successive replacements give ("#@" -> "$", then "#&" -> "#").
+    static const QString doneMarker = QStringLiteral("{\"state\":\"done\"}$");
+    QString text = reply;
+    if (text.contains(doneMarker))
+        text.remove(doneMarker);
+    text.chop(1);
+    QByteArray bytes = text.toUtf8();
+    char *out = bytes.data();
+    const char *in = bytes.constData();
+    const char *end = in + bytes.size();
+    char *write = out;
+    while (in < end) {
+        if (*in == '#' && in + 1 < end && (in[1] == '@' || in[1] == '&')) {
+            *write++ = in[1] == '@' ? '$' : '#';
+            in += 2;
+        } else {
+            *write++ = *in++;
+        }
+    }
+    bytes.truncate(int(write - out));
+    return bytes;
+}
+
 bool JsonDocument::parseAgentReply(const QString &reply)
 {
-    return parse(unescapeAgentText(reply));
+    return parse(agentReplyBytes(reply));
 }
 
 JsonValue JsonDocument::root() const

@@ -135,6 +135,9 @@ private:
     bool m_valid = false;
 };
 
+// unescapeAgentText(reply).toUtf8(), in one pass: what the parsers read.
+QByteArray agentReplyBytes(const QString &reply);
+
 // The number in a script engine's text form (see JsonValue::text).
 QString scriptNumberText(double value);
 // A text read as a script engine reads a numeric string (see JsonValue::toNumber).

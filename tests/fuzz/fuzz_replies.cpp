@@ -54,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (readPassThrough(reply).size() != 1)
         std::abort();
+    if (agentReplyBytes(reply) != unescapeAgentText(reply).toUtf8())
+        std::abort();
     readElementMap<Row>(reply, "id", fill);
     const QList<Row> rows = readElementList<Row>(reply, "id", fill);
     for (const Row &row : rows) {
