@@ -5,6 +5,7 @@
 #include "app/agenttext.h"
 #include "app/filehelpers.h"
 
+#include <QJSEngine>
 #include <QtTest>
 
 #include <cmath>
@@ -29,6 +30,18 @@ QString textOf(const QByteArray &literal)
     if (!document.parse("{\"x\":" + literal + "}"))
         return QStringLiteral("<parse error>");
     return document.root().memberText("x");
+}
+
+// What a script engine makes of the literal through the given expression of `v`; a null value
+// when the literal is not standard JSON (NaN, Infinity), which the engine's JSON.parse refuses.
+QJSValue scriptOracle(const QByteArray &literal, const char *expression)
+{
+    static QJSEngine engine;
+    engine.globalObject().setProperty(QStringLiteral("lit"), QString::fromUtf8(literal));
+    const QJSValue result = engine.evaluate(
+        QStringLiteral("(function(){ try { var v = JSON.parse(lit); } catch (e) { return null; } return %1; })()")
+            .arg(QLatin1String(expression)));
+    return result;
 }
 
 } // namespace
@@ -79,6 +92,9 @@ private slots:
         QFETCH(QByteArray, literal);
         QFETCH(QString, expected);
         QCOMPARE(textOf(literal), expected);
+        const QJSValue script = scriptOracle(literal, "String(v)");
+        if (!script.isNull())
+            QCOMPARE(script.toString(), expected);
     }
 
     void truthiness_data()
@@ -106,6 +122,9 @@ private slots:
         JsonDocument document;
         QVERIFY(document.parse("{\"x\":" + literal + "}"));
         QCOMPARE(document.root().member("x").truthy(), expected);
+        const QJSValue script = scriptOracle(literal, "!!v");
+        if (!script.isNull())
+            QCOMPARE(script.toBool(), expected);
         QVERIFY(!document.root().member("absent").truthy());
     }
 
@@ -144,10 +163,15 @@ private slots:
         JsonDocument document;
         QVERIFY(document.parse("{\"x\":" + literal + "}"));
         QCOMPARE(int(document.root().member("x").toInt32()), expected);
+        const QJSValue script = scriptOracle(literal, "v | 0");
+        if (!script.isNull())
+            QCOMPARE(script.toInt(), expected);
     }
 
     void missingValueIsEmptyFalseAndZero()
     {
+        QCOMPARE(scriptOracle("[1e21]", "String(v)").toString(), QStringLiteral("1e+21")); // the oracle answers
+        QVERIFY(scriptOracle("NaN", "String(v)").isNull());
         const JsonValue missing;
         QCOMPARE(missing.text(), QString());
         QVERIFY(!missing.truthy());
