@@ -14,6 +14,7 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <type_traits>
 #include <utility>
 
 template <class T>
@@ -42,17 +43,18 @@ public:
 
     void clear() { replace(T()); }
 
-    // One change under the lock (append, insert, remove one element); returns what change returns.
+    // One change under the lock (append, insert, remove one element); returns a copy of what
+    // change returns, never a reference into the store.
     template <class F>
-    auto edit(F change) -> decltype(change(std::declval<T &>()))
+    auto edit(F change) -> std::decay_t<decltype(change(std::declval<T &>()))>
     {
         QMutexLocker lock(&m_mutex);
         return change(m_value);
     }
 
-    // One lookup under the lock; returns what look returns.
+    // One lookup under the lock; returns a copy of what look returns.
     template <class F>
-    auto read(F look) const -> decltype(look(std::declval<const T &>()))
+    auto read(F look) const -> std::decay_t<decltype(look(std::declval<const T &>()))>
     {
         QMutexLocker lock(&m_mutex);
         return look(static_cast<const T &>(m_value));
