@@ -1,6 +1,5 @@
 #include "agent/reply/jsonreader.h"
 
-#include "app/agenttext.h"
 
 #include <rapidjson/memorystream.h>
 #include <rapidjson/encodedstream.h>
