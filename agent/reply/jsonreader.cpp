@@ -1,6 +1,5 @@
 #include "agent/reply/jsonreader.h"
 
-
 #include <rapidjson/memorystream.h>
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/reader.h>
