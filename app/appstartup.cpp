@@ -1,5 +1,6 @@
 #include "app/appstartup.h"
 
+#include "agent/reply/replyrecords.h"
 #include "app/appenv.h"
 #include "app/constants.h"
 #include "app/sessionrecords.h"
@@ -12,6 +13,7 @@
 void prepareProgram(const QString &applicationDir)
 {
     registerSessionMetaTypes();
+    registerReplyMetaTypes();
     retranslateUiTexts();
     setupAppEnvironment(applicationDir);
     AppSysInit(appInternalName.toUtf8().constData());

@@ -1,0 +1,10 @@
+#include "agent/reply/devicestatereplies.h"
+
+#include "agent/reply/replyforms.h"
+
+RESTAWhetherRoot::RESTAWhetherRoot(QObject *parent) : QObject(parent) {}
+
+QStringList RESTAWhetherRoot::parse(const QString &reply)
+{
+    return readPassThrough(reply);
+}

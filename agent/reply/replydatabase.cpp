@@ -1,0 +1,51 @@
+#include "agent/reply/replydatabase.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+QMutex databaseMutex;
+ReplyDatabase installedDatabase;
+} // namespace
+
+QString ReplyDatabase::databasePath() const
+{
+    return phoneDbPath ? phoneDbPath() : QString();
+}
+
+int ReplyDatabase::callSaveSms(const QString &path, const QList<STUTASMSROW> &rows) const
+{
+    return saveSms ? saveSms(path, rows) : -1;
+}
+
+int ReplyDatabase::callGetAllApps(const QString &path, QList<STUAPPDETAILSINFO> *apps) const
+{
+    return getAllApps ? getAllApps(path, apps) : -1;
+}
+
+int ReplyDatabase::callGetAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages) const
+{
+    return getAllSms ? getAllSms(path, type, messages) : -1;
+}
+
+int ReplyDatabase::callGetAllThreads(const QString &path, QList<STUTATHREAD> *threads) const
+{
+    return getAllThreads ? getAllThreads(path, threads) : -1;
+}
+
+int ReplyDatabase::callDeleteApps(const QString &path, const QStringList &packages) const
+{
+    return deleteApps ? deleteApps(path, packages) : -1;
+}
+
+void setReplyDatabase(const ReplyDatabase &database)
+{
+    QMutexLocker lock(&databaseMutex);
+    installedDatabase = database;
+}
+
+ReplyDatabase replyDatabase()
+{
+    QMutexLocker lock(&databaseMutex);
+    return installedDatabase;
+}

@@ -1,0 +1,36 @@
+// The local-database functions the reply parsers and the store helpers call. The phone data store
+// installs them once at start-up (setReplyDatabase); until then every call fails with -1, as a
+// database that cannot be opened would.
+#pragma once
+
+#include "agent/reply/replyrecords.h"
+
+#include <functional>
+
+struct ReplyDatabase
+{
+    // The selected phone's database file (the DBDIR folder, "/", the phone's database name).
+    std::function<QString()> phoneDbPath;
+    // Writes the rows in one transaction (each replaces the sms row of its id). 0 or -1.
+    std::function<int(const QString &path, const QList<STUTASMSROW> &rows)> saveSms;
+    // Appends every app with its update information and icon path. 0 or -1.
+    std::function<int(const QString &path, QList<STUAPPDETAILSINFO> *apps)> getAllApps;
+    // Appends the messages of a type (-1: all, newest first). 0 or -1.
+    std::function<int(const QString &path, int type, QList<STUSMSQUERY> *messages)> getAllSms;
+    // Appends every conversation, latest first. 0 or -1.
+    std::function<int(const QString &path, QList<STUTATHREAD> *threads)> getAllThreads;
+    // Deletes the packages' rows of apps, apps_icons and apps_updateinfo in one transaction. 0 or -1.
+    std::function<int(const QString &path, const QStringList &packages)> deleteApps;
+
+    QString databasePath() const;
+    int callSaveSms(const QString &path, const QList<STUTASMSROW> &rows) const;
+    int callGetAllApps(const QString &path, QList<STUAPPDETAILSINFO> *apps) const;
+    int callGetAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages) const;
+    int callGetAllThreads(const QString &path, QList<STUTATHREAD> *threads) const;
+    int callDeleteApps(const QString &path, const QStringList &packages) const;
+};
+
+// Installs the functions (replacing any installed before); callable from any thread.
+void setReplyDatabase(const ReplyDatabase &database);
+// A copy of the installed functions.
+ReplyDatabase replyDatabase();
