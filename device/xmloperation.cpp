@@ -24,14 +24,10 @@ QString childText(const QDomElement &item, const QString &tag)
     return item.firstChildElement(tag).firstChild().nodeValue();
 }
 
-// An entry carries a flag only through a first attribute named "flag".
+// An entry carries a flag only through an attribute named "flag" (the DOM keeps no attribute order).
 bool hasFlag(const QDomElement &item, const QString &flag)
 {
-    const QDomNamedNodeMap attributes = item.attributes();
-    if (attributes.count() < 1)
-        return false;
-    const QDomNode first = attributes.item(0);
-    return first.nodeName() == QLatin1String("flag") && first.nodeValue() == flag;
+    return item.hasAttribute(QStringLiteral("flag")) && item.attribute(QStringLiteral("flag")) == flag;
 }
 
 QDomElement makeItem(QDomDocument &document, const QString &pid, const QString &vid, const QString &device,
@@ -73,7 +69,7 @@ XmlOperation::Load XmlOperation::load(QDomDocument &document) const
     return Load::Loaded;
 }
 
-bool XmlOperation::write(const QDomDocument &document) const
+bool XmlOperation::write(QDomDocument &document) const
 {
     // Written to a temporary file and renamed, so a failed write never leaves half a cache behind.
     QSaveFile file(m_path);
@@ -81,6 +77,10 @@ bool XmlOperation::write(const QDomDocument &document) const
         qCWarning(lcDeviceCache) << "cannot write the device cache" << m_path << file.errorString();
         return false;
     }
+    // The parser rewrites the declaration with single quotes; write it the way the file began.
+    QDomNode declaration = document.firstChild();
+    if (declaration.isProcessingInstruction() && declaration.nodeName() == QLatin1String("xml"))
+        declaration.setNodeValue(QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     document.save(stream, 4);

@@ -54,7 +54,7 @@ public:
 private:
     enum class Load { Missing, Damaged, Loaded };
     Load load(QDomDocument &document) const;
-    bool write(const QDomDocument &document) const;
+    bool write(QDomDocument &document) const;
     bool create(const QString &pid, const QString &vid, const QString &device, const QString &model,
                 const QString &flag);
     QDomElement findByDevice(const QDomDocument &document, const QString &device, const QString &flag);
