@@ -11,6 +11,10 @@ Q_LOGGING_CATEGORY(lcUdev, "marlo.udev")
 
 namespace {
 
+// Hubs (and the root hubs of the controllers) are never phones; leaving them out spares every
+// recognition pass a backend lookup per hub.
+constexpr int hubDeviceClass = 0x09;
+
 QString attr(udev_device *device, const char *name)
 {
     const char *value = udev_device_get_sysattr_value(device, name);
@@ -103,9 +107,11 @@ QList<UsbDeviceFacts> UdevUsbSource::presentDevices()
         if (!device)
             continue;
         const UsbDeviceFacts facts = factsOf(device);
+        udev_device_unref(device);
+        if (facts.deviceClass == hubDeviceClass)
+            continue;
         m_known.insert(facts.sysPath, facts);
         devices.append(facts);
-        udev_device_unref(device);
     }
     udev_enumerate_unref(all);
     return devices;
@@ -144,8 +150,10 @@ void UdevUsbSource::onMonitorReadable()
     const QString sysPath = QString::fromUtf8(udev_device_get_syspath(device));
     if (action == "add") {
         const UsbDeviceFacts facts = factsOf(device);
-        m_known.insert(sysPath, facts);
         udev_device_unref(device);
+        if (facts.deviceClass == hubDeviceClass)
+            return;
+        m_known.insert(sysPath, facts);
         emit deviceArrived(facts);
         return;
     }

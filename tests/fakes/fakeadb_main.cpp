@@ -4,8 +4,12 @@
 //   {"rules":[
 //     {"args":["devices"], "stdout":"List of devices attached\nSER1\tdevice\n\n"},
 //     {"args":["-s","*","shell","pm","list","packages"], "stdout":"package:a\n", "times":1},
-//     {"args":["-s","*","install","**"], "stdout":"Success\n", "stderr":"", "exit":0, "sleepMs":0}
+//     {"args":["-s","*","install","**"], "stdout":"Success\n", "stderr":"", "exit":0, "sleepMs":0},
+//     {"args":["-s","*","exec-out","screencap"], "stdoutFile":"/path/of/bytes"},
+//     {"args":["-s","*","pull","*","*"], "writeArg":4, "writeFile":"/path/of/bytes"}
 //   ]}
+// "stdoutFile" answers with a file's bytes; "writeArg"/"writeFile" (or "writeText") creates the file
+// named by that argument, as "pull" does.
 //
 // The first rule whose pattern matches the arguments answers: "*" matches one argument, "**" the
 // rest (also nothing), anything else one argument exactly. A rule with "times" answers that many
@@ -100,7 +104,26 @@ int main(int argc, char **argv)
 
     if (const int sleepMs = answer.value(QStringLiteral("sleepMs")).toInt())
         QThread::msleep(sleepMs);
-    const QByteArray out = answer.value(QStringLiteral("stdout")).toString().toUtf8();
+    QByteArray out = answer.value(QStringLiteral("stdout")).toString().toUtf8();
+    if (answer.contains(QStringLiteral("stdoutFile"))) {
+        QFile file(answer.value(QStringLiteral("stdoutFile")).toString());
+        if (file.open(QIODevice::ReadOnly))
+            out = file.readAll();
+    }
+    if (answer.contains(QStringLiteral("writeArg"))) {
+        const int index = answer.value(QStringLiteral("writeArg")).toInt();
+        QByteArray content = answer.value(QStringLiteral("writeText")).toString().toUtf8();
+        if (answer.contains(QStringLiteral("writeFile"))) {
+            QFile source(answer.value(QStringLiteral("writeFile")).toString());
+            if (source.open(QIODevice::ReadOnly))
+                content = source.readAll();
+        }
+        if (index >= 0 && index < args.size()) {
+            QFile target(args.at(index));
+            if (target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                target.write(content);
+        }
+    }
     const QByteArray err = answer.value(QStringLiteral("stderr")).toString().toUtf8();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
