@@ -317,8 +317,13 @@ void DeviceManager::checkDebugging()
     emit signalShowMention(CommandCode::MENTIONS_USB_DEBUG_OFF, {QString()});
 }
 
-void DeviceManager::connectUsb(const QString &key)
+void DeviceManager::connectUsb(const QString &requested)
 {
+    // The list's key, or the "USB#VID_xxxx&PID_xxxx#<serial>" form the driver installation asks
+    // with once it is done.
+    QString key = requested;
+    if (!m_devices.contains(key) && key.count(QLatin1Char('#')) >= 2)
+        key = findKey(usbFromInterfacePath(key).instanceId);
     if (!m_devices.contains(key)) {
         clearSelection();
         sendList(CommandCode::USB_DISCONECTED, false);

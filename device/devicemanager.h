@@ -63,7 +63,7 @@ private:
     void sendList(int code, bool asResponse);
     void clearSelection();
     bool wlanPhoneSelected() const;
-    void connectUsb(const QString &key);
+    void connectUsb(const QString &requested);
     void checkDebugging();
     void choose(const QString &serial);
 

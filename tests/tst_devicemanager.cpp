@@ -58,6 +58,7 @@ private slots:
     void deviceListText();
     void chooseExamines_data();
     void chooseExamines();
+    void chooseAfterDriverInstall();
     void chooseUnknownKey();
     void usbDebuggingOpened_data();
     void usbDebuggingOpened();
@@ -370,6 +371,15 @@ void DeviceManagerTest::chooseExamines()
         disconnect(DeviceManager::instance(), &DeviceManager::signalRequestData, this, nullptr);
     }
     QVERIFY(currentDeviceInfo().selected);
+}
+
+void DeviceManagerTest::chooseAfterDriverInstall()
+{
+    adbLists({{serial, "device"}});
+    m_env->usb().plug(FakeUsbSource::phone(serial));
+    DeviceManager::instance()->slotNotifyFromUi(CommandCode::OPEN_USB_CONNECTTION,
+                                                {QStringLiteral("USB#VID_18D1&PID_4EE7#") + serial.toLower()});
+    QCOMPARE(m_started, QStringList{serial});
 }
 
 void DeviceManagerTest::chooseUnknownKey()
