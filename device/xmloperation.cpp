@@ -2,7 +2,9 @@
 
 #include "app/appenv.h"
 
+#include <QDir>
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -95,6 +97,7 @@ bool XmlOperation::write(QDomDocument &document) const
 bool XmlOperation::create(const QString &pid, const QString &vid, const QString &device, const QString &model,
                           const QString &flag)
 {
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     QDomDocument document;
     document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
                                                               QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));

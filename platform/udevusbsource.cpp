@@ -3,6 +3,7 @@
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <libudev.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@ namespace {
 // Hubs (and the root hubs of the controllers) are never phones; leaving them out spares every
 // recognition pass a backend lookup per hub.
 constexpr int hubDeviceClass = 0x09;
+
+constexpr int arrivalSettleMs = 1500;
 
 QString attr(udev_device *device, const char *name)
 {
@@ -141,6 +144,19 @@ bool UdevUsbSource::startMonitoring()
     return true;
 }
 
+void UdevUsbSource::reportArrival(const QString &sysPath)
+{
+    udev_device *device = udev_device_new_from_syspath(m_udev, sysPath.toUtf8().constData());
+    if (!device)
+        return; // gone again before it settled
+    const UsbDeviceFacts facts = factsOf(device);
+    udev_device_unref(device);
+    if (facts.deviceClass == hubDeviceClass)
+        return;
+    m_known.insert(sysPath, facts);
+    emit deviceArrived(facts);
+}
+
 void UdevUsbSource::onMonitorReadable()
 {
     udev_device *device = udev_monitor_receive_device(m_monitor);
@@ -149,12 +165,10 @@ void UdevUsbSource::onMonitorReadable()
     const QByteArray action = udev_device_get_action(device);
     const QString sysPath = QString::fromUtf8(udev_device_get_syspath(device));
     if (action == "add") {
-        const UsbDeviceFacts facts = factsOf(device);
         udev_device_unref(device);
-        if (facts.deviceClass == hubDeviceClass)
-            return;
-        m_known.insert(sysPath, facts);
-        emit deviceArrived(facts);
+        // Reported once the device has settled: its interfaces are bound, udev's rules have set
+        // its access rights and the adb server has had time to see it.
+        QTimer::singleShot(arrivalSettleMs, this, [this, sysPath] { reportArrival(sysPath); });
         return;
     }
     if (action == "remove") {

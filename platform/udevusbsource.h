@@ -22,6 +22,7 @@ public:
 
 private:
     void onMonitorReadable();
+    void reportArrival(const QString &sysPath);
     UsbDeviceFacts factsOf(udev_device *device) const;
 
     udev *m_udev = nullptr;

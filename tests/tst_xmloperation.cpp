@@ -64,10 +64,11 @@ void XmlOperationTest::init()
 
 void XmlOperationTest::createsGoldenFile()
 {
-    XmlOperation cache(path(), nullptr);
+    // The driver folder is made when the first entry is written.
+    XmlOperation cache(m_dir->path() + QStringLiteral("/driver/vellumar.xml"), nullptr);
     QVERIFY(cache.addDevice("4EE7", "18D1", "0123456789ABCDEF", "", android));
     QVERIFY(cache.addDevice("4EE7", "18D1", "0123456789ABCDEF", "Nexus 5", "3"));
-    QCOMPARE(readAll(path()), testsupport::readFixture(QStringLiteral("devicecache/two-entries.xml")));
+    QCOMPARE(readAll(cache.path()), testsupport::readFixture(QStringLiteral("devicecache/two-entries.xml")));
 }
 
 void XmlOperationTest::lookups_data()
@@ -189,7 +190,9 @@ void XmlOperationTest::damagedFileIsReplaced()
 
 void XmlOperationTest::unwritableFolderIsReported()
 {
-    XmlOperation cache(m_dir->path() + QStringLiteral("/missing-folder/vellumar.xml"), nullptr);
+    // The driver folder's place is taken by a file: nothing can be written there.
+    writeAll(m_dir->path() + QStringLiteral("/driver"), "not a folder");
+    XmlOperation cache(m_dir->path() + QStringLiteral("/driver/vellumar.xml"), nullptr);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot write the device cache"));
     QVERIFY(!cache.addDevice("4ee7", "18d1", "abc", "", android));
 }
