@@ -208,9 +208,9 @@ void AdbManager::installAgent(InstallMode mode)
 {
     const QString package = agentPackagePath();
     if (!QFile::exists(package)) {
+        // Nothing to install: the phone cannot be connected.
         qCWarning(lcAdb) << "the agent's package is missing:" << package;
-        emit signalSetUpVellumarClient(false, CommandCode::INSTALL_ANDRIOD_APK_FINISHED,
-                                       {QStringLiteral("agent package not found")});
+        failConnection();
         return;
     }
     const QStringList install = onPhone({adbInstallCmd, QStringLiteral("-f"), QStringLiteral("-r"), package});

@@ -45,6 +45,7 @@ private slots:
     void setupPaths_data();
     void setupPaths();
     void installFailurePassesReason();
+    void missingAgentPackage();
     void deviceStates_data();
     void deviceStates();
     void stepFailuresEndSetup_data();
@@ -309,6 +310,18 @@ void AdbManagerTest::installFailurePassesReason()
              QStringLiteral("Failure [INSTALL_FAILED_OLDER_SDK: Requires newer sdk version #17 (current version is #10)]"));
     QVERIFY(outcome.states.isEmpty());
     QCOMPARE(m_env->adb().calls().last().value(2), QStringLiteral("install")); // nothing started after it
+}
+
+void AdbManagerTest::missingAgentPackage()
+{
+    QFile::remove(m_env->clientDir() + QStringLiteral("/vellumar.apk"));
+    phoneOnline(QStringLiteral("package:com.tarna.tmarket\n"));
+    const Outcome outcome = runSetup();
+    QCOMPARE(outcome.progress, (QList<QPair<int, QString>>{{int(CommandCode::INSTALL_ANDRIOD_APK_FINISHED),
+                                                            QStringLiteral("phone Connect error")}}));
+    QVERIFY(outcome.states.isEmpty());
+    for (const QStringList &call : m_env->adb().calls())
+        QVERIFY(!call.contains(QStringLiteral("install")));
 }
 
 void AdbManagerTest::deviceStates_data()
