@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextCodec>
 
 void installShellSeams()
 {
@@ -20,7 +21,8 @@ void installShellSeams()
     //   web services: sendUserInfo, uploadDownCountLog, sendFeedback, startSelfUpdate;
     //   settings and association: saveSettings, restoreDefaultSettings, apkAssociationInPlace,
     //     applyStartWithSystem, showConfirmationBox;
-    //   phone discovery: nativeEvent, registerDeviceNotifications, initialDeviceCheck;
+    //   phone discovery: connectDeviceManager, nativeEvent, registerDeviceNotifications,
+    //     initialDeviceCheck;
     //   phone data: queueLocalQuery, closeSmsWindows.
 }
 
@@ -37,6 +39,12 @@ void installLongLivedWorkers()
 
 MARLO *startMarlo()
 {
+    // The locale's codec for 8-bit text; Qt 5 has no separate codecs for tr() and C strings, and
+    // reads them as UTF-8.
+    if (QTextCodec *system = QTextCodec::codecForName("System"))
+        QTextCodec::setCodecForLocale(system);
+    // The UI names its Chinese font by its Windows family: map it to the CJK font Debian ships.
+    QFont::insertSubstitution(uiFontFamily, QStringLiteral("Noto Sans CJK SC"));
     registerSessionMetaTypes();
     registerMarloResources();
     registerMarloQmlTypes();
@@ -48,6 +56,8 @@ MARLO *startMarlo()
         WinSystemInfo systemInfo;
         setOsVersion(systemInfo.version(), systemInfo.bits());
     }
+    if (shellSeams().connectDeviceManager)
+        shellSeams().connectDeviceManager(window);
 
     window->slotUiShow();
     window->show();
@@ -74,9 +84,6 @@ QStringList shutDownMarlo(int waitMsecs)
 
 int runMarlo(QApplication &app)
 {
-    // The "system" codec of the original is the locale's; Qt 5 reads and writes UTF-8 throughout.
-    // The UI names its Chinese font by its Windows family: map it to the CJK font Debian ships.
-    QFont::insertSubstitution(uiFontFamily, QStringLiteral("Noto Sans CJK SC"));
     installShellSeams();
     installLongLivedWorkers();
     startMarlo();

@@ -6,6 +6,7 @@
 #include "app/constants.h"
 #include "app/filehelpers.h"
 #include "app/phonestate.h"
+#include "app/qmltypes.h"
 #include "app/shellseams.h"
 #include "app/uinotifier.h"
 
@@ -105,6 +106,7 @@ QRegion MARLO::normalMask()
 MARLO::MARLO(QWidget *parent)
     : QWidget(parent)
 {
+    registerMarloResources();  // the window's icon and shape come from them
     // Every subsystem's notifications reach the window, and through it every DataPool, in the order
     // they were sent: queued when they come from another thread, direct from the GUI thread.
     connect(UiNotifier::instance(), &UiNotifier::signalNotifyUI, this, &MARLO::signalNotifyUI);

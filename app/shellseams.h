@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class MARLO;
+
 struct ShellSeams
 {
     // --- web services -----------------------------------------------------------------------
@@ -37,6 +39,9 @@ struct ShellSeams
     std::function<void(const QString &title, const QString &text, int code)> showConfirmationBox;
 
     // --- phone discovery --------------------------------------------------------------------
+    // Made once the window exists: the device notifications' hook and the device manager, with
+    // their connections (the hook's device changes, the window's signalNotifyFromUi).
+    std::function<void(MARLO *window)> connectDeviceManager;
     // Every native event of the main window (the device notifications' hook).
     std::function<void(const QByteArray &eventType, void *message)> nativeEvent;
     // Registers the window for USB device-interface notifications.
