@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWidget>
 #include <QScreen>
 #include <QSet>
@@ -22,6 +23,7 @@ private slots:
     void opensFramelessShapedAndCentred();
     void rendersItsScreens();
     void maximisesAndRestores();
+    void separateWindowsRender();
 
 private:
     static int distinctColours(const QImage &image, const QRect &area);
@@ -113,6 +115,22 @@ void XvfbMainWindowTest::maximisesAndRestores()
     QCOMPARE(notices.size(), 2);
     QCOMPARE(notices.at(0).at(2).toStringList(), QStringList{"1"});
     QCOMPARE(notices.at(1).at(2).toStringList(), QStringList{"0"});
+}
+
+void XvfbMainWindowTest::separateWindowsRender()
+{
+    m_window->requestData(40035, {});                 // settings
+    m_window->slotOpenCloseView();                    // close prompt
+    for (MARLO::PopupView which : {MARLO::SettingsView, MARLO::ClosePromptView}) {
+        QQuickView *view = m_window->popupView(which);
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        const QImage shot = view->grabWindow();
+        QCOMPARE(shot.size(), view->size() * view->devicePixelRatio());
+        QVERIFY(distinctColours(shot, shot.rect()) > 20);
+        QVERIFY(shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/marlo-popup-%1.png").arg(int(which))));
+        view->hide();
+    }
 }
 
 QTEST_MAIN(XvfbMainWindowTest)
