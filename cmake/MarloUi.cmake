@@ -6,6 +6,13 @@
 set(MARLO_UI_GEN_DIR "${CMAKE_BINARY_DIR}/generated/ui")
 file(MAKE_DIRECTORY "${MARLO_UI_GEN_DIR}")
 
+# Writes a generated file only when its text changed, so an unchanged tree rebuilds nothing.
+function(marlo_write_if_changed path text)
+  file(WRITE "${path}.tmp" "${text}")
+  configure_file("${path}.tmp" "${path}" COPYONLY)
+  file(REMOVE "${path}.tmp")
+endfunction()
+
 # --- the QML and JavaScript tree ------------------------------------------------------------
 file(GLOB_RECURSE _ui_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/ui"
      "${CMAKE_SOURCE_DIR}/ui/qml/*" "${CMAKE_SOURCE_DIR}/ui/res/*")
@@ -15,7 +22,7 @@ foreach(_f IN LISTS _ui_files)
   string(APPEND _qrc "  <file alias=\"${_f}\">${CMAKE_SOURCE_DIR}/ui/${_f}</file>\n")
 endforeach()
 string(APPEND _qrc "</qresource>\n</RCC>\n")
-file(CONFIGURE OUTPUT "${MARLO_UI_GEN_DIR}/marlo_ui.qrc" CONTENT "${_qrc}")
+marlo_write_if_changed("${MARLO_UI_GEN_DIR}/marlo_ui.qrc" "${_qrc}")
 qt5_add_resources(_ui_rcc "${MARLO_UI_GEN_DIR}/marlo_ui.qrc")
 
 # --- the pictures ---------------------------------------------------------------------------
@@ -33,7 +40,7 @@ foreach(_line IN LISTS _image_lines)
   endif()
 endforeach()
 string(APPEND _qrc "</qresource>\n</RCC>\n")
-file(CONFIGURE OUTPUT "${MARLO_UI_GEN_DIR}/marlo_images.qrc" CONTENT "${_qrc}")
+marlo_write_if_changed("${MARLO_UI_GEN_DIR}/marlo_images.qrc" "${_qrc}")
 
 add_executable(marlo_imagegen "${CMAKE_SOURCE_DIR}/tools/imagegen/main.cpp")
 target_link_libraries(marlo_imagegen PRIVATE Qt5::Gui Qt5::Svg)

@@ -310,6 +310,8 @@ void MarloWindowTest::everySeparateWindow()
 
 void MarloWindowTest::settingsOpenOnceAndRefresh()
 {
+    setSetting("BOOTAUTO", &SettingValues::bootAuto, QStringLiteral("1"));
+    setSetting("FILEASSATIONS", &SettingValues::fileAssations, QStringLiteral("1"));
     m_window->move(100, 80);
     m_window->requestData(USER_SETTING, {});
     QQuickView *view = m_window->popupView(MARLO::SettingsView);
@@ -317,8 +319,11 @@ void MarloWindowTest::settingsOpenOnceAndRefresh()
     QVERIFY(view->isVisible());
     QCOMPARE(settings->property("currentPage").toString(), QStringLiteral("system"));
     QCOMPARE(settings->property("folders").toStringList().value(0), sysInfoPaths().dlAppDir);  // "-1"
-    QCOMPARE(settings->property("systemValues").toStringList(),
-             (QStringList{"0", "0", "0", "0", "0"}));
+    QCOMPARE(settings->property("systemValues").toStringList(), (QStringList{"0", "0", "1", "0", "0"}));
+    QCOMPARE(settings->property("mentionValues").toStringList(),
+             (QStringList{"0", "0", "0", "0", "0", "0", "1"}));
+    setSetting("BOOTAUTO", &SettingValues::bootAuto, QStringLiteral("0"));
+    setSetting("FILEASSATIONS", &SettingValues::fileAssations, QStringLiteral("0"));
     QCOMPARE(view->position(), m_window->centredOverWindow(QSize(570, 355)));
 
     setSetting("DLAPPDIR", &SettingValues::dlAppDir, QStringLiteral("/srv/apps"));
