@@ -1,0 +1,58 @@
+#include "agent/request/agentstate.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+std::atomic<bool> agentBusy{false};
+std::atomic<int> agentConnectRetries{1};
+std::atomic<bool> transferRunFlags[TransferKindCount] = {};
+std::atomic<bool> longConnectionOn{false};
+
+namespace {
+QMutex stateMutex;
+QString importFolder;
+QString backupFolder;
+AgentTimeLimits limits;
+} // namespace
+
+QString importFilePath()
+{
+    QMutexLocker lock(&stateMutex);
+    return importFolder;
+}
+
+void setImportFilePath(const QString &path)
+{
+    QMutexLocker lock(&stateMutex);
+    importFolder = path;
+}
+
+QString backupPath()
+{
+    QMutexLocker lock(&stateMutex);
+    return backupFolder;
+}
+
+void setBackupPath(const QString &path)
+{
+    QMutexLocker lock(&stateMutex);
+    backupFolder = path;
+}
+
+AgentTimeLimits agentTimeLimits()
+{
+    QMutexLocker lock(&stateMutex);
+    return limits;
+}
+
+void setAgentTimeLimits(const AgentTimeLimits &newLimits)
+{
+    QMutexLocker lock(&stateMutex);
+    limits = newLimits;
+}
+
+void resetAgentTransportState()
+{
+    agentBusy = false;
+    longConnectionOn = false;
+}
