@@ -1,0 +1,470 @@
+#include "fakes/fakeagent.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace fakeagent {
+
+QByteArray escape(const QByteArray &plain)
+{
+    QByteArray out;
+    out.reserve(plain.size() + 8);
+    for (const char c : plain) {
+        if (c == '#')
+            out += "#&";
+        else if (c == '$')
+            out += "#@";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray unescape(const QByteArray &escaped)
+{
+    QByteArray out;
+    out.reserve(escaped.size());
+    for (int i = 0; i < escaped.size(); ++i) {
+        const char c = escaped.at(i);
+        if (c == '#' && i + 1 < escaped.size() && (escaped.at(i + 1) == '&' || escaped.at(i + 1) == '@')) {
+            out += escaped.at(i + 1) == '&' ? '#' : '$';
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace fakeagent
+
+FakeAgentReply FakeAgentReply::message(const QByteArray &text)
+{
+    return raw(fakeagent::escape(text) + '$');
+}
+
+FakeAgentReply FakeAgentReply::messages(const QList<QByteArray> &texts)
+{
+    QByteArray bytes;
+    for (const QByteArray &text : texts)
+        bytes += fakeagent::escape(text) + '$';
+    return raw(bytes);
+}
+
+FakeAgentReply FakeAgentReply::raw(const QByteArray &bytes)
+{
+    FakeAgentReply reply;
+    reply.bytes = bytes;
+    return reply;
+}
+
+FakeAgentReply FakeAgentReply::done() { return raw("{\"state\":\"done\"}$"); }
+FakeAgentReply FakeAgentReply::error() { return raw("{\"state\":\"error\"}$"); }
+FakeAgentReply FakeAgentReply::ready() { return raw("{\"state\":\"ready\"}$"); }
+
+FakeAgentReply FakeAgentReply::exception(const QByteArray &what)
+{
+    return raw("{\"error\":\"Exception: " + fakeagent::escape(what) + "\"}$");
+}
+
+// The server side, living in the fake's own thread so a test that blocks never stalls the agent.
+class FakeAgentServer : public QObject
+{
+public:
+    explicit FakeAgentServer(FakePhoneAgent *owner)
+        : m_owner(owner)
+        , m_server(new QTcpServer(this))
+    {
+        connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+    }
+
+    quint16 listen(quint16 port)
+    {
+        if (m_server->isListening())
+            m_server->close();
+        if (!m_server->listen(QHostAddress::LocalHost, port))
+            return 0;
+        m_port = m_server->serverPort();
+        return m_port;
+    }
+
+    void setRefusing(bool refusing)
+    {
+        if (refusing)
+            m_server->close();
+        else if (!m_server->isListening())
+            m_server->listen(QHostAddress::LocalHost, m_port);
+    }
+
+    void push(const FakeAgentReply &reply)
+    {
+        for (Connection *c : qAsConst(m_connections)) {
+            if (c->push)
+                send(c->socket, reply);
+        }
+    }
+
+    void dropPushConnections()
+    {
+        for (Connection *c : qAsConst(m_connections)) {
+            if (c->push)
+                c->socket->abort();
+        }
+    }
+
+    quint16 m_port = 0;
+
+private:
+    struct Connection
+    {
+        int id = 0;
+        QTcpSocket *socket = nullptr;
+        QByteArray buffer;
+        int index = 0;
+        QString command;
+        bool push = false;
+        bool closed = false;
+        FakeAgentScript script;
+    };
+
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+            auto *c = new Connection;
+            c->socket = socket;
+            {
+                QMutexLocker lock(&m_owner->m_mutex);
+                c->id = ++m_owner->m_connections;
+            }
+            m_connections.append(c);
+            connect(socket, &QIODevice::readyRead, this, [this, c] { read(c); });
+            connect(socket, &QAbstractSocket::disconnected, this, [this, c] { forget(c); });
+        }
+    }
+
+    void forget(Connection *c)
+    {
+        if (!m_connections.removeOne(c))
+            return;
+        if (c->push) {
+            QMutexLocker lock(&m_owner->m_mutex);
+            --m_owner->m_pushConnections;
+        }
+        c->socket->deleteLater();
+        delete c;
+    }
+
+    // The PC ends each message at its first "$": escaped text holds no other.
+    void read(Connection *c)
+    {
+        c->buffer += c->socket->readAll();
+        for (;;) {
+            const int end = c->buffer.indexOf('$');
+            if (end < 0 || c->closed)
+                return;
+            const QByteArray raw = c->buffer.left(end + 1);
+            c->buffer.remove(0, end + 1);
+            handle(c, raw);
+        }
+    }
+
+    void handle(Connection *c, const QByteArray &raw)
+    {
+        FakeAgentMessage message;
+        message.connection = c->id;
+        message.index = c->index;
+        message.raw = raw;
+        message.unescaped = fakeagent::unescape(raw.left(raw.size() - 1));
+        // Found leniently: some requests are not strict JSON (a bare package name).
+        static const QRegularExpression cmdPattern(QStringLiteral("^\\s*\\[?\\s*\\{\\s*\"cmd\"\\s*:\\s*\"([^\"]*)\""));
+        const QRegularExpressionMatch match = cmdPattern.match(QString::fromUtf8(message.unescaped));
+        if (match.hasMatch())
+            message.command = match.captured(1);
+        const QJsonDocument document = QJsonDocument::fromJson(message.unescaped);
+        if (document.isObject())
+            message.fields = document.object();
+        else if (document.isArray() && document.array().size() > 0)
+            message.fields = document.array().at(0).toObject();
+
+        if (c->index == 0) {
+            c->command = message.command;
+            c->script = m_owner->scriptFor(c->command);
+            if (c->command == QLatin1String("long_connection")) {
+                c->push = true;
+                QMutexLocker lock(&m_owner->m_mutex);
+                ++m_owner->m_pushConnections;
+            }
+        }
+        message.connectionCommand = c->command;
+        m_owner->record(message);
+
+        const int step = c->index++;
+        switch (c->script.mode) {
+        case FakeAgentScript::Silence:
+            return;
+        case FakeAgentScript::CloseAtOnce:
+            c->closed = true;
+            c->socket->disconnectFromHost();
+            return;
+        case FakeAgentScript::Answer:
+            if (step < c->script.steps.size())
+                send(c->socket, c->script.steps.at(step));
+            return;
+        }
+    }
+
+    void send(QTcpSocket *socket, const FakeAgentReply &reply)
+    {
+        QList<QByteArray> parts;
+        int from = 0;
+        for (int offset : reply.splitAt) {
+            if (offset > from && offset < reply.bytes.size()) {
+                parts << reply.bytes.mid(from, offset - from);
+                from = offset;
+            }
+        }
+        parts << reply.bytes.mid(from);
+        int gap;
+        {
+            QMutexLocker lock(&m_owner->m_mutex);
+            gap = m_owner->m_splitGapMs;
+        }
+        QPointer<QTcpSocket> guarded(socket);
+        for (int i = 0; i < parts.size(); ++i) {
+            const bool last = i == parts.size() - 1;
+            const QByteArray part = parts.at(i);
+            const bool close = last && reply.closeAfter;
+            auto write = [guarded, part, close] {
+                if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
+                    return;
+                guarded->write(part);
+                guarded->flush();
+                if (close)
+                    guarded->disconnectFromHost();
+            };
+            if (i == 0)
+                write();
+            else
+                QTimer::singleShot(i * gap, this, write);
+        }
+    }
+
+    FakePhoneAgent *m_owner;
+    QTcpServer *m_server;
+    QList<Connection *> m_connections;
+};
+
+FakePhoneAgent::FakePhoneAgent()
+    : m_thread(new QThread)
+{
+    m_server = new FakeAgentServer(this);
+    m_server->moveToThread(m_thread);
+    m_thread->start();
+}
+
+FakePhoneAgent::~FakePhoneAgent()
+{
+    QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
+quint16 FakePhoneAgent::listen(quint16 port)
+{
+    quint16 result = 0;
+    QMetaObject::invokeMethod(m_server, [&] { result = m_server->listen(port); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+quint16 FakePhoneAgent::port() const
+{
+    quint16 result = 0;
+    QMetaObject::invokeMethod(m_server, [&] { result = m_server->m_port; }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+void FakePhoneAgent::setRefusing(bool refusing)
+{
+    QMetaObject::invokeMethod(m_server, [&] { m_server->setRefusing(refusing); }, Qt::BlockingQueuedConnection);
+}
+
+void FakePhoneAgent::setScript(const QString &command, const FakeAgentScript &script)
+{
+    QMutexLocker lock(&m_mutex);
+    m_scripts.insert(command, script);
+}
+
+void FakePhoneAgent::answer(const QString &command, const FakeAgentReply &reply)
+{
+    answerSteps(command, {reply});
+}
+
+void FakePhoneAgent::answerSteps(const QString &command, const QList<FakeAgentReply> &steps)
+{
+    FakeAgentScript script;
+    script.steps = steps;
+    setScript(command, script);
+}
+
+void FakePhoneAgent::silence(const QString &command)
+{
+    FakeAgentScript script;
+    script.mode = FakeAgentScript::Silence;
+    setScript(command, script);
+}
+
+void FakePhoneAgent::closeAtOnce(const QString &command)
+{
+    FakeAgentScript script;
+    script.mode = FakeAgentScript::CloseAtOnce;
+    setScript(command, script);
+}
+
+void FakePhoneAgent::clearScripts()
+{
+    QMutexLocker lock(&m_mutex);
+    m_scripts.clear();
+}
+
+int FakePhoneAgent::loadCannedPhone(const QString &folder)
+{
+    const QDir dir(folder);
+    int loaded = 0;
+    for (const QString &name : dir.entryList({QStringLiteral("*.reply")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray text = file.readAll();
+        while (text.endsWith('\n') || text.endsWith('\r'))
+            text.chop(1);
+        QMutexLocker lock(&m_mutex);
+        m_canned.insert(name.left(name.size() - int(qstrlen(".reply"))), text);
+        ++loaded;
+    }
+    return loaded;
+}
+
+void FakePhoneAgent::setSplitGapMs(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_splitGapMs = ms;
+}
+
+FakeAgentScript FakePhoneAgent::scriptFor(const QString &command) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_scripts.contains(command))
+        return m_scripts.value(command);
+    FakeAgentScript script;
+    if (command == QLatin1String("long_connection"))
+        return script;   // answered by push() only
+    if (command == QLatin1String("close_server")) {
+        script.mode = FakeAgentScript::CloseAtOnce;
+        return script;
+    }
+    const QByteArray answer = m_canned.contains(command)
+        ? m_canned.value(command) : QByteArrayLiteral("{\"state\":\"success\"}");
+    static const QStringList stepwise{QStringLiteral("contact_update"), QStringLiteral("contact_insert"),
+                                      QStringLiteral("contact_new_photo")};
+    if (stepwise.contains(command))
+        script.steps << FakeAgentReply::ready();
+    script.steps << FakeAgentReply::message(answer);
+    return script;
+}
+
+void FakePhoneAgent::record(const FakeAgentMessage &message)
+{
+    QMutexLocker lock(&m_mutex);
+    m_messages.append(message);
+}
+
+void FakePhoneAgent::push(const FakeAgentReply &reply)
+{
+    QMetaObject::invokeMethod(m_server, [this, reply] { m_server->push(reply); }, Qt::BlockingQueuedConnection);
+}
+
+void FakePhoneAgent::dropPushConnections()
+{
+    QMetaObject::invokeMethod(m_server, [this] { m_server->dropPushConnections(); }, Qt::BlockingQueuedConnection);
+}
+
+int FakePhoneAgent::pushConnectionCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pushConnections;
+}
+
+QList<FakeAgentMessage> FakePhoneAgent::messages() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_messages;
+}
+
+QList<FakeAgentMessage> FakePhoneAgent::messagesFor(const QString &command) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<FakeAgentMessage> found;
+    for (const FakeAgentMessage &m : m_messages) {
+        if (m.command == command)
+            found << m;
+    }
+    return found;
+}
+
+int FakePhoneAgent::connectionCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connections;
+}
+
+void FakePhoneAgent::clearRecord()
+{
+    QMutexLocker lock(&m_mutex);
+    m_messages.clear();
+}
+
+namespace {
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+} // namespace
+
+bool FakePhoneAgent::waitForCommand(const QString &command, int count, int timeoutMs) const
+{
+    return waitUntil([&] { return messagesFor(command).size() >= count; }, timeoutMs);
+}
+
+bool FakePhoneAgent::waitForConnectionMessages(const QString &command, int count, int timeoutMs) const
+{
+    return waitUntil([&] {
+        int n = 0;
+        for (const FakeAgentMessage &m : messages())
+            n += m.connectionCommand == command ? 1 : 0;
+        return n >= count;
+    }, timeoutMs);
+}
+
+bool FakePhoneAgent::waitForPushConnections(int count, int timeoutMs) const
+{
+    return waitUntil([&] { return pushConnectionCount() >= count; }, timeoutMs);
+}
