@@ -9,6 +9,17 @@
 #include <QTextCodec>
 #include <QTimer>
 
+#include <atomic>
+
+namespace {
+std::atomic<int> activeThreads{0};
+} // namespace
+
+int AgentRequestThread::activeCount()
+{
+    return activeThreads.load();
+}
+
 QByteArray agentWireBytes(const QString &text)
 {
     QTextCodec *codec = QTextCodec::codecForLocale();
@@ -23,12 +34,19 @@ AgentRequestThread::AgentRequestThread(Style style, Carry carry, Step step, bool
     , m_check(step != NoSteps)
 {
     registerSessionMetaTypes();
+    // Counted from creation, so a thread that has not been scheduled yet is not missed.
+    ++activeThreads;
 }
 
 AgentRequestThread::~AgentRequestThread()
 {
     // Deleted through finished(): run() has returned, so the thread is no longer running.
     wait();
+    if (!m_countedOut)
+        if (!m_countedOut) {
+        m_countedOut = true;
+        --activeThreads;
+    }
 }
 
 void AgentRequestThread::setRequest(const STUSKTREQ &request)
@@ -55,6 +73,10 @@ void AgentRequestThread::run()
     if (m_style == SingleFlight) {
         agentBusy = false;
         msleep(pollMs);
+    }
+    if (!m_countedOut) {
+        m_countedOut = true;
+        --activeThreads;
     }
 }
 

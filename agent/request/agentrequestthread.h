@@ -43,6 +43,9 @@ public:
     void setRequest(const STUSKTREQ &request);
     const STUSKTREQ &request() const { return m_request; }
 
+    // Request threads created and not yet through their run() (for the shutdown path and for tests).
+    static int activeCount();
+
 signals:
     void signalRecieveMsg(bool isError, STUSKTRES result);
     void signalConnect(QString host, int port);
@@ -94,6 +97,7 @@ private:
     bool connected = false;
 
     bool m_finished = false;
+    bool m_countedOut = false;
     AgentReplyCheck m_check;
     QEventLoop *m_loop = nullptr;
     QTimer *m_connectTimer = nullptr;

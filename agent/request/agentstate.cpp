@@ -11,7 +11,6 @@ std::atomic<bool> longConnectionOn{false};
 namespace {
 QMutex stateMutex;
 QString importFolder;
-QString backupFolder;
 AgentTimeLimits limits;
 } // namespace
 
@@ -25,18 +24,6 @@ void setImportFilePath(const QString &path)
 {
     QMutexLocker lock(&stateMutex);
     importFolder = path;
-}
-
-QString backupPath()
-{
-    QMutexLocker lock(&stateMutex);
-    return backupFolder;
-}
-
-void setBackupPath(const QString &path)
-{
-    QMutexLocker lock(&stateMutex);
-    backupFolder = path;
 }
 
 AgentTimeLimits agentTimeLimits()

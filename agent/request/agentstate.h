@@ -29,11 +29,9 @@ extern std::atomic<bool> transferRunFlags[TransferKindCount];
 // The push connection is wanted: set once a phone's start-up loads have all arrived.
 extern std::atomic<bool> longConnectionOn;
 
-// The folder of the backup to restore, and the folder the current backup is written into.
+// The folder of the backup to restore (the backup folder itself is app/filehelpers' backupPath()).
 QString importFilePath();
 void setImportFilePath(const QString &path);
-QString backupPath();
-void setBackupPath(const QString &path);
 
 // Time limits of the agent exchanges, in milliseconds. Tests shorten them.
 struct AgentTimeLimits

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSharedPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -77,6 +78,14 @@ FakeAgentReply FakeAgentReply::exception(const QByteArray &what)
     return raw("{\"error\":\"Exception: " + fakeagent::escape(what) + "\"}$");
 }
 
+namespace {
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+    return clock.elapsed();
+}
+} // namespace
+
 // The server side, living in the fake's own thread so a test that blocks never stalls the agent.
 class FakeAgentServer : public QObject
 {
@@ -108,15 +117,16 @@ public:
 
     void push(const FakeAgentReply &reply)
     {
-        for (Connection *c : qAsConst(m_connections)) {
+        for (const ConnectionPtr &c : qAsConst(m_connections)) {
             if (c->push)
-                send(c->socket, reply);
+                send(c, reply);
         }
     }
 
     void dropPushConnections()
     {
-        for (Connection *c : qAsConst(m_connections)) {
+        const QList<ConnectionPtr> all = m_connections;
+        for (const ConnectionPtr &c : all) {
             if (c->push)
                 c->socket->abort();
         }
@@ -125,48 +135,71 @@ public:
     quint16 m_port = 0;
 
 private:
+    struct Outgoing
+    {
+        QByteArray bytes;
+        int delayMs = 0;
+        bool close = false;
+    };
+
     struct Connection
     {
         int id = 0;
-        QTcpSocket *socket = nullptr;
+        QTcpSocket *socket = nullptr;   // owned by the server; deleted later once closed
         QByteArray buffer;
         int index = 0;
         QString command;
         bool push = false;
         bool closed = false;
         FakeAgentScript script;
+        QList<Outgoing> outbox;   // parts still to write, in order
+        bool draining = false;
     };
+    // Shared: a pending write may outlive the connection's place in the list.
+    using ConnectionPtr = QSharedPointer<Connection>;
 
     void accept()
     {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-            auto *c = new Connection;
+            ConnectionPtr c(new Connection);
             c->socket = socket;
             {
                 QMutexLocker lock(&m_owner->m_mutex);
                 c->id = ++m_owner->m_connections;
             }
             m_connections.append(c);
-            connect(socket, &QIODevice::readyRead, this, [this, c] { read(c); });
-            connect(socket, &QAbstractSocket::disconnected, this, [this, c] { forget(c); });
+            Connection *raw = c.data();
+            connect(socket, &QIODevice::readyRead, this, [this, raw] { read(find(raw)); });
+            connect(socket, &QAbstractSocket::disconnected, this, [this, raw] { forget(find(raw)); });
         }
     }
 
-    void forget(Connection *c)
+    ConnectionPtr find(Connection *raw) const
     {
-        if (!m_connections.removeOne(c))
+        for (const ConnectionPtr &c : m_connections) {
+            if (c.data() == raw)
+                return c;
+        }
+        return ConnectionPtr();
+    }
+
+    void forget(const ConnectionPtr &c)
+    {
+        if (!c || !m_connections.removeOne(c))
             return;
         if (c->push) {
             QMutexLocker lock(&m_owner->m_mutex);
             --m_owner->m_pushConnections;
         }
+        c->closed = true;
         c->socket->deleteLater();
-        delete c;
     }
 
     // The PC ends each message at its first "$": escaped text holds no other.
-    void read(Connection *c)
+    void read(const ConnectionPtr &c)
     {
+        if (!c || c->closed)
+            return;
         c->buffer += c->socket->readAll();
         for (;;) {
             const int end = c->buffer.indexOf('$');
@@ -178,12 +211,13 @@ private:
         }
     }
 
-    void handle(Connection *c, const QByteArray &raw)
+    void handle(const ConnectionPtr &c, const QByteArray &raw)
     {
         FakeAgentMessage message;
         message.connection = c->id;
         message.index = c->index;
         message.raw = raw;
+        message.receivedAtMs = monotonicMs();
         message.unescaped = fakeagent::unescape(raw.left(raw.size() - 1));
         // Found leniently: some requests are not strict JSON (a bare package name).
         static const QRegularExpression cmdPattern(QStringLiteral("^\\s*\\[?\\s*\\{\\s*\"cmd\"\\s*:\\s*\"([^\"]*)\""));
@@ -213,55 +247,79 @@ private:
         case FakeAgentScript::Silence:
             return;
         case FakeAgentScript::CloseAtOnce:
-            c->closed = true;
             c->socket->disconnectFromHost();
             return;
         case FakeAgentScript::Answer:
             if (step < c->script.steps.size())
-                send(c->socket, c->script.steps.at(step));
+                send(c, c->script.steps.at(step));
             return;
         }
     }
 
-    void send(QTcpSocket *socket, const FakeAgentReply &reply)
+    // Queues the reply's parts behind whatever is still to be written on the connection, so
+    // answers never overtake each other.
+    void send(const ConnectionPtr &c, const FakeAgentReply &reply)
     {
-        QList<QByteArray> parts;
-        int from = 0;
-        for (int offset : reply.splitAt) {
-            if (offset > from && offset < reply.bytes.size()) {
-                parts << reply.bytes.mid(from, offset - from);
-                from = offset;
-            }
-        }
-        parts << reply.bytes.mid(from);
         int gap;
         {
             QMutexLocker lock(&m_owner->m_mutex);
             gap = m_owner->m_splitGapMs;
         }
-        QPointer<QTcpSocket> guarded(socket);
-        for (int i = 0; i < parts.size(); ++i) {
-            const bool last = i == parts.size() - 1;
-            const QByteArray part = parts.at(i);
-            const bool close = last && reply.closeAfter;
-            auto write = [guarded, part, close] {
-                if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
-                    return;
-                guarded->write(part);
-                guarded->flush();
-                if (close)
-                    guarded->disconnectFromHost();
-            };
-            if (i == 0)
-                write();
-            else
-                QTimer::singleShot(i * gap, this, write);
+        int from = 0;
+        QList<int> cuts;
+        for (int offset : reply.splitAt) {
+            if (offset > from && offset < reply.bytes.size()) {
+                cuts << offset;
+                from = offset;
+            }
         }
+        cuts << reply.bytes.size();
+        from = 0;
+        for (int i = 0; i < cuts.size(); ++i) {
+            Outgoing part;
+            part.bytes = reply.bytes.mid(from, cuts.at(i) - from);
+            part.delayMs = i == 0 ? 0 : gap;
+            part.close = i == cuts.size() - 1 && reply.closeAfter;
+            c->outbox.append(part);
+            from = cuts.at(i);
+        }
+        if (!c->draining)
+            drain(c);
+    }
+
+    void drain(const ConnectionPtr &c)
+    {
+        if (c->closed || c->outbox.isEmpty()) {
+            c->draining = false;
+            return;
+        }
+        c->draining = true;
+        auto writeNext = [this, c] {
+            if (c->closed || c->outbox.isEmpty()) {
+                c->draining = false;
+                return;
+            }
+            const Outgoing part = c->outbox.takeFirst();
+            c->socket->write(part.bytes);
+            c->socket->flush();
+            if (part.close) {
+                c->outbox.clear();
+                c->draining = false;
+                c->socket->disconnectFromHost();
+                return;
+            }
+            drain(c);
+        };
+        const int delay = c->outbox.first().delayMs;
+        if (delay == 0)
+            writeNext();
+        else
+            QTimer::singleShot(delay, this, writeNext);
     }
 
     FakePhoneAgent *m_owner;
     QTcpServer *m_server;
-    QList<Connection *> m_connections;
+    QList<ConnectionPtr> m_connections;
 };
 
 FakePhoneAgent::FakePhoneAgent()

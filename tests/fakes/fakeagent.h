@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -68,7 +69,10 @@ struct FakeAgentMessage
     QString command;          // the "cmd" found in it, empty for a data item
     QString connectionCommand;   // the command that opened its connection
     QJsonObject fields;       // the (first) object, when the text is JSON
+    qint64 receivedAtMs = 0;  // when it arrived, on a monotonic clock shared by all fakes
 };
+
+Q_DECLARE_METATYPE(FakeAgentReply)
 
 class FakePhoneAgent : public QObject
 {
