@@ -132,6 +132,7 @@ void APLongConnection::pass()
         pending.clear();
         m_connectedPhone = phoneKey();
         m_connecting = true;
+        ++m_attempts;
         socket->connectToHost(agentHost(), quint16(agentPort.load()), QIODevice::ReadWrite);
         return;
     }

@@ -25,6 +25,9 @@ public:
     // Ends the thread after its current pass; does not wait.
     void stop();
 
+    // Connection attempts made so far (diagnostics and tests).
+    int connectionAttempts() const { return m_attempts.load(); }
+
 signals:
     // One pushed message, still escaped, ending in "$": code 30024, sequence 0. Emitted in the push
     // thread; the bulk channel's receive side takes it from here.
@@ -49,4 +52,5 @@ private:
     bool m_connecting = false;
     int m_retryDelayMs = 0;
     qint64 m_nextAttemptAt = 0;
+    std::atomic<int> m_attempts{0};
 };
