@@ -6,7 +6,9 @@
 #include "agent/request/tmanager.h"
 #include "app/commandcode.h"
 #include "app/phonestate.h"
+#include "agent/request/webrequest.h"
 #include "fakes/fakeagent.h"
+#include "testsupport.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -82,6 +84,8 @@ private slots:
     void dispatchDrops();
     void noPhoneNoRequest();
     void relayIsOneAtATimeWithoutDeadlock();
+    void cannedPhoneAnswers();
+    void webSendersUseTheRegisteredBuilders();
 
 private:
     bool waitIdle(int timeoutMs = 5000);
@@ -535,8 +539,8 @@ void AgentRequestsTest::relayIsOneAtATimeWithoutDeadlock()
         order << int(result.sequence);
         if (order.size() == 1) {
             // Both threads end while this handler still runs; the second result arrives meanwhile.
-            QTest::qWaitFor([] { return AgentRequestThread::activeCount() == 0; }, 5000);
-            QTest::qWait(20);
+            const bool idle = QTest::qWaitFor([] { return AgentRequestThread::activeCount() == 0; }, 5000);
+            QTest::qWait(idle ? 20 : 0);
         }
         --depth;
     });
@@ -550,6 +554,48 @@ void AgentRequestsTest::relayIsOneAtATimeWithoutDeadlock()
     m_agent.setSplitGapMs(5);
     QVERIFY(!nested);
     QCOMPARE(order, QList<int>({int(first), int(first + 1)}));
+}
+
+void AgentRequestsTest::cannedPhoneAnswers()
+{
+    QVERIFY(m_agent.loadCannedPhone(testsupport::fixturePath(QStringLiteral("fakephone"))) > 0);
+    m_sender.sendGroupsInsert(m_manager, {"Friends"});
+    QVERIFY(m_spy->wait(5000));
+    const STUSKTRES result = m_spy->first().at(1).value<STUSKTRES>();
+    QCOMPARE(result.reply, QByteArray("{\"group_id\":\"12\"}$"));
+    QCOMPARE(result.text, QStringLiteral("Friends"));
+}
+
+namespace {
+class RecordingSink : public WebRequestSink
+{
+public:
+    void send(const STUHTTPREQ &request) override { sent << request; }
+    QList<STUHTTPREQ> sent;
+};
+} // namespace
+
+// Web requests need no phone; a code whose builder has not been registered builds nothing.
+void AgentRequestsTest::webSendersUseTheRegisteredBuilders()
+{
+    const CurrentDevice phone = currentDeviceInfo();
+    setCurrentDevice(CurrentDevice());
+    RecordingSink sink;
+    m_sender.sendTarnGuessFav(&sink, {"x"});
+    QVERIFY(sink.sent.isEmpty());
+
+    registerWebRequestBuilder(CommandCode::TRADE_TARN_MARKET_GUESS_FAV, [](const QStringList &arguments) {
+        STUHTTPREQ request;
+        request.type = 2000;
+        request.code = CommandCode::TRADE_TARN_MARKET_GUESS_FAV;
+        request.extra = arguments.join(QLatin1Char(','));
+        return request;
+    });
+    m_sender.sendTarnGuessFav(&sink, {"a", "b"});
+    QCOMPARE(sink.sent.size(), 1);
+    QCOMPARE(sink.sent.first().code, 20005);
+    QCOMPARE(sink.sent.first().extra, QStringLiteral("a,b"));
+    setCurrentDevice(phone);
 }
 
 QTEST_GUILESS_MAIN(AgentRequestsTest)

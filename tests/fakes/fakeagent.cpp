@@ -393,6 +393,7 @@ void FakePhoneAgent::clearScripts()
 {
     QMutexLocker lock(&m_mutex);
     m_scripts.clear();
+    m_canned.clear();
 }
 
 int FakePhoneAgent::loadCannedPhone(const QString &folder)

@@ -94,6 +94,7 @@ public:
     void answerSteps(const QString &command, const QList<FakeAgentReply> &steps);
     void silence(const QString &command);
     void closeAtOnce(const QString &command);
+    // Forgets every script and canned reply.
     void clearScripts();
     // Canned answers: every file "<command>.reply" of the folder holds the reply text of that
     // command (unescaped, without its "$").
