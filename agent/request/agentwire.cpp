@@ -32,6 +32,7 @@ void AgentReplyCheck::reset()
     m_reply.clear();
     m_tail.clear();
     m_dropDollar = false;
+    m_onlyDoneSoFar = true;
 }
 
 AgentReplyCheck::Outcome AgentReplyCheck::feed(const QByteArray &newChunk)
@@ -48,11 +49,16 @@ AgentReplyCheck::Outcome AgentReplyCheck::feed(const QByteArray &newChunk)
 
     const QByteArray test = withoutDone(m_tail + chunk);
 
-    // Everything the agent has sent on this exchange is end-of-data markers: no result.
-    const QByteArray soFar = m_reply + chunk;
-    if (soFar.contains(doneMarker) && withoutDone(soFar).isEmpty()) {
-        m_reply = soFar;
-        return DoneOnly;
+    // Everything the agent has sent on this exchange is end-of-data markers: no result. Only
+    // looked at while nothing else has arrived, so a long reply is not scanned again and again.
+    if (m_onlyDoneSoFar) {
+        const QByteArray soFar = m_reply + chunk;
+        const QByteArray rest = withoutDone(soFar);
+        if (rest.isEmpty() && soFar.contains(doneMarker)) {
+            m_reply = soFar;
+            return DoneOnly;
+        }
+        m_onlyDoneSoFar = doneMarker.startsWith(rest);
     }
 
     if (containsAgentError(test)) {
@@ -64,6 +70,7 @@ AgentReplyCheck::Outcome AgentReplyCheck::feed(const QByteArray &newChunk)
         // The ready chunk is not part of the reply; its "$" may still be on its way.
         m_dropDollar = test.endsWith(readyText);
         m_tail.clear();
+        m_onlyDoneSoFar = m_reply.isEmpty() || doneMarker.startsWith(withoutDone(m_reply));
         return Ready;
     }
 

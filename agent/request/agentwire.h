@@ -42,8 +42,8 @@ private:
     bool m_watchReady;
     QByteArray m_reply;
     QByteArray m_tail;          // the end of the previous test text, to join split markers
-    QByteArray m_pendingDone;   // a reply so far made only of (partial) done markers
     bool m_dropDollar = false;  // the "$" of a ready marker split from it is still to come
+    bool m_onlyDoneSoFar = true;   // nothing but (the start of) done markers has arrived yet
 };
 
 // Cuts the push connection's byte stream into messages, each ending in its "$". An escaped message
