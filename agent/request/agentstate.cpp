@@ -1,5 +1,7 @@
 #include "agent/request/agentstate.h"
 
+#include "agent/request/aplongconnection.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -42,4 +44,6 @@ void resetAgentTransportState()
 {
     agentBusy = false;
     longConnectionOn = false;
+    // The push connection reaches the old phone's agent: it goes, and is made again when wanted.
+    APLongConnection::instance()->resetConnection();
 }

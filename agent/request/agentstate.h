@@ -45,6 +45,6 @@ struct AgentTimeLimits
 AgentTimeLimits agentTimeLimits();
 void setAgentTimeLimits(const AgentTimeLimits &limits);
 
-// What a change of the selected phone resets in the transport: the single-flight flag and the
-// push connection's switch. The push connection itself notices the change and reconnects.
+// What a change of the selected phone resets in the transport: the single-flight flag, the push
+// connection's switch, and the push connection itself (closed; made again once wanted).
 void resetAgentTransportState();

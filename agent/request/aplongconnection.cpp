@@ -54,6 +54,11 @@ void APLongConnection::stop()
     running = false;
 }
 
+void APLongConnection::resetConnection()
+{
+    m_resetRequested = true;
+}
+
 QString APLongConnection::phoneKey() const
 {
     return currentDeviceInfo().info.device + QLatin1Char('@') + agentHost() + QLatin1Char(':')
@@ -120,7 +125,8 @@ void APLongConnection::pass()
 {
     // Another phone is selected now (or the agent moved): its changes must never be read for
     // the phone this connection reaches, so the old connection goes at once.
-    if (socket->state() != QAbstractSocket::UnconnectedState && m_connectedPhone != phoneKey())
+    if (m_resetRequested.exchange(false)
+        || (socket->state() != QAbstractSocket::UnconnectedState && m_connectedPhone != phoneKey()))
         dropConnection();
 
     if (!longConnectionOn)
@@ -163,7 +169,7 @@ void APLongConnection::readPushed()
     // While the connection is not wanted nothing is read; the data waits in the socket.
     if (!longConnectionOn || socket->state() != QAbstractSocket::ConnectedState)
         return;
-    if (m_connectedPhone != phoneKey()) {
+    if (m_resetRequested.exchange(false) || m_connectedPhone != phoneKey()) {
         dropConnection();
         return;
     }

@@ -25,6 +25,10 @@ public:
     // Ends the thread after its current pass; does not wait.
     void stop();
 
+    // Drops the open connection at the next pass (the selected phone changed); the connection is
+    // made again once it is wanted. Callable from any thread.
+    void resetConnection();
+
     // Connection attempts made so far (diagnostics and tests).
     int connectionAttempts() const { return m_attempts.load(); }
 
@@ -47,6 +51,7 @@ private:
     STUSKTRES result;
     AgentMessageFramer pending;
     std::atomic<bool> running{true};
+    std::atomic<bool> m_resetRequested{false};
 
     QString m_connectedPhone;       // the phone whose agent the open connection reaches
     bool m_connecting = false;

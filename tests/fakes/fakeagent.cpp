@@ -152,6 +152,7 @@ private:
         bool push = false;
         bool closed = false;
         FakeAgentScript script;
+        QHash<QString, int> followUpTurns;
         QList<Outgoing> outbox;   // parts still to write, in order
         bool draining = false;
     };
@@ -243,6 +244,13 @@ private:
         m_owner->record(message);
 
         const int step = c->index++;
+        if (step > 0 && c->script.followUps.contains(message.command)) {
+            const QList<FakeAgentReply> &replies = c->script.followUps[message.command];
+            const int turn = c->followUpTurns[message.command]++;
+            if (!replies.isEmpty())
+                send(c, replies.at(qMin(turn, replies.size() - 1)));
+            return;
+        }
         switch (c->script.mode) {
         case FakeAgentScript::Silence:
             return;

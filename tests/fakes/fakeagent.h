@@ -57,6 +57,9 @@ struct FakeAgentScript
     };
     Mode mode = Answer;
     QList<FakeAgentReply> steps;
+    // Commands the PC sends later on the same connection ("progress_query", "finish"), answered by
+    // their own replies in turn (the last one again once they run out) instead of by the steps.
+    QHash<QString, QList<FakeAgentReply>> followUps;
 };
 
 // One message received from the PC.
