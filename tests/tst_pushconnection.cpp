@@ -23,6 +23,7 @@ private slots:
     void errorMarkerDropsBufferAndReconnects();
     void agentClosingReconnects();
     void phoneChangeClosesTheOldConnection();
+    void resetDropsTheConnection();
     void refusedConnectionBacksOff();
     void switchedOffReadsNothing();
     void stopEndsTheThread();
@@ -168,6 +169,24 @@ void PushConnectionTest::phoneChangeClosesTheOldConnection()
     QTest::qWait(20);
     QCOMPARE(m_received.size(), 1);
     QCOMPARE(m_received.first().reply, QByteArray("{\"flag\":7,\"from\":\"B\"}$"));
+}
+
+// The phone-state reset closes the connection even when the same phone comes back; what the old
+// connection had buffered is not handed on.
+void PushConnectionTest::resetDropsTheConnection()
+{
+    m_push->start();
+    QVERIFY(m_agent.waitForPushConnections(1));
+    m_agent.push(FakeAgentReply::raw("{\"flag\":7,\"half"));
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("long_connection"), 1));
+    m_push->resetConnection();
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("long_connection"), 2));
+    QVERIFY(QTest::qWaitFor([&] { return m_agent.pushConnectionCount() == 1; }, 2000));
+    m_agent.push(FakeAgentReply::raw("\"}${\"flag\":9}$"));
+    QVERIFY(waitForMessages(1));
+    QCOMPARE(m_received.first().reply, QByteArray("\"}$"));
+    QVERIFY(waitForMessages(2));
+    QCOMPARE(m_received.at(1).reply, QByteArray("{\"flag\":9}$"));
 }
 
 // A refused connection is retried with a growing pause, not in a tight loop.
