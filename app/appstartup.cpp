@@ -2,6 +2,11 @@
 
 #include "agent/reply/replyrecords.h"
 #include "app/appenv.h"
+#include "app/mentions.h"
+#include "device/devicemanager.h"
+#include "store/cdbquerythread.h"
+#include "store/chandlerecvdata.h"
+#include "store/sqliteadmin.h"
 #include "app/constants.h"
 #include "app/longlivedworkers.h"
 #include "app/marlo.h"
@@ -18,6 +23,25 @@
 
 void installShellSeams()
 {
+    ShellSeams &seams = shellSeams();
+    // Phone data: the local-query thread takes every code the dispatcher has no row for.
+    seams.queueLocalQuery = [](int code, const QStringList &args) { CDBQueryThread::instance()->addQuery(code, args); };
+    // Phone discovery: the device manager's choices drive the window's phone session.
+    seams.connectDeviceManager = [](MARLO *window) {
+        DeviceManager *manager = DeviceManager::instance();
+        QObject::connect(manager, &DeviceManager::signalCurrentDeviceChanged, window,
+                         &MARLO::slotCurrentAndriodDeviceChangedTo);
+        QObject::connect(manager, &DeviceManager::signalStartAdbManager, window, &MARLO::startAdbManager);
+        QObject::connect(manager, &DeviceManager::signalRequestData, window, &MARLO::requestData);
+        QObject::connect(manager, &DeviceManager::signalHidePopupViews, window, &MARLO::hidePopupViews);
+        QObject::connect(manager, &DeviceManager::signalShowMention, window->mentionsManager(),
+                         &MentionsManager::showMention);
+        QObject::connect(window, &MARLO::signalNotifyFromUi, manager, &DeviceManager::slotNotifyFromUi);
+        // The processors' follow-up requests for the dispatcher.
+        QObject::connect(ProcessorRequestRoutes::instance(), &ProcessorRequestRoutes::toDispatcher, window,
+                         &MARLO::requestData);
+    };
+
     // Each subsystem sets its entries of shellSeams() here as it lands (see app/shellseams.h):
     //   web services: sendUserInfo, uploadDownCountLog, sendFeedback, startSelfUpdate;
     //   settings and association: saveSettings, restoreDefaultSettings, apkAssociationInPlace,
@@ -29,6 +53,16 @@ void installShellSeams()
 
 void installLongLivedWorkers()
 {
+    using namespace LongLivedWorkers;
+    // Hooks already in place (a test's own workers) are kept.
+    if (!installed(DbAdmin))
+        install(DbAdmin, {[] { dbAdminInstance()->start(QThread::InheritPriority); },
+                      [] { dbAdminInstance()->stop(); },
+                      [](int msecs) { return dbAdminInstance()->wait(msecs); }});
+    if (!installed(DbQueryThread))
+        install(DbQueryThread, {[] { CDBQueryThread::instance()->start(QThread::InheritPriority); },
+                            [] { CDBQueryThread::instance()->stop(); },
+                            [](int msecs) { return CDBQueryThread::instance()->wait(msecs); }});
     // Each subsystem installs the hooks of its long-lived thread here as it lands:
     //   LongLivedWorkers::BusinessMonitor   the start-up load monitor
     //   LongLivedWorkers::DbAdmin           the database gate (a new sqliteAdmin kept in dbAdmin)

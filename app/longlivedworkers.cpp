@@ -36,6 +36,11 @@ QString name(Worker worker)
     return worker >= 0 && worker < WorkerCount ? QString::fromLatin1(names[worker]) : QString();
 }
 
+bool installed(Worker worker)
+{
+    return bool(table()[worker].start);
+}
+
 void install(Worker worker, const Hooks &hooks)
 {
     if (worker >= 0 && worker < WorkerCount)
