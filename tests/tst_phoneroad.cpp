@@ -1,0 +1,182 @@
+// The main road with real threads and the real event loop: the screens ask to connect a USB
+// phone (151004), the device manager chooses it, the adb control (against the fake adb) sets up
+// the agent, the window creates the phone's database and starts its data; unplugging the phone
+// resets the session in order, and the next phone starts from a clean one.
+#include "agent/reply/resultstores.h"
+#include "agent/request/agentstate.h"
+#include "app/appenv.h"
+#include "app/appstartup.h"
+#include "app/commandcode.h"
+#include "app/marlo.h"
+#include "app/phonestate.h"
+#include "app/sessionstate.h"
+#include "app/shellseams.h"
+#include "device/devicemanager.h"
+#include "device/winmessageproc.h"
+#include "fakes/phonetestenv.h"
+#include "store/phonedatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace CommandCode;
+using testsupport::FakeAdb;
+using testsupport::FakeUsbSource;
+
+namespace {
+
+const QString firstSerial = QStringLiteral("0123456789ABCDEF");
+const QString secondSerial = QStringLiteral("FEDCBA9876543210");
+
+struct Note
+{
+    bool response = false;
+    int code = 0;
+    QStringList data;
+};
+
+} // namespace
+
+class PhoneRoadTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void usbPhoneToItsSession();
+    void unplugResetsAndTheNextPhoneStartsClean();
+
+private:
+    void adbServesPhones(const QStringList &serials);
+    int indexOf(int code, int from = 0) const;
+
+    std::unique_ptr<testsupport::PhoneTestEnv> m_env;
+    WinMessageProc m_proc;
+    MARLO *m_window = nullptr;
+    QList<Note> m_notes;
+    QStringList m_loads;  // the start-up loads the session asked for, by phone
+};
+
+void PhoneRoadTest::initTestCase()
+{
+    m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
+    m_env->shipPackages();
+    const QString scripts = m_env->home() + QStringLiteral("/Resources/sqlfile");
+    QVERIFY(QDir().mkpath(scripts));
+    for (const char *name : {"createdb", "cleardb"})
+        QVERIFY(QFile::copy(QStringLiteral(MARLO_SOURCE_DIR "/Resources/sqlfile/") + QLatin1String(name),
+                            scripts + QLatin1Char('/') + QLatin1String(name)));
+
+    installShellSeams();
+    shellSeams().startLoads = [this] { m_loads << currentDeviceInfo().info.device; };
+    m_proc.attach(&m_env->usb());
+    connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
+            &DeviceManager::slotDeviceChanged);
+
+    MARLO::setApplicationFolder(m_env->home());
+    m_window = MARLO::instance();
+    shellSeams().connectDeviceManager(m_window);
+    QVERIFY(QDir().mkpath(sysInfoPaths().dbDir));
+    connect(m_window, &MARLO::signalNotifyUI, this, [this](bool, int code, const QStringList &data) {
+        m_notes << Note{false, code, data};
+        // What the screens do when the phone is gone: change the connection kind.
+        if (code == USB_DISCONECTED)
+            QMetaObject::invokeMethod(m_window, [this] { m_window->requestData(CHANGE_CONNECTTION_TYPE, {}); },
+                                      Qt::QueuedConnection);
+    });
+    connect(m_window, &MARLO::signalResponseDataReady, this,
+            [this](bool, int code, const QStringList &data) { m_notes << Note{true, code, data}; });
+}
+
+void PhoneRoadTest::cleanupTestCase()
+{
+    if (AdbManager *adb = m_window->adbManager())
+        adb->wait(10000);
+    delete m_window;
+    shellSeams() = ShellSeams();
+}
+
+void PhoneRoadTest::adbServesPhones(const QStringList &serials)
+{
+    FakeAdb &adb = m_env->adb();
+    QList<QPair<QString, QString>> listed;
+    for (const QString &serial : serials)
+        listed << qMakePair(serial, QStringLiteral("device"));
+    adb.setRules({});
+    adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput(listed)));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages"},
+                              "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "dumpsys", "package", "com.vellumar.client"},
+                              "Packages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "broadcast", "**"},
+                              "Broadcasting: Intent { act=com.vellumar.service.start }\nBroadcast completed: result=0\n"));
+}
+
+int PhoneRoadTest::indexOf(int code, int from) const
+{
+    for (int i = from; i < m_notes.size(); ++i) {
+        if (m_notes.at(i).code == code)
+            return i;
+    }
+    return -1;
+}
+
+void PhoneRoadTest::usbPhoneToItsSession()
+{
+    adbServesPhones({firstSerial});
+    m_env->usb().plug(FakeUsbSource::phone(firstSerial));
+    QCOMPARE(DeviceManager::instance()->deviceKeys(), QStringList{firstSerial});
+
+    // The screens' "connect by USB" for the listed phone.
+    m_window->requestData(OPEN_USB_CONNECTTION, {firstSerial});
+    QTRY_COMPARE_WITH_TIMEOUT(m_loads, QStringList{firstSerial}, 20000);
+
+    QVERIFY(hasCurrentDevice());
+    QCOMPARE(indexOf(USB_CONECT_SUCESS) >= 0, true);
+    QCOMPARE(m_notes.at(indexOf(USB_CONECT_SUCESS)).data, QStringList{"1"});
+    const QString db = sysInfoPaths().dbDir + QLatin1Char('/') + firstSerial;
+    QCOMPARE(phoneDatabasePath(), db);
+    QVERIFY(QFile::exists(db));
+    // The forward went to the agent's configured port.
+    bool forwarded = false;
+    for (const QStringList &call : m_env->adb().calls())
+        forwarded = forwarded || call.contains(QStringLiteral("forward"));
+    QVERIFY(forwarded);
+}
+
+void PhoneRoadTest::unplugResetsAndTheNextPhoneStartsClean()
+{
+    QVERIFY(hasCurrentDevice());
+    longConnectionOn = true;
+    agentRequestSeq = 12;
+    STUAPPDETAILSINFO app;
+    app.packageName = QStringLiteral("com.first.phone");
+    allApps.replace({app});
+    m_notes.clear();
+
+    m_env->adb().setRules({});
+    m_env->usb().unplug(firstSerial);
+    // 161101, the screens' 151009, then the reset, ending in 10010.
+    QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_RESPONSE_ALL_CANCEL) >= 0, 5000);
+    QVERIFY(indexOf(USB_DISCONECTED) < indexOf(CONTACT_MODEL_DATA_CHANGED));
+    QVERIFY(indexOf(CONTACT_MODEL_DATA_CHANGED) < indexOf(AUDIO_MODEL_DATA_CHANGED));
+    QVERIFY(indexOf(AUDIO_MODEL_DATA_CHANGED) < indexOf(TRADE_VL_RESPONSE_ALL_CANCEL));
+    QVERIFY(!hasCurrentDevice());
+    QVERIFY(!longConnectionOn);
+    QCOMPARE(qint64(agentRequestSeq), qint64(0));
+    QVERIFY(allApps.snapshot().isEmpty());
+    QVERIFY(phoneDatabasePath().isEmpty());
+
+    // The next phone.
+    m_notes.clear();
+    adbServesPhones({secondSerial});
+    m_env->usb().plug(FakeUsbSource::phone(secondSerial));
+    m_window->requestData(OPEN_USB_CONNECTTION, {secondSerial});
+    QTRY_COMPARE_WITH_TIMEOUT(m_loads, (QStringList{firstSerial, secondSerial}), 20000);
+    QCOMPARE(phoneDatabasePath(), sysInfoPaths().dbDir + QLatin1Char('/') + secondSerial);
+    QVERIFY(allApps.snapshot().isEmpty());
+}
+
+QTEST_MAIN(PhoneRoadTest)
+#include "tst_phoneroad.moc"
