@@ -1,90 +1,40 @@
 #include "app/webreplies.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-namespace {
-
-QString asText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (number == qint64(number))
-            return QString::number(qint64(number));
-        return QString::number(number);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    default:
-        return QString();
-    }
-}
-
-bool readObject(const QByteArray &body, QJsonObject *object)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    *object = document.object();
-    return true;
-}
-
-// Member names in the order they appear in the text (QJsonObject sorts its keys).
-QStringList memberOrder(const QByteArray &body, const QJsonObject &object, const QString &parent)
-{
-    QStringList keys = object.keys();
-    const QByteArray anchor = '"' + parent.toUtf8() + '"';
-    const int start = body.indexOf(anchor);
-    std::sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
-        const int ia = body.indexOf('"' + a.toUtf8() + '"', start);
-        const int ib = body.indexOf('"' + b.toUtf8() + '"', start);
-        return ia < ib;
-    });
-    return keys;
-}
-
-} // namespace
+#include "agent/reply/jsonreader.h"
 
 QStringList parseMarketDriverReply(const QByteArray &body)
 {
-    QJsonObject root;
-    if (!readObject(body, &root) || asText(root.value(QStringLiteral("issucc"))) != QLatin1String("1"))
+    JsonDocument document;
+    if (!document.parse(body) || !document.root().isObject())
         return {};
-    const QJsonObject driver = root.value(QStringLiteral("data")).toObject().value(QStringLiteral("driver")).toObject();
+    const JsonValue root = document.root();
+    if (root.memberText("issucc") != QLatin1String("1"))
+        return {};
     QString url;
     QString exec;
-    for (auto it = driver.constBegin(); it != driver.constEnd(); ++it) {
-        if (it.key() == QLatin1String("url"))
-            url = asText(it.value());
-        else if (it.key() == QLatin1String("exec"))
-            exec = asText(it.value());
-    }
+    root.member("data").member("driver").forEachMember([&](const JsonMember &m) {
+        if (m.nameIs("url"))
+            url = m.valueOf().text();
+        else if (m.nameIs("exec"))
+            exec = m.valueOf().text();
+    });
     return {url, exec};
 }
 
 QStringList parseBackendDriverReply(const QByteArray &body)
 {
-    QJsonObject root;
-    if (!readObject(body, &root))
+    JsonDocument document;
+    if (!document.parse(body) || !document.root().isObject())
         return {};
-    const QString result = asText(root.value(QStringLiteral("result")));
-    const QJsonValue data = root.value(QStringLiteral("data"));
+    const JsonValue root = document.root();
+    const QString result = root.memberText("result");
+    const JsonValue data = root.member("data");
     QStringList out;
     if (result == QLatin1String("1")) {
-        const QJsonObject items = data.toObject();
-        for (const QString &key : memberOrder(body, items, QStringLiteral("data")))
-            out << asText(items.value(key).toObject().value(QStringLiteral("download_url")));
+        // The members in the order the reply lists them.
+        data.forEachMember([&](const JsonMember &m) { out << m.valueOf().memberText("download_url"); });
     } else if (result == QLatin1String("0")) {
-        const QString text = asText(data);
+        const QString text = data.text();
         if (!text.isEmpty())
             out << text;
     }
