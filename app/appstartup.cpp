@@ -1,6 +1,8 @@
 #include "app/appstartup.h"
 
+#include "agent/reply/replydatabase.h"
 #include "agent/reply/replyrecords.h"
+#include "store/phonedatabase.h"
 #include "app/appenv.h"
 #include "app/mentions.h"
 #include "device/devicemanager.h"
@@ -24,6 +26,12 @@
 void installShellSeams()
 {
     ShellSeams &seams = shellSeams();
+    // The reply parsers find the selected phone's database where the phone session put it.
+    ReplyDatabase database = replyDatabase();
+    if (!database.phoneDbPath) {
+        database.phoneDbPath = [] { return phoneDatabasePath(); };
+        setReplyDatabase(database);
+    }
     // Phone data: the local-query thread takes every code the dispatcher has no row for.
     seams.queueLocalQuery = [](int code, const QStringList &args) { CDBQueryThread::instance()->addQuery(code, args); };
     // Phone discovery: the device manager's choices drive the window's phone session.

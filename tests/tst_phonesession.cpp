@@ -76,6 +76,7 @@ private slots:
     void resetOrderAndWhatItKeeps();
     void pageRefreshGates();
     void videoRefreshNeverNotifies();
+    void fullRefreshWithoutPhone();
 
     void driverReplies_data();
     void driverReplies();
@@ -337,6 +338,29 @@ void PhoneSessionTest::videoRefreshNeverNotifies()
     m_window->requestKindData(TRADE_VL_REQUEST_VIDEO);
     QVERIFY(m_notes.isEmpty());
     QCOMPARE(int(mediaLoadStates[MediaVideos]), 1);
+}
+
+void PhoneSessionTest::fullRefreshWithoutPhone()
+{
+    const QString db = sysInfoPaths().dbDir + QStringLiteral("/UNTOUCHED");
+    setPhoneDbName(QStringLiteral("UNTOUCHED"));
+    {
+        QFile f(db);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    m_window->requestData(TRADE_VL_REQUEST_ALL_REFRESH, {});
+    QList<int> pages;
+    for (const Note &note : m_notes) {
+        if (note.code >= TRADE_VL_REQUEST_MAINUI && note.code <= TRADE_VL_REQUEST_MUSIC)
+            pages << note.code;
+    }
+    QCOMPARE(pages, (QList<int>{7001, 7002, 7003, 7004, 7005, 7006}));
+    QCOMPARE(m_notes.last().code, int(TRADE_VL_RESPONSE_ALL_CANCEL));  // the reset ran
+    QCOMPARE(m_seams, QStringList{"resetLoadMonitor"});              // no phone: no loads
+    QFile f(db);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("keep"));
 }
 
 void PhoneSessionTest::driverReplies_data()
