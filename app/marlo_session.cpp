@@ -3,6 +3,7 @@
 // of the agent's and the web services' replies.
 #include "app/marlo.h"
 
+#include "agent/reply/mirrorhelper.h"
 #include "agent/reply/resultstores.h"
 #include "agent/request/agentstate.h"
 #include "agent/request/tmanager.h"
@@ -263,9 +264,11 @@ void MARLO::refreshAllPhoneData()
 
 void MARLO::slotRefreshSoftList(int kind, QString packageName)
 {
-    // The task manager (which handles its own packages), the app lists' removal and the market's
-    // follow-up requests come with the apps subsystem; the bulk queries of an added app go now.
-    if (kind == 1) {
+    // The task manager (which handles its own packages and app moves) and the market pages'
+    // follow-up requests come with the apps subsystem; until then nothing else holds the package.
+    if (kind == 0) {
+        MirrorHelper().removeAppFromLists(packageName);
+    } else if (kind == 1) {
         queueBulk(TRADE_PHONE_ANDROID_QUERY_BYPACKAGENAME, {packageName});
         queueBulk(TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME, {packageName});
     }

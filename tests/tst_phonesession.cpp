@@ -77,6 +77,7 @@ private slots:
     void pageRefreshGates();
     void videoRefreshNeverNotifies();
     void fullRefreshWithoutPhone();
+    void appAddedToThePhone();
 
     void driverReplies_data();
     void driverReplies();
@@ -361,6 +362,16 @@ void PhoneSessionTest::fullRefreshWithoutPhone()
     QFile f(db);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep"));
+}
+
+void PhoneSessionTest::appAddedToThePhone()
+{
+    m_window->slotRefreshSoftList(1, QStringLiteral("com.new"));
+    QCOMPARE(m_seams, (QStringList{QStringLiteral("bulk %1").arg(int(TRADE_PHONE_ANDROID_QUERY_BYPACKAGENAME)),
+                                   QStringLiteral("bulk %1").arg(int(TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME))}));
+    m_seams.clear();
+    m_window->slotRefreshSoftList(5, QStringLiteral("com.new"));
+    QVERIFY(m_seams.isEmpty());
 }
 
 void PhoneSessionTest::driverReplies_data()
