@@ -169,7 +169,7 @@ void XvfbHomeScreensTest::connectedPageShowsThePhone()
     QCOMPARE(right->property("callTime").toString(), QStringLiteral("2小时"));
     QCOMPARE(right->property("smsCount").toString(), QStringLiteral("128"));
     QCOMPARE(findItem(root(), "centerContent")->property("batteryLevel").toReal(), 86.0);
-    QCOMPARE(findItem(root(), "currentDeviceName")->property("text").toString(), QStringLiteral("Android phone"));
+    QCOMPARE(findItem(root(), "currentDeviceName")->property("text").toString(), QStringLiteral("Pixel 7"));
     const QImage shot = shoot(QStringLiteral("home-4-connected.png"));
     const QQuickItem *gauge = findItem(root(), "phoneGaugeBar");
     QVERIFY(gauge);

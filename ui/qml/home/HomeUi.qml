@@ -23,8 +23,11 @@ Item {
             if (signalCmd === Cmd.CHANGE_TO_NO_DEVICE_PAGE) {
                 home.state = "noDevices";
             } else if (signalCmd === Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE) {
-                if (signalValue !== "")
+                // 161100 carries the phone's name: the current-phone strip shows it.
+                if (signalValue !== "") {
                     home.phoneName = signalValue;
+                    dlg.currentDevice = signalValue;
+                }
                 home.state = "connected";
             } else if (signalCmd === Cmd.CHANGE_TO_OPEN_USB_MODEL_PAGE) {
                 home.state = "openDebug";
