@@ -203,7 +203,7 @@ bool drawTile(int size, const QString &svgPath, const QString &top, const QStrin
 }
 
 // One of the nine pieces of the dialog frame: a soft shadow that fades outwards around a white
-// body. piece: tl t tr l r bl b br; size: the frame's thickness.
+// body. piece: tl t tr l r bl b br, or all for the whole frame; size: the frame's thickness.
 QImage drawFramePiece(const QString &piece, int size)
 {
     const int w = (piece == QLatin1String("t") || piece == QLatin1String("b")) ? 1 : size;
@@ -226,6 +226,8 @@ QImage drawFramePiece(const QString &piece, int size)
         painter.setPen(QPen(QColor("#b8c4cf"), 1));
         painter.drawRoundedRect(QRectF(shadow + 0.5, shadow + 0.5, full - 2 * shadow - 1, full - 2 * shadow - 1), 5, 5);
     }
+    if (piece == QLatin1String("all"))
+        return whole;
     int x = 0, y = 0;
     if (piece.endsWith(QLatin1Char('r')) && piece != QLatin1String("r"))
         x = full - size;

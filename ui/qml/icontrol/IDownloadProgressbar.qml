@@ -28,7 +28,7 @@ Rectangle {
             x: -2
             opacity: 0.3
             Repeater {
-                model: Math.ceil(stripes.width / 4) + 2
+                model: Math.max(0, Math.ceil(stripes.width / 4) + 2)
                 Rectangle {
                     x: index * 4 - 2
                     y: -2
