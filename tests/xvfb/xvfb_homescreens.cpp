@@ -179,6 +179,16 @@ void XvfbHomeScreensTest::connectedPageShowsThePhone()
     QVERIFY2(shot.pixelColor(filled.toPoint()).blue() > shot.pixelColor(filled.toPoint()).red() + 60,
              qPrintable(shot.pixelColor(filled.toPoint()).name()));
     QVERIFY(shot.pixelColor(empty.toPoint()).lightness() > 200);
+
+    // The current-phone strip opens the change-device dialog; a press elsewhere closes it.
+    QQuickItem *dialog = root()->property("dlg").value<QQuickItem *>();
+    QVERIFY(dialog && !dialog->isVisible());
+    click(findItem(root(), "currentDeviceName"));
+    QTRY_VERIFY(dialog->isVisible());
+    shoot(QStringLiteral("home-4b-change-device.png"));
+    click(findItem(root(), "homeRight"));
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(homeState(), QStringLiteral("connected"));
 }
 
 void XvfbHomeScreensTest::failedAgentReturnsToConnectionChoice()

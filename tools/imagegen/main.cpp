@@ -372,6 +372,20 @@ QImage drawStripes(int width, int height, const QString &colour)
     return image;
 }
 
+// A small downward chevron.
+QImage drawChevron(int width, int height, const QString &colour)
+{
+    QImage image = transparentImage(width, height);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(colour));
+    QPolygonF arrow;
+    arrow << QPointF(0, 0) << QPointF(width, 0) << QPointF(width / 2.0, height);
+    painter.drawPolygon(arrow);
+    return image;
+}
+
 // How to switch USB debugging on: four phone screens in a row, each with the step's screen.
 QImage drawGuide(int width, int height)
 {
@@ -504,6 +518,8 @@ int main(int argc, char *argv[])
             image = drawRing(f[2].toInt(), f[3]);
         } else if (kind == QLatin1String("stripes") && f.size() == 5) {
             image = drawStripes(f[2].toInt(), f[3].toInt(), f[4]);
+        } else if (kind == QLatin1String("chevron") && f.size() == 5) {
+            image = drawChevron(f[2].toInt(), f[3].toInt(), f[4]);
         } else if (kind == QLatin1String("guide") && f.size() == 4) {
             image = drawGuide(f[2].toInt(), f[3].toInt());
         } else {

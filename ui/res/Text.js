@@ -105,6 +105,7 @@ var img_usb_icon_p = "qrc:/Image/connectMoelSelect/usb_icon_p.png";
 var img_wifi_icon = "qrc:/Image/connectMoelSelect/wifi_icon.png";
 var img_wifi_icon_p = "qrc:/Image/connectMoelSelect/wifi_icon_p.png";
 var img_arrow_down = "qrc:/Image/connectMoelSelect/arrow_down.png";
+var img_current_arrow = "qrc:/Image/home/current_arrow.png";
 var img_usb_operate_guide = "qrc:/Image/connectMoelSelect/usb_operate_guide.png";
 var img_returnToMainUI_n = "qrc:/Image/connectMoelSelect/returnToMainUI_n.png";
 var img_returnToMainUI_h = "qrc:/Image/connectMoelSelect/returnToMainUI_h.png";

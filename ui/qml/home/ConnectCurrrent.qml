@@ -36,7 +36,7 @@ Item {
     Image {
         id: arrow
         anchors { left: nameBox.right; leftMargin: 8; verticalCenter: parent.verticalCenter }
-        source: Txt.img_arrow_down
+        source: Txt.img_current_arrow
         width: 9
         height: 5
         rotation: dlg.visible ? 180 : 0

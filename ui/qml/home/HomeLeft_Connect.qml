@@ -24,10 +24,12 @@ Item {
             height: Math.min(380, connectLeft.height - current.height - 30)
             width: height * 196 / 380
             smooth: true
+            // The default screen fills the housing's clear screen.
             Image {
-                anchors.centerIn: parent
-                width: parent.width * 170 / 196
-                height: parent.height * 276 / 380
+                x: parent.width * 14 / 196
+                y: parent.height * 49 / 380
+                width: parent.width * 168 / 196
+                height: parent.height * 270 / 380
                 source: Txt.img_home_phone_def
                 z: -1
             }

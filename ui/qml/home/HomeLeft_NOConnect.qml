@@ -19,11 +19,14 @@ Item {
             id: housing
             anchors.horizontalCenter: parent.horizontalCenter
             source: Txt.img_home_phone_housing
+            // The default screen fills the housing's clear screen.
             Image {
-                anchors.centerIn: parent
+                x: parent.width * 14 / 196
+                y: parent.height * 49 / 380
+                width: parent.width * 168 / 196
+                height: parent.height * 270 / 380
                 source: Txt.img_home_phone_def
                 z: -1
-                opacity: 0.9
             }
         }
     }

@@ -17,6 +17,7 @@ Item {
     property string currentId: ""
     property bool offlineShown: false
     property bool connectingShown: false
+    property color codeBorder: "#A1CDDB"
     property alias deviceModel: deviceModel
     property alias codeField: codeField
 
@@ -105,6 +106,7 @@ Item {
         anchors.fill: parent
         onClicked: {
             codeField.focus = false;
+            panel.codeBorder = "#cacaca";
             panel.listOpen = false;
             panel.offlineShown = false;
         }
@@ -271,7 +273,7 @@ Item {
                     height: Lay.CONNECT_FIELD_HEIGHT
                     radius: 2
                     color: "white"
-                    border.color: codeField.activeFocus ? "#4FAEDB" : (panel.usbSelected ? "#cacaca" : "#A1CDDB")
+                    border.color: codeField.activeFocus ? "#4FAEDB" : panel.codeBorder
                     TextInput {
                         id: codeField
                         anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
@@ -282,6 +284,7 @@ Item {
                         onActiveFocusChanged: {
                             if (activeFocus) {
                                 panel.usbSelected = false;
+                                panel.codeBorder = "#A1CDDB";
                                 if (text === Txt.strCodeError)
                                     text = "";
                             }
