@@ -146,7 +146,15 @@ Item {
         onAccepted: topMenu.searchTextChanged(searchText)
     }
 
-    // The task bar's strip, under the search box.
+    // The task bar's strip, under the search box, on the background the strip chooses.
+    Rectangle {
+        anchors { fill: statusTip; margins: -1 }
+        visible: statusTip.visible
+        radius: 4
+        clip: true
+        border { width: 1; color: "#66ffffff" }
+        Image { anchors { fill: parent; margins: 1 } source: statusTip.taskBg; fillMode: Image.TileHorizontally }
+    }
     IoperateStatusTip {
         id: statusTip
         objectName: "statusTip"
