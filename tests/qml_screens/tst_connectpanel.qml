@@ -117,6 +117,16 @@ Item {
             }
         }
 
+        function test_wlanHelpLink() {
+            var link = findChild(root, "wifiHowToLink");
+            mouseMove(link, 5, 5);
+            mouseClick(link);
+            mouseMove(root, 5, 300);
+            compare(sentWith("request", Cmd.HOWTOGETWLANAPK_OPEN), [[]]);
+            compare(sentWith("cursor", 1).length, 1);
+            compare(sentWith("cursor", 0).length, 1);
+        }
+
         function test_wlanButtonOnlyWithFourCharacters() {
             var button = findChild(root, "wifiConnectButton");
             panel.codeField.text = "n1n";

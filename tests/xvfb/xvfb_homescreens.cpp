@@ -45,6 +45,7 @@ private slots:
     void failedAgentReturnsToConnectionChoice();
     void usbDebuggingGuide();
     void wlanHelpWindow();
+    void otherAreaWithoutPhone();
 
 private:
     QImage shoot(const QString &name);
@@ -237,6 +238,16 @@ void XvfbHomeScreensTest::wlanHelpWindow()
     QCOMPARE(qr->width(), 136.0);
     m_window->requestData(CommandCode::HOWTOGETWLANAPK_HIDE, {});
     QTRY_VERIFY(!view->isVisible());
+}
+
+void XvfbHomeScreensTest::otherAreaWithoutPhone()
+{
+    QMetaObject::invokeMethod(root()->property("topMenu").value<QQuickItem *>(), "clickButton", Q_ARG(QVariant, 1));
+    QQuickItem *center = findItem(root(), "centerContent");
+    QTRY_COMPARE(center->property("currentIndex").toInt(), 1);
+    shoot(QStringLiteral("home-8-contacts-without-phone.png"));
+    QMetaObject::invokeMethod(root()->property("topMenu").value<QQuickItem *>(), "clickButton", Q_ARG(QVariant, 0));
+    QTRY_COMPARE(center->property("currentIndex").toInt(), 0);
 }
 
 QTEST_MAIN(XvfbHomeScreensTest)

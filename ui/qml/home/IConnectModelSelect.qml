@@ -318,6 +318,7 @@ Item {
                 }
             }
             Text {
+                objectName: "wifiHowToLink"
                 anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 30 }
                 text: Txt.strWifiHowTo
                 color: wifiLink.containsMouse ? Txt.colorLinkHover : Txt.colorLink
