@@ -153,6 +153,44 @@ Item {
             compare(settingCheck.isChecked, true);
         }
 
+        // Every shared control and root piece loads and builds with its defaults.
+        function test_everyControlLoads_data() {
+            var names = ["icontrol/ICheckBtn", "icontrol/ISettingBtn", "icontrol/IProcessCommonBar",
+                         "icontrol/IProcessStateBar", "icontrol/IMarquee", "icontrol/ITextMarquee",
+                         "icontrol/IRollTextItem", "icontrol/ISplitLine", "icontrol/ICustomShadowBg",
+                         "icontrol/ITaskNew", "icontrol/ILoadingItem", "icontrol/ScrollBar",
+                         "icontrol/StatisticsItem", "icontrol/UiControlBtn", "icontrol/IHomeBackButton",
+                         "icontrol/ISreachBox", "icontrol/CustomButton", "icontrol/IHNavigationBtn",
+                         "Circle", "MenuItem", "UnconnectPhoneUi", "AreaEmptyPage", "DownloadAnimation",
+                         "global/IHowToGetWLANapk"];
+            var rows = [];
+            for (var i = 0; i < names.length; ++i)
+                rows.push({ tag: names[i], url: "qrc:/UI/qml/" + names[i] + ".qml" });
+            return rows;
+        }
+        function test_everyControlLoads(row) {
+            var component = Qt.createComponent(row.url);
+            compare(component.status, Component.Ready, component.errorString());
+            var object = component.createObject(top);
+            verify(object !== null);
+            object.destroy();
+        }
+
+        function test_marqueeScrollsOnlyWhenTooWide() {
+            var component = Qt.createComponent("qrc:/UI/qml/icontrol/ITextMarquee.qml");
+            var marquee = component.createObject(top, { strText: "一段很长很长很长很长很长的文字", iWidth: 40 });
+            marquee.mouseEnter();
+            wait(200);
+            verify(marquee.children[0].x < 0);
+            marquee.mouseExit();
+            compare(marquee.children[0].x, 0);
+            marquee.strText = "短";
+            marquee.mouseEnter();
+            wait(100);
+            compare(marquee.children[0].x, 0);
+            marquee.destroy();
+        }
+
         function test_menu() {
             menu.addMenuItem(["复制", "删除", "导出"]);
             compare(menu.height, 3 * 31 + 10);
