@@ -238,6 +238,22 @@ void XvfbHomeScreensTest::wlanHelpWindow()
     QCOMPARE(qr->width(), 136.0);
     m_window->requestData(CommandCode::HOWTOGETWLANAPK_HIDE, {});
     QTRY_VERIFY(!view->isVisible());
+
+    // The progress pop-up shares the frame.
+    m_window->responseNotifyUI(false, CommandCode::TRADE_VL_OPERATEPOPUPTIPS_SHOW, {});
+    QQuickView *tips = m_window->popupView(MARLO::OperationTipView);
+    QVERIFY(tips);
+    QVERIFY(QTest::qWaitForWindowExposed(tips));
+    QQuickItem *tipsRoot = tips->rootObject();
+    tipsRoot->setProperty("strTitle", QStringLiteral("正在备份"));
+    tipsRoot->setProperty("strTipText", QStringLiteral("正在备份联系人，请不要断开手机"));
+    tipsRoot->setProperty("donePro", QStringLiteral("3"));
+    tipsRoot->setProperty("totalPro", QStringLiteral("5"));
+    QCOMPARE(tipsRoot->property("percent").toInt(), 60);
+    QTest::qWait(200);
+    QVERIFY(tips->grabWindow().save(QStringLiteral(MARLO_SCREENSHOT_DIR "/home-9-operation-tip.png")));
+    m_window->responseNotifyUI(false, CommandCode::TRADE_VL_OPERATEPOPUPTIPS_CLOSE, {});
+    QTRY_VERIFY(!tips->isVisible());
 }
 
 void XvfbHomeScreensTest::otherAreaWithoutPhone()
