@@ -143,7 +143,7 @@ void BusinessMonitor::run()
         {
             QMutexLocker lock(&phoneDataQueueMutex);
             if (m_table.allPagesDone()) {
-                m_table.clear();
+                m_table.clearPending();
                 longConnectionOn = true;
                 complete = true;
             }

@@ -47,6 +47,7 @@ int StartupLoadTable::groupOf(int code)
 
 void StartupLoadTable::registerAll()
 {
+    m_failed.clear();
     for (int page : pageOrder())
         m_pending[page] += registeredCodes(page);
 }

@@ -18,10 +18,12 @@ public:
     // contact photos and app icons); 0 for a code of no group.
     static int groupOf(int code);
 
-    // Registers the codes of every page, home first.
+    // Registers the codes of every page, home first (and forgets the failures of earlier loads).
     void registerAll();
     bool isEmpty() const { return m_pending.isEmpty(); }
     void clear();
+    // Ends the loads: nothing is awaited any more; the failures stay readable until the next loads.
+    void clearPending() { m_pending.clear(); }
 
     // One awaited code arrived (or failed). Removes its first occurrence from the first page, in
     // ascending page code, that holds it. Returns the code's group when that group's list is now
