@@ -107,6 +107,7 @@ private slots:
     void startupLoadsCompleteEveryPage_data();
     void startupLoadsCompleteEveryPage();
     void refusedBuildIsReported();
+    void pictureIdsStartTheThumbnailLoader();
     void contactPhotoBatches();
     void thumbnailBatches();
     void phoneChangeAbortsAtOnce();
@@ -252,9 +253,15 @@ void BulkChannelTest::startupLoadsCompleteEveryPage()
 
 void BulkChannelTest::refusedBuildIsReported()
 {
-    QList<QPair<int, bool>> reports;
-    QMutex reportsMutex;
+    // A report on an empty table changes nothing and tells the UI nothing.
     QSignalSpy ui(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    BusinessMonitor::instance()->delTask(TRADE_PHONE_ANDROID_GET_COMMON_INFO);
+    QTest::qWait(20);
+    QVERIFY(ui.isEmpty());
+
+    initContactTask *photoLoader = BusinessMonitor::instance()->contactTask();
+    QVERIFY(photoLoader);   // made when the first loads' contact page ended
+    ftpReady = true;
     BusinessMonitor::instance()->startLoads();
     // A table pull asked without its command name is refused and counted as a failed load.
     PhoneDataRequester requester;
@@ -267,6 +274,24 @@ void BulkChannelTest::refusedBuildIsReported()
     requester.requestPhoneData(TRADE_PHONE_ANDROID_SMS_SEND, {QStringLiteral("x")});
     requester.requestStartupLoad(7007);
     QTRY_VERIFY_WITH_TIMEOUT(!ui.isEmpty() && ui.last().at(1).toInt() == TRADE_VL_RESPONSE_ALL_FINISH, 15000);
+    // The contact page ended again: the same photo loader runs again; the FTP server is up already.
+    QCOMPARE(BusinessMonitor::instance()->contactTask(), photoLoader);
+    QTest::qWait(100);
+    QVERIFY(m_agent.messagesFor(QStringLiteral("ftp_info")).isEmpty());
+    ftpReady = false;
+}
+
+void BulkChannelTest::pictureIdsStartTheThumbnailLoader()
+{
+    BusinessMonitor *monitor = BusinessMonitor::instance();
+    monitor->setPictureIds(TRADE_IMAGE_GETIMGLIB, {QStringLiteral("3")});
+    QThread *loader = monitor->picTask();
+    QVERIFY(loader);
+    QTest::qWait(30);
+    QVERIFY(!loader->isRunning() && !loader->isFinished());   // waits for the other list
+    monitor->setPictureIds(TRADE_IMAGE_GETPHOTOS, {QStringLiteral("1")});
+    QCOMPARE(static_cast<QThread *>(monitor->picTask()), loader);
+    QTRY_VERIFY_WITH_TIMEOUT(loader->isFinished(), 5000);
 }
 
 void BulkChannelTest::contactPhotoBatches()
