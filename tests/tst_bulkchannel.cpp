@@ -117,6 +117,8 @@ private:
     FakePhoneAgent m_agent;
     std::atomic<int> m_pushStarts{0};
     QList<int> m_localQueries;
+    QList<int> m_mediaHandlers;
+    QMutex m_mediaMutex;
     BulkPacing m_pacing;
 };
 
@@ -150,6 +152,10 @@ void BulkChannelTest::initTestCase()
         return nullptr;
     });
     setBulkHandlerOverride([](int) { return new RecordingTestHandler; });
+    setMediaHandlerHook([this](int code) {
+        QMutexLocker lock(&m_mediaMutex);
+        m_mediaHandlers << code;
+    });
     BusinessMonitor *monitor = BusinessMonitor::instance();
     monitor->setPushStarter([this] { ++m_pushStarts; });
     monitor->setLocalQuerySink([this](int code, const QStringList &) { m_localQueries << code; });
@@ -173,6 +179,8 @@ void BulkChannelTest::init()
     handledItems.clear();
     m_localQueries.clear();
     m_pushStarts = 0;
+    QMutexLocker mediaLock(&m_mediaMutex);
+    m_mediaHandlers.clear();
 }
 
 void BulkChannelTest::cleanupTestCase()
@@ -230,6 +238,11 @@ void BulkChannelTest::startupLoadsCompleteEveryPage()
     QCOMPARE(m_localQueries, (QList<int>{QUERY_INSERT_FULL_SPELLING, QUERY_GET_ALL_CONTACT_DATA, QUERY_GET_ALL_CALLS_DATA,
                                          QUERY_GET_ALL_THREADS_DATA, QUERY_GET_ALL_SMS_DATA}));
 
+    {
+        QMutexLocker lock(&m_mediaMutex);
+        QVERIFY(m_mediaHandlers.contains(TRADE_PHONE_ANDROID_TRAVERSE));
+        QVERIFY(m_mediaHandlers.contains(TRADE_PHONE_ANDROID_AUDIO_DATA));
+    }
     // Every registered code reached its handler, but the failed one.
     for (int page : StartupLoadTable::pageOrder()) {
         for (int code : StartupLoadTable::registeredCodes(page)) {

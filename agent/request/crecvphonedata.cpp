@@ -30,7 +30,19 @@ std::function<CHandleRecvData *(int)> &handlerOverride()
     return creator;
 }
 
+std::function<void(int)> &mediaHandlerHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
 } // namespace
+
+void setMediaHandlerHook(std::function<void(int)> hook)
+{
+    std::lock_guard<std::mutex> lock(overrideMutex);
+    mediaHandlerHook() = std::move(hook);
+}
 
 bool isBulkHandlerCode(int code)
 {
@@ -98,6 +110,15 @@ void CRecvPhoneData::createHandler(const STUSKTRES &item)
 {
     m_handler.reset();
     m_handler.reset(createBulkHandler(item.code));
+    if (item.code == CommandCode::TRADE_PHONE_ANDROID_TRAVERSE || item.code == CommandCode::TRADE_PHONE_ANDROID_AUDIO_DATA) {
+        std::function<void(int)> hook;
+        {
+            std::lock_guard<std::mutex> lock(overrideMutex);
+            hook = mediaHandlerHook();
+        }
+        if (hook)
+            hook(item.code);
+    }
 }
 
 void CRecvPhoneData::run()
