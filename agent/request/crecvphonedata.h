@@ -30,6 +30,9 @@ using BulkHandlerCreator = CHandleRecvData *(*)(int code);
 CHandleRecvData *createBulkHandler(int code);
 // The codes the channel delivers to a handler.
 bool isBulkHandlerCode(int code);
+// Called, in the worker, when the handler of the picture list (30069) or the song list (30062) is
+// made, before it runs: the phone session marks that list's load state as stored.
+void setMediaHandlerHook(std::function<void(int code)> hook);
 // Puts a creator in front of the built-in ones (tests); nullptr removes it again.
 void setBulkHandlerOverride(std::function<CHandleRecvData *(int code)> creator);
 
