@@ -32,6 +32,10 @@ struct Handled
 };
 QMutex handledMutex;
 QList<Handled> handledItems;
+// A handler of this code waits for `release` once, after signalling `entered`.
+std::atomic<int> blockOnce{0};
+QSemaphore entered;
+QSemaphore release;
 
 QList<Handled> handled(int code)
 {
@@ -49,6 +53,11 @@ class RecordingTestHandler : public CHandleRecvData
 public:
     void handle(bool, STUSKTRES item) override
     {
+        int expected = item.code;
+        if (blockOnce.compare_exchange_strong(expected, 0)) {
+            entered.release();
+            release.acquire();
+        }
         QMutexLocker lock(&handledMutex);
         handledItems << Handled{item, QThread::currentThread()};
     }
@@ -112,6 +121,7 @@ private slots:
     void thumbnailBatches();
     void phoneChangeAbortsAtOnce();
     void pushedMessagesInOrder();
+    void lateItemOfThePreviousPhoneCountsForNothing();
 
 private:
     FakePhoneAgent m_agent;
@@ -394,6 +404,21 @@ void BulkChannelTest::pushedMessagesInOrder()
         QCOMPARE(messages.at(i).item.sequence, qint64(i));
         QCOMPARE(messages.at(i).thread, messages.first().thread);
     }
+}
+
+
+void BulkChannelTest::lateItemOfThePreviousPhoneCountsForNothing()
+{
+    blockOnce = TRADE_PHONE_ANDROID_GET_MEMORY_INFO;
+    BusinessMonitor *monitor = BusinessMonitor::instance();
+    monitor->startLoads();
+    QVERIFY(entered.tryAcquire(1, 5000));   // the old phone's memory reply is being handled
+    m_agent.silence(QStringLiteral("get_memory_info"));
+    monitor->reset();
+    monitor->startLoads();                  // the new phone's loads
+    release.release();
+    QTest::qWait(150);
+    QVERIFY(monitor->pendingCodes(TRADE_VL_REQUEST_MAINUI).contains(TRADE_PHONE_ANDROID_GET_MEMORY_INFO));
 }
 
 QTEST_MAIN(BulkChannelTest)

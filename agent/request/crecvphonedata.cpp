@@ -144,7 +144,10 @@ void CRecvPhoneData::run()
             if (m_handler)
                 m_handler->handle(false, next.item);
         }
-        CRecvPhoneDataManager::instance()->report(next.item.code, next.failed);
+        // An item of the phone before a reset is still handled to its end, but it must not count
+        // towards the loads of the phone selected since.
+        if (next.generation == bulkGeneration.load())
+            CRecvPhoneDataManager::instance()->report(next.item.code, next.failed);
         ++m_done;
         bulkPause(bulkPacing().workerPauseMs, m_running);
     }
@@ -177,7 +180,9 @@ void CRecvPhoneDataManager::append(const BulkItem &item, quint64 generation, boo
     QMutexLocker lock(&phoneDataQueueMutex);
     if (checkGeneration && generation != bulkGeneration.load())
         return;   // an exchange of the phone before the last reset
-    m_queue.append(item);
+    BulkItem queued = item;
+    queued.generation = bulkGeneration.load();
+    m_queue.append(queued);
 }
 
 void CRecvPhoneDataManager::enqueue(const STUSKTRES &item)

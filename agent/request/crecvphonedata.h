@@ -21,6 +21,7 @@ struct BulkItem
 {
     STUSKTRES item;
     bool failed = false;
+    quint64 generation = 0;   // the channel generation it was queued under
 };
 
 // The handler of a bulk code, owned by the caller; null when the code has none.
