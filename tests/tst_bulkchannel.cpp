@@ -122,6 +122,7 @@ private slots:
     void phoneChangeAbortsAtOnce();
     void pushedMessagesInOrder();
     void lateItemOfThePreviousPhoneCountsForNothing();
+    void appIconsInLockStep();
 
 private:
     FakePhoneAgent m_agent;
@@ -419,6 +420,21 @@ void BulkChannelTest::lateItemOfThePreviousPhoneCountsForNothing()
     release.release();
     QTest::qWait(150);
     QVERIFY(monitor->pendingCodes(TRADE_VL_REQUEST_MAINUI).contains(TRADE_PHONE_ANDROID_GET_MEMORY_INFO));
+}
+
+void BulkChannelTest::appIconsInLockStep()
+{
+    m_agent.setAppIcons({{R"({"packageName":"com.a","versionCode":"1"})", QByteArray("\x89PNG$#a", 8)},
+                         {R"({"packageName":"com.b","versionCode":"2"})", "PNGB"}});
+    PhoneDataRequester requester;
+    requester.requestPhoneData(TRADE_PHONE_ANDROID_APP_QUERY_ICONS, {});
+    QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_APP_QUERY_ICONS).size(), 2, 5000);
+    const QList<Handled> icons = handled(TRADE_PHONE_ANDROID_APP_QUERY_ICONS);
+    QCOMPARE(icons.at(0).item.data, QByteArray(R"({"packageName":"com.a","versionCode":"1"}$)"));
+    QCOMPARE(fakeagent::unescape(icons.at(0).item.reply.chopped(1)), QByteArray("\x89PNG$#a", 8));
+    QCOMPARE(icons.at(1).item.data, QByteArray(R"({"packageName":"com.b","versionCode":"2"}$)"));
+    QCOMPARE(icons.at(1).item.reply, QByteArray("PNGB$"));
+    QCOMPARE(m_agent.messagesFor(QString()).size(), 4);   // the go-aheads, one per header and icon
 }
 
 QTEST_MAIN(BulkChannelTest)
