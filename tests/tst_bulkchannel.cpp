@@ -429,7 +429,9 @@ void BulkChannelTest::appIconsInLockStep()
     PhoneDataRequester requester;
     requester.requestPhoneData(TRADE_PHONE_ANDROID_APP_QUERY_ICONS, {});
     QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_APP_QUERY_ICONS).size(), 2, 5000);
-    const QList<Handled> icons = handled(TRADE_PHONE_ANDROID_APP_QUERY_ICONS);
+    // Two workers may handle them in either order.
+    QList<Handled> icons = handled(TRADE_PHONE_ANDROID_APP_QUERY_ICONS);
+    std::sort(icons.begin(), icons.end(), [](const Handled &a, const Handled &b) { return a.item.data < b.item.data; });
     QCOMPARE(icons.at(0).item.data, QByteArray(R"({"packageName":"com.a","versionCode":"1"}$)"));
     QCOMPARE(fakeagent::unescape(icons.at(0).item.reply.chopped(1)), QByteArray("\x89PNG$#a", 8));
     QCOMPARE(icons.at(1).item.data, QByteArray(R"({"packageName":"com.b","versionCode":"2"}$)"));
