@@ -56,10 +56,12 @@ void BusinessMonitor::startLoads()
     }
     // Sent without the mutex: a receiver that calls back into the monitor must not deadlock.
     emit signalResponseDataReady(false, TRADE_VL_RESPONSE_ALL_INIT, QStringList{QString()});
+    // The senders may work again before the loads are queued: cleared afterwards, a sender could
+    // take a start-up request while still aborting and drop it, and its page would never complete.
+    CRequestPhoneDataManager::instance()->clearAbortFlags();
     PhoneDataRequester requester;
     for (int page : StartupLoadTable::pageOrder())
         requester.requestStartupLoad(page);
-    CRequestPhoneDataManager::instance()->clearAbortFlags();
 }
 
 void BusinessMonitor::delTask(int code, bool failed)
