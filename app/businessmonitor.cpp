@@ -66,6 +66,7 @@ void BusinessMonitor::startLoads()
 
 void BusinessMonitor::delTask(int code, bool failed)
 {
+    QMutexLocker reportLock(&m_reportMutex);
     int finishedPage = 0;
     {
         QMutexLocker lock(&phoneDataQueueMutex);
@@ -141,6 +142,7 @@ void BusinessMonitor::startContactTask()
 void BusinessMonitor::run()
 {
     while (m_running) {
+        QMutexLocker reportLock(&m_reportMutex);
         bool complete = false;
         {
             QMutexLocker lock(&phoneDataQueueMutex);
@@ -151,11 +153,13 @@ void BusinessMonitor::run()
             }
         }
         if (!complete) {
+            reportLock.unlock();
             bulkPause(bulkPacing().monitorPassMs, m_running);
             continue;
         }
         emit signalResponseDataReady(false, TRADE_VL_RESPONSE_PICTURE, QStringList{QString()});
         emit signalResponseDataReady(false, TRADE_VL_RESPONSE_ALL_FINISH, QStringList{QString()});
+        reportLock.unlock();
         trace(QStringLiteral("BusinessMonitor::run():all data finished!"));
         std::function<void()> starter;
         {

@@ -6,6 +6,7 @@
 
 #include "app/startuploadtable.h"
 
+#include <QRecursiveMutex>
 #include <QStringList>
 #include <QThread>
 
@@ -70,6 +71,10 @@ private:
     void queueLocalQuery(int code);
 
     StartupLoadTable m_table;             // guarded by phoneDataQueueMutex
+    // Held from a code's removal to the end of its page's notifications, and from the loop's finding
+    // that everything is in to the end of its own: the UI hears every page before the end of all.
+    // Recursive: a receiver in the same thread may report again while a notification is sent.
+    QRecursiveMutex m_reportMutex;
     std::atomic<bool> m_running{true};
 
     mutable std::mutex m_taskMutex;       // guards the loaders' pointers and the hooks below

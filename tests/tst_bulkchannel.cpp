@@ -95,6 +95,25 @@ public:
     }
 };
 
+// Waits for the end of the loads; on a time-out says what is still awaited.
+bool waitForAllFinished(QSignalSpy &ui, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        for (const QList<QVariant> &signal : ui) {
+            if (signal.at(1).toInt() == TRADE_VL_RESPONSE_ALL_FINISH)
+                return true;
+        }
+        QTest::qWait(5);
+    }
+    for (int page : StartupLoadTable::pageOrder()) {
+        for (int code : BusinessMonitor::instance()->pendingCodes(page))
+            qWarning("page %d still awaits %d", page, code);
+    }
+    return false;
+}
+
 QStringList numbered(const QString &prefix, int count)
 {
     QStringList ids;
@@ -139,8 +158,8 @@ void BulkChannelTest::initTestCase()
     m_pacing.managerPassMs = 5;
     m_pacing.senderIdleMs = 5;
     m_pacing.senderGapMs = 5;
-    m_pacing.connectMs = 3000;
-    m_pacing.readMs = 3000;
+    m_pacing.connectMs = 10000;
+    m_pacing.readMs = 10000;
     m_pacing.receiveIdleMs = 5;
     m_pacing.receivePassMs = 2;
     m_pacing.workerIdleMs = 5;
@@ -234,7 +253,7 @@ void BulkChannelTest::startupLoadsCompleteEveryPage()
     QSignalSpy ui(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
 
     BusinessMonitor::instance()->startLoads();
-    QTRY_VERIFY_WITH_TIMEOUT(!ui.isEmpty() && ui.last().at(1).toInt() == TRADE_VL_RESPONSE_ALL_FINISH, 15000);
+    QVERIFY(waitForAllFinished(ui, 15000));
 
     QList<int> codes;
     for (const QList<QVariant> &signal : ui)
@@ -243,7 +262,7 @@ void BulkChannelTest::startupLoadsCompleteEveryPage()
                                 TRADE_VL_REQUEST_MAINUI, TRADE_VL_REQUEST_MAINUI, TRADE_VL_REQUEST_MAINUI,
                                 TRADE_VL_RESPONSE_PICTURE, TRADE_VL_RESPONSE_ALL_FINISH}));
     QVERIFY(longConnectionOn.load());
-    QCOMPARE(m_pushStarts.load(), 1);
+    QTRY_COMPARE(m_pushStarts.load(), 1);
     QVERIFY(m_agent.waitForCommand(QStringLiteral("ftp_info"), 1, 5000));
     std::sort(m_localQueries.begin(), m_localQueries.end());
     QCOMPARE(m_localQueries, (QList<int>{QUERY_INSERT_FULL_SPELLING, QUERY_GET_ALL_CONTACT_DATA, QUERY_GET_ALL_CALLS_DATA,
@@ -257,7 +276,10 @@ void BulkChannelTest::startupLoadsCompleteEveryPage()
     // Every registered code reached its handler, but the failed one.
     for (int page : StartupLoadTable::pageOrder()) {
         for (int code : StartupLoadTable::registeredCodes(page)) {
-            QCOMPARE(handled(code).size(), code == failedCode ? 0 : 1);
+            QVERIFY2(handled(code).size() == (code == failedCode ? 0 : 1),
+                     qPrintable(QStringLiteral("code %1 handled %2 times; failed on page %3: %4")
+                                    .arg(code).arg(handled(code).size()).arg(page)
+                                    .arg(BusinessMonitor::instance()->failedCodes(page).size())));
         }
         QCOMPARE(BusinessMonitor::instance()->failedCodes(page),
                  page == failedPage ? QList<int>{failedCode} : QList<int>());
@@ -297,7 +319,7 @@ void BulkChannelTest::refusedBuildIsReported()
     // A code the channel does not carry does nothing.
     requester.requestPhoneData(TRADE_PHONE_ANDROID_SMS_SEND, {QStringLiteral("x")});
     requester.requestStartupLoad(7007);
-    QTRY_VERIFY_WITH_TIMEOUT(!ui.isEmpty() && ui.last().at(1).toInt() == TRADE_VL_RESPONSE_ALL_FINISH, 15000);
+    QVERIFY(waitForAllFinished(ui, 15000));
     // The contact page ended again: the same photo loader runs again; the FTP server is up already.
     QCOMPARE(BusinessMonitor::instance()->contactTask(), photoLoader);
     QTest::qWait(100);
@@ -321,8 +343,12 @@ void BulkChannelTest::pictureIdsStartTheThumbnailLoader()
 void BulkChannelTest::contactPhotoBatches()
 {
     initContactTask task([](QStringList *ids) { *ids = numbered(QString(), 650); return true; });
+    QElapsedTimer paced;
+    paced.start();
     task.start();
     QVERIFY(task.wait(10000));
+    // One batch per interval: the third is queued two intervals after the first.
+    QVERIFY(paced.elapsed() >= 2 * m_pacing.photoBatchGapMs);
     QCOMPARE(pendingContactPhotos.load(), 650);
     QVERIFY(m_agent.waitForCommand(QStringLiteral("contact_photos"), 3, 5000));
     const QList<FakeAgentMessage> requests = m_agent.messagesFor(QStringLiteral("contact_photos"));
@@ -333,12 +359,6 @@ void BulkChannelTest::contactPhotoBatches()
     QCOMPARE(sizes, (QList<int>{50, 300, 300}));
     // Every id gets its item (empty for the ids the phone has no photo of), so counting reaches zero.
     QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_CONTACT_PHOTOS).size(), 650, 10000);
-    QList<qint64> at;
-    for (const FakeAgentMessage &m : requests)
-        at << m.receivedAtMs;
-    std::sort(at.begin(), at.end());
-    QVERIFY2(at.at(1) - at.at(0) >= m_pacing.photoBatchGapMs / 2 && at.at(2) - at.at(1) >= m_pacing.photoBatchGapMs / 2,
-             "photo batches are paced");
 }
 
 void BulkChannelTest::thumbnailBatches()

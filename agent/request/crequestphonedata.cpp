@@ -6,6 +6,8 @@
 #include "app/phonestate.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTcpSocket>
 
 #include <mutex>
@@ -127,21 +129,36 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
 
     if (socket->state() != QAbstractSocket::UnconnectedState)
         socket->abort();
-    socket->connectToHost(agentHost(), quint16(agentPort.load()), QIODevice::ReadWrite);
+    // A timed-out waitForConnected gives the attempt up, so the wait cannot be cut into slices to
+    // look at the abort flag: a small event loop waits for the connection, an error, the time limit
+    // or an abort instead.
     QElapsedTimer timer;
     timer.start();
-    while (socket->state() != QAbstractSocket::ConnectedState) {
-        if (aborted(generation)) {
-            socket->abort();
-            return -2;
+    {
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(slice);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (aborted(generation) || timer.elapsed() >= pacing.connectMs)
+                loop.quit();
+        });
+        QObject::connect(socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
+        QObject::connect(socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+        socket->connectToHost(agentHost(), quint16(agentPort.load()), QIODevice::ReadWrite);
+        if (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState) {
+            poll.start();
+            loop.exec();
         }
-        if (socket->waitForConnected(slice))
-            break;
-        if (socket->state() == QAbstractSocket::UnconnectedState || timer.elapsed() >= pacing.connectMs) {
-            socket->abort();
-            fail(result, generation);
-            return -1;
-        }
+        QObject::disconnect(socket, nullptr, &loop, nullptr);
+    }
+    if (aborted(generation)) {
+        socket->abort();
+        return -2;
+    }
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->abort();
+        fail(result, generation);
+        return -1;
     }
 
     if (socket->write(request.text.toUtf8()) < 0) {
