@@ -90,7 +90,7 @@ void CRequestPhoneData::run()
             bulkPause(bulkPacing().senderIdleMs, m_running);
             continue;
         }
-        m_processor.reset(createBulkProcessor(int(next.request.code)));
+        m_processor.reset(createProcessor(int(next.request.code)));
         STUSKTRES result;
         exchange(next, result);
         removeRequest(next.request);
@@ -99,6 +99,29 @@ void CRequestPhoneData::run()
         bulkPause(bulkPacing().senderGapMs, m_running);
     }
     m_socket.reset();
+}
+
+CProcessSocketData *CRequestPhoneData::createProcessor(int code)
+{
+    CProcessSocketData *processor = createBulkProcessor(code);
+    if (dynamic_cast<CDefaultReplyCheck *>(processor)) {
+        delete processor;
+        return nullptr;
+    }
+    return processor;
+}
+
+int CRequestPhoneData::checkReply(const QByteArray &chunk, STUSKTRES &result)
+{
+    if (!m_defaultCheck)
+        m_defaultCheck.reset(new CDefaultReplyCheck);
+    // The default check neither writes nor hands out items.
+    struct NoPeer : BulkStreamPeer
+    {
+        void write(const QByteArray &) override {}
+        void deliver(const STUSKTRES &) override {}
+    } none;
+    return m_defaultCheck->process(none, chunk, result);
 }
 
 void CRequestPhoneData::fail(STUSKTRES &result, quint64 generation)
@@ -119,10 +142,9 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
     result.sequence = request.sequence;
     result.code = int(request.code);
     result.args = request.arguments;
+    m_defaultCheck.reset();
     if (!m_socket)
         m_socket.reset(new QTcpSocket);
-    if (!m_processor)
-        m_processor.reset(createBulkProcessor(result.code));
     QTcpSocket *socket = m_socket.get();
     const BulkPacing pacing = bulkPacing();
     const int slice = qMax(1, pacing.abortPollMs);
@@ -189,7 +211,8 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
         }
         const QByteArray chunk = socket->readAll();
         timer.restart();
-        switch (m_processor->process(peer, chunk, result)) {
+        const int check = m_processor ? m_processor->process(peer, chunk, result) : checkReply(chunk, result);
+        switch (check) {
         case BulkComplete:
             peer.deliver(result);
             socket->abort();

@@ -44,6 +44,12 @@ public:
     // -1 on a failure (reported to the load monitor) and -2 when it was aborted (nothing reported).
     int exchange(const BulkRequest &request, STUSKTRES &result);
 
+    // The stream processor of a command code (owned by the caller); null for the codes whose reply
+    // is one message, which the default check completes.
+    static CProcessSocketData *createProcessor(int code);
+    // The default check: one message, complete at "}$" or "]$"; an error marker fails it.
+    int checkReply(const QByteArray &chunk, STUSKTRES &result);
+
     // Requests handled so far (diagnostics, tests).
     int exchangesDone() const { return m_exchanges.load(); }
 
@@ -60,7 +66,8 @@ private:
     std::atomic<bool> m_abort{false};
     std::atomic<int> m_exchanges{0};
     std::unique_ptr<QTcpSocket> m_socket;              // made in run(), in this thread
-    std::unique_ptr<CProcessSocketData> m_processor;   // for the request in progress
+    std::unique_ptr<CProcessSocketData> m_processor;   // for the request in progress, if its code has one
+    std::unique_ptr<CProcessSocketData> m_defaultCheck;   // the default check of the request in progress
 };
 
 class CRequestPhoneDataManager : public QThread
