@@ -4,6 +4,7 @@
 #include "agent/reply/replyrecords.h"
 #include "store/phonedatabase.h"
 #include "app/appenv.h"
+#include "app/bulkworkers.h"
 #include "app/mentions.h"
 #include "device/devicemanager.h"
 #include "store/cdbquerythread.h"
@@ -72,12 +73,9 @@ void installLongLivedWorkers()
                             [] { CDBQueryThread::instance()->stop(); },
                             [](int msecs) { return CDBQueryThread::instance()->wait(msecs); }});
     // Each subsystem installs the hooks of its long-lived thread here as it lands:
-    //   LongLivedWorkers::BusinessMonitor   the start-up load monitor
     //   LongLivedWorkers::DbAdmin           the database gate (a new sqliteAdmin kept in dbAdmin)
     //   LongLivedWorkers::DbQueryThread     the local-query thread
-    //   LongLivedWorkers::RecvPhoneData     the bulk channel's ten receive workers
-    //   LongLivedWorkers::RequestPhoneData  the bulk channel's five senders
-    //   LongLivedWorkers::LongConnection    the push connection (started by the load monitor)
+    installBulkChannelWorkers();
 }
 
 MARLO *startMarlo()

@@ -36,15 +36,18 @@ QString name(Worker worker)
     return worker >= 0 && worker < WorkerCount ? QString::fromLatin1(names[worker]) : QString();
 }
 
-bool installed(Worker worker)
-{
-    return bool(table()[worker].start);
-}
-
 void install(Worker worker, const Hooks &hooks)
 {
     if (worker >= 0 && worker < WorkerCount)
         table()[worker] = hooks;
+}
+
+bool installed(Worker worker)
+{
+    if (worker < 0 || worker >= WorkerCount)
+        return false;
+    const Hooks &hooks = table()[worker];
+    return hooks.start || hooks.stop || hooks.wait;
 }
 
 void clear()

@@ -33,7 +33,7 @@ const QList<Worker> &stopOrder();
 QString name(Worker worker);
 
 void install(Worker worker, const Hooks &hooks);
-// True when the worker has a start hook.
+// True when the worker's place has hooks (one filled before, e.g. by a test, is kept by installers).
 bool installed(Worker worker);
 void clear();  // for the tests
 
