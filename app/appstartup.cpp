@@ -4,7 +4,9 @@
 #include "agent/reply/replyrecords.h"
 #include "store/phonedatabase.h"
 #include "app/appenv.h"
+#include "agent/request/phonedatarequester.h"
 #include "app/bulkworkers.h"
+#include "app/businessmonitor.h"
 #include "app/mentions.h"
 #include "device/devicemanager.h"
 #include "store/cdbquerythread.h"
@@ -33,6 +35,11 @@ void installShellSeams()
         database.phoneDbPath = [] { return phoneDatabasePath(); };
         setReplyDatabase(database);
     }
+    // The phone session's start-up loads go through the load monitor and the bulk channel.
+    seams.resetLoadMonitor = [] { BusinessMonitor::instance()->reset(); };
+    seams.startLoads = [] { BusinessMonitor::instance()->startLoads(); };
+    seams.setPictureIds = [](int code, const QStringList &ids) { BusinessMonitor::instance()->setPictureIds(code, ids); };
+    seams.requestPhoneData = [](int code, const QStringList &args) { PhoneDataRequester().requestPhoneData(code, args); };
     // Phone data: the local-query thread takes every code the dispatcher has no row for.
     seams.queueLocalQuery = [](int code, const QStringList &args) { CDBQueryThread::instance()->addQuery(code, args); };
     // Phone discovery: the device manager's choices drive the window's phone session.
