@@ -129,7 +129,7 @@ void MARLO::resetPhoneState()
     resetSessionValues();
     phoneHasSdCard = false;
     phoneHasTwoSdCards = false;
-    agentPort = 51670;
+    agentPort = configuredAgentPort();
     // The list models belong to their subsystems; they clear themselves on this notification.
     hidePopupViews();
     for (int code : {CONTACT_MODEL_DATA_CHANGED, MSG_MODEL_DATA_CHANGED, MARKET_MODEL_DATA_CHANGED,

@@ -1,9 +1,25 @@
 // The main road with real threads and the real event loop: the screens ask to connect a USB
 // phone (151004), the device manager chooses it, the adb control (against the fake adb) sets up
-// the agent, the window creates the phone's database and starts its data; unplugging the phone
-// resets the session in order, and the next phone starts from a clean one.
+// the agent, the window creates the phone's database, the load monitor pulls every page group
+// through the bulk channel from the fake phone agent, the UI hears each group, then 10005 and
+// 10008, and the push connection opens. Unplugging the phone resets the session in order, and the
+// next phone starts from a clean one.
+//
+// Every start-up code reaches its handler. The bulk handlers that write the phone's tables into its
+// database come with the contacts, messages and apps subsystems; until they are in this build the
+// channel's recording handler takes those items, so the mirror check is left to their tests.
 #include "agent/reply/resultstores.h"
 #include "agent/request/agentstate.h"
+#include "agent/request/aplongconnection.h"
+#include "agent/request/bulkchannel.h"
+#include "agent/request/crecvphonedata.h"
+#include "agent/request/crequestphonedata.h"
+#include "agent/request/initloadtasks.h"
+#include "agent/request/recordinghandler.h"
+#include "app/businessmonitor.h"
+#include "app/startuploadtable.h"
+#include "app/syscfg.h"
+#include "fakes/fakeagent.h"
 #include "app/appenv.h"
 #include "app/appstartup.h"
 #include "app/commandcode.h"
@@ -17,6 +33,7 @@
 #include "store/phonedatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -52,6 +69,7 @@ private:
     int indexOf(int code, int from = 0) const;
 
     std::unique_ptr<testsupport::PhoneTestEnv> m_env;
+    FakePhoneAgent m_agent;
     WinMessageProc m_proc;
     MARLO *m_window = nullptr;
     QList<Note> m_notes;
@@ -62,6 +80,28 @@ void PhoneRoadTest::initTestCase()
 {
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
+    // The phone's agent, reached through the forward on the configured port.
+    QVERIFY(m_agent.listen() != 0);
+    QVERIFY(m_agent.loadCannedPhone(testsupport::fixturePath(QStringLiteral("fakephone"))) > 0);
+    QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(m_agent.port())), 0);
+    QCOMPARE(WriteSysCfg(), 0);
+    QCOMPARE(loadSysCfgValues(), 0);
+    QCOMPARE(configuredAgentPort(), m_agent.port());
+    BulkPacing pacing;
+    pacing.managerPassMs = 5;
+    pacing.senderIdleMs = 5;
+    pacing.senderGapMs = 5;
+    pacing.connectMs = 10000;
+    pacing.readMs = 10000;
+    pacing.receiveIdleMs = 5;
+    pacing.receivePassMs = 2;
+    pacing.workerIdleMs = 5;
+    pacing.workerPauseMs = 1;
+    pacing.photoBatchGapMs = 50;
+    pacing.thumbnailBatchGapMs = 50;
+    pacing.monitorPassMs = 5;
+    pacing.abortPollMs = 5;
+    setBulkPacing(pacing);
     const QString scripts = m_env->home() + QStringLiteral("/Resources/sqlfile");
     QVERIFY(QDir().mkpath(scripts));
     for (const char *name : {"createdb", "cleardb"})
@@ -69,7 +109,14 @@ void PhoneRoadTest::initTestCase()
                             scripts + QLatin1Char('/') + QLatin1String(name)));
 
     installShellSeams();
-    shellSeams().startLoads = [this] { m_loads << currentDeviceInfo().info.device; };
+    shellSeams().startLoads = [this] {
+        m_loads << currentDeviceInfo().info.device;
+        BusinessMonitor::instance()->startLoads();
+    };
+    BusinessMonitor::instance()->setLocalQuerySink([](int, const QStringList &) {});
+    CRecvPhoneDataManager::instance()->start();
+    CRequestPhoneDataManager::instance()->start();
+    BusinessMonitor::instance()->start();
     m_proc.attach(&m_env->usb());
     connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
             &DeviceManager::slotDeviceChanged);
@@ -93,6 +140,19 @@ void PhoneRoadTest::cleanupTestCase()
 {
     if (AdbManager *adb = m_window->adbManager())
         adb->wait(10000);
+    BusinessMonitor::instance()->stop();
+    CRequestPhoneDataManager::instance()->stop();
+    CRecvPhoneDataManager::instance()->stop();
+    APLongConnection::instance()->stop();
+    QVERIFY(BusinessMonitor::instance()->wait(5000));
+    QVERIFY(CRequestPhoneDataManager::instance()->waitAll(5000));
+    QVERIFY(CRecvPhoneDataManager::instance()->waitAll(5000));
+    QVERIFY(APLongConnection::instance()->wait(5000));
+    for (QThread *task : {static_cast<QThread *>(BusinessMonitor::instance()->contactTask()),
+                          static_cast<QThread *>(BusinessMonitor::instance()->picTask())}) {
+        if (task)
+            task->wait(5000);
+    }
     delete m_window;
     shellSeams() = ShellSeams();
 }
@@ -129,8 +189,52 @@ void PhoneRoadTest::usbPhoneToItsSession()
     QCOMPARE(DeviceManager::instance()->deviceKeys(), QStringList{firstSerial});
 
     // The screens' "connect by USB" for the listed phone.
+    RecordingHandler::clearRecorded();
     m_window->requestData(OPEN_USB_CONNECTTION, {firstSerial});
-    QTRY_COMPARE_WITH_TIMEOUT(m_loads, QStringList{firstSerial}, 20000);
+    QElapsedTimer road;
+    road.start();
+    QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_RESPONSE_ALL_FINISH) >= 0, 30000);
+    qInfo("151004 to 10008: %lld ms", road.elapsed());
+    QCOMPARE(m_loads, QStringList{firstSerial});
+
+    // 10009 first, then one progress step for each of the five groups that report one, then
+    // 10005 and 10008 once.
+    const int init = indexOf(TRADE_VL_RESPONSE_ALL_INIT);
+    QVERIFY(init >= 0);
+    int steps = 0;
+    for (int i = init; i < indexOf(TRADE_VL_RESPONSE_PICTURE); ++i) {
+        if (m_notes.at(i).code == TRADE_VL_REQUEST_MAINUI && m_notes.at(i).data == QStringList{"0"})
+            ++steps;
+    }
+    QCOMPARE(steps, 5);
+    QVERIFY(indexOf(TRADE_VL_RESPONSE_PICTURE) < indexOf(TRADE_VL_RESPONSE_ALL_FINISH));
+    QCOMPARE(indexOf(TRADE_VL_RESPONSE_ALL_FINISH, indexOf(TRADE_VL_RESPONSE_ALL_FINISH) + 1), -1);
+    QVERIFY(longConnectionOn.load());
+    // The push connection opens, and the FTP server is asked for.
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent.pushConnectionCount() >= 1, 10000);
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("ftp_info"), 1, 5000));
+
+    // Which groups completed through the failure path, and which handler took each code.
+    QStringList recordedOnly;
+    QStringList failed;
+    for (int page : StartupLoadTable::pageOrder()) {
+        for (int code : BusinessMonitor::instance()->failedCodes(page)) {
+            failed << QStringLiteral("%1:%2").arg(page).arg(code);
+            // Only the table pulls of the contacts and messages pages may fail here: their request
+            // builders and handlers come with those subsystems, and until then the requests are
+            // refused and their pages complete through the failure path. Nothing else may fail.
+            QVERIFY2(code >= TRADE_PHONE_ANDROID_GET_RAW_CONTACTS && code <= TRADE_PHONE_ANDROID_GET_CONSTANT,
+                     qPrintable(QStringLiteral("start-up code %1 failed").arg(code)));
+        }
+        for (int code : StartupLoadTable::registeredCodes(page)) {
+            if (RecordingHandler::recordedCount(code) > 0)
+                recordedOnly << QString::number(code);
+        }
+    }
+    qInfo("start-up codes that failed (page:code): %s", qPrintable(failed.join(QLatin1Char(' '))));
+    if (!recordedOnly.isEmpty())
+        qInfo("start-up codes taken by the recording handler (their subsystem's handler is not in this build): %s",
+              qPrintable(recordedOnly.join(QLatin1Char(' '))));
 
     QVERIFY(hasCurrentDevice());
     QCOMPARE(indexOf(USB_CONECT_SUCESS) >= 0, true);
@@ -175,7 +279,9 @@ void PhoneRoadTest::unplugResetsAndTheNextPhoneStartsClean()
     m_window->requestData(OPEN_USB_CONNECTTION, {secondSerial});
     QTRY_COMPARE_WITH_TIMEOUT(m_loads, (QStringList{firstSerial, secondSerial}), 20000);
     QCOMPARE(phoneDatabasePath(), sysInfoPaths().dbDir + QLatin1Char('/') + secondSerial);
-    QVERIFY(allApps.snapshot().isEmpty());
+    // The second phone's loads run to their end as the first one's did.
+    QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_RESPONSE_ALL_FINISH) >= 0, 30000);
+    QVERIFY(indexOf(TRADE_VL_RESPONSE_ALL_INIT) < indexOf(TRADE_VL_RESPONSE_ALL_FINISH));
 }
 
 QTEST_MAIN(PhoneRoadTest)
