@@ -255,8 +255,11 @@ int g_replaceContactData(const QString &path, const QList<STUTADATA> &rows)
 
     const int contactId = intFromText(rows.first().rawContactId);
     {
+        // The contact's spelling goes with its old name rows; a new name row writes it again.
         DbStatement dropData(db.handle(), "delete from data where raw_contact_id = ?");
-        if (!dropData.bindInt(1, contactId) || !dropData.run())
+        DbStatement dropSpelling(db.handle(), "delete from contact_fullspelling where _id = ?");
+        if (!dropData.bindInt(1, contactId) || !dropData.run() || !dropSpelling.bindInt(1, contactId)
+            || !dropSpelling.run())
             return -1;
     }
 
