@@ -42,14 +42,54 @@ QString tablePullCommand(int code);
 // The parsers: each reads the reply's rows and, when there are any, writes them to its table of
 // the selected phone's database. parse returns the writer's result (0 also when there was
 // nothing to write). The constants parser then creates the contact views.
-class RESTARawContacts : public QObject { Q_OBJECT public: int parse(const QString &reply); };
-class RESTAData : public QObject { Q_OBJECT public: int parse(const QString &reply); };
-class RESTACalls : public QObject { Q_OBJECT public: int parse(const QString &reply); };
-class RESTAGroups : public QObject { Q_OBJECT public: int parse(const QString &reply); };
-class RESTAThreads : public QObject { Q_OBJECT public: int parse(const QString &reply); };
-class RESTASms : public QObject { Q_OBJECT public: int parse(const QString &reply); };
-class RESTACanonicalAddresses : public QObject { Q_OBJECT public: int parse(const QString &reply); };
-class RESTAConstant : public QObject { Q_OBJECT public: int parse(const QString &reply); };
+class RESTARawContacts : public QObject
+{
+    Q_OBJECT
+public:
+    int parse(const QString &reply);
+};
+class RESTAData : public QObject
+{
+    Q_OBJECT
+public:
+    int parse(const QString &reply);
+};
+class RESTACalls : public QObject
+{
+    Q_OBJECT
+public:
+    int parse(const QString &reply);
+};
+class RESTAGroups : public QObject
+{
+    Q_OBJECT
+public:
+    int parse(const QString &reply);
+};
+class RESTAThreads : public QObject
+{
+    Q_OBJECT
+public:
+    int parse(const QString &reply);
+};
+class RESTASms : public QObject
+{
+    Q_OBJECT
+public:
+    int parse(const QString &reply);
+};
+class RESTACanonicalAddresses : public QObject
+{
+    Q_OBJECT
+public:
+    int parse(const QString &reply);
+};
+class RESTAConstant : public QObject
+{
+    Q_OBJECT
+public:
+    int parse(const QString &reply);
+};
 
 // The reply wrappers: one parse on a stack parser; the parser's result.
 int parseRawContactsReply(const QString &reply);
