@@ -9,6 +9,7 @@
 #include "store/monthstatistics.h"
 #include "store/phonedatabase.h"
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -98,19 +99,25 @@ QString tablePullCommand(int code)
     }
 }
 
-STUSKTREQ buildMirrorRequest(int code, const QStringList &arguments)
+CBulidJson *createMirrorBuilder(int code)
 {
     switch (code) {
-    case CommandCode::TRADE_PHONE_ANDROID_GET_RAW_CONTACTS: return REQTARawContacts().build(arguments);
-    case CommandCode::TRADE_PHONE_ANDROID_GET_DATA: return REQTAData().build(arguments);
-    case CommandCode::TRADE_PHONE_ANDROID_GET_CALLS: return REQTACalls().build(arguments);
-    case CommandCode::TRADE_PHONE_ANDROID_GET_GROUPS: return REQTAGroups().build(arguments);
-    case CommandCode::TRADE_PHONE_ANDROID_GET_THREADS: return REQTAThreads().build(arguments);
-    case CommandCode::TRADE_PHONE_ANDROID_GET_SMS: return REQTASms().build(arguments);
-    case CommandCode::TRADE_PHONE_ANDROID_GET_CANONICAL_ADDRESSES: return REQTACanonicalAddresses().build(arguments);
-    case CommandCode::TRADE_PHONE_ANDROID_GET_CONSTANT: return REQTAConstant().build(arguments);
-    default: return STUSKTREQ();
+    case CommandCode::TRADE_PHONE_ANDROID_GET_RAW_CONTACTS: return new REQTARawContacts;
+    case CommandCode::TRADE_PHONE_ANDROID_GET_DATA: return new REQTAData;
+    case CommandCode::TRADE_PHONE_ANDROID_GET_CALLS: return new REQTACalls;
+    case CommandCode::TRADE_PHONE_ANDROID_GET_GROUPS: return new REQTAGroups;
+    case CommandCode::TRADE_PHONE_ANDROID_GET_THREADS: return new REQTAThreads;
+    case CommandCode::TRADE_PHONE_ANDROID_GET_SMS: return new REQTASms;
+    case CommandCode::TRADE_PHONE_ANDROID_GET_CANONICAL_ADDRESSES: return new REQTACanonicalAddresses;
+    case CommandCode::TRADE_PHONE_ANDROID_GET_CONSTANT: return new REQTAConstant;
+    default: return nullptr;
     }
+}
+
+STUSKTREQ buildMirrorRequest(int code, const QStringList &arguments)
+{
+    const std::unique_ptr<CBulidJson> builder(createMirrorBuilder(code));
+    return builder ? builder->build(arguments) : STUSKTREQ();
 }
 
 int RESTARawContacts::parse(const QString &reply)

@@ -4,6 +4,7 @@
 // (parse...Reply) and a parser (RESTA...) that hands the rows to the table's bulk writer.
 #pragma once
 
+#include "agent/request/reqtabuilder.h"
 #include "app/sessionrecords.h"
 #include "store/chandlerecvdata.h"
 
@@ -20,11 +21,12 @@
 STUSKTREQ buildTablePullRequest(qint64 code, const QStringList &arguments);
 
 #define MARLO_TABLE_PULL_BUILDER(Name)                                                                   \
-    class Name                                                                                           \
+    class Name : public CBulidJson                                                                       \
     {                                                                                                    \
     public:                                                                                              \
-        virtual ~Name() = default;                                                                       \
-        virtual STUSKTREQ build(QStringList arguments);                                                  \
+        Name() = default;                                                                                \
+        ~Name() override = default;                                                                      \
+        STUSKTREQ build(QStringList arguments) override;                                                 \
     };
 MARLO_TABLE_PULL_BUILDER(REQTARawContacts)        // 140001 "new_getRaw_contacts"
 MARLO_TABLE_PULL_BUILDER(REQTAData)               // 140002 "new_getData"
@@ -140,8 +142,10 @@ protected:
 // The processor of a pull's code, created with new and no parent (owned by the caller, the bulk
 // receive worker); null for any other code.
 CHandleRecvData *createMirrorHandler(int code);
-// The builder's request of a pull's code (what PhoneDataRequester sends); the default request for
-// any other code.
+// The builder of a pull's code, created with new (owned by the caller, the bulk channel's
+// requester); null for any other code.
+CBulidJson *createMirrorBuilder(int code);
+// The request the code's builder makes; the default request for any other code.
 STUSKTREQ buildMirrorRequest(int code, const QStringList &arguments);
 
 // Told after each pull whether its rows were stored; the bulk channel marks a table whose write
