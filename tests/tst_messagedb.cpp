@@ -2,7 +2,9 @@
 // and by number, and the conversation counts across saves and deletes.
 #include "mirrortestdb.h"
 
+#include "agent/reply/replydatabase.h"
 #include "store/messagedb.h"
+#include "store/storedatabasehooks.h"
 
 #include <QtTest>
 
@@ -62,6 +64,7 @@ private slots:
     void deleteSms();
     void deleteThreads();
     void unopenable();
+    void replySideSavesThroughTheStore();
 };
 
 void MessageDbTest::counters()
@@ -252,6 +255,21 @@ void MessageDbTest::unopenable()
     QCOMPARE(g_deleteSms(nowhere, {"1"}), -1);
     QCOMPARE(g_deleteThreads(nowhere, {"1"}), -1);
     QVERIFY(testsupport::gateIdle());
+}
+
+void MessageDbTest::replySideSavesThroughTheStore()
+{
+    MirrorTestDb db;   // the selected phone's database
+    ReplyDatabase others;
+    others.deleteApps = [](const QString &, const QStringList &) { return 7; };
+    setReplyDatabase(others);
+    installStoreDatabaseHooks();
+    const ReplyDatabase installed = replyDatabase();
+    QCOMPARE(installed.databasePath(), db.path());
+    QCOMPARE(installed.callSaveSms(installed.databasePath(), {message("1", "7", "1", "sent")}), 0);
+    QCOMPARE(threads(db), (QList<QStringList>{{"7", "1", "1", "sent", "0"}}));
+    QCOMPARE(installed.callDeleteApps(db.path(), {}), 7);   // hooks of others are kept
+    setReplyDatabase(ReplyDatabase());
 }
 
 QTEST_GUILESS_MAIN(MessageDbTest)
