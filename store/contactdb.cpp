@@ -4,6 +4,8 @@
 #include "store/dbstatement.h"
 #include "store/sqliteadmin.h"
 
+#include <memory>
+
 const char ungroupedTitle[] = "未分组";
 
 namespace {
