@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 using testsupport::MirrorTestDb;
 
@@ -69,6 +71,7 @@ private slots:
     void unreadableOrEmptyReplyWritesNothing();
     void replyBytesEndAtZero();
     void wholePhone();
+    void pullsInParallel();
     void failedWriteIsReported();
     void constantsFailureThenSuccess();
     void monthFigures_data();
@@ -218,6 +221,30 @@ void MirrorTablesTest::wholePhone()
     int contacts = 0;
     QCOMPARE(g_getContactCount(db.path(), &contacts), 0);
     QCOMPARE(contacts, 2);
+}
+
+void MirrorTablesTest::pullsInParallel()
+{
+    MirrorTestDb db;
+    LoadLog log;
+    QMutex logMutex;
+    setMirrorLoadObserver([&](int code, bool stored) {
+        QMutexLocker locker(&logMutex);
+        log.reports << qMakePair(code, stored);
+    });
+    // As the receive workers do: every pull on a thread of its own, all at once.
+    std::vector<int> results(8, -100);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 8; ++i)
+        workers.emplace_back([i, &results] { results[size_t(i)] = feedFixture(140001 + i); });
+    for (std::thread &worker : workers)
+        worker.join();
+    QCOMPARE(results, std::vector<int>(8, 0));
+    QCOMPARE(log.reports.size(), 8);
+    for (const char *table : {"contact_star", "data", "calls", "groups", "threads", "sms", "canonical_addresses"})
+        QVERIFY2(db.value(QStringLiteral("select count(*) from %1").arg(table)) != "0", table);
+    QCOMPARE(viewNames(db).size(), 11);
+    QVERIFY(testsupport::gateIdle());
 }
 
 void MirrorTablesTest::failedWriteIsReported()
