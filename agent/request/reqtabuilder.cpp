@@ -1,5 +1,7 @@
 #include "agent/request/reqtabuilder.h"
 
+#include "app/jsontext.h"
+
 #include "agent/request/reqtabuilders.h"
 #include "app/agenttext.h"
 #include "app/commandcode.h"
@@ -34,48 +36,14 @@ CBulidJson *createAgentBuilder(int code)
 
 namespace reqta {
 
-namespace {
-void appendControlEscape(QString &out, QChar c)
-{
-    switch (c.unicode()) {
-    case '\b': out += QLatin1String("\\b"); break;
-    case '\f': out += QLatin1String("\\f"); break;
-    case '\n': out += QLatin1String("\\n"); break;
-    case '\r': out += QLatin1String("\\r"); break;
-    case '\t': out += QLatin1String("\\t"); break;
-    default: out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')); break;
-    }
-}
-} // namespace
-
 QString jsonText(const QString &value)
 {
-    QString out;
-    out.reserve(value.size() + 8);
-    for (const QChar c : value) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (c.unicode() < 0x20) {
-            appendControlEscape(out, c);
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return jsonEscaped(value);
 }
 
 QString completeJsonText(const QString &alreadyEscaped)
 {
-    QString out;
-    out.reserve(alreadyEscaped.size());
-    for (const QChar c : alreadyEscaped) {
-        if (c.unicode() < 0x20)
-            appendControlEscape(out, c);
-        else
-            out += c;
-    }
-    return out;
+    return jsonEscapedControls(alreadyEscaped);
 }
 
 bool isBareInteger(const QString &value)
