@@ -10,23 +10,8 @@
 #include "store/phonedatabase.h"
 
 #include <memory>
-#include <mutex>
 
 namespace {
-
-std::mutex observerMutex;
-MirrorLoadObserver loadObserver;
-
-void reportLoad(int code, bool stored)
-{
-    MirrorLoadObserver observer;
-    {
-        std::lock_guard<std::mutex> locker(observerMutex);
-        observer = loadObserver;
-    }
-    if (observer)
-        observer(code, stored);
-}
 
 // Rows go to their writer only when there are any; an empty or unreadable reply writes nothing.
 template <class Rows, class Writer>
@@ -178,8 +163,8 @@ int parseSmsReply(const QString &reply) { return RESTASms().parse(reply); }
 int parseCanonicalAddressesReply(const QString &reply) { return RESTACanonicalAddresses().parse(reply); }
 int parseConstantReply(const QString &reply) { return RESTAConstant().parse(reply); }
 
-MirrorTableProcessor::MirrorTableProcessor(int code, int (*wrapper)(const QString &))
-    : m_code(code), m_wrapper(wrapper)
+MirrorTableProcessor::MirrorTableProcessor(int (*wrapper)(const QString &))
+    : m_wrapper(wrapper)
 {
 }
 
@@ -189,26 +174,26 @@ void MirrorTableProcessor::handle(bool error, STUSKTRES reply)
     const int end = reply.reply.indexOf('\0');
     const QString text = QString::fromUtf8(reply.reply.constData(), end < 0 ? reply.reply.size() : end);
     m_lastResult = m_wrapper(text);
+    setFailed(m_lastResult != 0);
     afterParse();
-    reportLoad(m_code, m_lastResult == 0);
 }
 
 ProcessAndroidRawContacts::ProcessAndroidRawContacts()
-    : MirrorTableProcessor(CommandCode::TRADE_PHONE_ANDROID_GET_RAW_CONTACTS, parseRawContactsReply) {}
+    : MirrorTableProcessor(parseRawContactsReply) {}
 ProcessAndroidData::ProcessAndroidData()
-    : MirrorTableProcessor(CommandCode::TRADE_PHONE_ANDROID_GET_DATA, parseDataReply) {}
+    : MirrorTableProcessor(parseDataReply) {}
 ProcessAndroidCalls::ProcessAndroidCalls()
-    : MirrorTableProcessor(CommandCode::TRADE_PHONE_ANDROID_GET_CALLS, parseCallsReply) {}
+    : MirrorTableProcessor(parseCallsReply) {}
 ProcessAndroidGroups::ProcessAndroidGroups()
-    : MirrorTableProcessor(CommandCode::TRADE_PHONE_ANDROID_GET_GROUPS, parseGroupsReply) {}
+    : MirrorTableProcessor(parseGroupsReply) {}
 ProcessAndroidThreads::ProcessAndroidThreads()
-    : MirrorTableProcessor(CommandCode::TRADE_PHONE_ANDROID_GET_THREADS, parseThreadsReply) {}
+    : MirrorTableProcessor(parseThreadsReply) {}
 ProcessAndroidSms::ProcessAndroidSms()
-    : MirrorTableProcessor(CommandCode::TRADE_PHONE_ANDROID_GET_SMS, parseSmsReply) {}
+    : MirrorTableProcessor(parseSmsReply) {}
 ProcessAndroidCanonicalAddresses::ProcessAndroidCanonicalAddresses()
-    : MirrorTableProcessor(CommandCode::TRADE_PHONE_ANDROID_GET_CANONICAL_ADDRESSES, parseCanonicalAddressesReply) {}
+    : MirrorTableProcessor(parseCanonicalAddressesReply) {}
 ProcessAndroidConstant::ProcessAndroidConstant()
-    : MirrorTableProcessor(CommandCode::TRADE_PHONE_ANDROID_GET_CONSTANT, parseConstantReply) {}
+    : MirrorTableProcessor(parseConstantReply) {}
 
 void ProcessAndroidSms::afterParse()
 {
@@ -230,8 +215,3 @@ CHandleRecvData *createMirrorHandler(int code)
     }
 }
 
-void setMirrorLoadObserver(MirrorLoadObserver observer)
-{
-    std::lock_guard<std::mutex> locker(observerMutex);
-    loadObserver = std::move(observer);
-}

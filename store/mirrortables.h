@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 // The request of one pull, agent text escaped:
 //   [{"cmd":"new_getThreads"}]$
@@ -103,8 +102,8 @@ int parseSmsReply(const QString &reply);
 int parseCanonicalAddressesReply(const QString &reply);
 int parseConstantReply(const QString &reply);
 
-// Base of the eight processors: decodes the reply bytes (UTF-8, up to a first zero byte), runs the
-// code's wrapper, then tells the load observer whether the table was stored.
+// Base of the eight processors: decodes the reply bytes (UTF-8, up to a first zero byte) and runs
+// the code's wrapper; a table whose write failed marks the processor failed().
 class MirrorTableProcessor : public CHandleRecvData
 {
 public:
@@ -113,12 +112,11 @@ public:
     int lastResult() const { return m_lastResult; }
 
 protected:
-    MirrorTableProcessor(int code, int (*wrapper)(const QString &));
+    explicit MirrorTableProcessor(int (*wrapper)(const QString &));
     // Work after the rows are stored (the messages pull sends the month's figures).
     virtual void afterParse() {}
 
 private:
-    int m_code;
     int (*m_wrapper)(const QString &);
     int m_lastResult = 0;
 };
@@ -147,8 +145,3 @@ CHandleRecvData *createMirrorHandler(int code);
 CBulidJson *createMirrorBuilder(int code);
 // The request the code's builder makes; the default request for any other code.
 STUSKTREQ buildMirrorRequest(int code, const QStringList &arguments);
-
-// Told after each pull whether its rows were stored; the bulk channel marks a table whose write
-// failed as failed rather than finished. Installed once; callable from any receive worker.
-using MirrorLoadObserver = std::function<void(int code, bool stored)>;
-void setMirrorLoadObserver(MirrorLoadObserver observer);

@@ -22,7 +22,8 @@ namespace {
 
 const QString contactName = QString::fromUtf8("Lee \"Q\" O'Neil \\ $1 #2 \xF0\x9F\x98\x80 \xF0\x9F\x98\x80\nline two");
 
-// Runs the processor of the code on a recorded reply, as a bulk receive worker does.
+// Runs the processor of the code on a recorded reply, as a bulk receive worker does: the parse's
+// result, which the processor's failed() must agree with (-99 when it does not).
 int feed(int code, const QByteArray &reply)
 {
     std::unique_ptr<CHandleRecvData> handler(createMirrorHandler(code));
@@ -32,7 +33,8 @@ int feed(int code, const QByteArray &reply)
     result.code = code;
     result.reply = reply;
     handler->handle(false, result);
-    return static_cast<MirrorTableProcessor *>(handler.get())->lastResult();
+    const int parsed = static_cast<MirrorTableProcessor *>(handler.get())->lastResult();
+    return handler->failed() == (parsed != 0) ? parsed : -99;
 }
 
 int feedFixture(int code)
@@ -44,16 +46,6 @@ QStringList viewNames(const MirrorTestDb &db)
 {
     return db.column("select name from sqlite_master where type = 'view' order by name");
 }
-
-struct LoadLog
-{
-    LoadLog()
-    {
-        setMirrorLoadObserver([this](int code, bool stored) { reports << qMakePair(code, stored); });
-    }
-    ~LoadLog() { setMirrorLoadObserver(nullptr); }
-    QList<QPair<int, bool>> reports;
-};
 
 } // namespace
 
@@ -159,10 +151,8 @@ void MirrorTablesTest::pulls()
     QFETCH(QString, select);
     QFETCH(QList<QStringList>, rows);
     MirrorTestDb db;
-    LoadLog log;
     QCOMPARE(feedFixture(code), 0);
     QCOMPARE(db.rows(select), rows);
-    QCOMPARE(log.reports, (QList<QPair<int, bool>>{{code, true}}));
     QVERIFY(testsupport::gateIdle());
 }
 
@@ -226,12 +216,6 @@ void MirrorTablesTest::wholePhone()
 void MirrorTablesTest::pullsInParallel()
 {
     MirrorTestDb db;
-    LoadLog log;
-    QMutex logMutex;
-    setMirrorLoadObserver([&](int code, bool stored) {
-        QMutexLocker locker(&logMutex);
-        log.reports << qMakePair(code, stored);
-    });
     // As the receive workers do: every pull on a thread of its own, all at once.
     std::vector<int> results(8, -100);
     std::vector<std::thread> workers;
@@ -240,7 +224,6 @@ void MirrorTablesTest::pullsInParallel()
     for (std::thread &worker : workers)
         worker.join();
     QCOMPARE(results, std::vector<int>(8, 0));
-    QCOMPARE(log.reports.size(), 8);
     for (const char *table : {"contact_star", "data", "calls", "groups", "threads", "sms", "canonical_addresses"})
         QVERIFY2(db.value(QStringLiteral("select count(*) from %1").arg(table)) != "0", table);
     QCOMPARE(viewNames(db).size(), 11);
@@ -250,25 +233,21 @@ void MirrorTablesTest::pullsInParallel()
 void MirrorTablesTest::failedWriteIsReported()
 {
     MirrorTestDb db;
-    LoadLog log;
     QVERIFY(db.exec("create unique index test_key on sms(_id)"));
     QCOMPARE(feed(140006, "[{\"_id\":1,\"body\":\"a\"},{\"_id\":2},{\"_id\":1}]$"), -1);
     QCOMPARE(db.value("select count(*) from sms"), QString("0"));
-    QCOMPARE(log.reports, (QList<QPair<int, bool>>{{140006, false}}));
     QVERIFY(testsupport::gateIdle());
 }
 
 void MirrorTablesTest::constantsFailureThenSuccess()
 {
     MirrorTestDb db;
-    LoadLog log;
     QVERIFY(db.exec("alter table consttypes rename to consttypes_away"));
     QCOMPARE(feedFixture(140008), -1);
     QVERIFY(viewNames(db).isEmpty());
     QVERIFY(db.exec("alter table consttypes_away rename to consttypes"));
     QCOMPARE(feedFixture(140008), 0);
     QCOMPARE(viewNames(db).size(), 11);
-    QCOMPARE(log.reports, (QList<QPair<int, bool>>{{140008, false}, {140008, true}}));
 }
 
 void MirrorTablesTest::monthFigures_data()
