@@ -19,6 +19,7 @@
 #include "app/sessionrecords.h"
 #include "app/shellseams.h"
 #include "platform/winsysteminfo.h"
+#include "store/storedatabasehooks.h"
 
 #include <QApplication>
 #include <QFont>
@@ -65,6 +66,9 @@ void installShellSeams()
     //   phone discovery: connectDeviceManager, nativeEvent, registerDeviceNotifications,
     //     initialDeviceCheck;
     //   phone data: queueLocalQuery, closeSmsWindows.
+
+    // The reply side writes sent and pushed messages through the store's database functions.
+    installStoreDatabaseHooks();
 }
 
 void installLongLivedWorkers()

@@ -1,0 +1,13 @@
+#include "store/storedatabasehooks.h"
+
+#include "agent/reply/replydatabase.h"
+#include "store/messagedb.h"
+#include "store/phonedatabase.h"
+
+void installStoreDatabaseHooks()
+{
+    ReplyDatabase database = replyDatabase();
+    database.phoneDbPath = phoneDatabasePath;
+    database.saveSms = [](const QString &path, const QList<STUTASMSROW> &rows) { return g_saveSms(path, rows); };
+    setReplyDatabase(database);
+}

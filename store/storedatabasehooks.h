@@ -1,0 +1,6 @@
+// Hands the reply side the database functions of the store that it calls through ReplyDatabase.
+#pragma once
+
+// Installs the selected phone's database path and g_saveSms into the reply side's hooks, keeping
+// the hooks installed by others. Called once at start-up.
+void installStoreDatabaseHooks();
