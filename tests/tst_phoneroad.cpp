@@ -4,10 +4,10 @@
 // through the bulk channel from the fake phone agent, the UI hears each group, then 10005 and
 // 10008, and the push connection opens. Unplugging the phone resets the session in order, and the
 // next phone starts from a clean one.
-//
-// Every start-up code reaches its handler. The bulk handlers that write the phone's tables into its
-// database come with the contacts, messages and apps subsystems; until they are in this build the
-// channel's recording handler takes those items, so the mirror check is left to their tests.
+// The phone's mirror (contacts, calls, groups, messages, conversations) ends up holding exactly
+// the rows the phone served. Start-up codes whose handlers are not in this build yet (home page
+// facts, apps, music, pictures) are taken by the bulk channel's recording handler; the test names
+// them.
 #include "agent/reply/resultstores.h"
 #include "agent/request/agentstate.h"
 #include "agent/request/aplongconnection.h"
@@ -30,12 +30,19 @@
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
 #include "fakes/phonetestenv.h"
+#include "mirrorphone.h"
+#include "mirrortestdb.h"
+#include "store/mirrortables.h"
 #include "store/phonedatabase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 using namespace CommandCode;
 using testsupport::FakeAdb;
@@ -45,6 +52,35 @@ namespace {
 
 const QString firstSerial = QStringLiteral("0123456789ABCDEF");
 const QString secondSerial = QStringLiteral("FEDCBA9876543210");
+
+// The mirror tables the contacts and messages pages fill.
+const QStringList mirrorTables{"consttypes", "groups", "calls", "data", "contact_star",
+                               "threads", "sms", "canonical_addresses"};
+
+QList<QStringList> tableRows(const QString &path, const QString &table)
+{
+    QList<QStringList> out;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    const QByteArray sql = QStringLiteral("select * from %1 order by rowid").arg(table).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                row << (text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)) : QStringLiteral("<null>"));
+            }
+            out << row;
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
 
 struct Note
 {
@@ -74,6 +110,7 @@ private:
     MARLO *m_window = nullptr;
     QList<Note> m_notes;
     QStringList m_loads;  // the start-up loads the session asked for, by phone
+    QHash<QString, QList<QStringList>> m_expected;  // the mirror tables as the phone's replies give them
 };
 
 void PhoneRoadTest::initTestCase()
@@ -83,6 +120,24 @@ void PhoneRoadTest::initTestCase()
     // The phone's agent, reached through the forward on the configured port.
     QVERIFY(m_agent.listen() != 0);
     QVERIFY(m_agent.loadCannedPhone(testsupport::fixturePath(QStringLiteral("fakephone"))) > 0);
+    testsupport::serveMirrorPhone(m_agent);
+    {
+        // The oracle: the recorded replies handed straight to their processors.
+        testsupport::MirrorTestDb oracle;
+        QVERIFY(oracle.isValid());
+        for (int code = TRADE_PHONE_ANDROID_GET_RAW_CONTACTS; code <= TRADE_PHONE_ANDROID_GET_CONSTANT; ++code) {
+            std::unique_ptr<CHandleRecvData> handler(createMirrorHandler(code));
+            STUSKTRES item;
+            item.code = code;
+            item.reply = testsupport::readFixture("mirror/" + tablePullCommand(code) + ".reply");
+            handler->handle(false, item);
+        }
+        for (const QString &table : mirrorTables) {
+            m_expected.insert(table, tableRows(oracle.path(), table));
+            QVERIFY2(!m_expected.value(table).isEmpty(), qPrintable(table));
+        }
+        setPhoneDatabasePath(QString());
+    }
     QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(m_agent.port())), 0);
     QCOMPARE(WriteSysCfg(), 0);
     QCOMPARE(loadSysCfgValues(), 0);
@@ -214,24 +269,23 @@ void PhoneRoadTest::usbPhoneToItsSession()
     QTRY_VERIFY_WITH_TIMEOUT(m_agent.pushConnectionCount() >= 1, 10000);
     QVERIFY(m_agent.waitForCommand(QStringLiteral("ftp_info"), 1, 5000));
 
+    // The mirror holds exactly the phone's rows.
+    const QString db = sysInfoPaths().dbDir + QLatin1Char('/') + firstSerial;
+    for (const QString &table : mirrorTables)
+        QCOMPARE(tableRows(db, table), m_expected.value(table));
+
     // Which groups completed through the failure path, and which handler took each code.
     QStringList recordedOnly;
     QStringList failed;
     for (int page : StartupLoadTable::pageOrder()) {
-        for (int code : BusinessMonitor::instance()->failedCodes(page)) {
+        for (int code : BusinessMonitor::instance()->failedCodes(page))
             failed << QStringLiteral("%1:%2").arg(page).arg(code);
-            // Only the table pulls of the contacts and messages pages may fail here: their request
-            // builders and handlers come with those subsystems, and until then the requests are
-            // refused and their pages complete through the failure path. Nothing else may fail.
-            QVERIFY2(code >= TRADE_PHONE_ANDROID_GET_RAW_CONTACTS && code <= TRADE_PHONE_ANDROID_GET_CONSTANT,
-                     qPrintable(QStringLiteral("start-up code %1 failed").arg(code)));
-        }
         for (int code : StartupLoadTable::registeredCodes(page)) {
             if (RecordingHandler::recordedCount(code) > 0)
                 recordedOnly << QString::number(code);
         }
     }
-    qInfo("start-up codes that failed (page:code): %s", qPrintable(failed.join(QLatin1Char(' '))));
+    QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("failed (page:code): ") + failed.join(QLatin1Char(' '))));
     if (!recordedOnly.isEmpty())
         qInfo("start-up codes taken by the recording handler (their subsystem's handler is not in this build): %s",
               qPrintable(recordedOnly.join(QLatin1Char(' '))));
@@ -239,7 +293,6 @@ void PhoneRoadTest::usbPhoneToItsSession()
     QVERIFY(hasCurrentDevice());
     QCOMPARE(indexOf(USB_CONECT_SUCESS) >= 0, true);
     QCOMPARE(m_notes.at(indexOf(USB_CONECT_SUCESS)).data, QStringList{"1"});
-    const QString db = sysInfoPaths().dbDir + QLatin1Char('/') + firstSerial;
     QCOMPARE(phoneDatabasePath(), db);
     QVERIFY(QFile::exists(db));
     // The forward went to the agent's configured port.
