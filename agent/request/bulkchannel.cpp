@@ -37,6 +37,11 @@ void bulkPause(int ms, const std::atomic<bool> &running)
         QThread::msleep(ulong(qBound<qint64>(1, ms - timer.elapsed(), 20)));
 }
 
+void bulkIdleWait(QWaitCondition &wake, int ms)
+{
+    wake.wait(&phoneDataQueueMutex, ulong(ms > 0 ? ms : 50));
+}
+
 int pickShortestQueue(const QVector<int> &queueLengths, int previous)
 {
     if (queueLengths.isEmpty())

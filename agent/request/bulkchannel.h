@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QWaitCondition>
 #include <QVector>
 
 #include <atomic>
@@ -42,6 +43,9 @@ extern std::atomic<quint64> bulkGeneration;
 
 // Sleeps up to `ms` in short steps and returns early once `running` is cleared.
 void bulkPause(int ms, const std::atomic<bool> &running);
+// An idle pass: waits at most `ms` (a short bound when `ms` is 0) for new work, with phoneDataQueueMutex
+// held by the caller. New work or a stop wakes the waiter at once, so an idle thread never spins.
+void bulkIdleWait(QWaitCondition &wake, int ms);
 
 // The hand-off rule of both managers: the candidate starts as the queue chosen for the previous
 // item of the pass, bounded by its length; the queues are scanned in order and any strictly shorter

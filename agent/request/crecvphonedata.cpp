@@ -93,13 +93,14 @@ CRecvPhoneData::CRecvPhoneData() = default;
 
 CRecvPhoneData::~CRecvPhoneData()
 {
-    m_running = false;
+    stop();
     wait();
 }
 
 void CRecvPhoneData::addItem(const BulkItem &item)
 {
     m_queue.append(item);
+    m_wake.wakeOne();
 }
 
 void CRecvPhoneData::clearQueue()
@@ -126,17 +127,14 @@ void CRecvPhoneData::run()
 {
     while (m_running) {
         BulkItem next;
-        bool found = false;
         {
             QMutexLocker lock(&phoneDataQueueMutex);
-            if (!m_queue.isEmpty()) {
-                next = m_queue.takeFirst();
-                found = true;
+            if (m_queue.isEmpty()) {
+                if (m_running)
+                    bulkIdleWait(m_wake, bulkPacing().workerIdleMs);
+                continue;
             }
-        }
-        if (!found) {
-            bulkPause(bulkPacing().workerIdleMs, m_running);
-            continue;
+            next = m_queue.takeFirst();
         }
         // Handlers are made and run without the queue mutex: their constructors and their work
         // may queue further requests, which takes it.
@@ -186,6 +184,7 @@ void CRecvPhoneDataManager::append(const BulkItem &item, quint64 generation, boo
     BulkItem queued = item;
     queued.generation = bulkGeneration.load();
     m_queue.append(queued);
+    m_wake.wakeOne();
 }
 
 void CRecvPhoneDataManager::enqueue(const STUSKTRES &item)
@@ -216,6 +215,7 @@ void CRecvPhoneDataManager::stop()
 {
     QMutexLocker lock(&phoneDataQueueMutex);
     m_running = false;
+    m_wake.wakeAll();
     for (const auto &worker : m_workers)
         worker->stop();
 }
@@ -283,15 +283,15 @@ void CRecvPhoneDataManager::run()
     for (const auto &worker : m_workers)
         worker->start(QThread::InheritPriority);
     while (m_running) {
-        bool handed = false;
         {
             QMutexLocker lock(&phoneDataQueueMutex);
-            if (!m_queue.isEmpty()) {
-                handOut();
-                handed = true;
+            if (m_queue.isEmpty()) {
+                if (m_running)
+                    bulkIdleWait(m_wake, bulkPacing().receiveIdleMs);
+                continue;
             }
+            handOut();
         }
-        const BulkPacing pacing = bulkPacing();
-        bulkPause(handed ? pacing.receivePassMs : pacing.receiveIdleMs, m_running);
+        bulkPause(bulkPacing().receivePassMs, m_running);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
@@ -48,7 +49,11 @@ public:
     void addItem(const BulkItem &item);
     int queueSize() const { return m_queue.size(); }
     void clearQueue();
-    void stop() { m_running = false; }
+    void stop()
+    {
+        m_running = false;
+        m_wake.wakeAll();
+    }
 
     // Makes the handler of the item's code the current one (the previous one goes).
     void createHandler(const STUSKTRES &item);
@@ -61,6 +66,7 @@ protected:
 
 private:
     QList<BulkItem> m_queue;
+    QWaitCondition m_wake;   // new work or a stop
     std::atomic<bool> m_running{true};
     std::atomic<int> m_done{0};
     std::unique_ptr<CHandleRecvData> m_handler;
@@ -108,6 +114,7 @@ private:
     void handOut();
 
     QList<BulkItem> m_queue;
+    QWaitCondition m_wake;   // new items or a stop
     std::vector<std::unique_ptr<CRecvPhoneData>> m_workers;
     std::atomic<bool> m_running{true};
     LoadReporter m_reporter;   // guarded by phoneDataQueueMutex

@@ -43,14 +43,15 @@ CRequestPhoneData::CRequestPhoneData() = default;
 
 CRequestPhoneData::~CRequestPhoneData()
 {
-    m_running = false;
     m_abort = true;
+    stop();
     wait();
 }
 
 void CRequestPhoneData::addRequest(const BulkRequest &request)
 {
     m_queue.append(request);
+    m_wake.wakeOne();
 }
 
 void CRequestPhoneData::clearQueue()
@@ -83,8 +84,12 @@ void CRequestPhoneData::run()
         BulkRequest next;
         {
             QMutexLocker lock(&phoneDataQueueMutex);
-            if (!m_queue.isEmpty())
-                next = m_queue.first();
+            if (m_queue.isEmpty()) {
+                if (m_running)
+                    bulkIdleWait(m_wake, bulkPacing().senderIdleMs);
+                continue;
+            }
+            next = m_queue.first();
         }
         if (next.request.type == 0) {
             bulkPause(bulkPacing().senderIdleMs, m_running);
@@ -261,6 +266,7 @@ void CRequestPhoneDataManager::enqueue(const STUSKTREQ &request)
 {
     QMutexLocker lock(&phoneDataQueueMutex);
     m_queue.append(BulkRequest{request, bulkGeneration.load()});
+    m_wake.wakeOne();
 }
 
 void CRequestPhoneDataManager::clear()
@@ -281,6 +287,7 @@ void CRequestPhoneDataManager::stop()
 {
     QMutexLocker lock(&phoneDataQueueMutex);
     m_running = false;
+    m_wake.wakeAll();
     for (const auto &sender : m_senders)
         sender->stop();
 }
@@ -322,8 +329,12 @@ void CRequestPhoneDataManager::run()
     while (m_running) {
         {
             QMutexLocker lock(&phoneDataQueueMutex);
-            if (!m_queue.isEmpty())
-                handOut();
+            if (m_queue.isEmpty()) {
+                if (m_running)
+                    bulkIdleWait(m_wake, bulkPacing().managerPassMs);
+                continue;
+            }
+            handOut();
         }
         bulkPause(bulkPacing().managerPassMs, m_running);
     }

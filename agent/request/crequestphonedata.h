@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
@@ -38,7 +39,11 @@ public:
 
     void clearAbortFlag() { m_abort = false; }
     bool abortFlag() const { return m_abort.load(); }
-    void stop() { m_running = false; }
+    void stop()
+    {
+        m_running = false;
+        m_wake.wakeAll();
+    }
 
     // One connection, one request, one reply stream. 0 when it ended as the stream wanted,
     // -1 on a failure (reported to the load monitor) and -2 when it was aborted (nothing reported).
@@ -62,6 +67,7 @@ private:
     void fail(STUSKTRES &result, quint64 generation);
 
     QList<BulkRequest> m_queue;   // front = the request in progress
+    QWaitCondition m_wake;         // new requests or a stop
     std::atomic<bool> m_running{true};
     std::atomic<bool> m_abort{false};
     std::atomic<int> m_exchanges{0};
@@ -101,6 +107,7 @@ private:
     void handOut();
 
     QList<BulkRequest> m_queue;
+    QWaitCondition m_wake;   // new requests or a stop
     std::vector<std::unique_ptr<CRequestPhoneData>> m_senders;
     std::atomic<bool> m_running{true};
 };
