@@ -1,0 +1,33 @@
+// Runs one external tool (the adb client, aapt, unzip) as a child process with an argument list,
+// never through a command string, and collects its whole output.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct ToolRun
+{
+    bool started = false;
+    bool finished = false;   // false also when it was killed at the time limit
+    int exitCode = -1;       // -1 unless it ended normally
+    QByteArray output;       // standard output (merged with standard error when asked)
+    QByteArray errorOutput;  // standard error when not merged
+
+    bool succeeded() const { return started && finished && exitCode == 0; }
+};
+
+// Time limit of each wait (start, then finish) when the caller gives none.
+constexpr int defaultToolTimeoutMs = 30000;
+
+// Starts the program, waits up to timeoutMs for it to start, closes its input, calls onStarted,
+// and waits up to timeoutMs for it to finish; a program still running then is killed.
+ToolRun runTool(const QString &program, const QStringList &arguments, int timeoutMs = defaultToolTimeoutMs,
+                bool mergeChannels = false, const std::function<void()> &onStarted = {});
+
+// The tools in the ADBDIR folder, under the names the program gives them.
+QString adbClientPath();
+QString aaptToolPath();
+QString unzipToolPath();

@@ -1,0 +1,298 @@
+#include "device/adbmanager.h"
+
+#include "app/appenv.h"
+#include "app/commandcode.h"
+#include "app/constants.h"
+#include "app/toolprocess.h"
+#include "device/adbdevicelist.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QRegularExpression>
+
+Q_LOGGING_CATEGORY(lcAdb, "marlo.adb")
+
+namespace {
+
+const QString agentPackage = QStringLiteral("com.vellumar.client");
+const QString partnerPackage = QStringLiteral("com.tarna.tmarket");
+const QString agentServiceAction = QStringLiteral("com.vellumar.service");
+const QString agentActivity = QStringLiteral("com.vellumar.client/.activity.WifiConnect");
+const QString startBroadcastAction = QStringLiteral("com.vellumar.service.start");
+
+} // namespace
+
+AdbManager::AdbManager(QObject *parent) : QThread(parent)
+{
+    qRegisterMetaType<AdbManager::AdbDevicesState>("AdbManager::AdbDevicesState");
+    qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
+}
+
+AdbManager::~AdbManager() = default;
+
+AdbCommandSet AdbManager::commandsFor(const QString &serial)
+{
+    const QString port = portClient();
+    AdbCommandSet set;
+    set.programPrefix = sysInfoPaths().adbDir + adbClientName + argSeparator;
+    set.serverStart = adbStartServerCmd;
+    set.serverStop = adbKillServerCmd;
+    set.deviceList = adbDevicesCmd;
+    set.serviceBroadcast = adbBroadcastCmd + argSeparator + agentStartAction;
+    set.portForward = adbForwardCmd + argSeparator + adbTcpPrefix + port + argSeparator + adbTcpPrefix + port
+                      + argSeparator;
+    set.serial = serial;
+    return set;
+}
+
+void AdbManager::setCommands(const AdbCommandSet &commands)
+{
+    m_commands = commands;
+}
+
+QString AdbManager::agentPackagePath()
+{
+    return sysInfoPaths().clientDir + QStringLiteral("/vellumar.apk");
+}
+
+QString AdbManager::partnerPackagePath()
+{
+    return sysInfoPaths().clientDir + QStringLiteral("/com.tarna.tmarket.apk");
+}
+
+AdbManager::AdbDevicesState AdbManager::parseDevices(const QByteArray &output, const QString &serial)
+{
+    const AdbDeviceList list = parseAdbDeviceList(output);
+    if (list.staleServer)
+        return AdbNoDevice;
+    const AdbDeviceEntry *entry = list.find(serial);
+    if (!entry)
+        return AdbNoDevice;
+    if (entry->state == QLatin1String("offline"))
+        return AdbOffline;
+    return entry->isReady() ? AdbOnline : AdbNoDevice;
+}
+
+QSet<QString> AdbManager::parsePackages(const QByteArray &output)
+{
+    QSet<QString> packages;
+    const QList<QByteArray> lines = output.split('\n');
+    for (const QByteArray &line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith("package:"))
+            packages.insert(QString::fromLocal8Bit(trimmed.mid(8)));
+    }
+    return packages;
+}
+
+QString AdbManager::parseInstalledVersion(const QByteArray &output)
+{
+    static const QRegularExpression versionCode(QStringLiteral("versionCode=(\\w+)"));
+    const QRegularExpressionMatch match = versionCode.match(QString::fromLocal8Bit(output));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+AdbManager::VersionDecision AdbManager::compareVersions(const QString &installed, const QString &shipped)
+{
+    if (installed.isEmpty() || installed == shipped)
+        return VersionDecision::StartAgent;
+    bool installedOk = false;
+    bool shippedOk = false;
+    const double installedNumber = installed.toDouble(&installedOk);
+    const double shippedNumber = shipped.toDouble(&shippedOk);
+    if (!installedOk || !shippedOk)
+        return VersionDecision::Unreadable;
+    return shippedNumber > installedNumber ? VersionDecision::Update : VersionDecision::StartAgent;
+}
+
+QString AdbManager::installFailureReason(const QByteArray &output)
+{
+    const QString text = QString::fromLocal8Bit(output);
+    if (text.contains(QLatin1String("INSTALL_FAILED_INSUFFICIENT_STORAGE")))
+        return QStringLiteral("memory not enough");
+    static const QRegularExpression failure(QStringLiteral("Failure \\[[^\\]\\r\\n]*\\]"));
+    const QRegularExpressionMatch match = failure.match(text);
+    if (match.hasMatch())
+        return match.captured(0);
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = lines.size() - 1; i >= 0; --i) {
+        const QString line = lines.at(i).trimmed();
+        if (!line.isEmpty())
+            return line;
+    }
+    return QStringLiteral("phone Connect error");
+}
+
+ToolRun AdbManager::adb(const QStringList &arguments, bool merge, const std::function<void()> &onStarted)
+{
+    const ToolRun result = runTool(adbClientPath(), arguments, m_timeoutMs, merge, onStarted);
+    if (!result.succeeded())
+        qCWarning(lcAdb) << "adb" << arguments << "started" << result.started << "finished" << result.finished
+                         << "exit" << result.exitCode;
+    return result;
+}
+
+QStringList AdbManager::onPhone(const QStringList &arguments) const
+{
+    return QStringList{QStringLiteral("-s"), m_commands.serial} + arguments;
+}
+
+QByteArray AdbManager::listDevices()
+{
+    return adb({QStringLiteral("devices")}).output;
+}
+
+void AdbManager::run()
+{
+    const AdbDevicesState state = parseDevices(listDevices(), m_commands.serial);
+    if (state != AdbOnline) {
+        emit signalAdbProcess(state);
+        return;
+    }
+    adbStart();
+}
+
+void AdbManager::adbStart()
+{
+    if (!adb({QStringLiteral("start-server")}).succeeded()) {
+        emit signalAdbProcess(AdbNoDevice);
+        return;
+    }
+    setupAgent();
+}
+
+void AdbManager::failConnection()
+{
+    emit signalSetUpVellumarClient(false, CommandCode::INSTALL_ANDRIOD_APK_FINISHED,
+                                   {QStringLiteral("phone Connect error")});
+}
+
+void AdbManager::setupAgent()
+{
+    const ToolRun listing = adb(onPhone({QStringLiteral("shell"), QStringLiteral("pm"), QStringLiteral("list"),
+                                         QStringLiteral("packages")}));
+    const QSet<QString> packages = parsePackages(listing.output);
+    if (packages.isEmpty()) {
+        failConnection();
+        return;
+    }
+    const bool hasAgent = packages.contains(agentPackage);
+    const bool hasPartner = packages.contains(partnerPackage);
+    if (!hasAgent) {
+        if (!hasPartner)
+            installMarketApk();
+        installAgent(InstallMode::Setup);
+        return;
+    }
+    if (!hasPartner) {
+        installMarketApk();
+        startAgent();
+        return;
+    }
+    switch (compareVersions(installedVersion(), clientVersion())) {
+    case VersionDecision::StartAgent:
+        startAgent();
+        return;
+    case VersionDecision::Update:
+        installAgent(InstallMode::Update);
+        return;
+    case VersionDecision::Unreadable:
+        qCWarning(lcAdb) << "cannot compare the agent's versions; shipped" << clientVersion();
+        failConnection();
+        return;
+    }
+}
+
+void AdbManager::installAgent(InstallMode mode)
+{
+    const QString package = agentPackagePath();
+    if (!QFile::exists(package)) {
+        // Nothing to install: the phone cannot be connected.
+        qCWarning(lcAdb) << "the agent's package is missing:" << package;
+        failConnection();
+        return;
+    }
+    const QStringList install = onPhone({adbInstallCmd, QStringLiteral("-f"), QStringLiteral("-r"), package});
+    ToolRun result;
+    if (mode == InstallMode::Setup) {
+        result = adb(install, false, [this] {
+            emit signalSetUpVellumarClient(false, CommandCode::INSTALL_ANDRIOD_APK_START,
+                                           {QStringLiteral("startSetup")});
+        });
+    } else {
+        emit signalSetUpVellumarClient(false, CommandCode::INSTALL_ANDRIOD_APK_START, {QStringLiteral("startUpdate")});
+        adb(onPhone({QStringLiteral("uninstall"), agentPackage}));
+        result = adb(install);
+    }
+    // adb writes its failure reasons to the error channel.
+    checkInstallResult(result.output + result.errorOutput, mode);
+}
+
+void AdbManager::installMarketApk()
+{
+    const QString package = partnerPackagePath();
+    if (!QFile::exists(package)) {
+        qCWarning(lcAdb) << "the partner market's package is missing:" << package;
+        return;
+    }
+    adb(onPhone({adbInstallCmd, package}), true);
+}
+
+QString AdbManager::installedVersion()
+{
+    const ToolRun dump = adb(onPhone({QStringLiteral("shell"), QStringLiteral("dumpsys"), QStringLiteral("package"),
+                                      agentPackage}));
+    return parseInstalledVersion(dump.output);
+}
+
+void AdbManager::checkInstallResult(const QByteArray &output, InstallMode mode)
+{
+    if (output.contains("Success")) {
+        emit signalSetUpVellumarClient(
+            false, CommandCode::INSTALL_ANDRIOD_APK_FINISHED,
+            {mode == InstallMode::Setup ? QStringLiteral("finishedSetup") : QStringLiteral("finishedUpdate")});
+        startAgent();
+        return;
+    }
+    emit signalSetUpVellumarClient(false, CommandCode::INSTALL_ANDRIOD_APK_FINISHED, {installFailureReason(output)});
+}
+
+void AdbManager::startAgent()
+{
+    if (!startAgentService() || !forwardAgentPort()) {
+        failConnection();
+        return;
+    }
+    emit signalAdbProcess(AdbOnline);
+}
+
+bool AdbManager::startAgentService()
+{
+    // Three ways in, as phones differ in what they allow: the service, the activity, the broadcast.
+    const QList<QStringList> starts = {
+        {QStringLiteral("shell"), QStringLiteral("am"), QStringLiteral("startservice"), QStringLiteral("-a"),
+         agentServiceAction},
+        {QStringLiteral("shell"), QStringLiteral("am"), QStringLiteral("start"), QStringLiteral("-n"), agentActivity},
+        {QStringLiteral("shell"), QStringLiteral("am"), QStringLiteral("broadcast"), QStringLiteral("-a"),
+         startBroadcastAction},
+    };
+    bool anyStarted = false;
+    for (const QStringList &start : starts) {
+        const ToolRun result = adb(onPhone(start));
+        if (!result.started || !result.finished)
+            return false; // the client itself cannot be run
+        if (result.exitCode == 0 && !result.output.contains("Error"))
+            anyStarted = true;
+    }
+    return anyStarted;
+}
+
+bool AdbManager::forwardAgentPort()
+{
+    // Field 6 holds "forward tcp:<port> tcp:<port> ".
+    const QStringList forward = m_commands.portForward.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (forward.size() != 3)
+        return false;
+    return adb(onPhone(forward)).succeeded();
+}

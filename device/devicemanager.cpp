@@ -1,0 +1,379 @@
+#include "device/devicemanager.h"
+
+#include "app/commandcode.h"
+#include "app/marlo.h"
+#include "app/phonestate.h"
+#include "app/toolprocess.h"
+#include "device/adbdevicelist.h"
+#include "device/devicenode.h"
+#include "device/recognition.h"
+#include "device/usbids.h"
+#include "device/xmloperation.h"
+#include "platform/usbdevices.h"
+
+#include <QMetaMethod>
+#include <QMutex>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+QMutex instanceMutex;
+DeviceManager *theInstance = nullptr;
+
+const QString androidFlag = QStringLiteral("AndroidXml");
+const QString unknownFlag = QStringLiteral("UnknowCommitXml");
+
+// A JSON string value: quotes, backslashes and control characters escaped.
+QString jsonText(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+DeviceManager *DeviceManager::instance()
+{
+    QMutexLocker lock(&instanceMutex);
+    if (!theInstance)
+        theInstance = new DeviceManager;
+    return theInstance;
+}
+
+DeviceManager::DeviceManager() : QObject(nullptr)
+{
+    registerSessionMetaTypes();
+}
+
+DeviceManager::~DeviceManager()
+{
+    qDeleteAll(m_devices);
+}
+
+void DeviceManager::insertDevice(const QString &key, DeviceNode *node)
+{
+    DeviceNode *previous = m_devices.value(key);
+    m_devices.insert(key, node);
+    if (previous && previous != node)
+        previous->deleteLater();
+}
+
+bool DeviceManager::removeDevice(const QString &key)
+{
+    DeviceNode *node = m_devices.take(key);
+    if (!node)
+        return false;
+    node->deleteLater();
+    return true;
+}
+
+QString DeviceManager::findKey(const QString &instanceId) const
+{
+    const QString wanted = instanceId.toUpper();
+    for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
+        if (it.key().toUpper() == wanted)
+            return it.key();
+    }
+    return QString();
+}
+
+DeviceNode *DeviceManager::device(const QString &key) const
+{
+    return m_devices.value(key);
+}
+
+void DeviceManager::clearDevices()
+{
+    for (DeviceNode *node : qAsConst(m_devices))
+        node->deleteLater();
+    m_devices.clear();
+}
+
+QString DeviceManager::deviceListJson()
+{
+    if (m_devices.isEmpty()) {
+        emit signalHidePopupViews();
+        return QString();
+    }
+    QStringList items;
+    for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
+        const DeviceNode *node = it.value();
+        if (!hasSerialInstanceId(node->usbInfo().instanceId))
+            continue;
+        QString id = node->deviceId();
+        id.replace(QLatin1Char('\\'), QLatin1Char('#'));
+        items << QStringLiteral("{\"instanceId\":\"") + jsonText(id) + QStringLiteral("\",\"phoneModel\":\"")
+                     + jsonText(node->model()) + QStringLiteral("\"}");
+    }
+    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+bool DeviceManager::adbSerialFor(const QString &key, QString *serial)
+{
+    const ToolRun run = runTool(adbClientPath(), {QStringLiteral("devices")});
+    if (!run.started)
+        return false;
+    const AdbDeviceList list = parseAdbDeviceList(run.output);
+    const AdbDeviceEntry *entry = list.find(key);
+    if (!entry || !entry->isReady())
+        return false;
+    if (serial)
+        *serial = entry->serial;
+    return true;
+}
+
+bool DeviceManager::isKnownAndroidDevice(DeviceNode *node)
+{
+    const ST_USB usb = node->usbInfo();
+    XmlOperation cache;
+    if (cache.hasDevice(usb.pid, usb.vid, usb.instanceId, androidFlag)) {
+        node->setModel(cache.deviceModel(usb.pid, usb.vid, usb.instanceId, androidFlag));
+        return true;
+    }
+    return PidVid().isAndroidPhone(node);
+}
+
+bool DeviceManager::reconcileDevices()
+{
+    const QList<UsbDeviceFacts> devices = usbDeviceSource()->presentDevices();
+    QStringList unrecognised;
+    for (const UsbDeviceFacts &device : devices) {
+        const ST_USB usb = usbFromInstanceId(device.instanceId());
+        // Owned here until the map takes it; the backend lookup below runs an event loop, during
+        // which the map may change, so the node is never in the map while it is being examined.
+        auto node = std::make_unique<InterfaceNode>(usb);
+        node->setDeviceId(usb.instanceId);
+        XmlOperation cache;
+        if (isKnownAndroidDevice(node.get())) {
+            if (!hasSerialInstanceId(usb.instanceId))
+                continue;
+            insertDevice(usb.instanceId, node.release());
+            if (cache.hasDevice(usb.pid, usb.vid, usb.instanceId, unknownFlag))
+                cache.removeDevice(usb.pid, usb.vid, usb.instanceId, unknownFlag);
+            cache.addDevice(usb.pid, usb.vid, usb.instanceId.toUpper(), QString(), androidFlag);
+            break;
+        }
+        if (!cache.hasDevice(usb.pid, usb.vid, usb.instanceId, unknownFlag)) {
+            unrecognised << usb.pid + QLatin1Char('#') + usb.vid + QLatin1Char('#') + node->model()
+                                + QLatin1Char('#') + usb.instanceId;
+        }
+    }
+    if (!unrecognised.isEmpty())
+        emit signalRequestData(CommandCode::TRADE_BACKEND_UNKNOWN_DEVICE_COMMIT, unrecognised);
+    return !m_devices.isEmpty();
+}
+
+bool DeviceManager::detectByInterfaces()
+{
+    const QList<UsbDeviceFacts> devices = usbDeviceSource()->presentDevices();
+    for (const UsbDeviceFacts &device : devices) {
+        // Only devices without a working driver: on Linux, those this user may not open.
+        if (!device.className().isEmpty())
+            continue;
+        const ST_USB usb = usbFromInstanceId(device.instanceId().toLower());
+        auto node = std::make_unique<InterfaceNode>(usb);
+        if (isKnownAndroidDevice(node.get())) {
+            node->setDeviceId(usb.instanceId);
+            insertDevice(usb.instanceId, node.release());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DeviceManager::hasAndroidPhone()
+{
+    if (AdbDesc().isAndroidPhone(nullptr))
+        return true;
+    if (reconcileDevices())
+        return true;
+    return detectByInterfaces();
+}
+
+void DeviceManager::refreshDevices()
+{
+    if (!reconcileDevices())
+        detectByInterfaces();
+    if (!m_devices.isEmpty())
+        sendList(CommandCode::APP_UI_USB_LIST, true);
+}
+
+void DeviceManager::sendList(int code, bool asResponse)
+{
+    const QStringList data{deviceListJson()};
+    if (asResponse)
+        MARLO::sendResponseDataReady(false, code, data);
+    else
+        MARLO::sendNotifyUI(false, code, data);
+}
+
+void DeviceManager::clearSelection()
+{
+    updateCurrentDevice([](CurrentDevice &device) { device.selected = false; });
+}
+
+bool DeviceManager::wlanPhoneSelected() const
+{
+    const CurrentDevice current = currentDeviceInfo();
+    return current.selected && current.info.device.contains(QLatin1Char('.'));
+}
+
+void DeviceManager::slotDeviceChanged(const QString &kind, const ST_USB &usb)
+{
+    Q_UNUSED(usb);
+    if (kind == QLatin1String("Add")) {
+        if (!hasAndroidPhone()) {
+            clearSelection();
+            sendList(CommandCode::USB_DISCONECTED, false);
+        }
+        sendList(CommandCode::APP_UI_USB_LIST, true);
+        return;
+    }
+    if (kind == QLatin1String("Remove")) {
+        if (wlanPhoneSelected())
+            return;
+        clearDevices();
+        if (!hasAndroidPhone())
+            clearSelection();
+        sendList(CommandCode::APP_UI_USB_LIST, true);
+        sendList(CommandCode::USB_DISCONECTED, false);
+        return;
+    }
+    clearDevices();
+    if (hasAndroidPhone()) {
+        sendList(CommandCode::APP_UI_USB_LIST, true);
+        return;
+    }
+    if (wlanPhoneSelected() || !m_devices.isEmpty())
+        return;
+    clearSelection();
+    sendList(CommandCode::USB_DISCONECTED, false);
+    sendList(CommandCode::APP_UI_USB_LIST, true);
+}
+
+void DeviceManager::choose(const QString &serial)
+{
+    emit signalCurrentDeviceChanged(STUUSBINFO());
+    emit signalStartAdbManager(serial);
+}
+
+void DeviceManager::slotNotifyFromUi(qint64 code, const QStringList &data)
+{
+    switch (code) {
+    case CommandCode::USB_MODEL_OPEN_CLICKED:
+        checkDebugging();
+        return;
+    case CommandCode::OPEN_USB_CONNECTTION:
+        connectUsb(data.value(0));
+        return;
+    case CommandCode::OPEN_WIFI_CONNECTTION:
+        // Pairing over the WLAN is not available yet: the code is answered as one that finds no phone.
+        emit signalShowMention(CommandCode::MENTIONS_WLAN_INVALID_CODE, {QString()});
+        return;
+    default:
+        return;
+    }
+}
+
+void DeviceManager::checkDebugging()
+{
+    if (!hasCurrentDevice()) {
+        MARLO::sendNotifyUI(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
+        return;
+    }
+    const QString address = currentDeviceInfo().info.device;
+    QString serial;
+    if (adbSerialFor(address, &serial)) {
+        choose(serial);
+        return;
+    }
+    if (serial.isEmpty())
+        serial = address;
+    QPointer<DeviceNode> node = device(serial);
+    // The phone's interfaces change when debugging is switched on: read them again first.
+    if (node)
+        node->loadFromSystem();
+    if (node && node->hasUsbDebugging()) {
+        choose(serial);
+        return;
+    }
+    emit signalShowMention(CommandCode::MENTIONS_USB_DEBUG_OFF, {QString()});
+}
+
+void DeviceManager::connectUsb(const QString &requested)
+{
+    // The list's key, or the "USB#VID_xxxx&PID_xxxx#<serial>" form the driver installation asks
+    // with once it is done.
+    QString key = requested;
+    if (!m_devices.contains(key) && key.count(QLatin1Char('#')) >= 2)
+        key = findKey(usbFromInterfacePath(key).instanceId);
+    if (!m_devices.contains(key)) {
+        clearSelection();
+        sendList(CommandCode::USB_DISCONECTED, false);
+        return;
+    }
+    QString serial;
+    const bool found = adbSerialFor(key, &serial);
+    if (serial.isEmpty())
+        serial = key;
+    // Guarded: the node may leave the map while the adb client runs or a lookup waits.
+    QPointer<DeviceNode> node = device(key);
+    if (!node) {
+        clearSelection();
+        sendList(CommandCode::USB_DISCONECTED, false);
+        return;
+    }
+    CurrentDevice chosen;
+    chosen.info.vid = node->usbInfo().vid;
+    chosen.info.pid = node->usbInfo().pid;
+    chosen.info.model = node->model();
+    chosen.info.device = serial;
+    chosen.selected = true;
+    setCurrentDevice(chosen);
+    if (found) {
+        choose(serial);
+        return;
+    }
+
+    // The adb client does not list the phone as ready: examine the device itself.
+    node->loadFromSystem();
+    if (node->hasWorkingDriver()) {
+        if (!node->hasUsbDebugging()) {
+            MARLO::sendNotifyUI(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
+            return;
+        }
+        adbSerialFor(key, &serial);
+        choose(serial);
+        return;
+    }
+    const ST_USB usb = node->usbInfo();
+    MARLO::sendNotifyUI(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
+    if (isSignalConnected(QMetaMethod::fromSignal(&DeviceManager::signalRequestData))) {
+        emit signalRequestData(CommandCode::TRADE_BACKEND_DRIVER_SEARCH, {usb.pid, usb.vid, node->model()});
+    } else {
+        // Nobody can search for a driver: report it as the search offering none.
+        MARLO::sendNotifyUI(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR, {QStringLiteral("dataEmpty")});
+    }
+}
+
+void DeviceManager::slotSysDriverEvent()
+{
+    MARLO::sendNotifyUI(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
+}

@@ -1,0 +1,81 @@
+#include "device/phonetypelookup.h"
+
+#include "app/constants.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+PhoneTypeLookup::~PhoneTypeLookup() = default;
+
+QByteArray phoneTypeLookupBody(const QStringList &keys)
+{
+    if (keys.isEmpty() || !keys.first().contains(QLatin1Char('#')))
+        return QByteArray();
+    QJsonArray params;
+    for (const QString &key : keys) {
+        const QStringList parts = key.split(QLatin1Char('#'));
+        if (parts.size() < 3)
+            continue;
+        QJsonObject item;
+        item.insert(QStringLiteral("pid"), parts.at(0));
+        item.insert(QStringLiteral("vid"), parts.at(1));
+        params.append(item);
+    }
+    // Built as text so that "request" stays ahead of "params".
+    return QByteArrayLiteral("{\"request\":\"devicetype\",\"params\":")
+           + QJsonDocument(params).toJson(QJsonDocument::Compact) + '}';
+}
+
+HttpPhoneTypeLookup::HttpPhoneTypeLookup(const QUrl &url, int timeoutMs) : m_url(url), m_timeoutMs(timeoutMs)
+{
+    if (m_url.isEmpty())
+        m_url = QUrl(QStringLiteral("http://") + backendHost + backendClientPath);
+}
+
+QString HttpPhoneTypeLookup::post(const QStringList &keys)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(m_url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = network.post(request, phoneTypeLookupBody(keys));
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(m_timeoutMs);
+    loop.exec();
+    QString text;
+    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        text = QString::fromUtf8(reply->readAll());
+    else
+        reply->abort();
+    delete reply;
+    return text;
+}
+
+namespace {
+QMutex lookupMutex;
+std::shared_ptr<PhoneTypeLookup> installed;
+} // namespace
+
+std::shared_ptr<PhoneTypeLookup> phoneTypeLookup()
+{
+    QMutexLocker lock(&lookupMutex);
+    if (!installed)
+        installed = std::make_shared<HttpPhoneTypeLookup>();
+    return installed;
+}
+
+void setPhoneTypeLookup(std::shared_ptr<PhoneTypeLookup> lookup)
+{
+    QMutexLocker lock(&lookupMutex);
+    installed = std::move(lookup);
+}

@@ -1,0 +1,82 @@
+#include "fakes/fakeadb.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+namespace testsupport {
+
+FakeAdb::FakeAdb(const QString &folder) : m_folder(folder.isEmpty() ? m_temp.path() : folder)
+{
+    QFile::remove(clientPath());
+    QFile::link(QStringLiteral(MARLO_FAKEADB_PROGRAM), clientPath());
+    save();
+}
+
+QJsonObject FakeAdb::rule(const QStringList &args, const QString &stdoutText, int exitCode,
+                          const QString &stderrText, int times)
+{
+    QJsonObject rule;
+    rule.insert(QStringLiteral("args"), QJsonArray::fromStringList(args));
+    rule.insert(QStringLiteral("stdout"), stdoutText);
+    rule.insert(QStringLiteral("stderr"), stderrText);
+    rule.insert(QStringLiteral("exit"), exitCode);
+    if (times >= 0)
+        rule.insert(QStringLiteral("times"), times);
+    return rule;
+}
+
+void FakeAdb::setRules(const QJsonArray &rules)
+{
+    m_rules = rules;
+    QFile::remove(m_folder + QStringLiteral("/fakeadb.counts"));
+    save();
+}
+
+void FakeAdb::addRule(const QJsonObject &rule)
+{
+    m_rules.append(rule);
+    save();
+}
+
+void FakeAdb::save() const
+{
+    QFile file(m_folder + QStringLiteral("/fakeadb.json"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QJsonObject root;
+        root.insert(QStringLiteral("rules"), m_rules);
+        file.write(QJsonDocument(root).toJson());
+    }
+}
+
+QList<QStringList> FakeAdb::calls() const
+{
+    QList<QStringList> calls;
+    QFile log(m_folder + QStringLiteral("/fakeadb.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return calls;
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        QStringList args;
+        for (const QJsonValue &value : QJsonDocument::fromJson(line).array())
+            args << value.toString();
+        calls << args;
+    }
+    return calls;
+}
+
+void FakeAdb::clearCalls()
+{
+    QFile::remove(m_folder + QStringLiteral("/fakeadb.log"));
+}
+
+QString FakeAdb::devicesOutput(const QList<QPair<QString, QString>> &serialsAndStates)
+{
+    QString text = QStringLiteral("List of devices attached\n");
+    for (const auto &entry : serialsAndStates)
+        text += entry.first + QLatin1Char('\t') + entry.second + QLatin1Char('\n');
+    return text + QLatin1Char('\n');
+}
+
+} // namespace testsupport

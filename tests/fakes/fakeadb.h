@@ -1,0 +1,45 @@
+// A test's ADBDIR with the fake adb client in it as vellumar_helper: set its scenario, read back the
+// calls it received.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+class FakeAdb
+{
+public:
+    // Makes the folder; with a folder given, uses that one (it must exist).
+    explicit FakeAdb(const QString &folder = QString());
+
+    QString dir() const { return m_folder; }
+    QString clientPath() const { return m_folder + QStringLiteral("/vellumar_helper"); }
+
+    // One rule: the argument pattern ("*" one argument, "**" the rest) and what to answer.
+    static QJsonObject rule(const QStringList &args, const QString &stdoutText, int exitCode = 0,
+                            const QString &stderrText = QString(), int times = -1);
+    // Replaces the scenario (and forgets how often each rule answered).
+    void setRules(const QJsonArray &rules);
+    void addRule(const QJsonObject &rule);
+
+    // The argument lists of every call so far, oldest first.
+    QList<QStringList> calls() const;
+    void clearCalls();
+
+    // Typical answers of the Linux adb client.
+    static QString devicesOutput(const QList<QPair<QString, QString>> &serialsAndStates);
+
+private:
+    void save() const;
+
+    QTemporaryDir m_temp;
+    QString m_folder;
+    QJsonArray m_rules;
+};
+
+} // namespace testsupport

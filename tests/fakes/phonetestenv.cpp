@@ -1,0 +1,56 @@
+#include "fakes/phonetestenv.h"
+
+#include "app/appenv.h"
+#include "app/sessionrecords.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testsupport {
+
+namespace {
+
+QByteArray configText(const QString &clientVersion)
+{
+    return QByteArrayLiteral("[SYSTEM]\n<SYSINFO>\nCLIENTVERSION = ") + clientVersion.toUtf8()
+           + QByteArrayLiteral("\nPORTCLIENT = 51670\n"
+                               "ADBDIR = ${MARLO_HOME}/tools\n"
+                               "CLIENTDIR = ${MARLO_HOME}/client\n"
+                               "DRIVERDIR = ${MARLO_HOME}/driver\n"
+                               "TMPDIR = ${MARLO_HOME}/tmp\n"
+                               "<TRACE>\nLEVEL = 0\nPATH = ${MARLO_HOME}/trace\n<SETTING>\nSYSCLOSE = 0\n");
+}
+
+} // namespace
+
+PhoneTestEnv::PhoneTestEnv(const QString &clientVersion) : m_folder(configText(clientVersion))
+{
+    registerSessionMetaTypes();
+    for (const QString &dir : {adbDir(), clientDir(), driverDir(), tmpDir()})
+        QDir().mkpath(dir);
+    setupAppEnvironment(home());
+    AppSysInit("marlo");
+    loadSysCfgValues();
+    m_adb = std::make_unique<FakeAdb>(adbDir());
+    setUsbDeviceSource(&m_usb);
+}
+
+PhoneTestEnv::~PhoneTestEnv()
+{
+    setUsbDeviceSource(nullptr);
+}
+
+void PhoneTestEnv::shipPackages(bool agent, bool partner)
+{
+    const auto write = [](const QString &path) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("PK\x03\x04 package");
+    };
+    if (agent)
+        write(clientDir() + QStringLiteral("/vellumar.apk"));
+    if (partner)
+        write(clientDir() + QStringLiteral("/com.tarna.tmarket.apk"));
+}
+
+} // namespace testsupport

@@ -1,0 +1,187 @@
+// Reading an .apk with aapt and extracting its icon with unzip, on packages built here with
+// Debian's aapt and the Android framework resources.
+#include "app/apktools.h"
+#include "app/appenv.h"
+#include "fakes/phonetestenv.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const char frameworkRes[] = "/usr/share/android-framework-res/framework-res.apk";
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+class ApkToolsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void badgingValue_data();
+    void badgingValue();
+    void badging();
+    void info_data();
+    void info();
+    void emptyOrMissingPath();
+    void iconEntryConfined_data();
+    void iconEntryConfined();
+
+private:
+    // Builds a package in a folder whose name holds blanks and quotes; returns its path.
+    QString buildApk(const QString &name, const QString &package, bool chineseLabel);
+
+    std::unique_ptr<testsupport::PhoneTestEnv> m_env;
+    QTemporaryDir m_work;
+};
+
+void ApkToolsTest::initTestCase()
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/aapt")) || !QFile::exists(QLatin1String(frameworkRes)))
+        QSKIP("aapt or android-framework-res is not installed");
+    m_env = std::make_unique<testsupport::PhoneTestEnv>();
+    QFile::link(QStringLiteral("/usr/bin/aapt"), m_env->adbDir() + QStringLiteral("/aapt"));
+    QFile::link(QStringLiteral("/usr/bin/unzip"), m_env->adbDir() + QStringLiteral("/unzip"));
+}
+
+QString ApkToolsTest::buildApk(const QString &name, const QString &package, bool chineseLabel)
+{
+    const QString source = m_work.path() + QStringLiteral("/src-") + name;
+    writeText(source + QStringLiteral("/AndroidManifest.xml"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\" package=\""
+                  + package.toUtf8()
+                  + "\" android:versionCode=\"27\" android:versionName=\"2.7\">\n"
+                    "  <uses-sdk android:minSdkVersion=\"8\" />\n"
+                    "  <application android:label=\"@string/app_name\" android:icon=\"@drawable/icon\" />\n"
+                    "</manifest>\n");
+    writeText(source + QStringLiteral("/res/values/strings.xml"),
+              "<resources><string name=\"app_name\">Vellum Agent</string></resources>\n");
+    if (chineseLabel)
+        writeText(source + QStringLiteral("/res/values-zh/strings.xml"),
+                  "<resources><string name=\"app_name\">青梧守护</string></resources>\n");
+    QImage icon(48, 48, QImage::Format_ARGB32);
+    icon.fill(Qt::darkGreen);
+    QDir().mkpath(source + QStringLiteral("/res/drawable"));
+    if (!icon.save(source + QStringLiteral("/res/drawable/icon.png")))
+        qWarning("cannot write the icon");
+
+    const QString folder = m_work.path() + QStringLiteral("/pkg dir 'single' \"double\"");
+    QDir().mkpath(folder);
+    const QString apk = folder + QLatin1Char('/') + name + QStringLiteral(" file.apk");
+    QProcess aapt;
+    aapt.start(QStringLiteral("/usr/bin/aapt"),
+               {"package", "-f", "-M", source + "/AndroidManifest.xml", "-S", source + "/res", "-I",
+                QLatin1String(frameworkRes), "-F", apk});
+    if (!aapt.waitForFinished(30000) || aapt.exitCode() != 0)
+        qWarning() << "aapt package failed" << aapt.readAllStandardError();
+    return apk;
+}
+
+void ApkToolsTest::badgingValue_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("package") << "package: name" << "com.example.app";
+    QTest::newRow("version code") << "versionCode" << "27";
+    QTest::newRow("case-sensitive") << "VersionCode" << "";
+    QTest::newRow("missing") << "application-label-zh:" << "";
+    QTest::newRow("no closing quote") << "tail:" << "open";
+}
+
+void ApkToolsTest::badgingValue()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QString badging = QStringLiteral("package: name='com.example.app' versionCode='27' versionName='2.7'\n"
+                                           "application-label:'App'\ntail:'open");
+    QCOMPARE(::badgingValue(badging, key), value);
+}
+
+void ApkToolsTest::badging()
+{
+    const QString apk = buildApk(QStringLiteral("plain"), QStringLiteral("com.example.app"), false);
+    QVERIFY(QFile::exists(apk));
+    QString packageName = QStringLiteral("unchanged");
+    QString versionCode;
+    readApkBadging(apk, &packageName, &versionCode);
+    QCOMPARE(packageName, QStringLiteral("com.example.app"));
+    QCOMPARE(versionCode, QStringLiteral("27"));
+}
+
+void ApkToolsTest::info_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("chinese label") << true << QStringLiteral("青梧守护");
+    QTest::newRow("default label") << false << QStringLiteral("Vellum Agent");
+}
+
+void ApkToolsTest::info()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, label);
+    const QString apk = buildApk(chinese ? QStringLiteral("zh") : QStringLiteral("en"),
+                                 QStringLiteral("com.example.app"), chinese);
+    const QDateTime before = QDateTime::currentDateTime();
+    const STUDOWNLOAD record = readApkInfo(apk);
+    QCOMPARE(record.packagename, QStringLiteral("com.example.app"));
+    QCOMPARE(record.version, QStringLiteral("27"));
+    QCOMPARE(record.appname, label);
+    QCOMPARE(record.isize, QFileInfo(apk).size());
+    // <TMPDIR>/res/drawable.../com.example.app_<yyyyMMddHHmmss>.png, beside where unzip put it.
+    const QFileInfo icon(record.iconurl);
+    QVERIFY2(icon.isFile(), qPrintable(record.iconurl));
+    QVERIFY(icon.absolutePath().startsWith(m_env->tmpDir() + QStringLiteral("/res/")));
+    QVERIFY(icon.fileName().startsWith(QStringLiteral("com.example.app_")));
+    const QDateTime stamp = QDateTime::fromString(icon.completeBaseName().mid(16), QStringLiteral("yyyyMMddHHmmss"));
+    QVERIFY(stamp.isValid());
+    QVERIFY(qAbs(stamp.secsTo(before)) <= 2);
+    QVERIFY(!QImage(record.iconurl).isNull());
+    QVERIFY(record.softid.isEmpty() && record.status.isEmpty() && record.idownloadtype == 0);
+}
+
+void ApkToolsTest::emptyOrMissingPath()
+{
+    QString packageName = QStringLiteral("kept");
+    readApkBadging(QString(), &packageName, nullptr);
+    QCOMPARE(packageName, QStringLiteral("kept"));
+    for (const QString &path : {QString(), m_work.path() + QStringLiteral("/none.apk")}) {
+        const STUDOWNLOAD record = readApkInfo(path);
+        QVERIFY(record.packagename.isEmpty() && record.iconurl.isEmpty() && record.isize == 0);
+    }
+}
+
+void ApkToolsTest::iconEntryConfined_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("packageName");
+    QTest::newRow("parent folder") << "../../escape.png" << "com.example.app";
+    QTest::newRow("absolute") << "/tmp/escape.png" << "com.example.app";
+    QTest::newRow("option") << "-o" << "com.example.app";
+    QTest::newRow("package with slashes") << "res/drawable/icon.png" << "../../com.evil";
+}
+
+void ApkToolsTest::iconEntryConfined()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, packageName);
+    const QString apk = buildApk(QStringLiteral("confined"), QStringLiteral("com.example.app"), false);
+    const QString target = extractApkIcon(apk, entry, packageName);
+    const QString tmp = QDir::cleanPath(m_env->tmpDir());
+    QVERIFY2(QDir::cleanPath(target).startsWith(tmp + QLatin1Char('/')), qPrintable(target));
+    QVERIFY(!QFile::exists(QDir::cleanPath(m_env->tmpDir() + QStringLiteral("/../../escape.png"))));
+}
+
+QTEST_MAIN(ApkToolsTest)
+#include "tst_apktools.moc"
