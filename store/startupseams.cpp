@@ -1,10 +1,9 @@
 #include "store/startupseams.h"
 
-#include "app/appenv.h"
+#include "app/toolprocess.h"
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QProcess>
 
 namespace {
 QMutex hooksMutex;
@@ -45,16 +44,5 @@ StartupSessionHooks startupSessionHooks()
 
 bool runConfiguredAdb(const QStringList &args, int timeoutMs)
 {
-    QProcess adb;
-    adb.start(sysInfoPaths().adbDir + QStringLiteral("/vellumar_helper"), args, QIODevice::ReadWrite);
-    if (!adb.waitForStarted(timeoutMs))
-        return false;
-    const bool finished = adb.waitForFinished(timeoutMs);
-    adb.readAll();
-    if (!finished) {
-        adb.kill();
-        adb.waitForFinished(1000);
-        return false;
-    }
-    return adb.exitStatus() == QProcess::NormalExit && adb.exitCode() == 0;
+    return runTool(adbClientPath(), args, timeoutMs).succeeded();
 }

@@ -35,6 +35,6 @@ struct StartupSessionHooks
 void setStartupSessionHooks(const StartupSessionHooks &hooks);
 StartupSessionHooks startupSessionHooks();
 
-// The adb runner used until another is installed: ADBDIR/vellumar_helper with the arguments as a
-// list, its output read and dropped.
+// The adb runner used until another is installed: the configured adb client with the arguments
+// as a list, its output read and dropped.
 bool runConfiguredAdb(const QStringList &args, int timeoutMs);

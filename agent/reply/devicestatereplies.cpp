@@ -2,9 +2,9 @@
 
 #include "agent/reply/replydatabase.h"
 #include "agent/reply/replyforms.h"
-#include "agent/reply/replyseams.h"
 #include "agent/reply/startupreading.h"
 #include "app/phonestate.h"
+#include "device/xmloperation.h"
 
 RESTAWhetherRoot::RESTAWhetherRoot(QObject *parent) : QObject(parent) {}
 
@@ -42,7 +42,8 @@ void RESTAGetCommonInfo::parse(const QString &reply)
         info.platform = QStringLiteral("Android");
     });
     const QString device = currentDeviceInfo().info.device;
-    updateDeviceCache(device, QStringLiteral("AndroidXml"), model);
+    XmlOperation cache;
+    cache.updateDevice(device, QStringLiteral("AndroidXml"), model);
     // Only the model changes, in one step: a writer of another field at the same time keeps its value.
     updateCurrentDevice([&](CurrentDevice &current) { current.info.model = model; });
 }

@@ -6,7 +6,6 @@
 namespace {
 QMutex seamMutex;
 NameSpellingFunction installedSpelling;
-DeviceCacheUpdate installedCacheUpdate;
 } // namespace
 
 void setNameSpelling(const NameSpellingFunction &spell)
@@ -34,21 +33,4 @@ QString spellName(const QString &name)
         spell = installedSpelling;
     }
     return spell ? spell(name) : spellWithoutTable(name);
-}
-
-void setDeviceCacheUpdate(const DeviceCacheUpdate &update)
-{
-    QMutexLocker lock(&seamMutex);
-    installedCacheUpdate = update;
-}
-
-void updateDeviceCache(const QString &device, const QString &flag, const QString &model)
-{
-    DeviceCacheUpdate update;
-    {
-        QMutexLocker lock(&seamMutex);
-        update = installedCacheUpdate;
-    }
-    if (update)
-        update(device, flag, model);
 }
