@@ -10,7 +10,6 @@
 #include "app/commandcode.h"
 #include "app/marlo.h"
 #include "app/phonestate.h"
-#include "store/cdbquerythread.h"
 #include "store/startupseams.h"
 
 #include <QFuture>
@@ -40,7 +39,7 @@ void answer(bool error, int code, const QStringList &list)
 
 void queueLocalQuery(int code)
 {
-    CDBQueryThread::instance()->addQuery(code, QStringList() << QString());
+    startupSessionHooks().queueLocalQuery(code, QStringList() << QString());
 }
 
 // ---- the icon load ----

@@ -1,6 +1,7 @@
 #include "store/startupseams.h"
 
 #include "app/toolprocess.h"
+#include "store/cdbquerythread.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -37,6 +38,8 @@ StartupSessionHooks startupSessionHooks()
         hooks.sendPhoneInfo = [](const QString &) {};
     if (!hooks.requestPhoneData)
         hooks.requestPhoneData = [](int, const QStringList &) {};
+    if (!hooks.queueLocalQuery)
+        hooks.queueLocalQuery = [](int code, const QStringList &args) { CDBQueryThread::instance()->addQuery(code, args); };
     if (!hooks.runAdb)
         hooks.runAdb = runConfiguredAdb;
     return hooks;

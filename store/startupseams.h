@@ -27,6 +27,8 @@ struct StartupSessionHooks
     std::function<void(const QString &description)> sendPhoneInfo;
     // Queues an agent request on the bulk data channel (PhoneDataRequester::requestPhoneData).
     std::function<void(int code, const QStringList &args)> requestPhoneData;
+    // Queues a local query (CDBQueryThread::addQuery on the program's query thread).
+    std::function<void(int code, const QStringList &args)> queueLocalQuery;
     // Runs the adb client with the arguments and waits at most timeoutMs; true when it ran and
     // exited with status 0.
     std::function<bool(const QStringList &args, int timeoutMs)> runAdb;
