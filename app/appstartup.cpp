@@ -3,36 +3,93 @@
 #include "agent/reply/replyrecords.h"
 #include "app/appenv.h"
 #include "app/constants.h"
+#include "app/longlivedworkers.h"
+#include "app/marlo.h"
+#include "app/qmltypes.h"
 #include "app/sessionrecords.h"
+#include "app/shellseams.h"
 #include "platform/winsysteminfo.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextCodec>
 
-void prepareProgram(const QString &applicationDir)
+void installShellSeams()
 {
+    // Each subsystem sets its entries of shellSeams() here as it lands (see app/shellseams.h):
+    //   web services: sendUserInfo, uploadDownCountLog, sendFeedback, startSelfUpdate;
+    //   settings and association: saveSettings, restoreDefaultSettings, apkAssociationInPlace,
+    //     applyStartWithSystem, showConfirmationBox;
+    //   phone discovery: connectDeviceManager, nativeEvent, registerDeviceNotifications,
+    //     initialDeviceCheck;
+    //   phone data: queueLocalQuery, closeSmsWindows.
+}
+
+void installLongLivedWorkers()
+{
+    // Each subsystem installs the hooks of its long-lived thread here as it lands:
+    //   LongLivedWorkers::BusinessMonitor   the start-up load monitor
+    //   LongLivedWorkers::DbAdmin           the database gate (a new sqliteAdmin kept in dbAdmin)
+    //   LongLivedWorkers::DbQueryThread     the local-query thread
+    //   LongLivedWorkers::RecvPhoneData     the bulk channel's ten receive workers
+    //   LongLivedWorkers::RequestPhoneData  the bulk channel's five senders
+    //   LongLivedWorkers::LongConnection    the push connection (started by the load monitor)
+}
+
+MARLO *startMarlo()
+{
+    // The locale's codec for 8-bit text; Qt 5 has no separate codecs for tr() and C strings, and
+    // reads them as UTF-8.
+    if (QTextCodec *system = QTextCodec::codecForName("System"))
+        QTextCodec::setCodecForLocale(system);
+    // The UI names its Chinese font by its Windows family: map it to the CJK font Debian ships.
+    QFont::insertSubstitution(uiFontFamily, QStringLiteral("Noto Sans CJK SC"));
     registerSessionMetaTypes();
     registerReplyMetaTypes();
-    retranslateUiTexts();
-    setupAppEnvironment(applicationDir);
-    AppSysInit(appInternalName.toUtf8().constData());
-    loadSysCfgValues();
-    createWorkingFolders();
-    WinSystemInfo systemInfo;
-    setOsVersion(systemInfo.version(), systemInfo.bits());
+    registerMarloResources();
+    registerMarloQmlTypes();
+
+    MARLO *window = MARLO::instance();
+
+    {
+        // Read once, after the window's set-up, which still sees the initial "6.1" and "32".
+        WinSystemInfo systemInfo;
+        setOsVersion(systemInfo.version(), systemInfo.bits());
+    }
+    if (shellSeams().connectDeviceManager)
+        shellSeams().connectDeviceManager(window);
+
+    window->slotUiShow();
+    window->show();
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    window->move((desktop.width() - window->width()) / 2, (desktop.height() - window->height()) / 2);
+
+    LongLivedWorkers::startAll();
+    if (shellSeams().startSelfUpdate)
+        shellSeams().startSelfUpdate();
+    if (shellSeams().initialDeviceCheck)
+        shellSeams().initialDeviceCheck();
+    return window;
+}
+
+QStringList shutDownMarlo(int waitMsecs)
+{
+    if (MARLO *window = MARLO::existingInstance())
+        window->deleteLater();
+    const QStringList stillRunning = LongLivedWorkers::stopAll(waitMsecs);
+    for (const QString &name : stillRunning)
+        qWarning("marlo: %s did not stop in time", qPrintable(name));
+    return stillRunning;
 }
 
 int runMarlo(QApplication &app)
 {
-    // The UI names its Chinese font by its Windows family; map it to the CJK font Debian ships.
-    QFont::insertSubstitution(uiFontFamily, QStringLiteral("Noto Sans CJK SC"));
-    prepareProgram(QCoreApplication::applicationDirPath());
-
-    QLabel window(mainWindowTitle);
-    window.setWindowTitle(mainWindowTitle);
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(978, 686);
-    window.show();
-    return app.exec();
+    installShellSeams();
+    installLongLivedWorkers();
+    startMarlo();
+    const int result = app.exec();
+    shutDownMarlo();
+    return result;
 }

@@ -1,13 +1,23 @@
-// Start-up of the program: environment, configuration, folders, then the event loop.
+// Start-up and shutdown of the program, in their fixed order, around the event loop.
 #pragma once
 
+#include <QStringList>
+
 class QApplication;
-class QString;
+class MARLO;
 
-// Prepares the program's environment and configuration for the application folder:
-// texts, MARLO_HOME and APP_MARLO_CFG_FILE, marlo.cfg, the folders and settings records,
-// the working folders and the system facts.
-void prepareProgram(const QString &applicationDir);
+// Sets the entries of app/shellseams.h and app/longlivedworkers.h: where each subsystem built
+// apart plugs into the window and into start-up and shutdown.
+void installShellSeams();
+void installLongLivedWorkers();
 
-// Runs the whole program in the given application object; returns its exit code.
+// The steps before the event loop, from the QML types to the initial device check; returns the
+// shown main window.
+MARLO *startMarlo();
+
+// The steps after the event loop: the stop requests in their order, then a bounded wait for every
+// long-lived thread. Returns the names of the threads still running when the bound ran out.
+QStringList shutDownMarlo(int waitMsecs = 5000);
+
+// The whole program in the given application object; returns the event loop's value.
 int runMarlo(QApplication &app);

@@ -1,6 +1,83 @@
 #include "app/marlo.h"
 
+#include "agent/request/apcloseserver.h"
+#include "app/appenv.h"
+#include "app/commandcode.h"
+#include "app/constants.h"
+#include "app/filehelpers.h"
+#include "app/phonestate.h"
+#include "app/qmltypes.h"
+#include "app/shellseams.h"
 #include "app/uinotifier.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDesktopWidget>
+#include <QEventLoop>
+#include <QFile>
+#include <QMenu>
+#include <QMutex>
+#include <QPixmap>
+#include <QQuickView>
+#include <QQuickWidget>
+#include <QScreen>
+#include <QUrl>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<MARLO *> windowInstance{nullptr};
+QMutex windowInstanceMutex;
+
+QString &applicationFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+const QString closeServerRequest = QStringLiteral("[{\"cmd\":\"close_server\"}]$");
+
+QString downCountLogPath()
+{
+    return traceFolder() + QStringLiteral("/downlog/downlog.xml");
+}
+
+// Runs a callback from the event loop, so a report that comes at once still arrives after the
+// caller has finished its own steps.
+void later(QObject *context, std::function<void()> function)
+{
+    QMetaObject::invokeMethod(context, std::move(function), Qt::QueuedConnection);
+}
+
+} // namespace
+
+MARLO *MARLO::instance(QWidget *parent)
+{
+    if (MARLO *window = windowInstance.load(std::memory_order_acquire))
+        return window;
+    QMutexLocker lock(&windowInstanceMutex);
+    if (MARLO *window = windowInstance.load(std::memory_order_acquire))
+        return window;
+    MARLO *created = new MARLO(parent);
+    MARLO *expected = nullptr;
+    windowInstance.compare_exchange_strong(expected, created, std::memory_order_acq_rel);
+    return windowInstance.load(std::memory_order_acquire);
+}
+
+MARLO *MARLO::existingInstance()
+{
+    return windowInstance.load(std::memory_order_acquire);
+}
+
+void MARLO::setApplicationFolder(const QString &folder)
+{
+    applicationFolder() = folder;
+}
 
 void MARLO::sendNotifyUI(bool error, int code, const QStringList &data)
 {
@@ -10,4 +87,268 @@ void MARLO::sendNotifyUI(bool error, int code, const QStringList &data)
 void MARLO::sendResponseDataReady(bool error, int code, const QStringList &data)
 {
     UiNotifier::instance()->respond(error, code, data);
+}
+
+const std::array<const char *, 7> &MARLO::listModelNames()
+{
+    static const std::array<const char *, 7> names{"MyCalllogsModel", "MyContactModel", "MyMsgModel",
+                                                   "MySessionModel", "MyMarketModel", "MyMarketCanUpModel",
+                                                   "MyAudioDataModel"};
+    return names;
+}
+
+QRegion MARLO::normalMask()
+{
+    const QPixmap face(QStringLiteral(":/Image/bg.png"), nullptr, Qt::ThresholdDither | Qt::AvoidDither);
+    return QRegion(face.mask());
+}
+
+MARLO::MARLO(QWidget *parent)
+    : QWidget(parent)
+{
+    registerMarloResources();  // the window's icon and shape come from them
+    // Every subsystem's notifications reach the window, and through it every DataPool, in the order
+    // they were sent: queued when they come from another thread, direct from the GUI thread.
+    connect(UiNotifier::instance(), &UiNotifier::signalNotifyUI, this, &MARLO::signalNotifyUI);
+    connect(UiNotifier::instance(), &UiNotifier::signalResponseDataReady, this, &MARLO::signalResponseDataReady);
+
+    m_startTimeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    setWindowIcon(QIcon(QStringLiteral(":/Image/VL.png")));
+    setMinimumSize(normalWidth, normalHeight);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setMask(normalMask());
+    runSetUp();
+    setWindowTitle(mainWindowTitle);
+    // The WLAN link check (CPing::signalWifiStatus) is connected to SlotTest by its subsystem.
+}
+
+MARLO::~MARLO()
+{
+    for (int i = 0; i < PopupViewCount; ++i) {
+        if (m_views[i] && i != BackupView && i != RestoreView)
+            m_views[i]->deleteLater();
+    }
+    windowInstance.store(nullptr, std::memory_order_release);
+}
+
+void MARLO::runSetUp()
+{
+    retranslateUiTexts();
+    setupAppEnvironment(applicationFolder().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                      : applicationFolder());
+    AppSysInit(appInternalName.toUtf8().constData());
+    loadSysCfgValues();
+
+    emptyWorkingFolders();
+
+    if (QFile::exists(downCountLogPath()) && shellSeams().uploadDownCountLog)
+        shellSeams().uploadDownCountLog(m_startTimeStamp, nullptr);
+
+    readVersionIds();
+
+    // The owned objects of the other subsystems are created here, in this order: AdbManager,
+    // UserSetting, MarketManager, ApkFileAssociations, MessageManager, TaskManager, XmlOperation,
+    // AppMoveManager, DriverManager, SearchManager, the database script runner, MentionsManager,
+    // ApiAudioPlayer::instance(), OperationTipBox, ScreenShotReturn.
+
+    buildTrayIcon();
+    if (m_trayIcon->supportsMessages())
+        m_trayIcon->showMessage(mainWindowTitle, QStringLiteral("欢迎使用"), QSystemTrayIcon::Information, 500);
+
+    // osBits still holds its initial "32" here: main reads the system's facts after the window.
+    if (shellSeams().sendUserInfo)
+        shellSeams().sendUserInfo(m_startTimeStamp, m_startTimeStamp, osBits(), nullptr);
+
+    connectOwnedObjects();
+}
+
+void MARLO::emptyWorkingFolders()
+{
+    const SysInfoPaths &paths = sysInfoPaths();
+    for (const QString &folder : {paths.tmpDir, paths.contactIconsDir}) {
+        if (!folder.isEmpty())
+            emptyConfiguredFolder(folder + QLatin1Char('/'));
+    }
+}
+
+void MARLO::readVersionIds()
+{
+    m_versionIds = readIdListXml(sysInfoPaths().etcDir + QStringLiteral("/marlo.xml"));
+    if (!m_versionIds.isEmpty() && !m_versionIds.first().isEmpty())
+        setProgramVersionText(QLatin1Char('v') + m_versionIds.first().mid(1));
+}
+
+void MARLO::buildTrayIcon()
+{
+    const QIcon logo(QStringLiteral(":/Image/logo.png"));
+    m_siteAction = new QAction(logo, txtMakerSite, this);
+    m_quitAction = new QAction(logo, txtQuit, this);
+    m_trayMenu = new QMenu(QApplication::desktop());
+    m_trayMenu->addAction(m_siteAction);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(m_quitAction);
+    m_trayMenu->addSeparator();
+
+    m_trayIcon = new QSystemTrayIcon(this);
+    m_trayIcon->setIcon(logo);
+    m_trayIcon->setToolTip(mainWindowTitle);
+    m_trayIcon->setContextMenu(m_trayMenu);
+    m_trayIcon->setVisible(true);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        qInfo("marlo: no system tray on this desktop; closing the window minimises it instead of hiding it");
+}
+
+void MARLO::connectOwnedObjects()
+{
+    // The connections to the other subsystems' objects (load monitor, SMS windows, task list,
+    // confirmation box, music player, screenshot saver, cookie thread, facades, market bridge,
+    // search, settings and driver control) are made here by those subsystems, in that order.
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MARLO::SlotIconActivated);
+    connect(m_siteAction, &QAction::triggered, this, &MARLO::slotOpenBBS);
+    connect(m_quitAction, &QAction::triggered, this, &MARLO::slotOpenQuit);
+}
+
+void MARLO::SlotIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger)
+        showNormal();
+}
+
+void MARLO::slotOpenBBS()
+{
+    QDesktopServices::openUrl(QUrl(makerSiteUrl));
+}
+
+void MARLO::slotOpenQuit()
+{
+    QCoreApplication::exit(0);
+}
+
+void MARLO::SlotTest(bool ok)
+{
+    if (!ok)
+        requestData(CommandCode::MENTIONS_WLAN_DISCONNECTED, QStringList{QString()});
+}
+
+void MARLO::slotReceiveScreenShotPic(QString path)
+{
+    // The screenshot saver's ready flag is set by its own subsystem when it connects here.
+    emit signalResponseDataReady(false, CommandCode::MENTIONS_UI_GET_SCREEN_SHOT_IMGPATH,
+                                 QStringList{path.isNull() ? QStringLiteral("qrc:/Image/home/home_phone_def.png")
+                                                           : path});
+}
+
+void MARLO::slotRefreshPicStatus(int state)
+{
+    const QString text = QStringLiteral("{\"packageName\":\"") + QStringLiteral("\",\"state\":")
+                         + QString::number(state) + QStringLiteral(",\"flag\":") + QLatin1Char('7') + QLatin1Char('}');
+    emit signalResponseDataReady(false, CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION, QStringList{text});
+}
+
+void MARLO::setMsgModel()
+{
+}
+
+void MARLO::setMarketModel()
+{
+}
+
+void MARLO::toggleMaximise()
+{
+    if (!m_maximised) {
+        m_maximised = true;
+        m_restoreX = x();
+        m_restoreY = y();
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        resize(available.size());
+        move(available.topLeft());
+        setMask(QRegion(0, 0, width(), height()));
+        emit signalNotifyUI(false, CommandCode::WIDGET_MAX, QStringList{QStringLiteral("1")});
+    } else {
+        m_maximised = false;
+        setMask(normalMask());
+        move(m_restoreX, m_restoreY);
+        resize(normalWidth, normalHeight);
+        emit signalNotifyUI(false, CommandCode::WIDGET_MAX, QStringList{QStringLiteral("0")});
+    }
+    if (m_mainView)
+        m_mainView->setGeometry(0, 0, width(), height());
+    update();
+}
+
+bool MARLO::nativeEvent(const QByteArray &eventType, void *message, long *result)
+{
+    Q_UNUSED(result);
+    if (shellSeams().nativeEvent)
+        shellSeams().nativeEvent(eventType, message);
+    return false;
+}
+
+void MARLO::hideToTrayOrMinimise()
+{
+    // Without a tray host a hidden window could never be shown again: minimise it instead.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+void MARLO::closeEvent(QCloseEvent *event)
+{
+    if (hasCurrentDevice()) {
+        // A previous close request has finished (the loop below waited for it).
+        delete m_closeServer;
+        m_closeServer = new APCloseServer;
+        QEventLoop loop;
+        connect(m_closeServer, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        m_closeServer->setRequest(closeServerRequest.toUtf8());
+        m_closeServer->start(QThread::InheritPriority);
+        loop.exec();
+        m_closeServer->wait();
+    }
+
+    if (settingValues().sysClose != QLatin1String("1")) {
+        event->ignore();
+        hideToTrayOrMinimise();
+        return;
+    }
+
+    hide();
+    m_userInfoFinished = false;
+    m_downCountLogFinished = false;
+    const QString endStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    if (shellSeams().sendUserInfo) {
+        shellSeams().sendUserInfo(m_startTimeStamp, endStamp, osBits(),
+                                  [this] { later(this, [this] { slotUserInfoFinished(); }); });
+    } else {
+        later(this, [this] { slotUserInfoFinished(); });
+    }
+    if (QFile::exists(downCountLogPath()) && shellSeams().uploadDownCountLog) {
+        shellSeams().uploadDownCountLog(m_startTimeStamp,
+                                        [this] { later(this, [this] { slotDownCountLogFinished(); }); });
+    } else {
+        m_downCountLogFinished = true;
+    }
+    event->ignore();
+}
+
+void MARLO::slotUserInfoFinished()
+{
+    m_userInfoFinished = true;
+    finishQuitWhenUploadsDone();
+}
+
+void MARLO::slotDownCountLogFinished()
+{
+    m_downCountLogFinished = true;
+    finishQuitWhenUploadsDone();
+}
+
+void MARLO::finishQuitWhenUploadsDone()
+{
+    if (!m_userInfoFinished || !m_downCountLogFinished)
+        return;
+    m_trayIcon->hide();
+    QCoreApplication::quit();
 }

@@ -1,19 +1,203 @@
-// The main window MARLO: hosts the QML screens and carries notifications to them.
+// The main window MARLO: the frameless, shaped top-level window that hosts the QML screens, owns
+// the pop-up views and the tray icon, and carries every notification to every QML window.
 #pragma once
 
+#include "app/sessionrecords.h"
+
+#include <QPoint>
 #include <QStringList>
+#include <QSystemTrayIcon>
+#include <QVariant>
 #include <QWidget>
+
+#include <array>
+#include <functional>
+
+class APCloseServer;
+class QAction;
+class QMenu;
+class QQuickView;
+class QQuickWidget;
 
 class MARLO : public QWidget
 {
     Q_OBJECT
 public:
+    // The separate QML windows, each created once and never recreated.
+    enum PopupView {
+        BackupView,
+        RestoreView,
+        SettingsView,
+        ClosePromptView,
+        FeedbackView,
+        WlanHelpView,
+        ContactEditorView,
+        EditDialogView,
+        OperationTipView,
+        PopupViewCount
+    };
+
+    // The one window; created on first use under the instance mutex (from any thread).
+    static MARLO *instance(QWidget *parent = nullptr);
+    // The window when it exists, else null; never creates it.
+    static MARLO *existingInstance();
+    // The application folder the window's set-up gives the environment (MARLO_HOME). Defaults to
+    // the program's own folder; tests point it at a throwaway folder before instance().
+    static void setApplicationFolder(const QString &folder);
+
+    ~MARLO() override;
+
     // Entry points through which every subsystem notifies the screens, from any thread:
     // an unsolicited notification, and the answer to a request.
     static void sendNotifyUI(bool error, int code, const QStringList &data);
     static void sendResponseDataReady(bool error, int code, const QStringList &data);
 
+    // The window's normal size; it changes only through the maximise toggle.
+    static constexpr int normalWidth = 978;
+    static constexpr int normalHeight = 686;
+
+    QQuickWidget *mainView() const { return m_mainView; }
+    QQuickView *popupView(PopupView which) const { return m_views[which]; }
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    bool isMaximised() const { return m_maximised; }
+    QString startTimeStamp() const { return m_startTimeStamp; }
+    QStringList versionIds() const { return m_versionIds; }
+    APCloseServer *closeRequestThread() const { return m_closeServer; }
+
+    // The shaped window mask from ":/Image/bg.png".
+    static QRegion normalMask();
+
+    // Hides the pop-ups that belong to one phone (on a phone change and when the device list is built).
+    void hidePopupViews();
+
+    // Maximise or restore (WIDGET_MAX).
+    void toggleMaximise();
+
+    // Tests answer the folder dialogs: the function gets (caption, start folder) and returns the
+    // chosen folder or an empty text. An empty function restores the real dialog.
+    using FolderChooser = std::function<QString(const QString &, const QString &)>;
+    static void setFolderChooser(const FolderChooser &chooser);
+
+    // Centring rules of the pop-ups: on the whole virtual desktop, and over the main window.
+    static QPoint centredOnDesktop(const QSize &size);
+    QPoint centredOverWindow(const QSize &size) const;
+
+    // The context-property names of the list models, in the order they are set.
+    static const std::array<const char *, 7> &listModelNames();
+
 signals:
-    void signalNotifyUI(bool error, int code, QStringList data);
     void signalResponseDataReady(bool error, int code, QStringList data);
+    void signalNotifyUI(bool error, int code, QStringList data);
+    void signalSettingOpen();
+    void signalDelTask(QList<STUDOWNLOAD> tasks, bool withFiles);
+    void signalRetry(STUDOWNLOAD task);
+    void signalPicPushRetry(STUDOWNLOAD task);
+    void signalAppUninstallRetry(STUDOWNLOAD task);
+    void signalWifiInstallResult(QStringList data, bool ok, QString text);
+    void signalWifiUnInstallResult(QStringList data, bool ok, QString text);
+    void signalWifiPicPushResult(QStringList data, bool ok, QString text);
+    void signalCurrentAndriodDeviceChangeTo(STUUSBINFO device);
+    void signalAddAndriodDevice(STUUSBINFO device);
+    void signalRemoveAndriodDevice(STUUSBINFO device);
+    void signalChangeDevices();
+    void signalChangeCookie();
+    void signalCloseApp();
+    void signalNotifyFromUi(qint64 code, QStringList args);
+
+public slots:
+    // The command dispatcher and the UI-side requests.
+    void requestData(int code, QStringList args);
+    void responseNotifyUI(bool flag, int code, QStringList args);
+    void slotConfirm(QVariant answer);
+
+    // The QML host view and the separate windows.
+    void slotUiShow();
+    void slotOpenSetting(QString page);
+    void slotOpenDialog(QString which);
+    void slotOpenFileDialog(QString which);
+    void slotCollectSettingsInfo(QVariant info);
+    void slotResloveDefalut();
+    void slotOpenCloseView();
+    void slotOpenFeedBack();
+    void slotOpenHowToGetWLANapkView();
+    void slotCloseHowToGetWLANapkView();
+    void slotEditContactInfoShow();
+    void slotPopUpEditDialogShow();
+    void slotOperatePopUpTipsShow();
+
+    // Tray, uploads and small window services.
+    void SlotIconActivated(QSystemTrayIcon::ActivationReason reason);
+    void slotOpenBBS();
+    void slotOpenQuit();
+    void SlotTest(bool ok);
+    void slotReceiveScreenShotPic(QString path);
+    void slotRefreshPicStatus(int state);
+    void setMsgModel();
+    void setMarketModel();
+    void slotUserInfoFinished();
+    void slotDownCountLogFinished();
+
+private slots:
+    void slotSendFeedBack(QString text);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+
+private:
+    explicit MARLO(QWidget *parent);
+
+    void runSetUp();
+    void emptyWorkingFolders();
+    void readVersionIds();
+    void buildTrayIcon();
+    void connectOwnedObjects();
+    void promptApkAssociation();
+
+    QQuickView *createPopupView(PopupView which);
+    QQuickView *ensurePopupView(PopupView which, bool centreOnDesktop);
+    void moveView(QWindow *view, int dx, int dy);
+    void centreOverWindow(QWindow *view);
+    void reshowOverWindow(QWindow *view);
+    void togglePopupView(PopupView which);
+    void closeOrHideView(int code);
+    void movePopupView(int code, int dx, int dy);
+    void hideToTrayOrMinimise();
+    void startFeedbackClose();
+    QString chooseFolder(const QString &caption, const QString &startFolder);
+    void finishQuitWhenUploadsDone();
+
+    // --- owned for the whole run, in the order of their creation -----------------------------
+    QQuickWidget *m_mainView = nullptr;  // child, made by slotUiShow
+    std::array<QQuickView *, PopupViewCount> m_views{};  // no parent; deferred deletion in the destructor
+    QObject *m_settingsRoot = nullptr;     // owned by its view
+    QObject *m_closePromptRoot = nullptr;  // owned by its view
+    QObject *m_feedbackRoot = nullptr;     // owned by its view
+    QStringList m_versionIds;
+    QString m_startTimeStamp;              // "yyyyMMddhhmmss" of the start
+    QSystemTrayIcon *m_trayIcon = nullptr; // child
+    QAction *m_siteAction = nullptr;       // child
+    QAction *m_quitAction = nullptr;       // child
+    QMenu *m_trayMenu = nullptr;           // parent: the desktop widget
+    bool m_maximised = false;
+    int m_restoreX = 0;
+    int m_restoreY = 0;
+    APCloseServer *m_closeServer = nullptr;  // made on close with a phone selected; finished before use ends
+    bool m_userInfoFinished = false;
+    bool m_downCountLogFinished = false;
+
+    // The seven list models published to the main view, in the order of their context properties
+    // (MyCalllogsModel, MyContactModel, MyMsgModel, MySessionModel, MyMarketModel,
+    // MyMarketCanUpModel, MyAudioDataModel). Each model's subsystem sets its entry in the
+    // constructor; until then the QML sees null.
+    std::array<QObject *, 7> m_listModels{};
+
+    // The subsystems built apart add their members here, each where its creation comes in the
+    // set-up: HManager and TManager facades, AdbManager, MessageManager, MentionsManager,
+    // ApkFileAssociations, UserInfo, XmlOperation, LogCollection, UserFeedBack, UserSetting,
+    // MarketManager, DriverManager, TaskManager, AppMoveManager, RequestSender, AdbMediaPull, the
+    // seven list models, SearchManager, OperationTipBox, ScreenShotReturn, ApiAudioPlayer, the
+    // database script runner and BackUpManager. Until they exist, app/shellseams.h carries the
+    // calls the window makes into them.
 };

@@ -1,5 +1,7 @@
 #include "device/devicemanager.h"
 
+#include "app/jsontext.h"
+
 #include "app/commandcode.h"
 #include "app/marlo.h"
 #include "app/phonestate.h"
@@ -24,28 +26,6 @@ DeviceManager *theInstance = nullptr;
 
 const QString androidFlag = QStringLiteral("AndroidXml");
 const QString unknownFlag = QStringLiteral("UnknowCommitXml");
-
-// A JSON string value: quotes, backslashes and control characters escaped.
-QString jsonText(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -119,8 +99,8 @@ QString DeviceManager::deviceListJson()
             continue;
         QString id = node->deviceId();
         id.replace(QLatin1Char('\\'), QLatin1Char('#'));
-        items << QStringLiteral("{\"instanceId\":\"") + jsonText(id) + QStringLiteral("\",\"phoneModel\":\"")
-                     + jsonText(node->model()) + QStringLiteral("\"}");
+        items << QStringLiteral("{\"instanceId\":\"") + jsonEscaped(id) + QStringLiteral("\",\"phoneModel\":\"")
+                     + jsonEscaped(node->model()) + QStringLiteral("\"}");
     }
     return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
 }

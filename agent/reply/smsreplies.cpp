@@ -3,6 +3,7 @@
 #include "agent/reply/replydatabase.h"
 #include "agent/reply/smsreplyreading.h"
 #include "app/filehelpers.h"
+#include "app/jsontext.h"
 
 #include <algorithm>
 
@@ -19,30 +20,6 @@ QString numberKey(QString number)
     else if (number.startsWith(QLatin1String("+86")))
         number.remove(0, 3);
     return number;
-}
-
-// A text as a JSON string for the screens: backslash, quote and the control characters escaped.
-QString jsonString(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
 }
 
 } // namespace
@@ -146,15 +123,15 @@ QString RESTASmsQueryContact::parse(const QStringList &values, const QMap<QStrin
         const STUSMSQUERY &m = messages.at(i);
         if (i > 0)
             json += QLatin1Char(',');
-        json += QLatin1String("{\"sim\":") + jsonString(m.sim) + QLatin1String(",\"id\":") + jsonString(m.id)
-            + QLatin1String(",\"address\":") + jsonString(m.address) + QLatin1String(",\"date\":")
-            + jsonString(m.date) + QLatin1String(",\"read\":") + jsonString(m.read)
-            + QLatin1String(",\"status\":") + jsonString(m.status) + QLatin1String(",\"type\":")
-            + jsonString(m.type) + QLatin1String(",\"body\":") + jsonString(m.body)
-            + QLatin1String(",\"thread_id\":") + jsonString(m.threadId) + QLatin1String(",\"contact_id\":")
-            + jsonString(m.contactId) + QLatin1String(",\"name\":") + jsonString(m.contactName)
-            + QLatin1String(",\"pinyin\":") + jsonString(m.pinyin) + QLatin1String(",\"photo\":")
-            + jsonString(m.photoFile) + QLatin1Char('}');
+        json += QLatin1String("{\"sim\":") + jsonQuoted(m.sim) + QLatin1String(",\"id\":") + jsonQuoted(m.id)
+            + QLatin1String(",\"address\":") + jsonQuoted(m.address) + QLatin1String(",\"date\":")
+            + jsonQuoted(m.date) + QLatin1String(",\"read\":") + jsonQuoted(m.read)
+            + QLatin1String(",\"status\":") + jsonQuoted(m.status) + QLatin1String(",\"type\":")
+            + jsonQuoted(m.type) + QLatin1String(",\"body\":") + jsonQuoted(m.body)
+            + QLatin1String(",\"thread_id\":") + jsonQuoted(m.threadId) + QLatin1String(",\"contact_id\":")
+            + jsonQuoted(m.contactId) + QLatin1String(",\"name\":") + jsonQuoted(m.contactName)
+            + QLatin1String(",\"pinyin\":") + jsonQuoted(m.pinyin) + QLatin1String(",\"photo\":")
+            + jsonQuoted(m.photoFile) + QLatin1Char('}');
     }
     json += QLatin1Char(']');
     return json;

@@ -1,0 +1,117 @@
+#include "agent/request/agentwire.h"
+
+namespace {
+// The markers, spelt here again in plain bytes so this file needs nothing but QtCore.
+const QByteArray doneMarker = QByteArrayLiteral("{\"state\":\"done\"}$");
+const QByteArray errorMarker = QByteArrayLiteral("{\"state\":\"error\"}$");
+const QByteArray errorPrefix = QByteArrayLiteral("{\"error\":\"Exception:");
+const QByteArray readyText = QByteArrayLiteral("{\"state\":\"ready\"}");
+const QByteArray objectEnd = QByteArrayLiteral("}$");
+const QByteArray listEnd = QByteArrayLiteral("]$");
+// One less than the longest marker: enough of the previous text to complete any marker.
+constexpr int tailLength = 19;
+
+QByteArray withoutDone(QByteArray text)
+{
+    return text.replace(doneMarker, QByteArray());
+}
+} // namespace
+
+bool containsAgentError(const QByteArray &text)
+{
+    return text.contains(errorMarker) || text.contains(errorPrefix);
+}
+
+AgentReplyCheck::AgentReplyCheck(bool watchReady)
+    : m_watchReady(watchReady)
+{
+}
+
+void AgentReplyCheck::reset()
+{
+    m_reply.clear();
+    m_tail.clear();
+    m_dropDollar = false;
+    m_onlyDoneSoFar = true;
+}
+
+AgentReplyCheck::Outcome AgentReplyCheck::feed(const QByteArray &newChunk)
+{
+    QByteArray chunk = newChunk;
+    if (m_dropDollar && !chunk.isEmpty()) {
+        // The "$" that ends a ready marker read apart from it belongs to the marker.
+        m_dropDollar = false;
+        if (chunk.startsWith('$'))
+            chunk.remove(0, 1);
+    }
+    if (chunk.isEmpty())
+        return More;
+
+    const QByteArray test = withoutDone(m_tail + chunk);
+
+    // Everything the agent has sent on this exchange is end-of-data markers: no result. Only
+    // looked at while nothing else has arrived, so a long reply is not scanned again and again.
+    if (m_onlyDoneSoFar) {
+        const QByteArray soFar = m_reply + chunk;
+        const QByteArray rest = withoutDone(soFar);
+        if (rest.isEmpty() && soFar.contains(doneMarker)) {
+            m_reply = soFar;
+            return DoneOnly;
+        }
+        m_onlyDoneSoFar = doneMarker.startsWith(rest);
+    }
+
+    if (containsAgentError(test)) {
+        m_reply = chunk;
+        return Failed;
+    }
+
+    if (m_watchReady && test.contains(readyText)) {
+        // The ready chunk is not part of the reply; its "$" may still be on its way.
+        m_dropDollar = test.endsWith(readyText);
+        m_tail.clear();
+        m_onlyDoneSoFar = m_reply.isEmpty() || doneMarker.startsWith(withoutDone(m_reply));
+        return Ready;
+    }
+
+    m_reply += chunk;
+    if (test.contains(objectEnd) || test.contains(listEnd))
+        return Complete;
+    m_tail = test.right(tailLength);
+    return More;
+}
+
+bool AgentMessageFramer::append(const QByteArray &bytes)
+{
+    m_pending += bytes;
+    if (containsAgentError(m_pending)) {
+        m_pending.clear();
+        return false;
+    }
+    return true;
+}
+
+QList<QByteArray> AgentMessageFramer::takeMessages()
+{
+    QList<QByteArray> messages;
+    int start = 0;
+    for (;;) {
+        const int end = m_pending.indexOf('$', start);
+        if (end < 0)
+            break;
+        if (end > start)
+            messages.append(m_pending.mid(start, end - start + 1));
+        start = end + 1;
+    }
+    m_pending.remove(0, start);
+    return messages;
+}
+
+QByteArray escapeAgentBytes(const QByteArray &bytes)
+{
+    QByteArray out = bytes;
+    out.replace('#', QByteArrayLiteral("#&"));
+    out.replace('$', QByteArrayLiteral("#@"));
+    out.append('$');
+    return out;
+}

@@ -1,0 +1,74 @@
+// The agent protocol's framing, as pure functions over bytes: when a reply is complete, failed or
+// empty, and where the push connection's messages end. Socket code only feeds these.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// Decides, chunk by chunk, what a reply on a request connection amounts to.
+//
+//   {"id":"7","star":"1"}$            complete at "}$" (a batch completes at "]$")
+//   {"state":"error"}$                failed; so is {"error":"Exception: ...
+//   {"state":"done"}$                 the agent's end-of-data marker: a reply made only of it
+//                                     ends the exchange without a result
+//   {"state":"ready"}$                (stepwise exchanges only) the agent waits for the next item
+//
+// All markers are ASCII, so they are looked for in the bytes themselves: nothing is decoded here,
+// and a UTF-8 character split between two reads stays intact in the reply bytes. Every test is
+// made on the newest chunk joined to the tail of the chunks before it, so a marker that a read cuts
+// in two is found exactly as if it had arrived whole.
+class AgentReplyCheck
+{
+public:
+    enum Outcome {
+        More,       // wait for the next chunk
+        Complete,   // reply() holds the whole reply
+        Failed,     // reply() holds the chunk with the error marker
+        DoneOnly,   // the agent sent nothing but end-of-data markers
+        Ready,      // stepwise exchange: the agent asks for the next item; the chunk is not kept
+    };
+
+    explicit AgentReplyCheck(bool watchReady = false);
+
+    Outcome feed(const QByteArray &chunk);
+
+    // The reply's bytes as received (escaped, any done marker still in it); for Failed, the chunk.
+    const QByteArray &reply() const { return m_reply; }
+
+    // Forgets everything but the mode.
+    void reset();
+
+private:
+    bool m_watchReady;
+    QByteArray m_reply;
+    QByteArray m_tail;          // the end of the previous test text, to join split markers
+    bool m_dropDollar = false;  // the "$" of a ready marker split from it is still to come
+    bool m_onlyDoneSoFar = true;   // nothing but (the start of) done markers has arrived yet
+};
+
+// Cuts the push connection's byte stream into messages, each ending in its "$". An escaped message
+// holds no other "$" (and "$" is never part of a UTF-8 sequence), so a message is complete the moment
+// its "$" arrives and is decoded only then.
+class AgentMessageFramer
+{
+public:
+    // Appends bytes; returns false when the buffered text holds an error marker, in which case
+    // everything buffered has been thrown away and the connection must be dropped.
+    bool append(const QByteArray &bytes);
+
+    // The complete messages, in order of arrival, each ending in "$"; empty messages are dropped.
+    QList<QByteArray> takeMessages();
+
+    void clear() { m_pending.clear(); }
+    const QByteArray &pending() const { return m_pending; }
+
+private:
+    QByteArray m_pending;
+};
+
+// True when the text holds the agent's error reply or the start of its exception reply.
+bool containsAgentError(const QByteArray &text);
+
+// File bytes escaped like agent text, byte by byte: "#" -> "#&", then "$" -> "#@"; then one "$"
+// appended to end the item.
+QByteArray escapeAgentBytes(const QByteArray &bytes);

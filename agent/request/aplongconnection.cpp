@@ -1,0 +1,190 @@
+#include "agent/request/aplongconnection.h"
+
+#include "agent/request/agentstate.h"
+#include "app/commandcode.h"
+#include "app/phonestate.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTcpSocket>
+#include <QTextCodec>
+#include <QTimer>
+
+namespace {
+QMutex instanceMutex;
+std::atomic<APLongConnection *> instancePointer{nullptr};
+
+// {"cmd":"long_connection"}$   the agent answers with nothing but pushed messages, e.g.
+// {"flag":7,"contacts":[{"id":"12","state":"2"}]}$
+const QByteArray longConnectionCommand = QByteArrayLiteral("{\"cmd\":\"long_connection\"}$");
+
+qint64 now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+} // namespace
+
+APLongConnection *APLongConnection::instance()
+{
+    APLongConnection *existing = instancePointer.load();
+    if (existing)
+        return existing;
+    QMutexLocker lock(&instanceMutex);
+    if (!instancePointer.load())
+        instancePointer.store(new APLongConnection);
+    return instancePointer.load();
+}
+
+APLongConnection::APLongConnection()
+{
+    registerSessionMetaTypes();
+    result.code = CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION;
+}
+
+APLongConnection::~APLongConnection()
+{
+    stop();
+    wait();
+}
+
+void APLongConnection::stop()
+{
+    running = false;
+}
+
+void APLongConnection::resetConnection()
+{
+    m_resetRequested = true;
+}
+
+QString APLongConnection::phoneKey() const
+{
+    return currentDeviceInfo().info.device + QLatin1Char('@') + agentHost() + QLatin1Char(':')
+        + QString::number(agentPort.load());
+}
+
+void APLongConnection::run()
+{
+    QTcpSocket tcp;
+    QEventLoop loop;
+    QTimer passTimer;
+    QTimer connectTimer;
+    socket = &tcp;
+    pending.clear();
+    m_connecting = false;
+    m_retryDelayMs = 0;
+    m_nextAttemptAt = 0;
+
+    connectTimer.setSingleShot(true);
+    connect(&connectTimer, &QTimer::timeout, this, [this] {
+        if (m_connecting)
+            connectionFailed();
+    }, Qt::DirectConnection);
+    connect(&tcp, &QAbstractSocket::connected, this, [this, &connectTimer] {
+        connectTimer.stop();
+        m_connecting = false;
+        m_retryDelayMs = 0;
+        if (socket->write(longConnectionCommand) != longConnectionCommand.size())
+            dropConnection();
+    }, Qt::DirectConnection);
+    connect(&tcp, &QAbstractSocket::errorOccurred, this, [this] {
+        if (m_connecting)
+            connectionFailed();
+    }, Qt::DirectConnection);
+    connect(&tcp, &QIODevice::readyRead, this, [this] { readPushed(); }, Qt::DirectConnection);
+    connect(&passTimer, &QTimer::timeout, this, [this, &loop, &connectTimer] {
+        if (!running) {
+            loop.quit();
+            return;
+        }
+        pass();
+        if (m_connecting && !connectTimer.isActive())
+            connectTimer.start(agentTimeLimits().connectMs);
+    }, Qt::DirectConnection);
+
+    passTimer.start(agentTimeLimits().pollMs);
+    QTimer::singleShot(0, &passTimer, [this, &loop, &connectTimer] {
+        if (!running) {
+            loop.quit();
+            return;
+        }
+        pass();
+        if (m_connecting)
+            connectTimer.start(agentTimeLimits().connectMs);
+    });
+    loop.exec();
+
+    tcp.disconnect(this);
+    tcp.abort();
+    socket = nullptr;
+}
+
+void APLongConnection::pass()
+{
+    // Another phone is selected now (or the agent moved): its changes must never be read for
+    // the phone this connection reaches, so the old connection goes at once.
+    if (m_resetRequested.exchange(false)
+        || (socket->state() != QAbstractSocket::UnconnectedState && m_connectedPhone != phoneKey()))
+        dropConnection();
+
+    if (!longConnectionOn)
+        return;
+
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        if (now() < m_nextAttemptAt)
+            return;
+        pending.clear();
+        m_connectedPhone = phoneKey();
+        m_connecting = true;
+        ++m_attempts;
+        socket->connectToHost(agentHost(), quint16(agentPort.load()), QIODevice::ReadWrite);
+        return;
+    }
+    // Data that waited while the connection was not wanted.
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() > 0)
+        readPushed();
+}
+
+void APLongConnection::connectionFailed()
+{
+    m_connecting = false;
+    socket->abort();
+    // Refused or not up in time: try again later, each time waiting longer.
+    const AgentTimeLimits limits = agentTimeLimits();
+    m_retryDelayMs = m_retryDelayMs == 0 ? limits.pushRetryFirstMs : qMin(m_retryDelayMs * 2, limits.pushRetryMaxMs);
+    m_nextAttemptAt = now() + m_retryDelayMs;
+}
+
+void APLongConnection::dropConnection()
+{
+    m_connecting = false;
+    socket->abort();
+    pending.clear();
+}
+
+void APLongConnection::readPushed()
+{
+    // While the connection is not wanted nothing is read; the data waits in the socket.
+    if (!longConnectionOn || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (m_resetRequested.exchange(false) || m_connectedPhone != phoneKey()) {
+        dropConnection();
+        return;
+    }
+    const QByteArray bytes = socket->readAll();
+    if (bytes.isEmpty())
+        return;
+    if (!pending.append(bytes)) {
+        // The agent reported an error: drop everything; the next pass reconnects and asks again.
+        dropConnection();
+        return;
+    }
+    QTextCodec *systemCodec = QTextCodec::codecForLocale();
+    for (const QByteArray &message : pending.takeMessages()) {
+        // Decoded only now that the message is whole, then kept in the system code page.
+        result.reply = systemCodec->fromUnicode(QString::fromUtf8(message));
+        emit signalPushMessage(result);
+    }
+}

@@ -1,0 +1,43 @@
+// The thin layer between the command dispatcher and the two request facades: one method per code
+// that builds the code's request and hands it on. Agent requests are built only while a phone is
+// selected; web requests always.
+#pragma once
+
+#include <QStringList>
+
+class TManager;
+class WebRequestSink;
+
+class RequestSender
+{
+public:
+    // Agent requests.
+    void sendInitSdcard(TManager *manager);
+    void sendSetWallPaper(TManager *manager, const QStringList &arguments);
+    void sendSetRingTone(TManager *manager, const QStringList &arguments);
+    void sendDeleteMusicFile(TManager *manager, const QStringList &arguments);
+    void sendDeletePicFile(TManager *manager, const QStringList &arguments);
+    void sendCallLogsDelete(TManager *manager, const QStringList &arguments);
+    void sendCall(TManager *manager, const QStringList &arguments);
+    void sendContactStarred(TManager *manager, const QStringList &arguments);
+    void sendContactDelete(TManager *manager, const QStringList &arguments);
+    void sendGroupsInsert(TManager *manager, const QStringList &arguments);
+    void sendGroupsUpdate(TManager *manager, const QStringList &arguments);
+    void sendGroupsDelete(TManager *manager, const QStringList &arguments);
+    void sendContactInsert(TManager *manager, const QStringList &arguments);
+    void sendContactUpdate(TManager *manager, const QStringList &arguments);
+    void sendContactNewPhoto(TManager *manager, const QStringList &arguments);
+    void sendSmsDelConversation(TManager *manager, const QStringList &arguments);
+    void sendSmsDelete(TManager *manager, const QStringList &arguments);
+
+    // Web requests.
+    void sendTarnSoftDetail(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnSingleUpdate(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnMultiUpdate(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnGuessFav(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnRecommend(WebRequestSink *manager, const QStringList &arguments);
+    void sendWallpaperRecommend(WebRequestSink *manager, const QStringList &arguments);
+    void sendBackendUnknownDeviceCommit(WebRequestSink *manager, const QStringList &arguments);
+    void sendBackendDriverSearch(WebRequestSink *manager, const QStringList &arguments);
+    void sendBackendDeviceInfoCollect(WebRequestSink *manager, const QStringList &arguments);
+};

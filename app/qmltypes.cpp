@@ -1,0 +1,25 @@
+#include "app/qmltypes.h"
+
+#include "app/datainterface.h"
+#include "app/qwheelarea.h"
+
+#include <QtQml>
+
+void registerMarloQmlTypes()
+{
+    qmlRegisterType<DataInterface>("MyDataPool", 1, 1, "DataPool");
+    qmlRegisterType<QWheelArea>("MyWheelArea", 1, 1, "MyWheelArea");
+}
+
+// The resources live in a static library; their initialisers run only when named.
+static void initResources()
+{
+    Q_INIT_RESOURCE(marlo_ui);
+    Q_INIT_RESOURCE(marlo_images);
+}
+
+void registerMarloResources()
+{
+    static const bool done = (initResources(), true);
+    Q_UNUSED(done);
+}

@@ -1,0 +1,7 @@
+#include "app/shellseams.h"
+
+ShellSeams &shellSeams()
+{
+    static ShellSeams seams;
+    return seams;
+}

@@ -1,0 +1,64 @@
+# Packs the screens into the program's Qt resources without anyone listing files by hand:
+#   - every file under ui/qml and ui/res becomes qrc:/UI/qml/... and qrc:/UI/res/...;
+#   - the pictures of ui/images/images.txt are drawn at build time and become :/Image/....
+# Later screens only drop their files into ui/qml (and a line into images.txt).
+
+set(MARLO_UI_GEN_DIR "${CMAKE_BINARY_DIR}/generated/ui")
+file(MAKE_DIRECTORY "${MARLO_UI_GEN_DIR}")
+
+# Writes a generated file only when its text changed, so an unchanged tree rebuilds nothing.
+function(marlo_write_if_changed path text)
+  file(WRITE "${path}.tmp" "${text}")
+  configure_file("${path}.tmp" "${path}" COPYONLY)
+  file(REMOVE "${path}.tmp")
+endfunction()
+
+# --- the QML and JavaScript tree ------------------------------------------------------------
+file(GLOB_RECURSE _ui_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/ui"
+     "${CMAKE_SOURCE_DIR}/ui/qml/*" "${CMAKE_SOURCE_DIR}/ui/res/*")
+list(SORT _ui_files)
+set(_qrc "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/UI\">\n")
+foreach(_f IN LISTS _ui_files)
+  string(APPEND _qrc "  <file alias=\"${_f}\">${CMAKE_SOURCE_DIR}/ui/${_f}</file>\n")
+endforeach()
+string(APPEND _qrc "</qresource>\n</RCC>\n")
+marlo_write_if_changed("${MARLO_UI_GEN_DIR}/marlo_ui.qrc" "${_qrc}")
+qt5_add_resources(_ui_rcc "${MARLO_UI_GEN_DIR}/marlo_ui.qrc")
+
+# --- the pictures ---------------------------------------------------------------------------
+set(MARLO_IMAGE_MANIFEST "${CMAKE_SOURCE_DIR}/ui/images/images.txt")
+set(MARLO_ICON_THEME_DIR "/usr/share/icons/Papirus" CACHE PATH "Icon theme the pictures are drawn from")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${MARLO_IMAGE_MANIFEST}")
+file(STRINGS "${MARLO_IMAGE_MANIFEST}" _image_lines REGEX "^[^#]")
+set(_image_outputs)
+set(_qrc "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/Image\">\n")
+foreach(_line IN LISTS _image_lines)
+  string(REGEX MATCH "^[^ \t]+" _path "${_line}")
+  if(_path)
+    list(APPEND _image_outputs "${MARLO_UI_GEN_DIR}/Image/${_path}")
+    string(APPEND _qrc "  <file alias=\"${_path}\">Image/${_path}</file>\n")
+  endif()
+endforeach()
+string(APPEND _qrc "</qresource>\n</RCC>\n")
+marlo_write_if_changed("${MARLO_UI_GEN_DIR}/marlo_images.qrc" "${_qrc}")
+
+add_executable(marlo_imagegen "${CMAKE_SOURCE_DIR}/tools/imagegen/main.cpp")
+target_link_libraries(marlo_imagegen PRIVATE Qt5::Gui Qt5::Svg)
+add_custom_command(
+  OUTPUT ${_image_outputs}
+  COMMAND marlo_imagegen "${MARLO_IMAGE_MANIFEST}" "${MARLO_ICON_THEME_DIR}" "${MARLO_UI_GEN_DIR}/Image"
+  DEPENDS marlo_imagegen "${MARLO_IMAGE_MANIFEST}"
+  COMMENT "Drawing the program's pictures"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp"
+  COMMAND Qt5::rcc --name marlo_images --output "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp"
+          "${MARLO_UI_GEN_DIR}/marlo_images.qrc"
+  DEPENDS ${_image_outputs} "${MARLO_UI_GEN_DIR}/marlo_images.qrc"
+  WORKING_DIRECTORY "${MARLO_UI_GEN_DIR}"
+  COMMENT "Packing the pictures"
+  VERBATIM)
+
+target_sources(marlo_core PRIVATE ${_ui_rcc} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp")
+set_source_files_properties(${_ui_rcc} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp"
+                            PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)

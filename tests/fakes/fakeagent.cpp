@@ -1,0 +1,537 @@
+#include "fakes/fakeagent.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSharedPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace fakeagent {
+
+QByteArray escape(const QByteArray &plain)
+{
+    QByteArray out;
+    out.reserve(plain.size() + 8);
+    for (const char c : plain) {
+        if (c == '#')
+            out += "#&";
+        else if (c == '$')
+            out += "#@";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray unescape(const QByteArray &escaped)
+{
+    QByteArray out;
+    out.reserve(escaped.size());
+    for (int i = 0; i < escaped.size(); ++i) {
+        const char c = escaped.at(i);
+        if (c == '#' && i + 1 < escaped.size() && (escaped.at(i + 1) == '&' || escaped.at(i + 1) == '@')) {
+            out += escaped.at(i + 1) == '&' ? '#' : '$';
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace fakeagent
+
+FakeAgentReply FakeAgentReply::message(const QByteArray &text)
+{
+    return raw(fakeagent::escape(text) + '$');
+}
+
+FakeAgentReply FakeAgentReply::messages(const QList<QByteArray> &texts)
+{
+    QByteArray bytes;
+    for (const QByteArray &text : texts)
+        bytes += fakeagent::escape(text) + '$';
+    return raw(bytes);
+}
+
+FakeAgentReply FakeAgentReply::raw(const QByteArray &bytes)
+{
+    FakeAgentReply reply;
+    reply.bytes = bytes;
+    return reply;
+}
+
+FakeAgentReply FakeAgentReply::done() { return raw("{\"state\":\"done\"}$"); }
+FakeAgentReply FakeAgentReply::error() { return raw("{\"state\":\"error\"}$"); }
+FakeAgentReply FakeAgentReply::ready() { return raw("{\"state\":\"ready\"}$"); }
+
+FakeAgentReply FakeAgentReply::exception(const QByteArray &what)
+{
+    return raw("{\"error\":\"Exception: " + fakeagent::escape(what) + "\"}$");
+}
+
+namespace {
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+    return clock.elapsed();
+}
+} // namespace
+
+// The server side, living in the fake's own thread so a test that blocks never stalls the agent.
+class FakeAgentServer : public QObject
+{
+public:
+    explicit FakeAgentServer(FakePhoneAgent *owner)
+        : m_owner(owner)
+        , m_server(new QTcpServer(this))
+    {
+        connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+    }
+
+    quint16 listen(quint16 port)
+    {
+        if (m_server->isListening())
+            m_server->close();
+        if (!m_server->listen(QHostAddress::LocalHost, port))
+            return 0;
+        m_port = m_server->serverPort();
+        return m_port;
+    }
+
+    void setRefusing(bool refusing)
+    {
+        if (refusing)
+            m_server->close();
+        else if (!m_server->isListening())
+            m_server->listen(QHostAddress::LocalHost, m_port);
+    }
+
+    void push(const FakeAgentReply &reply)
+    {
+        for (const ConnectionPtr &c : qAsConst(m_connections)) {
+            if (c->push)
+                send(c, reply);
+        }
+    }
+
+    void dropPushConnections()
+    {
+        const QList<ConnectionPtr> all = m_connections;
+        for (const ConnectionPtr &c : all) {
+            if (c->push)
+                c->socket->abort();
+        }
+    }
+
+    quint16 m_port = 0;
+
+private:
+    struct Outgoing
+    {
+        QByteArray bytes;
+        int delayMs = 0;
+        bool close = false;
+    };
+
+    struct Connection
+    {
+        int id = 0;
+        QTcpSocket *socket = nullptr;   // owned by the server; deleted later once closed
+        QByteArray buffer;
+        int index = 0;
+        QString command;
+        bool push = false;
+        bool closed = false;
+        FakeAgentScript script;
+        QHash<QString, int> followUpTurns;
+        QList<Outgoing> outbox;   // parts still to write, in order
+        bool draining = false;
+    };
+    // Shared: a pending write may outlive the connection's place in the list.
+    using ConnectionPtr = QSharedPointer<Connection>;
+
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+            ConnectionPtr c(new Connection);
+            c->socket = socket;
+            {
+                QMutexLocker lock(&m_owner->m_mutex);
+                c->id = ++m_owner->m_connections;
+            }
+            m_connections.append(c);
+            Connection *raw = c.data();
+            connect(socket, &QIODevice::readyRead, this, [this, raw] { read(find(raw)); });
+            connect(socket, &QAbstractSocket::disconnected, this, [this, raw] { forget(find(raw)); });
+        }
+    }
+
+    ConnectionPtr find(Connection *raw) const
+    {
+        for (const ConnectionPtr &c : m_connections) {
+            if (c.data() == raw)
+                return c;
+        }
+        return ConnectionPtr();
+    }
+
+    void forget(const ConnectionPtr &c)
+    {
+        if (!c || !m_connections.removeOne(c))
+            return;
+        if (c->push) {
+            QMutexLocker lock(&m_owner->m_mutex);
+            --m_owner->m_pushConnections;
+        }
+        c->closed = true;
+        c->socket->deleteLater();
+    }
+
+    // The PC ends each message at its first "$": escaped text holds no other.
+    void read(const ConnectionPtr &c)
+    {
+        if (!c || c->closed)
+            return;
+        c->buffer += c->socket->readAll();
+        for (;;) {
+            const int end = c->buffer.indexOf('$');
+            if (end < 0 || c->closed)
+                return;
+            const QByteArray raw = c->buffer.left(end + 1);
+            c->buffer.remove(0, end + 1);
+            handle(c, raw);
+        }
+    }
+
+    void handle(const ConnectionPtr &c, const QByteArray &raw)
+    {
+        FakeAgentMessage message;
+        message.connection = c->id;
+        message.index = c->index;
+        message.raw = raw;
+        message.receivedAtMs = monotonicMs();
+        message.unescaped = fakeagent::unescape(raw.left(raw.size() - 1));
+        // Found leniently: some requests are not strict JSON (a bare package name).
+        static const QRegularExpression cmdPattern(QStringLiteral("^\\s*\\[?\\s*\\{\\s*\"cmd\"\\s*:\\s*\"([^\"]*)\""));
+        const QRegularExpressionMatch match = cmdPattern.match(QString::fromUtf8(message.unescaped));
+        if (match.hasMatch())
+            message.command = match.captured(1);
+        const QJsonDocument document = QJsonDocument::fromJson(message.unescaped);
+        if (document.isObject())
+            message.fields = document.object();
+        else if (document.isArray() && document.array().size() > 0)
+            message.fields = document.array().at(0).toObject();
+
+        if (c->index == 0) {
+            c->command = message.command;
+            c->script = m_owner->scriptFor(c->command);
+            if (c->command == QLatin1String("long_connection")) {
+                c->push = true;
+                QMutexLocker lock(&m_owner->m_mutex);
+                ++m_owner->m_pushConnections;
+            }
+        }
+        message.connectionCommand = c->command;
+        m_owner->record(message);
+
+        const int step = c->index++;
+        if (step > 0 && c->script.followUps.contains(message.command)) {
+            const QList<FakeAgentReply> &replies = c->script.followUps[message.command];
+            const int turn = c->followUpTurns[message.command]++;
+            if (!replies.isEmpty())
+                send(c, replies.at(qMin(turn, replies.size() - 1)));
+            return;
+        }
+        switch (c->script.mode) {
+        case FakeAgentScript::Silence:
+            return;
+        case FakeAgentScript::CloseAtOnce:
+            c->socket->disconnectFromHost();
+            return;
+        case FakeAgentScript::Answer:
+            if (step < c->script.steps.size())
+                send(c, c->script.steps.at(step));
+            return;
+        }
+    }
+
+    // Queues the reply's parts behind whatever is still to be written on the connection, so
+    // answers never overtake each other.
+    void send(const ConnectionPtr &c, const FakeAgentReply &reply)
+    {
+        int gap;
+        {
+            QMutexLocker lock(&m_owner->m_mutex);
+            gap = m_owner->m_splitGapMs;
+        }
+        int from = 0;
+        QList<int> cuts;
+        for (int offset : reply.splitAt) {
+            if (offset > from && offset < reply.bytes.size()) {
+                cuts << offset;
+                from = offset;
+            }
+        }
+        cuts << reply.bytes.size();
+        from = 0;
+        for (int i = 0; i < cuts.size(); ++i) {
+            Outgoing part;
+            part.bytes = reply.bytes.mid(from, cuts.at(i) - from);
+            part.delayMs = i == 0 ? 0 : gap;
+            part.close = i == cuts.size() - 1 && reply.closeAfter;
+            c->outbox.append(part);
+            from = cuts.at(i);
+        }
+        if (!c->draining)
+            drain(c);
+    }
+
+    void drain(const ConnectionPtr &c)
+    {
+        if (c->closed || c->outbox.isEmpty()) {
+            c->draining = false;
+            return;
+        }
+        c->draining = true;
+        auto writeNext = [this, c] {
+            if (c->closed || c->outbox.isEmpty()) {
+                c->draining = false;
+                return;
+            }
+            const Outgoing part = c->outbox.takeFirst();
+            c->socket->write(part.bytes);
+            c->socket->flush();
+            if (part.close) {
+                c->outbox.clear();
+                c->draining = false;
+                c->socket->disconnectFromHost();
+                return;
+            }
+            drain(c);
+        };
+        const int delay = c->outbox.first().delayMs;
+        if (delay == 0)
+            writeNext();
+        else
+            QTimer::singleShot(delay, this, writeNext);
+    }
+
+    FakePhoneAgent *m_owner;
+    QTcpServer *m_server;
+    QList<ConnectionPtr> m_connections;
+};
+
+FakePhoneAgent::FakePhoneAgent()
+    : m_thread(new QThread)
+{
+    m_server = new FakeAgentServer(this);
+    m_server->moveToThread(m_thread);
+    m_thread->start();
+}
+
+FakePhoneAgent::~FakePhoneAgent()
+{
+    QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
+quint16 FakePhoneAgent::listen(quint16 port)
+{
+    quint16 result = 0;
+    QMetaObject::invokeMethod(m_server, [&] { result = m_server->listen(port); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+quint16 FakePhoneAgent::port() const
+{
+    quint16 result = 0;
+    QMetaObject::invokeMethod(m_server, [&] { result = m_server->m_port; }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+void FakePhoneAgent::setRefusing(bool refusing)
+{
+    QMetaObject::invokeMethod(m_server, [&] { m_server->setRefusing(refusing); }, Qt::BlockingQueuedConnection);
+}
+
+void FakePhoneAgent::setScript(const QString &command, const FakeAgentScript &script)
+{
+    QMutexLocker lock(&m_mutex);
+    m_scripts.insert(command, script);
+}
+
+void FakePhoneAgent::answer(const QString &command, const FakeAgentReply &reply)
+{
+    answerSteps(command, {reply});
+}
+
+void FakePhoneAgent::answerSteps(const QString &command, const QList<FakeAgentReply> &steps)
+{
+    FakeAgentScript script;
+    script.steps = steps;
+    setScript(command, script);
+}
+
+void FakePhoneAgent::silence(const QString &command)
+{
+    FakeAgentScript script;
+    script.mode = FakeAgentScript::Silence;
+    setScript(command, script);
+}
+
+void FakePhoneAgent::closeAtOnce(const QString &command)
+{
+    FakeAgentScript script;
+    script.mode = FakeAgentScript::CloseAtOnce;
+    setScript(command, script);
+}
+
+void FakePhoneAgent::clearScripts()
+{
+    QMutexLocker lock(&m_mutex);
+    m_scripts.clear();
+    m_canned.clear();
+}
+
+int FakePhoneAgent::loadCannedPhone(const QString &folder)
+{
+    const QDir dir(folder);
+    int loaded = 0;
+    for (const QString &name : dir.entryList({QStringLiteral("*.reply")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray text = file.readAll();
+        while (text.endsWith('\n') || text.endsWith('\r'))
+            text.chop(1);
+        QMutexLocker lock(&m_mutex);
+        m_canned.insert(name.left(name.size() - int(qstrlen(".reply"))), text);
+        ++loaded;
+    }
+    return loaded;
+}
+
+void FakePhoneAgent::setSplitGapMs(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_splitGapMs = ms;
+}
+
+FakeAgentScript FakePhoneAgent::scriptFor(const QString &command) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_scripts.contains(command))
+        return m_scripts.value(command);
+    FakeAgentScript script;
+    if (command == QLatin1String("long_connection"))
+        return script;   // answered by push() only
+    if (command == QLatin1String("close_server")) {
+        script.mode = FakeAgentScript::CloseAtOnce;
+        return script;
+    }
+    const QByteArray answer = m_canned.contains(command)
+        ? m_canned.value(command) : QByteArrayLiteral("{\"state\":\"success\"}");
+    static const QStringList stepwise{QStringLiteral("contact_update"), QStringLiteral("contact_insert"),
+                                      QStringLiteral("contact_new_photo")};
+    if (stepwise.contains(command))
+        script.steps << FakeAgentReply::ready();
+    script.steps << FakeAgentReply::message(answer);
+    return script;
+}
+
+void FakePhoneAgent::record(const FakeAgentMessage &message)
+{
+    QMutexLocker lock(&m_mutex);
+    m_messages.append(message);
+}
+
+void FakePhoneAgent::push(const FakeAgentReply &reply)
+{
+    QMetaObject::invokeMethod(m_server, [this, reply] { m_server->push(reply); }, Qt::BlockingQueuedConnection);
+}
+
+void FakePhoneAgent::dropPushConnections()
+{
+    QMetaObject::invokeMethod(m_server, [this] { m_server->dropPushConnections(); }, Qt::BlockingQueuedConnection);
+}
+
+int FakePhoneAgent::pushConnectionCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pushConnections;
+}
+
+QList<FakeAgentMessage> FakePhoneAgent::messages() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_messages;
+}
+
+QList<FakeAgentMessage> FakePhoneAgent::messagesFor(const QString &command) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<FakeAgentMessage> found;
+    for (const FakeAgentMessage &m : m_messages) {
+        if (m.command == command)
+            found << m;
+    }
+    return found;
+}
+
+int FakePhoneAgent::connectionCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connections;
+}
+
+void FakePhoneAgent::clearRecord()
+{
+    QMutexLocker lock(&m_mutex);
+    m_messages.clear();
+}
+
+namespace {
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+} // namespace
+
+bool FakePhoneAgent::waitForCommand(const QString &command, int count, int timeoutMs) const
+{
+    return waitUntil([&] { return messagesFor(command).size() >= count; }, timeoutMs);
+}
+
+bool FakePhoneAgent::waitForConnectionMessages(const QString &command, int count, int timeoutMs) const
+{
+    return waitUntil([&] {
+        int n = 0;
+        for (const FakeAgentMessage &m : messages())
+            n += m.connectionCommand == command ? 1 : 0;
+        return n >= count;
+    }, timeoutMs);
+}
+
+bool FakePhoneAgent::waitForPushConnections(int count, int timeoutMs) const
+{
+    return waitUntil([&] { return pushConnectionCount() >= count; }, timeoutMs);
+}

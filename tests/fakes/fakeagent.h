@@ -1,0 +1,139 @@
+// A scriptable stand-in for the agent app on the phone: listens on 127.0.0.1, speaks the agent's
+// "$"-ended JSON text protocol on any number of connections, answers each command by script
+// (split replies, markers, errors, refusal, early close, silence, the ready hand-shakes), pushes
+// change messages on the long connection and records everything it receives.
+// Its escaper and framer are its own, written apart from the program's.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+class QThread;
+class FakeAgentServer;
+
+namespace fakeagent {
+// The agent's escaping, on every byte: "#" -> "#&", "$" -> "#@".
+QByteArray escape(const QByteArray &plain);
+// Its inverse, read left to right; an unknown pair is kept as it is.
+QByteArray unescape(const QByteArray &escaped);
+} // namespace fakeagent
+
+// One answer of the agent: the bytes it writes, cut into separate writes at the given offsets.
+struct FakeAgentReply
+{
+    QByteArray bytes;
+    QList<int> splitAt;
+    bool closeAfter = false;   // close the connection once written
+
+    // A message of the agent: the text escaped by the fake's escaper, then "$".
+    static FakeAgentReply message(const QByteArray &text);
+    // Several messages back to back, sent in one write.
+    static FakeAgentReply messages(const QList<QByteArray> &texts);
+    // Bytes exactly as given.
+    static FakeAgentReply raw(const QByteArray &bytes);
+    static FakeAgentReply done();                         // {"state":"done"}$
+    static FakeAgentReply error();                        // {"state":"error"}$
+    static FakeAgentReply exception(const QByteArray &what);  // {"error":"Exception: what"}$
+    static FakeAgentReply ready();                        // {"state":"ready"}$
+
+    FakeAgentReply &split(const QList<int> &offsets) { splitAt = offsets; return *this; }
+    FakeAgentReply &thenClose() { closeAfter = true; return *this; }
+};
+
+// How the agent deals with one command. steps[n] answers the n-th message of the connection
+// (the command itself is message 0); messages beyond the steps get no answer.
+struct FakeAgentScript
+{
+    enum Mode {
+        Answer,       // the steps
+        Silence,      // read, never answer, keep the connection open
+        CloseAtOnce,  // close the connection as soon as the command has arrived
+    };
+    Mode mode = Answer;
+    QList<FakeAgentReply> steps;
+    // Commands the PC sends later on the same connection ("progress_query", "finish"), answered by
+    // their own replies in turn (the last one again once they run out) instead of by the steps.
+    QHash<QString, QList<FakeAgentReply>> followUps;
+};
+
+// One message received from the PC.
+struct FakeAgentMessage
+{
+    int connection = 0;       // 1 for the first connection accepted, 2 for the next ...
+    int index = 0;            // 0 for the first message on its connection
+    QByteArray raw;           // as received, escaped, with its "$"
+    QByteArray unescaped;     // without the "$", escaping undone
+    QString command;          // the "cmd" found in it, empty for a data item
+    QString connectionCommand;   // the command that opened its connection
+    QJsonObject fields;       // the (first) object, when the text is JSON
+    qint64 receivedAtMs = 0;  // when it arrived, on a monotonic clock shared by all fakes
+};
+
+Q_DECLARE_METATYPE(FakeAgentReply)
+
+class FakePhoneAgent : public QObject
+{
+    Q_OBJECT
+public:
+    FakePhoneAgent();
+    ~FakePhoneAgent() override;
+
+    // Starts listening on 127.0.0.1 (port 0: any free port). Returns the port, 0 on failure.
+    quint16 listen(quint16 port = 0);
+    quint16 port() const;
+    // Refusal: stops listening (connections are refused) or listens again on the same port.
+    void setRefusing(bool refusing);
+
+    // Scripts per command; a command without one gets the canned phone's answer, else the
+    // built-in default ({"state":"success"}$, with the ready hand-shake for the stepwise commands).
+    void setScript(const QString &command, const FakeAgentScript &script);
+    void answer(const QString &command, const FakeAgentReply &reply);
+    void answerSteps(const QString &command, const QList<FakeAgentReply> &steps);
+    void silence(const QString &command);
+    void closeAtOnce(const QString &command);
+    // Forgets every script and canned reply.
+    void clearScripts();
+    // Canned answers: every file "<command>.reply" of the folder holds the reply text of that
+    // command (unescaped, without its "$").
+    int loadCannedPhone(const QString &folder);
+    // Gap between the parts of a split reply, so they reach the PC as separate reads.
+    void setSplitGapMs(int ms);
+
+    // Push connection: messages go to every open connection that asked for "long_connection".
+    void push(const FakeAgentReply &reply);
+    void dropPushConnections();
+    int pushConnectionCount() const;
+
+    // Recorded traffic.
+    QList<FakeAgentMessage> messages() const;
+    QList<FakeAgentMessage> messagesFor(const QString &command) const;
+    int connectionCount() const;   // connections accepted so far
+    void clearRecord();
+    // Waits (running the caller's event loop) until `count` messages of the command have arrived.
+    bool waitForCommand(const QString &command, int count = 1, int timeoutMs = 5000) const;
+    // Waits until `count` messages have arrived on connections opened by the command (data items too).
+    bool waitForConnectionMessages(const QString &command, int count, int timeoutMs = 5000) const;
+    bool waitForPushConnections(int count, int timeoutMs = 5000) const;
+
+private:
+    friend class FakeAgentServer;
+    FakeAgentScript scriptFor(const QString &command) const;
+    void record(const FakeAgentMessage &message);
+
+    mutable QMutex m_mutex;
+    QHash<QString, FakeAgentScript> m_scripts;
+    QHash<QString, QByteArray> m_canned;
+    QList<FakeAgentMessage> m_messages;
+    int m_connections = 0;
+    int m_pushConnections = 0;
+    int m_splitGapMs = 5;
+
+    QThread *m_thread = nullptr;
+    FakeAgentServer *m_server = nullptr;   // lives in m_thread
+};

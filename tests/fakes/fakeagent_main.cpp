@@ -1,0 +1,53 @@
+// The fake phone agent as a program of its own, serving a canned phone on 127.0.0.1 so the GUI
+// can be tried by hand: run it, point PORTCLIENT at its port, select a phone.
+#include "fakes/fakeagent.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("fakeagent"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Serves a canned phone agent on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption({QStringLiteral("p"), QStringLiteral("port")},
+                                        QStringLiteral("TCP port to listen on (0: any free port)."),
+                                        QStringLiteral("port"), QStringLiteral("51670"));
+    const QCommandLineOption phoneOption(QStringLiteral("phone"),
+                                         QStringLiteral("Folder of <command>.reply files."),
+                                         QStringLiteral("folder"), QStringLiteral(MARLO_TEST_FIXTURES "/fakephone"));
+    const QCommandLineOption pushOption(QStringLiteral("push-every"),
+                                        QStringLiteral("Push a battery change message every N seconds (0: never)."),
+                                        QStringLiteral("seconds"), QStringLiteral("0"));
+    parser.addOption(portOption);
+    parser.addOption(phoneOption);
+    parser.addOption(pushOption);
+    parser.process(app);
+
+    QTextStream out(stdout);
+    FakePhoneAgent agent;
+    const int canned = agent.loadCannedPhone(parser.value(phoneOption));
+    const quint16 port = agent.listen(quint16(parser.value(portOption).toUInt()));
+    if (port == 0) {
+        QTextStream(stderr) << "cannot listen on 127.0.0.1:" << parser.value(portOption) << '\n';
+        return 1;
+    }
+    out << "fake phone agent on 127.0.0.1:" << port << " with " << canned << " canned replies" << Qt::endl;
+
+    QTimer pushTimer;
+    const int pushSeconds = parser.value(pushOption).toInt();
+    if (pushSeconds > 0) {
+        int level = 100;
+        QObject::connect(&pushTimer, &QTimer::timeout, [&] {
+            level = level > 5 ? level - 5 : 100;
+            agent.push(FakeAgentReply::message(QStringLiteral("{\"flag\":2,\"level\":\"%1\"}").arg(level).toUtf8()));
+        });
+        pushTimer.start(pushSeconds * 1000);
+    }
+    return app.exec();
+}

@@ -1,0 +1,225 @@
+// The reply check and the push framer, fed byte sequences cut every way a socket may cut them.
+#include "agent/request/agentwire.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(AgentReplyCheck::Outcome)
+
+class AgentWireTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replyCheck_data();
+    void replyCheck();
+    void everySplitGivesTheWholeOutcome_data();
+    void everySplitGivesTheWholeOutcome();
+    void readyHandshake_data();
+    void readyHandshake();
+    void framer_data();
+    void framer();
+    void framerDropsOnError();
+    void escapeBytes_data();
+    void escapeBytes();
+};
+
+using Chunks = QList<QByteArray>;
+
+void AgentWireTest::replyCheck_data()
+{
+    QTest::addColumn<Chunks>("chunks");
+    QTest::addColumn<AgentReplyCheck::Outcome>("outcome");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("chunksUsed");
+
+    QTest::newRow("object in one read") << Chunks{"{\"a\":1}$"} << AgentReplyCheck::Complete << QByteArray("{\"a\":1}$") << 1;
+    QTest::newRow("batch in one read") << Chunks{"[{\"a\":1}]$"} << AgentReplyCheck::Complete << QByteArray("[{\"a\":1}]$") << 1;
+    QTest::newRow("suffix split } | $") << Chunks{"{\"a\":1}", "$"} << AgentReplyCheck::Complete << QByteArray("{\"a\":1}$") << 2;
+    QTest::newRow("list end split ] | $") << Chunks{"[{\"a\":1}]", "$"} << AgentReplyCheck::Complete << QByteArray("[{\"a\":1}]$") << 2;
+    QTest::newRow("three reads") << Chunks{"{\"na", "me\":\"x\"", "}$"} << AgentReplyCheck::Complete << QByteArray("{\"name\":\"x\"}$") << 3;
+    QTest::newRow("error marker") << Chunks{"{\"state\":\"error\"}$"} << AgentReplyCheck::Failed << QByteArray("{\"state\":\"error\"}$") << 1;
+    QTest::newRow("error with suffix fails") << Chunks{"{\"a\":1}{\"state\":\"error\"}$"} << AgentReplyCheck::Failed
+                                             << QByteArray("{\"a\":1}{\"state\":\"error\"}$") << 1;
+    QTest::newRow("exception reply") << Chunks{"{\"error\":\"Exception: boom\"}$"} << AgentReplyCheck::Failed
+                                     << QByteArray("{\"error\":\"Exception: boom\"}$") << 1;
+    QTest::newRow("exception prefix split") << Chunks{"{\"error\":\"Exc", "eption: boom\"}$"} << AgentReplyCheck::Failed
+                                            << QByteArray("eption: boom\"}$") << 2;
+    QTest::newRow("error marker split") << Chunks{"x{\"state\":\"er", "ror\"}$"} << AgentReplyCheck::Failed
+                                        << QByteArray("ror\"}$") << 2;
+    QTest::newRow("done only") << Chunks{"{\"state\":\"done\"}$"} << AgentReplyCheck::DoneOnly << QByteArray("{\"state\":\"done\"}$") << 1;
+    QTest::newRow("done only split") << Chunks{"{\"state\":\"do", "ne\"}$"} << AgentReplyCheck::DoneOnly
+                                     << QByteArray("{\"state\":\"done\"}$") << 2;
+    QTest::newRow("reply then done kept") << Chunks{"{\"a\":1}${\"state\":\"done\"}$"} << AgentReplyCheck::Complete
+                                          << QByteArray("{\"a\":1}${\"state\":\"done\"}$") << 1;
+    QTest::newRow("done does not count as suffix") << Chunks{"{\"a\":", "{\"state\":\"done\"}$", "1}$"}
+                                                   << AgentReplyCheck::Complete
+                                                   << QByteArray("{\"a\":{\"state\":\"done\"}$1}$") << 3;
+    QTest::newRow("dollar inside escaped text is not a marker") << Chunks{"{\"a\":\"#@}\"", "}$"} << AgentReplyCheck::Complete
+                                                              << QByteArray("{\"a\":\"#@}\"}$") << 2;
+    QTest::newRow("incomplete") << Chunks{"{\"a\":1"} << AgentReplyCheck::More << QByteArray("{\"a\":1") << 1;
+    QTest::newRow("utf8 character split keeps bytes")
+        << Chunks{QByteArray("{\"n\":\"\xe6\x9d"), QByteArray("\x8e\"}$")} << AgentReplyCheck::Complete
+        << QByteArray("{\"n\":\"\xe6\x9d\x8e\"}$") << 2;
+}
+
+void AgentWireTest::replyCheck()
+{
+    QFETCH(Chunks, chunks);
+    QFETCH(AgentReplyCheck::Outcome, outcome);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, chunksUsed);
+
+    AgentReplyCheck check;
+    AgentReplyCheck::Outcome last = AgentReplyCheck::More;
+    int used = 0;
+    for (const QByteArray &chunk : chunks) {
+        ++used;
+        last = check.feed(chunk);
+        if (last != AgentReplyCheck::More)
+            break;
+    }
+    QCOMPARE(last, outcome);
+    QCOMPARE(check.reply(), reply);
+    QCOMPARE(used, chunksUsed);
+}
+
+void AgentWireTest::everySplitGivesTheWholeOutcome_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<AgentReplyCheck::Outcome>("outcome");
+    QTest::newRow("object") << QByteArray("{\"id\":\"12\",\"name\":\"#&x#@\"}$") << AgentReplyCheck::Complete;
+    QTest::newRow("batch") << QByteArray("[{\"a\":1},{\"b\":2}]$") << AgentReplyCheck::Complete;
+    QTest::newRow("reply with done") << QByteArray("{\"a\":1}${\"state\":\"done\"}$") << AgentReplyCheck::Complete;
+    QTest::newRow("error") << QByteArray("{\"state\":\"error\"}$") << AgentReplyCheck::Failed;
+    QTest::newRow("exception") << QByteArray("{\"error\":\"Exception: x\"}$") << AgentReplyCheck::Failed;
+    QTest::newRow("done") << QByteArray("{\"state\":\"done\"}$") << AgentReplyCheck::DoneOnly;
+}
+
+// Cut in two at every byte, and byte by byte: the outcome never changes, and a completed reply
+// always holds exactly the bytes sent.
+void AgentWireTest::everySplitGivesTheWholeOutcome()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(AgentReplyCheck::Outcome, outcome);
+
+    QList<Chunks> cuts;
+    for (int at = 1; at < wire.size(); ++at)
+        cuts << Chunks{wire.left(at), wire.mid(at)};
+    Chunks bytes;
+    for (char c : wire)
+        bytes << QByteArray(1, c);
+    cuts << bytes;
+
+    for (const Chunks &chunks : qAsConst(cuts)) {
+        AgentReplyCheck check;
+        AgentReplyCheck::Outcome last = AgentReplyCheck::More;
+        QByteArray fed;
+        for (const QByteArray &chunk : chunks) {
+            fed += chunk;
+            last = check.feed(chunk);
+            if (last != AgentReplyCheck::More)
+                break;
+        }
+        QCOMPARE(last, outcome);
+        if (outcome == AgentReplyCheck::Complete)
+            QCOMPARE(check.reply(), fed);
+    }
+}
+
+void AgentWireTest::readyHandshake_data()
+{
+    QTest::addColumn<Chunks>("chunks");
+    QTest::addColumn<QList<int>>("outcomes");
+    QTest::addColumn<QByteArray>("reply");
+
+    const int more = AgentReplyCheck::More, ready = AgentReplyCheck::Ready, complete = AgentReplyCheck::Complete,
+              failed = AgentReplyCheck::Failed;
+    QTest::newRow("ready then reply") << Chunks{"{\"state\":\"ready\"}$", "{\"id\":\"5\"}$"}
+                                      << QList<int>{ready, complete} << QByteArray("{\"id\":\"5\"}$");
+    QTest::newRow("ready split before its dollar") << Chunks{"{\"state\":\"ready\"}", "$", "{\"id\":\"5\"}$"}
+                                                   << QList<int>{ready, more, complete} << QByteArray("{\"id\":\"5\"}$");
+    QTest::newRow("ready split inside") << Chunks{"{\"state\":\"re", "ady\"}$", "{\"id\":\"5\"}$"}
+                                        << QList<int>{more, ready, complete} << QByteArray("{\"id\":\"5\"}$");
+    QTest::newRow("error instead of ready") << Chunks{"{\"state\":\"error\"}$"} << QList<int>{failed}
+                                            << QByteArray("{\"state\":\"error\"}$");
+}
+
+void AgentWireTest::readyHandshake()
+{
+    QFETCH(Chunks, chunks);
+    QFETCH(QList<int>, outcomes);
+    QFETCH(QByteArray, reply);
+    AgentReplyCheck check(true);
+    QList<int> seen;
+    for (const QByteArray &chunk : chunks)
+        seen << check.feed(chunk);
+    QCOMPARE(seen, outcomes);
+    QCOMPARE(check.reply().endsWith(reply), true);
+    QVERIFY(!check.reply().contains("ready"));
+}
+
+void AgentWireTest::framer_data()
+{
+    QTest::addColumn<Chunks>("reads");
+    QTest::addColumn<Chunks>("messages");
+    QTest::addColumn<QByteArray>("rest");
+
+    QTest::newRow("two and a half") << Chunks{"{\"flag\":7}${\"flag\":8}${\"fl"} << Chunks{"{\"flag\":7}$", "{\"flag\":8}$"}
+                                    << QByteArray("{\"fl");
+    QTest::newRow("half completed") << Chunks{"{\"flag\":7}${\"fl", "ag\":8}$"} << Chunks{"{\"flag\":7}$", "{\"flag\":8}$"}
+                                    << QByteArray();
+    QTest::newRow("empty messages dropped") << Chunks{"$$", "{\"flag\":6}$"} << Chunks{"{\"flag\":6}$"} << QByteArray();
+    QTest::newRow("utf8 split") << Chunks{QByteArray("{\"n\":\"\xe6"), QByteArray("\x9d\x8e\"}$")}
+                                << Chunks{QByteArray("{\"n\":\"\xe6\x9d\x8e\"}$")} << QByteArray();
+}
+
+void AgentWireTest::framer()
+{
+    QFETCH(Chunks, reads);
+    QFETCH(Chunks, messages);
+    QFETCH(QByteArray, rest);
+    AgentMessageFramer framer;
+    Chunks got;
+    for (const QByteArray &read : reads) {
+        QVERIFY(framer.append(read));
+        got += framer.takeMessages();
+    }
+    QCOMPARE(got, messages);
+    QCOMPARE(framer.pending(), rest);
+}
+
+void AgentWireTest::framerDropsOnError()
+{
+    // An error marker anywhere in the buffered text throws the whole buffer away.
+    AgentMessageFramer framer;
+    QVERIFY(framer.append("{\"flag\":7"));
+    QVERIFY(!framer.append("}{\"error\":\"Exception: x\"}$"));
+    QVERIFY(framer.pending().isEmpty());
+    QVERIFY(framer.takeMessages().isEmpty());
+
+    AgentMessageFramer split;
+    QVERIFY(split.append("{\"state\":\"er"));
+    QVERIFY(!split.append("ror\"}$"));
+    QVERIFY(split.pending().isEmpty());
+    QVERIFY(split.takeMessages().isEmpty());
+}
+
+void AgentWireTest::escapeBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("$");
+    QTest::newRow("dollar") << QByteArray("a$b") << QByteArray("a#@b$");
+    QTest::newRow("hash before at") << QByteArray("#@") << QByteArray("#&@$");
+    QTest::newRow("binary") << QByteArray("\x00\xff#$", 4) << QByteArray("\x00\xff#&#@$", 7);
+}
+
+void AgentWireTest::escapeBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, wire);
+    QCOMPARE(escapeAgentBytes(file), wire);
+}
+
+QTEST_GUILESS_MAIN(AgentWireTest)
+#include "tst_agentwire.moc"

@@ -1,0 +1,139 @@
+// The fake phone agent itself: how it frames, unescapes and recognises what the PC sends, and how
+// it follows its scripts, so tests that rely on it can trust it.
+#include "fakes/fakeagent.h"
+
+#include <QTcpSocket>
+#include <QtTest>
+
+class FakeAgentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void recognisesCommands_data();
+    void recognisesCommands();
+    void followUpsOnOneConnection();
+    void closeServerIsAnsweredByClosing();
+    void escaping_data();
+    void escaping();
+
+private:
+    QByteArray exchange(QTcpSocket &socket, const QByteArray &bytes, int expectedReplyBytes);
+    FakePhoneAgent m_agent;
+};
+
+void FakeAgentTest::initTestCase()
+{
+    QVERIFY(m_agent.listen() != 0);
+}
+
+void FakeAgentTest::init()
+{
+    m_agent.clearScripts();
+    m_agent.clearRecord();
+}
+
+QByteArray FakeAgentTest::exchange(QTcpSocket &socket, const QByteArray &bytes, int expectedReplyBytes)
+{
+    socket.write(bytes);
+    QByteArray reply;
+    QElapsedTimer timer;
+    timer.start();
+    while (reply.size() < expectedReplyBytes && timer.elapsed() < 3000) {
+        if (socket.waitForReadyRead(100))
+            reply += socket.readAll();
+    }
+    return reply;
+}
+
+void FakeAgentTest::recognisesCommands_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("unescaped");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("object") << QByteArray("{\"cmd\":\"contact_starred\",\"id\":\"12\",\"star\":\"1\"}$") << "contact_starred"
+                            << QByteArray("{\"cmd\":\"contact_starred\",\"id\":\"12\",\"star\":\"1\"}") << "star" << "1";
+    QTest::newRow("batch") << QByteArray("[{\"cmd\":\"new_initSdcard\"}]$") << "new_initSdcard"
+                           << QByteArray("[{\"cmd\":\"new_initSdcard\"}]") << "cmd" << "new_initSdcard";
+    QTest::newRow("bare package name") << QByteArray("{\"cmd\":\"uninstallation\",\"packageName\":com.a.b}$") << "uninstallation"
+                                       << QByteArray("{\"cmd\":\"uninstallation\",\"packageName\":com.a.b}") << "" << "";
+    QTest::newRow("escaped value") << QByteArray("{\"cmd\":\"groups_insert\",\"title\":\"a#&b#@\"}$") << "groups_insert"
+                                   << QByteArray("{\"cmd\":\"groups_insert\",\"title\":\"a#b$\"}") << "title" << "a#b$";
+}
+
+void FakeAgentTest::recognisesCommands()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, unescaped);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    QVERIFY(socket.waitForConnected(3000));
+    const QByteArray reply = exchange(socket, wire, 20);
+    QCOMPARE(reply, QByteArray("{\"state\":\"success\"}$"));
+    QVERIFY(m_agent.waitForCommand(command));
+    const FakeAgentMessage message = m_agent.messagesFor(command).first();
+    QCOMPARE(message.raw, wire);
+    QCOMPARE(message.unescaped, unescaped);
+    if (!field.isEmpty())
+        QCOMPARE(message.fields.value(field).toString(), value);
+}
+
+void FakeAgentTest::followUpsOnOneConnection()
+{
+    FakeAgentScript script;
+    script.steps << FakeAgentReply::message("{\"state\":\"start\"}");
+    script.followUps.insert(QStringLiteral("progress_query"),
+                            {FakeAgentReply::message("{\"current\":\"1\"}"), FakeAgentReply::message("{\"current\":\"2\"}")});
+    script.followUps.insert(QStringLiteral("finish"), {FakeAgentReply::done()});
+    m_agent.setScript(QStringLiteral("sms_backup"), script);
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    QVERIFY(socket.waitForConnected(3000));
+    QCOMPARE(exchange(socket, "{\"cmd\":\"sms_backup\"}$", 18), QByteArray("{\"state\":\"start\"}$"));
+    QCOMPARE(exchange(socket, "{\"cmd\":\"progress_query\"}$", 16), QByteArray("{\"current\":\"1\"}$"));
+    QCOMPARE(exchange(socket, "{\"cmd\":\"progress_query\"}$", 16), QByteArray("{\"current\":\"2\"}$"));
+    QCOMPARE(exchange(socket, "{\"cmd\":\"progress_query\"}$", 16), QByteArray("{\"current\":\"2\"}$"));
+    QCOMPARE(exchange(socket, "{\"cmd\":\"finish\"}$", 17), QByteArray("{\"state\":\"done\"}$"));
+    const QList<FakeAgentMessage> all = m_agent.messages();
+    QCOMPARE(all.size(), 5);
+    QCOMPARE(all.last().connectionCommand, QStringLiteral("sms_backup"));
+    QCOMPARE(all.last().index, 4);
+}
+
+void FakeAgentTest::closeServerIsAnsweredByClosing()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    QVERIFY(socket.waitForConnected(3000));
+    socket.write("[{\"cmd\":\"close_server\"}]$");
+    QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000));
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("close_server")));
+}
+
+void FakeAgentTest::escaping_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("escaped");
+    QTest::newRow("none") << QByteArray("abc") << QByteArray("abc");
+    QTest::newRow("both") << QByteArray("#$") << QByteArray("#&#@");
+    QTest::newRow("escape-like text") << QByteArray("#@#&") << QByteArray("#&@#&&");
+}
+
+void FakeAgentTest::escaping()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, escaped);
+    QCOMPARE(fakeagent::escape(plain), escaped);
+    QCOMPARE(fakeagent::unescape(escaped), plain);
+}
+
+QTEST_GUILESS_MAIN(FakeAgentTest)
+#include "tst_fakeagent.moc"

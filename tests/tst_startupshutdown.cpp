@@ -1,0 +1,171 @@
+// Start-up and shutdown: the long-lived workers start and stop in their orders and are waited for,
+// the whole program runs to the tray's quit and returns 0 with every worker stopped.
+#include "app/appstartup.h"
+#include "app/longlivedworkers.h"
+#include "app/marlo.h"
+#include "app/shellseams.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList &eventLog()
+{
+    static QStringList log;
+    return log;
+}
+
+// A long-lived thread that runs until its flag is cleared, like the program's workers.
+class FakeWorker : public QThread
+{
+public:
+    explicit FakeWorker(bool obeysStop = true) : m_obeysStop(obeysStop) {}
+
+    void stop()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_obeysStop)
+            m_running = false;
+        m_changed.wakeAll();
+    }
+    void release()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_running = false;
+        m_changed.wakeAll();
+    }
+
+protected:
+    void run() override
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_running)
+            m_changed.wait(&m_mutex);
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    bool m_running = true;
+    bool m_obeysStop;
+};
+
+LongLivedWorkers::Hooks hooksFor(LongLivedWorkers::Worker which, FakeWorker *worker)
+{
+    const QString name = LongLivedWorkers::name(which);
+    LongLivedWorkers::Hooks hooks;
+    hooks.start = [name, worker] {
+        eventLog() << QStringLiteral("start ") + name;
+        worker->start(QThread::InheritPriority);
+    };
+    hooks.stop = [name, worker] {
+        eventLog() << QStringLiteral("stop ") + name;
+        worker->stop();
+    };
+    hooks.wait = [worker](int msecs) { return worker->wait(QDeadlineTimer(msecs)); };
+    return hooks;
+}
+
+} // namespace
+
+class StartupShutdownTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void workersStartAndStopInTheirOrders();
+    void aWorkerThatDoesNotStopIsReported();
+    void runsToTheTrayQuitAndReturnsZero();
+
+private:
+    std::vector<std::unique_ptr<FakeWorker>> m_workers;
+    void installAll(bool lastObeys = true)
+    {
+        for (int i = 0; i < LongLivedWorkers::WorkerCount; ++i) {
+            const bool obeys = lastObeys || i != LongLivedWorkers::DbQueryThread;
+            m_workers.push_back(std::make_unique<FakeWorker>(obeys));
+            LongLivedWorkers::install(LongLivedWorkers::Worker(i), hooksFor(LongLivedWorkers::Worker(i),
+                                                                            m_workers.back().get()));
+        }
+    }
+};
+
+void StartupShutdownTest::init()
+{
+    eventLog().clear();
+}
+
+void StartupShutdownTest::cleanup()
+{
+    for (auto &worker : m_workers) {
+        worker->release();
+        worker->wait();
+    }
+    m_workers.clear();
+    LongLivedWorkers::clear();
+}
+
+void StartupShutdownTest::workersStartAndStopInTheirOrders()
+{
+    installAll();
+    // The push connection is started by the load monitor, not by main.
+    m_workers[LongLivedWorkers::LongConnection]->start();
+    LongLivedWorkers::startAll();
+    const QStringList stillRunning = LongLivedWorkers::stopAll(5000);
+    QVERIFY(stillRunning.isEmpty());
+    QCOMPARE(eventLog(), (QStringList{
+                             "start BusinessMonitor", "start sqliteAdmin", "start CDBQueryThread",
+                             "start CRecvPhoneDataManager", "start CRequestPhoneDataManager",
+                             "stop sqliteAdmin", "stop APLongConnection", "stop CRequestPhoneDataManager",
+                             "stop CRecvPhoneDataManager", "stop BusinessMonitor", "stop CDBQueryThread"}));
+    for (auto &worker : m_workers)
+        QVERIFY(worker->isFinished());
+}
+
+void StartupShutdownTest::aWorkerThatDoesNotStopIsReported()
+{
+    installAll(false);
+    LongLivedWorkers::startAll();
+    QCOMPARE(LongLivedWorkers::stopAll(50), QStringList{"CDBQueryThread"});
+    QVERIFY(m_workers[LongLivedWorkers::DbAdmin]->isFinished());
+    QVERIFY(m_workers[LongLivedWorkers::DbQueryThread]->isRunning());
+}
+
+void StartupShutdownTest::runsToTheTrayQuitAndReturnsZero()
+{
+    testsupport::AppFolder folder;
+    MARLO::setApplicationFolder(folder.path());
+    installAll();
+    shellSeams().startSelfUpdate = [] { eventLog() << QStringLiteral("self-update"); };
+    shellSeams().initialDeviceCheck = [] { eventLog() << QStringLiteral("device check"); };
+    // Once the loop runs, the user quits from the tray.
+    QTimer::singleShot(0, [] {
+        eventLog() << QStringLiteral("event loop");
+        MARLO::instance()->trayMenu()->actions().at(2)->trigger();
+    });
+
+    const int result = runMarlo(*qApp);
+    QCOMPARE(result, 0);
+    QCOMPARE(eventLog().mid(5, 3), (QStringList{"self-update", "device check", "event loop"}));
+    QCOMPARE(eventLog().size(), 8 + 6);
+    QCOMPARE(eventLog().at(8), QStringLiteral("stop sqliteAdmin"));
+    for (int i = 0; i < LongLivedWorkers::WorkerCount; ++i) {
+        if (i != LongLivedWorkers::LongConnection)
+            QVERIFY(m_workers[i]->isFinished());
+    }
+    QVERIFY(MARLO::existingInstance()->isVisible());  // its deletion is deferred past the loop
+}
+
+QTEST_MAIN(StartupShutdownTest)
+#include "tst_startupshutdown.moc"
