@@ -2,6 +2,7 @@
 
 #include "agent/reply/jsonreader.h"
 #include "agent/reply/replyforms.h"
+#include "app/jsontext.h"
 
 namespace {
 
@@ -266,23 +267,7 @@ QList<STUTAMEDIAPATH> readMediaPaths(const QString &reply)
 
 QString jsonStringContent(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    return out;
+    return jsonEscaped(text);
 }
 
 QString picturesJson(const QList<STUTAIMAGE> &pictures)

@@ -3,17 +3,18 @@
 //   ids ["5","9"]  ->  {"cmd":"getThumbnail","paths":["/sdcard/DCIM/a.jpg","/sdcard/DCIM/b.jpg"]}$
 #pragma once
 
+#include "agent/request/reqtabuilder.h"
 #include "app/sessionrecords.h"
 
 #include <QStringList>
 
-class REQTAGETPicNail
+class REQTAGETPicNail : public CBulidJson
 {
 public:
     REQTAGETPicNail() = default;
-    virtual ~REQTAGETPicNail();
+    ~REQTAGETPicNail() override;
 
     // An empty id list gives a default request (nothing to send, no sequence number taken). Ids
     // that pictureList does not hold add no path; an id given twice needs two pictures.
-    virtual STUSKTREQ build(QStringList ids);
+    STUSKTREQ build(QStringList ids) override;
 };
