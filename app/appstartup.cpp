@@ -9,6 +9,7 @@
 #include "app/sessionrecords.h"
 #include "app/shellseams.h"
 #include "platform/winsysteminfo.h"
+#include "store/replydatabasesetup.h"
 
 #include <QApplication>
 #include <QFont>
@@ -88,6 +89,7 @@ int runMarlo(QApplication &app)
 {
     installShellSeams();
     installLongLivedWorkers();
+    installStoreReplyDatabase();
     startMarlo();
     const int result = app.exec();
     shutDownMarlo();
