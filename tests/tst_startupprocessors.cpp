@@ -213,6 +213,7 @@ private slots:
     void appListPulledTwiceStaysOnce();
     void iconStreamEndFinishesAShortLoad();
     void iconWithoutLoadIsCollected();
+    void failedIconInsertDropsItsItems();
     void emptyAppList();
     void iconOfOnePackage();
     void appDetails();
@@ -455,6 +456,22 @@ void StartupProcessorsTest::iconWithoutLoadIsCollected()
     QVERIFY(m_localQueries.isEmpty());
     clearAppIconChunks();
     QCOMPARE(appIconChunkCount(), 0);
+}
+
+void StartupProcessorsTest::failedIconInsertDropsItsItems()
+{
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY,
+               replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY, testsupport::readFixture("startup/app_query.txt")));
+    ReplyDatabase failing = replyDatabase();
+    failing.insertAppIcons = [](const QString &, const QMap<QString, QString> &) { return -1; };
+    setReplyDatabase(failing);
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.camera", smallPng(0)));
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.notes", smallPng(0)));
+    // The files stay, the items are not kept for a later load, and the app page still completes.
+    QCOMPARE(appIconChunkCount(), 0);
+    QCOMPARE(m_localQueries.size(), 2);
+    QCOMPARE(QDir(m_env->tmpDir()).entryList(QDir::Files).size(), 2);
+    QVERIFY(column(m_dbPath, "select packagename from apps_icons").isEmpty());
 }
 
 void StartupProcessorsTest::emptyAppList()
