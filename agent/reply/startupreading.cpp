@@ -25,14 +25,9 @@ bool isPlainInteger(const QString &text)
     return true;
 }
 
-QString jsonString(const QString &text)
-{
-    return QLatin1Char('"') + jsonStringContent(text) + QLatin1Char('"');
-}
-
 QString jsonNumberOrString(const QString &text)
 {
-    return isPlainInteger(text) ? text : jsonString(text);
+    return isPlainInteger(text) ? text : jsonQuoted(text);
 }
 
 } // namespace
@@ -175,8 +170,8 @@ QString multiUpdateBody(const QList<STUAPPDETAILSINFO> &apps)
     QStringList params;
     params.reserve(apps.size());
     for (const STUAPPDETAILSINFO &app : apps) {
-        params.append(QLatin1String("{\"package\":") + jsonString(app.packageName) + QLatin1String(",\"version_name\":")
-                      + jsonString(app.versionName) + QLatin1String(",\"version_code\":") + jsonString(app.versionCode)
+        params.append(QLatin1String("{\"package\":") + jsonQuoted(app.packageName) + QLatin1String(",\"version_name\":")
+                      + jsonQuoted(app.versionName) + QLatin1String(",\"version_code\":") + jsonQuoted(app.versionCode)
                       + QLatin1Char('}'));
     }
     return QLatin1String("{\"request\":\"multi_update\",\"params\":[") + params.join(QLatin1Char(','))
@@ -265,11 +260,6 @@ QList<STUTAMEDIAPATH> readMediaPaths(const QString &reply)
     return paths;
 }
 
-QString jsonStringContent(const QString &text)
-{
-    return jsonEscaped(text);
-}
-
 QString picturesJson(const QList<STUTAIMAGE> &pictures)
 {
     QString out = QStringLiteral("[");
@@ -278,11 +268,11 @@ QString picturesJson(const QList<STUTAIMAGE> &pictures)
         if (!first)
             out += QLatin1Char(',');
         first = false;
-        out += QLatin1String("{\"path\":") + jsonString(picture.path) + QLatin1String(",\"id\":")
+        out += QLatin1String("{\"path\":") + jsonQuoted(picture.path) + QLatin1String(",\"id\":")
                + jsonNumberOrString(picture.id) + QLatin1String(",\"dateModified\":")
-               + jsonNumberOrString(picture.dateModified) + QLatin1String(",\"title\":") + jsonString(picture.title)
-               + QLatin1String(",\"thumbnailPath\":") + jsonString(picture.thumbnailPath)
-               + QLatin1String(",\"displayName\":") + jsonString(picture.displayName) + QLatin1String(",\"size\":")
+               + jsonNumberOrString(picture.dateModified) + QLatin1String(",\"title\":") + jsonQuoted(picture.title)
+               + QLatin1String(",\"thumbnailPath\":") + jsonQuoted(picture.thumbnailPath)
+               + QLatin1String(",\"displayName\":") + jsonQuoted(picture.displayName) + QLatin1String(",\"size\":")
                + jsonNumberOrString(picture.size)
                + QLatin1String(",\"localpath\":\"\",\"localthumbnailPath\":\"\",\"isSelect\":\"0\"}");
     }
@@ -295,7 +285,7 @@ QString picNailRequestText(const QStringList &paths)
     QStringList quoted;
     quoted.reserve(paths.size());
     for (const QString &path : paths)
-        quoted.append(jsonString(path));
+        quoted.append(jsonQuoted(path));
     return QLatin1String("{\"cmd\":\"getThumbnail\",\"paths\":[") + quoted.join(QLatin1Char(','))
            + QLatin1String("]}$");
 }

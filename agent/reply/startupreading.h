@@ -77,8 +77,6 @@ QList<STUTAMEDIAPATH> readMediaPaths(const QString &reply);
 // isSelect, in this order. id, dateModified and size go in as numbers when they are plain
 // decimal integers, otherwise as strings.
 QString picturesJson(const QList<STUTAIMAGE> &pictures);
-// The text inside a JSON string for the value.
-QString jsonStringContent(const QString &text);
 
 // The thumbnail request for the phone paths, before the agent escaping:
 //   {"cmd":"getThumbnail","paths":["/sdcard/a.jpg","/sdcard/b.jpg"]}$
