@@ -2,6 +2,7 @@
 
 #include "agent/reply/replyrecords.h"
 #include "app/appenv.h"
+#include "app/bulkworkers.h"
 #include "app/constants.h"
 #include "app/longlivedworkers.h"
 #include "app/marlo.h"
@@ -31,12 +32,9 @@ void installShellSeams()
 void installLongLivedWorkers()
 {
     // Each subsystem installs the hooks of its long-lived thread here as it lands:
-    //   LongLivedWorkers::BusinessMonitor   the start-up load monitor
     //   LongLivedWorkers::DbAdmin           the database gate (a new sqliteAdmin kept in dbAdmin)
     //   LongLivedWorkers::DbQueryThread     the local-query thread
-    //   LongLivedWorkers::RecvPhoneData     the bulk channel's ten receive workers
-    //   LongLivedWorkers::RequestPhoneData  the bulk channel's five senders
-    //   LongLivedWorkers::LongConnection    the push connection (started by the load monitor)
+    installBulkChannelWorkers();
 }
 
 MARLO *startMarlo()

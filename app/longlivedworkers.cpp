@@ -42,6 +42,14 @@ void install(Worker worker, const Hooks &hooks)
         table()[worker] = hooks;
 }
 
+bool installed(Worker worker)
+{
+    if (worker < 0 || worker >= WorkerCount)
+        return false;
+    const Hooks &hooks = table()[worker];
+    return hooks.start || hooks.stop || hooks.wait;
+}
+
 void clear()
 {
     table() = {};

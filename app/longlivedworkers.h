@@ -33,6 +33,8 @@ const QList<Worker> &stopOrder();
 QString name(Worker worker);
 
 void install(Worker worker, const Hooks &hooks);
+// True when the worker's place has hooks (one filled before, e.g. by a test, is kept by installers).
+bool installed(Worker worker);
 void clear();  // for the tests
 
 // Starts every installed worker in the start order.

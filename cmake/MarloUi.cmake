@@ -21,6 +21,17 @@ set(_qrc "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/UI\">\n")
 foreach(_f IN LISTS _ui_files)
   string(APPEND _qrc "  <file alias=\"${_f}\">${CMAKE_SOURCE_DIR}/ui/${_f}</file>\n")
 endforeach()
+# The agent's download address of the configuration, for the WLAN help's text (its QR code is
+# drawn from the same line with the pictures).
+set(MARLO_CONFIG_FILE "${CMAKE_SOURCE_DIR}/Resources/etc/marlo.cfg")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${MARLO_CONFIG_FILE}")
+file(STRINGS "${MARLO_CONFIG_FILE}" _agent_url_line REGEX "^AGENTURL[ \t]*=")
+string(REGEX REPLACE "^AGENTURL[ \t]*=[ \t]*" "" _agent_url "${_agent_url_line}")
+string(REPLACE "\\" "\\\\" _agent_url "${_agent_url}")
+string(REPLACE "\"" "\\\"" _agent_url "${_agent_url}")
+marlo_write_if_changed("${MARLO_UI_GEN_DIR}/AgentDownload.js"
+  ".pragma library\n// Generated from AGENTURL of Resources/etc/marlo.cfg.\nvar agentUrl = \"${_agent_url}\";\n")
+string(APPEND _qrc "  <file alias=\"res/AgentDownload.js\">${MARLO_UI_GEN_DIR}/AgentDownload.js</file>\n")
 string(APPEND _qrc "</qresource>\n</RCC>\n")
 marlo_write_if_changed("${MARLO_UI_GEN_DIR}/marlo_ui.qrc" "${_qrc}")
 qt5_add_resources(_ui_rcc "${MARLO_UI_GEN_DIR}/marlo_ui.qrc")
@@ -47,7 +58,7 @@ target_link_libraries(marlo_imagegen PRIVATE Qt5::Gui Qt5::Svg)
 add_custom_command(
   OUTPUT ${_image_outputs}
   COMMAND marlo_imagegen "${MARLO_IMAGE_MANIFEST}" "${MARLO_ICON_THEME_DIR}" "${MARLO_UI_GEN_DIR}/Image"
-  DEPENDS marlo_imagegen "${MARLO_IMAGE_MANIFEST}"
+  DEPENDS marlo_imagegen "${MARLO_IMAGE_MANIFEST}" "${CMAKE_SOURCE_DIR}/Resources/etc/marlo.cfg"
   COMMENT "Drawing the program's pictures"
   VERBATIM)
 add_custom_command(

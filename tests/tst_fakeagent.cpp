@@ -2,7 +2,9 @@
 // it follows its scripts, so tests that rely on it can trust it.
 #include "fakes/fakeagent.h"
 
+#include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class FakeAgentTest : public QObject
@@ -18,6 +20,8 @@ private slots:
     void closeServerIsAnsweredByClosing();
     void escaping_data();
     void escaping();
+    void bulkStreamForms_data();
+    void bulkStreamForms();
 
 private:
     QByteArray exchange(QTcpSocket &socket, const QByteArray &bytes, int expectedReplyBytes);
@@ -133,6 +137,65 @@ void FakeAgentTest::escaping()
     QFETCH(QByteArray, escaped);
     QCOMPARE(fakeagent::escape(plain), escaped);
     QCOMPARE(fakeagent::unescape(escaped), plain);
+}
+
+void FakeAgentTest::bulkStreamForms_data()
+{
+    // What the PC writes, message by message, and the whole answer the fake gives.
+    QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("a table in arrays, then done")
+        << QList<QByteArray>{R"([{"cmd":"new_getSms"}]$)"}
+        << QByteArray(R"([{"_id":"1"},{"_id":"2"}]$[{"_id":"3","b":"#&#@"}]${"state":"done"}$)");
+    QTest::newRow("the app list after its count and the go-ahead")
+        << QList<QByteArray>{R"({"cmd":"app_query","index":0,"items":-1}$)", R"({"state":"ready"}$)"}
+        << QByteArray(R"({"total":2}$[{"p":"a"},{"p":"b"}]$)");
+    QTest::newRow("icons in lock-step")
+        << QList<QByteArray>{R"({"cmd":"app_query_icons","index":0,"items":0}$)", R"({"state":"ready"}$)",
+                             R"({"state":"ready"}$)"}
+        << QByteArray(R"({"packageName":"a"}$I#@1${"state":"success"}$)");
+    QTest::newRow("photos of the ids asked for")
+        << QList<QByteArray>{R"({"cmd":"contact_photos","id":"9,7,5"}$)"} << QByteArray("P9$P7$$done$");
+    QTest::newRow("thumbnails of the paths asked for")
+        << QList<QByteArray>{R"({"cmd":"getThumbnail","paths":["/a.jpg"]}$)"} << QByteArray("TA$done$");
+}
+
+void FakeAgentTest::bulkStreamForms()
+{
+    QFETCH(QList<QByteArray>, sent);
+    QFETCH(QByteArray, answer);
+    m_agent.setTableRowsPerArray(2);
+    m_agent.setAppIcons({{R"({"packageName":"a"})", "I$1"}});
+    m_agent.setItems(QStringLiteral("contact_photos"), {{"7", "P7"}, {"9", "P9"}});
+    m_agent.setItems(QStringLiteral("getThumbnail"), {{"/a.jpg", "TA"}});
+    QTemporaryDir dir;
+    auto write = [&](const char *name, const QByteArray &text) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("new_getSms.reply", R"([{"_id":"1"},{"_id":"2"},{"_id":"3","b":"#$"}])");
+    write("app_query.reply", R"([{"p":"a"},{"p":"b"}])");
+    QCOMPARE(m_agent.loadCannedPhone(dir.path()), 2);
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    QVERIFY(socket.waitForConnected(3000));
+    QByteArray received;
+    for (const QByteArray &message : sent) {
+        socket.write(message);
+        // Lock-step: the next message goes out only once the agent has answered this one.
+        const int before = received.size();
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 3000 && (received.size() == before || !received.endsWith('$'))) {
+            if (socket.waitForReadyRead(50))
+                received += socket.readAll();
+        }
+    }
+    while (received.size() < answer.size() && socket.waitForReadyRead(500))
+        received += socket.readAll();
+    QCOMPARE(received, answer);
 }
 
 QTEST_GUILESS_MAIN(FakeAgentTest)

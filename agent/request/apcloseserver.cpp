@@ -1,5 +1,6 @@
 #include "agent/request/apcloseserver.h"
 
+#include "agent/request/agentrequestthread.h"
 #include "app/phonestate.h"
 
 #include <QTcpSocket>
@@ -15,13 +16,27 @@ void APCloseServer::setTimeouts(int connectMsecs, int replyMsecs)
     m_replyMsecs = replyMsecs;
 }
 
+void APCloseServer::setRequest(const QString &text)
+{
+    m_request = agentWireBytes(text);
+}
+
+void APCloseServer::slotSocketConnect(QString host, int port)
+{
+    if (m_socket)
+        m_socket->connectToHost(host, quint16(port), QIODevice::ReadWrite);
+}
+
 void APCloseServer::run()
 {
     QTcpSocket socket;
-    socket.connectToHost(agentHost(), quint16(agentPort.load()));
+    m_socket = &socket;
+    slotSocketConnect(agentHost(), agentPort.load());
     m_connected = socket.waitForConnected(m_connectMsecs);
-    if (!m_connected)
+    if (!m_connected) {
+        m_socket = nullptr;
         return;
+    }
     socket.write(m_request);
     m_written = socket.waitForBytesWritten(m_connectMsecs);
     // The agent's answer carries nothing we use; wait for it so the agent sees an orderly close.
@@ -30,4 +45,5 @@ void APCloseServer::run()
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(1000);
+    m_socket = nullptr;
 }

@@ -78,6 +78,27 @@ FakeAgentReply FakeAgentReply::exception(const QByteArray &what)
     return raw("{\"error\":\"Exception: " + fakeagent::escape(what) + "\"}$");
 }
 
+FakeAgentReply FakeAgentReply::tableStream(const QList<QByteArray> &rows, int rowsPerArray)
+{
+    QByteArray bytes;
+    const int step = qMax(1, rowsPerArray);
+    for (int i = 0; i < rows.size() || (i == 0 && rows.isEmpty()); i += step) {
+        QByteArray array = "[";
+        for (int j = i; j < qMin(rows.size(), i + step); ++j)
+            array += (j > i ? "," : "") + rows.at(j);
+        bytes += fakeagent::escape(array + "]") + '$';
+    }
+    return raw(bytes + "{\"state\":\"done\"}$");
+}
+
+FakeAgentReply FakeAgentReply::itemStream(const QList<QByteArray> &items)
+{
+    QByteArray bytes;
+    for (const QByteArray &item : items)
+        bytes += fakeagent::escape(item) + '$';
+    return raw(bytes + "done$");
+}
+
 namespace {
 qint64 monotonicMs()
 {
@@ -234,6 +255,8 @@ private:
         if (c->index == 0) {
             c->command = message.command;
             c->script = m_owner->scriptFor(c->command);
+            if (c->script.responder)
+                c->script.steps = c->script.responder(message.fields);
             if (c->command == QLatin1String("long_connection")) {
                 c->push = true;
                 QMutexLocker lock(&m_owner->m_mutex);
@@ -422,6 +445,24 @@ int FakePhoneAgent::loadCannedPhone(const QString &folder)
     return loaded;
 }
 
+void FakePhoneAgent::setTableRowsPerArray(int rows)
+{
+    QMutexLocker lock(&m_mutex);
+    m_tableRowsPerArray = rows;
+}
+
+void FakePhoneAgent::setAppIcons(const QList<FakeAppIcon> &icons)
+{
+    QMutexLocker lock(&m_mutex);
+    m_appIcons = icons;
+}
+
+void FakePhoneAgent::setItems(const QString &command, const QHash<QString, QByteArray> &itemsByKey)
+{
+    QMutexLocker lock(&m_mutex);
+    m_items.insert(command, itemsByKey);
+}
+
 void FakePhoneAgent::setSplitGapMs(int ms)
 {
     QMutexLocker lock(&m_mutex);
@@ -438,6 +479,48 @@ FakeAgentScript FakePhoneAgent::scriptFor(const QString &command) const
         return script;   // answered by push() only
     if (command == QLatin1String("close_server")) {
         script.mode = FakeAgentScript::CloseAtOnce;
+        return script;
+    }
+    static const QStringList joinedTables{QStringLiteral("new_getRaw_contacts"), QStringLiteral("new_getData"),
+                                          QStringLiteral("new_getSms"), QStringLiteral("new_getCanonical_addresses")};
+    if (joinedTables.contains(command)) {
+        const QJsonArray rows = QJsonDocument::fromJson(m_canned.value(command, "[]")).array();
+        QList<QByteArray> texts;
+        for (const QJsonValue &row : rows)
+            texts << QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact);
+        script.steps << FakeAgentReply::tableStream(texts, m_tableRowsPerArray);
+        return script;
+    }
+    if (command == QLatin1String("app_query")) {
+        const QByteArray list = m_canned.value(command, "[]");
+        const int total = QJsonDocument::fromJson(list).array().size();
+        script.steps << FakeAgentReply::message("{\"total\":" + QByteArray::number(total) + "}");
+        if (total > 0)
+            script.steps << FakeAgentReply::message(list);
+        return script;
+    }
+    if (command == QLatin1String("app_query_icons")) {
+        for (const FakeAppIcon &icon : m_appIcons)
+            script.steps << FakeAgentReply::message(icon.header) << FakeAgentReply::message(icon.icon);
+        script.steps << FakeAgentReply::message("{\"state\":\"success\"}");
+        return script;
+    }
+    if (command == QLatin1String("contact_photos") || command == QLatin1String("getThumbnail")) {
+        const QHash<QString, QByteArray> items = m_items.value(command);
+        const bool photos = command == QLatin1String("contact_photos");
+        script.responder = [items, photos](const QJsonObject &fields) {
+            QStringList keys;
+            if (photos) {
+                keys = fields.value(QLatin1String("id")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+            } else {
+                for (const QJsonValue &path : fields.value(QLatin1String("paths")).toArray())
+                    keys << path.toString();
+            }
+            QList<QByteArray> stream;
+            for (const QString &key : keys)
+                stream << items.value(key);
+            return QList<FakeAgentReply>{FakeAgentReply::itemStream(stream)};
+        };
         return script;
     }
     const QByteArray answer = m_canned.contains(command)

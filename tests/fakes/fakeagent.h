@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QThread;
 class FakeAgentServer;
 
@@ -41,6 +43,10 @@ struct FakeAgentReply
     static FakeAgentReply error();                        // {"state":"error"}$
     static FakeAgentReply exception(const QByteArray &what);  // {"error":"Exception: what"}$
     static FakeAgentReply ready();                        // {"state":"ready"}$
+    // A table in arrays of `rowsPerArray` rows, each array ended by "]$", then {"state":"done"}$.
+    static FakeAgentReply tableStream(const QList<QByteArray> &rows, int rowsPerArray);
+    // Byte items back to back, each escaped and ended by "$", then "done$".
+    static FakeAgentReply itemStream(const QList<QByteArray> &items);
 
     FakeAgentReply &split(const QList<int> &offsets) { splitAt = offsets; return *this; }
     FakeAgentReply &thenClose() { closeAfter = true; return *this; }
@@ -60,6 +66,16 @@ struct FakeAgentScript
     // Commands the PC sends later on the same connection ("progress_query", "finish"), answered by
     // their own replies in turn (the last one again once they run out) instead of by the steps.
     QHash<QString, QList<FakeAgentReply>> followUps;
+    // When set, makes the steps of the connection from its opening command (answers that depend on
+    // what was asked, such as the photos of the ids named).
+    std::function<QList<FakeAgentReply>(const QJsonObject &fields)> responder;
+};
+
+// One app icon of the lock-step icon stream: the header JSON and the icon's bytes.
+struct FakeAppIcon
+{
+    QByteArray header;
+    QByteArray icon;
 };
 
 // One message received from the PC.
@@ -102,6 +118,15 @@ public:
     // Canned answers: every file "<command>.reply" of the folder holds the reply text of that
     // command (unescaped, without its "$").
     int loadCannedPhone(const QString &folder);
+    // The bulk channel's stream forms of the canned phone: the tables of "new_getRaw_contacts",
+    // "new_getData", "new_getSms" and "new_getCanonical_addresses" go out in arrays of this many rows
+    // (default 2) ended by {"state":"done"}$; "app_query" answers with its count, waits for the
+    // go-ahead and sends the list; "app_query_icons" sends these icons in lock-step;
+    // "contact_photos" and "getThumbnail" send the items of the ids or paths asked for (an empty
+    // item for one it does not know), then "done$".
+    void setTableRowsPerArray(int rows);
+    void setAppIcons(const QList<FakeAppIcon> &icons);
+    void setItems(const QString &command, const QHash<QString, QByteArray> &itemsByKey);
     // Gap between the parts of a split reply, so they reach the PC as separate reads.
     void setSplitGapMs(int ms);
 
@@ -133,6 +158,9 @@ private:
     int m_connections = 0;
     int m_pushConnections = 0;
     int m_splitGapMs = 5;
+    int m_tableRowsPerArray = 2;
+    QList<FakeAppIcon> m_appIcons;
+    QHash<QString, QHash<QString, QByteArray>> m_items;
 
     QThread *m_thread = nullptr;
     FakeAgentServer *m_server = nullptr;   // lives in m_thread

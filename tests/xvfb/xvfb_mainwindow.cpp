@@ -84,7 +84,7 @@ void XvfbMainWindowTest::rendersItsScreens()
 
     const QColor topBar = shot.pixelColor(489, 100);
     QVERIFY2(topBar.blue() > topBar.red() + 40, qPrintable(topBar.name()));   // the blue top bar
-    const QColor page = shot.pixelColor(100, 300);
+    const QColor page = shot.pixelColor(600, 620);
     QVERIFY2(page.lightness() > 200, qPrintable(page.name()));                  // the light page
     const QColor corner = shot.pixelColor(0, 0);
     QVERIFY2(corner.lightness() < 40, qPrintable(corner.name()));               // the root window shows through

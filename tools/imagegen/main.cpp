@@ -10,6 +10,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
+#include <QPolygonF>
 #include <QSvgRenderer>
 #include <QTextStream>
 
@@ -120,6 +122,335 @@ QImage drawPhone(int width, int height)
     return image;
 }
 
+
+QImage drawButton(int width, int height, const QString &top, const QString &bottom, const QString &edge, int radius)
+{
+    QImage image = transparentImage(width, height);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, height);
+    fill.setColorAt(0.0, QColor(top));
+    fill.setColorAt(1.0, QColor(bottom));
+    painter.setPen(edge == QLatin1String("none") ? QPen(Qt::NoPen) : QPen(QColor(edge), 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), radius, radius);
+    // A soft sheen over the upper half.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 36));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, width - 3, height / 2.0 - 1), radius, radius);
+    return image;
+}
+
+// A round badge with one letter or number in it.
+QImage drawDisc(int size, const QString &fill, const QString &text)
+{
+    QImage image = transparentImage(size, size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QLinearGradient shade(0, 0, 0, size);
+    shade.setColorAt(0.0, QColor(fill).lighter(115));
+    shade.setColorAt(1.0, QColor(fill).darker(110));
+    painter.setBrush(shade);
+    painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    if (text != QLatin1String("-")) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setPixelSize(int(size * 0.55));
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(image.rect(), Qt::AlignCenter, text);
+    }
+    return image;
+}
+
+// A pill for count badges: wide when the count needs two digits.
+QImage drawPill(int width, int height, const QString &fill)
+{
+    QImage image = transparentImage(width, height);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 220), 1.5));
+    painter.setBrush(QColor(fill));
+    const qreal r = (height - 2) / 2.0;
+    painter.drawRoundedRect(QRectF(1, 1, width - 2, height - 2), r, r);
+    return image;
+}
+
+// A theme icon on a rounded tile of a gradient, for the big icons of the connection cards.
+bool drawTile(int size, const QString &svgPath, const QString &top, const QString &bottom, const QString &iconColour,
+              QImage *out)
+{
+    QImage icon;
+    if (!drawIcon(svgPath, int(size * 0.52), iconColour, &icon))
+        return false;
+    QImage image = transparentImage(size, size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, size);
+    fill.setColorAt(0.0, QColor(top));
+    fill.setColorAt(1.0, QColor(bottom));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 28));
+    painter.drawEllipse(QRectF(4, 7, size - 8, size - 8));
+    painter.setBrush(fill);
+    painter.drawEllipse(QRectF(3, 3, size - 8, size - 8));
+    painter.setBrush(QColor(255, 255, 255, 40));
+    painter.drawEllipse(QRectF(size * 0.16, size * 0.08, size * 0.6, size * 0.36));
+    painter.drawImage(QPointF((size - 5 - icon.width()) / 2.0, (size - 5 - icon.height()) / 2.0), icon);
+    *out = image;
+    return true;
+}
+
+// One of the nine pieces of the dialog frame: a soft shadow that fades outwards around a white
+// body. piece: tl t tr l r bl b br, or all for the whole frame; size: the frame's thickness.
+QImage drawFramePiece(const QString &piece, int size)
+{
+    const int w = (piece == QLatin1String("t") || piece == QLatin1String("b")) ? 1 : size;
+    const int h = (piece == QLatin1String("l") || piece == QLatin1String("r")) ? 1 : size;
+    // Paint a whole 3x3 frame and cut the piece out of it.
+    const int full = size * 2 + 4;
+    QImage whole = transparentImage(full, full);
+    {
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const int shadow = size - 5;
+        for (int i = 0; i < shadow; ++i) {
+            const int alpha = int(26.0 * (i + 1) / shadow);
+            painter.setBrush(QColor(10, 40, 70, alpha / 3 + 1));
+            const qreal inset = i;
+            painter.drawRoundedRect(QRectF(inset, inset + 1, full - 2 * inset, full - 2 * inset), size - i, size - i);
+        }
+        painter.setBrush(QColor("#ffffff"));
+        painter.setPen(QPen(QColor("#b8c4cf"), 1));
+        painter.drawRoundedRect(QRectF(shadow + 0.5, shadow + 0.5, full - 2 * shadow - 1, full - 2 * shadow - 1), 5, 5);
+    }
+    if (piece == QLatin1String("all"))
+        return whole;
+    int x = 0, y = 0;
+    if (piece.endsWith(QLatin1Char('r')) && piece != QLatin1String("r"))
+        x = full - size;
+    if (piece == QLatin1String("r"))
+        x = full - size;
+    if (piece == QLatin1String("t") || piece == QLatin1String("b"))
+        x = full / 2;
+    if (piece.startsWith(QLatin1Char('b')))
+        y = full - size;
+    if (piece == QLatin1String("l") || piece == QLatin1String("r"))
+        y = full / 2;
+    return whole.copy(x, y, w, h);
+}
+
+// The QR code of a text, drawn by qrencode and scaled to size without smoothing.
+bool drawQr(int size, const QString &text, QImage *out)
+{
+    QProcess qrencode;
+    qrencode.start(QStringLiteral("qrencode"),
+                   {QStringLiteral("-t"), QStringLiteral("PNG"), QStringLiteral("-s"), QStringLiteral("1"),
+                    QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-o"), QStringLiteral("-"), text});
+    if (!qrencode.waitForFinished(30000) || qrencode.exitStatus() != QProcess::NormalExit || qrencode.exitCode() != 0)
+        return false;
+    QImage code;
+    if (!code.loadFromData(qrencode.readAllStandardOutput(), "PNG"))
+        return false;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const int scale = size / code.width();
+    const int offset = (size - scale * code.width()) / 2;
+    painter.drawImage(QRect(offset, offset, scale * code.width(), scale * code.height()), code);
+    *out = image;
+    return true;
+}
+
+// The value of a key in the program's configuration file (lines "KEY = VALUE").
+QString configValue(const QString &path, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).trimmed() == key)
+            return line.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+// The phone's body with its screen left clear, for the default screen picture to show through.
+QImage drawHousing(int width, int height)
+{
+    QImage image = transparentImage(width, height);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(3, 3, width - 6, height - 6);
+    QLinearGradient shell(0, 0, width, 0);
+    shell.setColorAt(0.0, QColor("#4a5562"));
+    shell.setColorAt(0.5, QColor("#2d343d"));
+    shell.setColorAt(1.0, QColor("#1d2228"));
+    painter.setPen(QPen(QColor("#12161b"), 2));
+    painter.setBrush(shell);
+    painter.drawRoundedRect(body, 26, 26);
+    painter.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(body.adjusted(3, 3, -3, -3), 23, 23);
+    const QRectF screen(body.left() + 11, body.top() + 46, body.width() - 22, body.height() - 104);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(screen, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor("#0d1014"));
+    painter.drawRoundedRect(QRectF(width / 2.0 - 24, body.top() + 22, 48, 6), 3, 3);
+    painter.drawEllipse(QPointF(width / 2.0 - 40, body.top() + 25), 4, 4);
+    painter.setPen(QPen(QColor("#5d6877"), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(width / 2.0 - 16, body.bottom() - 42, 32, 26), 8, 8);
+    return image;
+}
+
+// The default screen inside the housing: a calm gradient with a soft light.
+QImage drawScreen(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient glass(0, 0, width, height);
+    glass.setColorAt(0.0, QColor("#63b6ee"));
+    glass.setColorAt(0.55, QColor("#2f7fc4"));
+    glass.setColorAt(1.0, QColor("#1b4f86"));
+    painter.fillRect(image.rect(), glass);
+    QRadialGradient light(width * 0.3, height * 0.25, width * 0.9);
+    light.setColorAt(0.0, QColor(255, 255, 255, 70));
+    light.setColorAt(1.0, QColor(255, 255, 255, 0));
+    painter.fillRect(image.rect(), light);
+    painter.setPen(QPen(QColor(255, 255, 255, 50), 1.5));
+    for (int i = 0; i < 3; ++i)
+        painter.drawEllipse(QPointF(width * 0.8, height * 0.85), width * (0.3 + 0.18 * i), width * (0.3 + 0.18 * i));
+    return image;
+}
+
+// A ring with a bright arc, turned by the screens while something is under way.
+QImage drawRing(int size, const QString &colour)
+{
+    QImage image = transparentImage(size, size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal pen = size / 9.0;
+    const QRectF r(pen, pen, size - 2 * pen, size - 2 * pen);
+    QColor faint(colour);
+    faint.setAlpha(50);
+    painter.setPen(QPen(faint, pen, Qt::SolidLine, Qt::RoundCap));
+    painter.drawEllipse(r);
+    QConicalGradient arc(r.center(), 90);
+    arc.setColorAt(0.0, QColor(colour));
+    QColor clear(colour);
+    clear.setAlpha(0);
+    arc.setColorAt(0.7, clear);
+    painter.setPen(QPen(QBrush(arc), pen, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(r, 90 * 16, 250 * 16);
+    return image;
+}
+
+// Diagonal stripes for the endless progress stripe.
+QImage drawStripes(int width, int height, const QString &colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(colour));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 70));
+    for (int x = -height; x < width + height; x += 10) {
+        QPolygonF band;
+        band << QPointF(x, height) << QPointF(x + 5, height) << QPointF(x + 5 + height, 0) << QPointF(x + height, 0);
+        painter.drawPolygon(band);
+    }
+    return image;
+}
+
+// A small downward chevron.
+QImage drawChevron(int width, int height, const QString &colour)
+{
+    QImage image = transparentImage(width, height);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(colour));
+    QPolygonF arrow;
+    arrow << QPointF(0, 0) << QPointF(width, 0) << QPointF(width / 2.0, height);
+    painter.drawPolygon(arrow);
+    return image;
+}
+
+// How to switch USB debugging on: four phone screens in a row, each with the step's screen.
+QImage drawGuide(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, height);
+    bg.setColorAt(0.0, QColor("#f7fafc"));
+    bg.setColorAt(1.0, QColor("#e9f0f6"));
+    painter.fillRect(image.rect(), bg);
+    const int phones = 4;
+    const qreal slot = width / qreal(phones);
+    const qreal pw = 150, ph = 290;
+    for (int i = 0; i < phones; ++i) {
+        const qreal x = slot * i + (slot - pw) / 2;
+        const qreal y = 70;
+        painter.setPen(QPen(QColor("#2d343d"), 2));
+        painter.setBrush(QColor("#39424d"));
+        painter.drawRoundedRect(QRectF(x, y, pw, ph), 18, 18);
+        const QRectF screen(x + 9, y + 30, pw - 18, ph - 66);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor("#fbfcfd"));
+        painter.drawRect(screen);
+        painter.setBrush(QColor("#2b86d1"));
+        painter.drawRect(QRectF(screen.left(), screen.top(), screen.width(), 22));
+        for (int row = 0; row < 6; ++row) {
+            const QRectF line(screen.left() + 10, screen.top() + 34 + row * 30, screen.width() - 20, 18);
+            const bool hot = row == (i == 0 ? 5 : i == 1 ? 4 : i == 2 ? 3 : 1);
+            painter.setBrush(hot ? QColor("#d8ecfa") : QColor("#eef2f5"));
+            painter.drawRoundedRect(line, 3, 3);
+            if (hot) {
+                painter.setBrush(QColor("#f08a24"));
+                painter.drawEllipse(QPointF(line.right() - 12, line.center().y()), 5, 5);
+                if (i == 3) {
+                    painter.setBrush(QColor("#5fba3c"));
+                    painter.drawRoundedRect(QRectF(line.right() - 34, line.top() + 3, 26, 12), 6, 6);
+                    painter.setBrush(Qt::white);
+                    painter.drawEllipse(QPointF(line.right() - 14, line.center().y()), 5, 5);
+                }
+            }
+        }
+        painter.setPen(QPen(QColor("#5d6877"), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(x + pw / 2, y + ph - 18), 9, 9);
+        // The step's number above the phone.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor("#2b86d1"));
+        painter.drawEllipse(QPointF(slot * i + slot / 2, 34), 17, 17);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setPixelSize(18);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(slot * i + slot / 2 - 17, 17, 34, 34), Qt::AlignCenter, QString::number(i + 1));
+        if (i + 1 < phones) {
+            painter.setPen(QPen(QColor("#9fb3c5"), 3, Qt::SolidLine, Qt::RoundCap));
+            const qreal ax = slot * (i + 1);
+            painter.drawLine(QPointF(ax - 12, y + ph / 2), QPointF(ax + 10, y + ph / 2));
+            painter.drawLine(QPointF(ax + 10, y + ph / 2), QPointF(ax + 2, y + ph / 2 - 8));
+            painter.drawLine(QPointF(ax + 10, y + ph / 2), QPointF(ax + 2, y + ph / 2 + 8));
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -164,6 +495,33 @@ int main(int argc, char *argv[])
             image = drawCorner(f[2].toInt(), f[3]);
         } else if (kind == QLatin1String("phone") && f.size() == 4) {
             image = drawPhone(f[2].toInt(), f[3].toInt());
+        } else if (kind == QLatin1String("button") && f.size() == 8) {
+            image = drawButton(f[2].toInt(), f[3].toInt(), f[4], f[5], f[6], f[7].toInt());
+        } else if (kind == QLatin1String("disc") && f.size() == 5) {
+            image = drawDisc(f[2].toInt(), f[3], f[4]);
+        } else if (kind == QLatin1String("pill") && f.size() == 5) {
+            image = drawPill(f[2].toInt(), f[3].toInt(), f[4]);
+        } else if (kind == QLatin1String("tile") && f.size() == 7) {
+            ok = drawTile(f[2].toInt(), themeDir.filePath(f[3]), f[4], f[5], f[6], &image);
+        } else if (kind == QLatin1String("frame") && f.size() == 4) {
+            image = drawFramePiece(f[2], f[3].toInt());
+        } else if (kind == QLatin1String("qr") && f.size() == 5) {
+            // qr <size> <configuration file relative to the manifest's folder> <key>
+            const QString cfg = QFileInfo(manifestPath).dir().filePath(f[3]);
+            const QString text = configValue(cfg, f[4]);
+            ok = !text.isEmpty() && drawQr(f[2].toInt(), text, &image);
+        } else if (kind == QLatin1String("housing") && f.size() == 4) {
+            image = drawHousing(f[2].toInt(), f[3].toInt());
+        } else if (kind == QLatin1String("screen") && f.size() == 4) {
+            image = drawScreen(f[2].toInt(), f[3].toInt());
+        } else if (kind == QLatin1String("ring") && f.size() == 4) {
+            image = drawRing(f[2].toInt(), f[3]);
+        } else if (kind == QLatin1String("stripes") && f.size() == 5) {
+            image = drawStripes(f[2].toInt(), f[3].toInt(), f[4]);
+        } else if (kind == QLatin1String("chevron") && f.size() == 5) {
+            image = drawChevron(f[2].toInt(), f[3].toInt(), f[4]);
+        } else if (kind == QLatin1String("guide") && f.size() == 4) {
+            image = drawGuide(f[2].toInt(), f[3].toInt());
         } else {
             ok = false;
         }

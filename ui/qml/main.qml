@@ -1,191 +1,296 @@
-// The root of the main window: top bar with the window buttons, the page area, the status bar and
-// the frame. The navigation, pages and home page states come with their own screens.
+// The root of the main window: the top bar with the navigation, the pages, the status bar and the
+// frame. It owns the root DataPool, turns the connection notifications into the home page's
+// states and broadcasts state changes to every item through mainObj.
 import QtQuick 2.15
 import MyDataPool 1.1
 import "../res/Cmd.js" as Cmd
+import "../res/Text.js" as Txt
+import "../res/Layout.js" as Lay
+import "topMenuControl"
+import "home"
+import "icontrol"
+import "topMenuControl/Navigation.js" as Nav
 
 Item {
     id: mainPage
-    width: 978
-    height: 686
+    width: Lay.MAIN_WIDGET_WIDTH
+    height: Lay.MAIN_WIDGET_HEIGHT
 
     property int taskOpenHeight: 0
     property string searchcondition: ""
     property bool isRoundShow: true
-    property string connectingTips: "正在连接……"
+    property string connectingTips: Txt.strMainConnecting
     property int connectType: 0
-    property string versionText: "1.6.0.1.6509"
+    property string versionText: Txt.strVersionDefault
+    property alias timerbackHome: timerbackHome
+    property alias topMenu: topMenu
+    property alias centerContent: centerContent
+    property alias dlg: dlg
+
+    // The root broadcast object: every item reaches it by its id.
+    QtObject {
+        id: mainObj
+        signal signalMainStateChanged(string signalCmd, string signalValue)
+        signal signalMainMouseClicked(string signalCmd, variant signalValue)
+        signal signalMainUserDefined(string signalCmd, string signalValue)
+
+        function emitSignal(signalName, signalCmd, signalValue) {
+            if (signalName === "state")
+                signalMainStateChanged(signalCmd, signalValue === undefined ? "" : signalValue);
+            else if (signalName === "mouse")
+                signalMainMouseClicked(signalCmd, signalValue);
+            else if (signalName === "userDefined")
+                signalMainUserDefined(signalCmd, signalValue === undefined ? "" : signalValue);
+        }
+
+        // The incoming-call board at x clamped into the root, 15 left of it and 10 below y.
+        function mainShowCallBoard(number, x, y) {
+            var left = Math.max(0, Math.min(x, mainPage.width - callBoard.width));
+            callBoard.x = left - 15;
+            callBoard.y = y + 10;
+            callBoard.number = number;
+            callBoard.visible = true;
+        }
+        function mainHideCallBoard() {
+            callBoard.visible = false;
+        }
+    }
+    property alias mainObj: mainObj
+
+    function toNoDevicePage() {
+        mainObj.mainHideCallBoard();
+        mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
+    }
+
+    // Brings the page named modelName forward and lets it show the found item.
+    function searchPostion(modelName, pageName, groupName, itemName, childrenItem) {
+        var page = Nav.pageOfModel(modelName);
+        if (page < 0)
+            return;
+        topMenu.selectPage(page);
+        topMenu.dropSearchFocus();
+        centerContent.showPage(page);
+        var focus = Nav.searchFocusOfPage(page);
+        if (focus > 0)
+            dataPool.slotRequestData(Cmd.CURRENT_FOCUS_CHANGE, [String(focus)]);
+        var target = centerContent.pageAt(page);
+        if (target && target.searchPostion)
+            target.searchPostion(pageName, groupName, itemName, childrenItem);
+    }
+
+    // A download icon that flies from (x, y) to the task list button.
+    function createObj(x, y) {
+        var component = Qt.createComponent("qrc:/UI/qml/DownloadAnimation.qml");
+        if (component.status !== Component.Ready)
+            return null;
+        return component.createObject(mainPage, { x: x, y: y, targetX: mainPage.width - Lay.MAIN_TOP_TASK_TARGET_RIGHT,
+                                                  targetY: Lay.MAIN_TOP_TASK_TARGET_Y });
+    }
+
+    // The search box's text: stored, then asked for, broadcast or ignored by page.
+    function searchFor(text) {
+        var action = Nav.searchAction(centerContent.currentIndex, text);
+        if (action === "hide") {
+            searchResultFrame.visible = false;
+            return;
+        }
+        searchcondition = text;
+        if (action === "search") {
+            dataPool.slotRequestData(Cmd.SEARCH_UI_MANAGER_TEXT, ["2012", text]);
+            searchResultFrame.visible = true;
+        } else if (action === "soft") {
+            mainObj.emitSignal("state", Cmd.CurrentSoftContents, text);
+        }
+    }
+
+    function failAndReturn() {
+        connectingTips = Txt.strMainConnectFailed;
+        timerbackHome.restart();
+    }
 
     DataPool {
         id: dataPool
         onSignalNotifyUI: {
             if (error)
-                return
-            if (code === Cmd.WIDGET_MAX)
-                mainPage.isRoundShow = (data[0] === "0")
-            else if (code === Cmd.APP_NEW_VERSION_SHOW && data.length > 1)
-                mainPage.versionText = data[1].replace("u", "v")
+                return;
+            switch (code) {
+            case Cmd.WIFI_GET_MODEL:
+                dlg.currentDevice = (data.length > 1 && data[1] !== "unknown") ? data[1] : Txt.strAndroidDevice;
+                break;
+            case Cmd.WIFI_CONNECTED:
+                mainPage.connectType = 2;
+                mainObj.emitSignal("state", Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE, "");
+                break;
+            case Cmd.USB_DISCONECTED:
+                mainPage.connectType = 0;
+                mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
+                dataPool.slotRequestData(Cmd.CHANGE_CONNECTTION_TYPE, []);
+                mainObj.mainHideCallBoard();
+                break;
+            case Cmd.USB_CONECT_SUCESS:
+                mainPage.connectType = 1;
+                mainObj.emitSignal("state", Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE, data.length > 0 ? data[0] : "");
+                break;
+            case Cmd.DOWNLOAD_ANDRIOD_DRIVER_START:
+                mainPage.connectingTips = Txt.strMainDownloadDriver;
+                break;
+            case Cmd.INSTALL_ANDRIOD_APK_START:
+                mainPage.connectingTips = Txt.strMainInstallDemon;
+                break;
+            case Cmd.CHECK_USB_MODEL_OPEN:
+                mainObj.emitSignal("state", Cmd.CHANGE_TO_OPEN_USB_MODEL_PAGE, "");
+                break;
+            case Cmd.CHECK_PHONE_OFFLINE:
+                if (data.length > 0 && data[0] === "online")
+                    mainObj.emitSignal("state", Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE, "");
+                break;
+            case Cmd.INSTALL_ANDRIOD_APK_FINISHED: {
+                var how = data.length > 0 ? data[0] : "";
+                if (how === "finishedSetup" || how === "finishedUpdate") {
+                    mainObj.emitSignal("state", Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE, "");
+                } else if (how === "memory not enough") {
+                    mainObj.emitSignal("state", "vellumarApkFailed", "");
+                    mainPage.failAndReturn();
+                } else if (how === "phone Connect error") {
+                    mainObj.emitSignal("state", "vellumarApkConnectedFailed", "");
+                    mainPage.failAndReturn();
+                }
+                break;
+            }
+            case Cmd.WIDGET_MAX:
+                if (data.length > 0 && data[0] === "0")
+                    mainPage.isRoundShow = true;
+                else if (data.length > 0 && data[0] === "1")
+                    mainPage.isRoundShow = false;
+                break;
+            case Cmd.DOWNLOAD_ANDRIOD_DRIVER_ERROR:
+            case Cmd.INSTALL_ANDRIOD_DRIVER_ERROR:
+            case Cmd.NOT_SUPPORT_THIS_DEVICE:
+                mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
+                break;
+            case Cmd.APP_NEW_VERSION_SHOW:
+                if (data.length > 1)
+                    mainPage.versionText = data[1].replace("u", "v");
+                break;
+            }
+        }
+        onSignalResponseDataReady: {
+            if (error)
+                return;
+            if (code === Cmd.TRADE_VL_REQUEST_MAINUI && data.length > 0 && (data[0] === "1" || data[0] === "2"))
+                mainPage.failAndReturn();
+        }
+    }
+
+    Timer {
+        id: timerbackHome
+        interval: 1000
+        repeat: false
+        onTriggered: {
+            mainPage.toNoDevicePage();
+            mainPage.connectingTips = Txt.strMainConnecting;
         }
     }
 
     Image {
         anchors.fill: parent
-        source: "qrc:/Image/bg.png"
+        source: Txt.img_main_bg
     }
 
-    // Top bar.
-    Item {
-        id: topBar
-        anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 126 + mainPage.taskOpenHeight
-        Behavior on height { NumberAnimation { duration: 250 } }
-
-        Image {
-            anchors.fill: parent
-            source: "qrc:/Image/main_top/top_bg.png"
-            fillMode: Image.TileHorizontally
-        }
-
-        MouseArea {
-            property int pressX: 0
-            property int pressY: 0
-            anchors.fill: parent
-            onPressed: { pressX = mouse.x; pressY = mouse.y }
-            onPositionChanged: dataPool.slotResponseNotifyUI(false, Cmd.WIDGET_MOVE,
-                                                             [String(mouse.x - pressX), String(mouse.y - pressY)])
-            onDoubleClicked: dataPool.slotResponseNotifyUI(false, Cmd.WIDGET_MAX, [])
-        }
-
-        Row {
-            anchors { left: parent.left; leftMargin: 18; top: parent.top; topMargin: 22 }
-            spacing: 12
-            Image { source: "qrc:/Image/VL.png"; width: 56; height: 56 }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                Text {
-                    text: "青梧手机助手"
-                    color: "white"
-                    font { family: "微软雅黑"; pixelSize: 24; bold: true }
-                }
-                Text {
-                    text: "T岚定制版"
-                    color: "#cfe4f6"
-                    font { family: "微软雅黑"; pixelSize: 13 }
-                }
-            }
-        }
-
-        Row {
-            id: windowButtons
-            anchors { right: parent.right; top: parent.top }
-            Repeater {
-                model: [
-                    { icon: "btn_min.png", code: Cmd.WIDGET_MIN },
-                    { icon: mainPage.isRoundShow ? "btn_max.png" : "btn_restore.png", code: Cmd.WIDGET_MAX },
-                    { icon: "btn_close.png", code: Cmd.WIDGET_CLOSE }
-                ]
-                delegate: Rectangle {
-                    width: 36
-                    height: 30
-                    color: buttonArea.containsMouse ? (modelData.code === Cmd.WIDGET_CLOSE ? "#e04343" : "#33ffffff")
-                                                    : "transparent"
-                    Image { anchors.centerIn: parent; source: "qrc:/Image/main_top/" + modelData.icon }
-                    MouseArea {
-                        id: buttonArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: dataPool.slotResponseNotifyUI(false, modelData.code, [])
-                    }
-                }
-            }
-        }
-
-        Row {
-            anchors { right: windowButtons.left; rightMargin: 8; top: parent.top }
-            Repeater {
-                model: [
-                    { icon: "btn_feedback.png", label: "反馈", code: Cmd.FEEDBACK_OPEN },
-                    { icon: "btn_setting.png", label: "设置", code: Cmd.USER_SETTING }
-                ]
-                delegate: Rectangle {
-                    width: 58
-                    height: 30
-                    color: toolArea.containsMouse ? "#33ffffff" : "transparent"
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 4
-                        Image { anchors.verticalCenter: parent.verticalCenter; source: "qrc:/Image/main_top/" + modelData.icon }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.label
-                            color: "white"
-                            font { family: "微软雅黑"; pixelSize: 12 }
-                        }
-                    }
-                    MouseArea {
-                        id: toolArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: dataPool.slotRequestData(modelData.code, [])
-                    }
-                }
-            }
-        }
-    }
-
-    // Page area: the home page until the screens of each area arrive.
-    Item {
+    CenterContent {
         id: centerContent
-        anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: statusBar.top }
-        clip: true
-
-        Column {
-            anchors.centerIn: parent
-            spacing: 18
-            Image {
-                anchors.horizontalCenter: parent.horizontalCenter
-                source: "qrc:/Image/home/home_phone_def.png"
-                width: 150
-                height: 270
-                smooth: true
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "未检测到移动设备"
-                color: "#4a5a6a"
-                font { family: "微软雅黑"; pixelSize: 18 }
-            }
+        anchors { left: parent.left; right: parent.right; top: topMenu.bottom; bottom: parent.bottom }
+        rootObject: mainObj
+        pool: dataPool
+        versionText: mainPage.versionText
+        onSignalClickConnectToPhone: {
+            topMenu.selectPage(0);
+            centerContent.showPage(0);
+            dataPool.slotRequestData(Cmd.CURRENT_FOCUS_CHANGE, ["0"]);
         }
     }
 
-    // Status bar.
-    Item {
-        id: statusBar
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: 26
-        Image {
-            anchors.fill: parent
-            source: "qrc:/Image/statusBar.png"
-            fillMode: Image.TileHorizontally
-        }
+    TopMenuControl {
+        id: topMenu
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: Lay.MAIN_TOP_HEIGHT + mainPage.taskOpenHeight
+        Behavior on height { NumberAnimation { duration: Lay.MAIN_TASK_ANIMATION } }
+        rootObject: mainObj
+        pool: dataPool
+        isRoundShow: mainPage.isRoundShow
+        onNavigate: function (page) { centerContent.showPage(page) }
+        onSearchTextChanged: function (text) { mainPage.searchFor(text) }
+    }
+
+    // Over the pages: search results, the incoming-call board, the change-device dialog.
+    Rectangle {
+        id: searchResultFrame
+        x: mainPage.width - Lay.MAIN_SEARCHRESULT_RIGHT
+        y: Lay.MAIN_SEARCHRESULT_TOP
+        width: 270
+        height: 360
+        z: 15
+        visible: false
+        radius: 4
+        color: "white"
+        border { width: 1; color: "#c5d2de" }
+        property alias content: searchResultBody
+        Item { id: searchResultBody; anchors { fill: parent; margins: 6 } }
+    }
+
+    Rectangle {
+        id: callBoard
+        property string number: ""
+        z: 20
+        visible: false
+        width: 220
+        height: 64
+        radius: 6
+        color: "#f7fbff"
+        border { width: 1; color: "#9ec3e6" }
         Text {
-            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
-            width: 300
-            horizontalAlignment: Text.AlignRight
-            text: "青梧手机助手(T岚定制版) " + mainPage.versionText + " Beta"
-            color: "#5b6b7b"
-            font { family: "微软雅黑"; pixelSize: 12 }
+            anchors.centerIn: parent
+            text: callBoard.number
+            color: "#1f6fb5"
+            font { family: Txt.textType; pixelSize: 16; bold: true }
+        }
+    }
+
+    ChangeDeviceDlg {
+        id: dlg
+        y: 15
+        z: 18
+        onSignalChangeToDisConnectPage: {
+            mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
+            dataPool.slotRequestData(Cmd.CHANGE_CONNECTTION_TYPE, []);
+            mainObj.mainHideCallBoard();
+        }
+    }
+
+    // Every press anywhere is broadcast, then goes on to the item under it.
+    MouseArea {
+        anchors.fill: parent
+        z: 100
+        propagateComposedEvents: true
+        onPressed: {
+            mainObj.emitSignal("mouse", Cmd.G_MOUSE_PRESS, mouse);
+            if (searchResultFrame.visible && topMenu.isOutsideSearch(mouse.x, mouse.y)
+                    && !(mouse.x >= searchResultFrame.x && mouse.x <= searchResultFrame.x + searchResultFrame.width
+                         && mouse.y >= searchResultFrame.y && mouse.y <= searchResultFrame.y + searchResultFrame.height))
+                searchResultFrame.visible = false;
+            if (topMenu.isOutsideSearch(mouse.x, mouse.y))
+                topMenu.dropSearchFocus();
+            mouse.accepted = false;
         }
     }
 
     // Frame: a one-pixel line along each edge and the rounded corners while not maximised.
-    Rectangle { anchors { left: parent.left; right: parent.right; top: parent.top } height: 1; color: "#66000000" }
-    Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: "#66000000" }
-    Rectangle { anchors { left: parent.left; top: parent.top; bottom: parent.bottom } width: 1; color: "#66000000" }
-    Rectangle { anchors { right: parent.right; top: parent.top; bottom: parent.bottom } width: 1; color: "#66000000" }
-    Image { visible: mainPage.isRoundShow; anchors { left: parent.left; top: parent.top } source: "qrc:/Image/home/round_l_up.png" }
-    Image { visible: mainPage.isRoundShow; anchors { right: parent.right; top: parent.top } source: "qrc:/Image/home/round_r_up.png" }
-    Image { visible: mainPage.isRoundShow; anchors { left: parent.left; bottom: parent.bottom } source: "qrc:/Image/home/round_l_down.png" }
-    Image { visible: mainPage.isRoundShow; anchors { right: parent.right; bottom: parent.bottom } source: "qrc:/Image/home/round_r_down.png" }
+    Rectangle { anchors { left: parent.left; right: parent.right; top: parent.top } height: 1; color: Txt.colorFrameLine; z: 30 }
+    Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: Txt.colorFrameLine; z: 30 }
+    Rectangle { anchors { left: parent.left; top: parent.top; bottom: parent.bottom } width: 1; color: Txt.colorFrameLine; z: 30 }
+    Rectangle { anchors { right: parent.right; top: parent.top; bottom: parent.bottom } width: 1; color: Txt.colorFrameLine; z: 30 }
+    Image { z: 31; visible: mainPage.isRoundShow; anchors { left: parent.left; top: parent.top } source: Txt.img_round_l_up }
+    Image { z: 31; visible: mainPage.isRoundShow; anchors { right: parent.right; top: parent.top } source: Txt.img_round_r_up }
+    Image { z: 31; visible: mainPage.isRoundShow; anchors { left: parent.left; bottom: parent.bottom } source: Txt.img_round_l_down }
+    Image { z: 31; visible: mainPage.isRoundShow; anchors { right: parent.right; bottom: parent.bottom } source: Txt.img_round_r_down }
 }

@@ -72,3 +72,54 @@ function getappSizeByKB(size) {
         return kb + "KB";
     return (kb / 1024).toFixed(2) + "MB";
 }
+
+// ---- home page figures -------------------------------------------------------------------------
+
+// An outgoing call time in seconds as whole hours above an hour, whole minutes above a minute,
+// otherwise seconds, each rounded up.
+function formatCallTime(seconds) {
+    var s = Math.max(0, Number(seconds) || 0);
+    if (s > 3600)
+        return Math.ceil(s / 3600) + "小时";
+    if (s > 60)
+        return Math.ceil(s / 60) + "分钟";
+    return Math.ceil(s) + "秒";
+}
+
+// A byte count as megabytes with two decimals and "M", or as gigabytes above 1024 megabytes.
+function formatStorage(bytes) {
+    var mb = (Number(bytes) || 0) / 1048576;
+    if (mb > 1024)
+        return (mb / 1024).toFixed(2) + "G";
+    return mb.toFixed(2) + "M";
+}
+
+// A storage gauge from a total and an available byte count: {percent, text, present}. A total of
+// zero or less shows "0M" and 0 % and means the storage is not there.
+function storageGauge(total, available) {
+    var t = Number(total) || 0;
+    var a = Number(available) || 0;
+    if (t <= 0)
+        return { percent: 0, text: "0M/0M", present: false };
+    var used = Math.max(0, t - a);
+    return { percent: Math.min(100, Math.floor(used * 100 / t)), text: formatStorage(used) + "/" + formatStorage(t),
+             present: true };
+}
+
+// The battery level of the agent's answer: levels above 100 count in tenths.
+function batteryLevel(level) {
+    var v = Number(level) || 0;
+    return v > 100 ? v / 10 : v;
+}
+
+// The filled width of a progress bar of the given width at value percent.
+function progressWidth(width, value) {
+    var v = Math.max(0, Math.min(100, Number(value) || 0));
+    return Math.floor(width * v / 100);
+}
+
+// How a count badge shows: {visible, wide, text}.
+function badge(count) {
+    var n = Number(count) || 0;
+    return { visible: n > 0, wide: n > 9, text: n >= 100 ? "N" : String(n) };
+}

@@ -1,0 +1,55 @@
+// What the two halves of the bulk data channel share: the queue mutex, the pacing, the abort
+// generation, the hand-off rule and the result codes of a stream check.
+#pragma once
+
+#include <QMutex>
+#include <QVector>
+
+#include <atomic>
+
+// Guards every queue of the bulk channel: the request manager's and its senders', the receive
+// manager's and its workers', and the load monitor's pending table. Never taken twice by one
+// thread: nothing that takes it is called while it is held.
+extern QMutex phoneDataQueueMutex;
+
+// The channel's intervals, in milliseconds. The defaults pace the phone the way the agent expects;
+// tests and the benchmark shorten them.
+struct BulkPacing
+{
+    int managerPassMs = 1000;     // request manager: one hand-off pass per interval
+    int senderIdleMs = 1000;      // a sender with nothing queued looks again after this
+    int senderGapMs = 1000;       // a sender's pause after each exchange
+    int connectMs = 30000;        // a connection to the agent must come up within this
+    int readMs = 30000;           // an exchange fails when the agent stays silent this long
+    int receiveIdleMs = 1000;     // receive manager: pause after a pass that found nothing
+    int receivePassMs = 100;      // receive manager: pause after a pass that handed items out
+    int workerIdleMs = 1000;      // a worker with nothing queued looks again after this
+    int workerPauseMs = 300;      // a worker's pause after each item
+    int photoBatchGapMs = 1000;   // contact photos: one batch per interval
+    int thumbnailBatchGapMs = 1000;   // thumbnails: one pair of batches per interval
+    int monitorPassMs = 1000;     // load monitor: one look at the pending table per interval
+    int abortPollMs = 50;         // how often a waiting exchange looks at its abort flag
+};
+BulkPacing bulkPacing();
+void setBulkPacing(const BulkPacing &pacing);
+
+// Grows by one with every reset of the channel (a phone change). An exchange or item that began
+// under an older value belongs to the previous phone and is dropped.
+extern std::atomic<quint64> bulkGeneration;
+
+// Sleeps up to `ms` in short steps and returns early once `running` is cleared.
+void bulkPause(int ms, const std::atomic<bool> &running);
+
+// The hand-off rule of both managers: the candidate starts as the queue chosen for the previous
+// item of the pass, bounded by its length; the queues are scanned in order and any strictly shorter
+// one becomes the candidate. So the first of the shortest wins and a tie keeps the candidate.
+int pickShortestQueue(const QVector<int> &queueLengths, int previous);
+
+// What one read of a reply stream amounts to.
+enum BulkCheck {
+    BulkFailed = -1,     // error: close, nothing more queued
+    BulkComplete = 0,    // the reply is complete: queue it, close
+    BulkMore = 1,        // read on
+    BulkItemReady = 2,       // one item is complete: queue it, clear the item fields, read on
+    BulkFinished = 3,    // the stream has ended: close, nothing more queued
+};

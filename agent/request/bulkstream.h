@@ -1,0 +1,125 @@
+// The stream processors of the bulk data channel: given each read of a reply, they decide when a
+// reply or one item of a stream is complete. Pure over bytes; the sender feeds them and acts on
+// their answer (BulkCheck). Markers are ASCII and looked for in the bytes, each test joining the
+// newest read to the end of the one before, so a marker cut by a read is found as if whole.
+#pragma once
+
+#include "agent/request/bulkchannel.h"
+#include "app/sessionrecords.h"
+
+#include <QByteArray>
+
+// What a processor may do besides answering: write to the agent, and hand out a finished item
+// while the stream goes on.
+class BulkStreamPeer
+{
+public:
+    virtual ~BulkStreamPeer();
+    virtual void write(const QByteArray &bytes) = 0;
+    virtual void deliver(const STUSKTRES &item) = 0;
+};
+
+// Finds a marker in the newest read joined to the tail of the reads before it; only a match that
+// ends inside the newest read counts, so a marker is never found twice.
+class MarkerWindow
+{
+public:
+    bool contains(const QByteArray &chunk, const char *marker) const;
+    // Remembers the end of the chunk for the next test.
+    void advance(const QByteArray &chunk);
+    void reset() { m_tail.clear(); }
+
+private:
+    QByteArray m_tail;
+};
+
+// The agent's error answers: {"state":"error"}$ and {"error":"Exception: ...
+bool bulkErrorIn(const MarkerWindow &window, const QByteArray &chunk);
+
+class CProcessSocketData
+{
+public:
+    virtual ~CProcessSocketData();
+    // One read of the reply; fills the result record (and may write to the agent or hand out
+    // items through the peer). Returns a BulkCheck.
+    virtual int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) = 0;
+
+protected:
+    MarkerWindow m_window;
+};
+
+// The default check of codes without a processor: one message, complete at "}$" or "]$".
+//   {"battery":"87","status":"2"}$
+class CDefaultReplyCheck : public CProcessSocketData
+{
+public:
+    int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
+};
+
+// The table pulls: rows in one or more arrays, then the end marker; joined into one array.
+//   [{"_id":"1"},{"_id":"2"}]$[{"_id":"3"}]${"state":"done"}$   ->   [{"_id":"1"},{"_id":"2"},{"_id":"3"}]$
+class CProcessData : public CProcessSocketData
+{
+public:
+    int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
+    // The joining step on its own.
+    static QByteArray joinArrays(const QByteArray &reply);
+};
+
+// The app list: a count item, the PC's go-ahead, then the list.
+//   agent: {"total":2}$     PC: {"state":"ready"}$     agent: [{"packageName":"a"},...]$
+// A count of 0 is a failure: nothing is queued.
+class CProcessApp : public CProcessSocketData
+{
+public:
+    int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
+
+private:
+    bool m_counted = false;
+    QByteArray m_count;   // the count item until its "$" has arrived
+};
+
+// One app's details: complete at its first "$"; a bare end marker ends the exchange.
+class CProcessAppQuery : public CProcessSocketData
+{
+public:
+    int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
+};
+
+// App icons, in lock-step: a header, the PC's go-ahead, the icon, the go-ahead, the next header...
+//   agent: {"packageName":"a","versionCode":"3"}$   PC: {"state":"ready"}$
+//   agent: <icon, escaped>$                          PC: {"state":"ready"}$   ...
+//   agent: {"state":"success"}$
+// Each header and its icon reach the receive side as one item: header in `data`, icon in `reply`.
+class CProcessAppIcons : public CProcessSocketData
+{
+public:
+    int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
+
+private:
+    bool m_inIcon = false;
+};
+
+// Byte items back to back, each ended by "$", then "done$"; the PC sends nothing in between.
+// Item i belongs to argument i of the request:
+//   request {"cmd":"contact_photos","id":"7,9"}$    agent: <photo 7>$<photo 9>$done$
+// Each item goes out as soon as its "$" arrives, with its argument in `text`; the arguments still
+// unpaired stay in `args`. When the stream ends short, the unpaired arguments go out as empty items,
+// so whoever counts the items reaches zero.
+class CProcessItemStream : public CProcessSocketData
+{
+public:
+    int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
+    // Hands out one empty item for each argument still unpaired.
+    static void deliverMissing(BulkStreamPeer &peer, STUSKTRES &result);
+
+private:
+    QByteArray m_pending;   // the start of the next item
+};
+class CProcessContactIcons : public CProcessItemStream {};   // 30085 contact photos
+class CProcessPhotoNail : public CProcessItemStream {};      // 160007 picture thumbnails
+
+// The processor of a command code (owned by the caller); the default check for the other codes.
+CProcessSocketData *createBulkProcessor(int code);
+// True for the codes whose streams pair items with the request's arguments.
+bool isItemStreamCode(int code);

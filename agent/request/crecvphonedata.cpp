@@ -1,0 +1,294 @@
+#include "agent/request/crecvphonedata.h"
+
+#include "agent/request/bulkchannel.h"
+#include "agent/request/recordinghandler.h"
+#include "app/businessmonitor.h"
+#include "app/commandcode.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <mutex>
+
+namespace {
+
+// The handler creators of the subsystems, asked in turn; the first that knows the code wins.
+const QList<BulkHandlerCreator> &builtInHandlerCreators()
+{
+    static const QList<BulkHandlerCreator> creators{
+        // One line per subsystem that builds bulk handlers, e.g.
+        //   createMirrorHandler,        the eight table pulls 140001-140008 (store/)
+        //   createStartupPageHandler,   device state, apps and media (store/)
+    };
+    return creators;
+}
+
+std::mutex overrideMutex;
+std::function<CHandleRecvData *(int)> &handlerOverride()
+{
+    static std::function<CHandleRecvData *(int)> creator;
+    return creator;
+}
+
+std::function<void(int)> &mediaHandlerHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+} // namespace
+
+void setMediaHandlerHook(std::function<void(int)> hook)
+{
+    std::lock_guard<std::mutex> lock(overrideMutex);
+    mediaHandlerHook() = std::move(hook);
+}
+
+bool isBulkHandlerCode(int code)
+{
+    using namespace CommandCode;
+    static const QSet<int> codes{
+        TRADE_PHONE_ANDROID_CONTACT_PHOTO, TRADE_PHONE_ANDROID_CONTACT_LABELS,
+        TRADE_PHONE_ANDROID_LONG_CONNECTION, TRADE_PHONE_ANDROID_QUERY_BYPACKAGENAME,
+        TRADE_PHONE_ANDROID_APP_QUERY, TRADE_PHONE_ANDROID_GET_COMMON_INFO,
+        TRADE_PHONE_ANDROID_GET_MEMORY_INFO, TRADE_PHONE_ANDROID_FTP_INFO, TRADE_PHONE_ANDROID_SIM_GEMINI,
+        TRADE_PHONE_ANDROID_BATTERY_QUERY, TRADE_PHONE_ANDROID_WHETHERROOT, TRADE_PHONE_ANDROID_AUDIO_DATA,
+        TRADE_PHONE_ANDROID_TRAVERSE, TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME,
+        TRADE_PHONE_ANDROID_APP_QUERY_ICONS, TRADE_PHONE_ANDROID_CREATEFOLDER,
+        TRADE_PHONE_ANDROID_CONTACT_PHOTOS, TRADE_PHONE_ANDROID_CONTACT_CHANGE_DATA,
+        TRADE_PHONE_ANDROID_GET_RAW_CONTACTS, TRADE_PHONE_ANDROID_GET_DATA, TRADE_PHONE_ANDROID_GET_CALLS,
+        TRADE_PHONE_ANDROID_GET_GROUPS, TRADE_PHONE_ANDROID_GET_THREADS, TRADE_PHONE_ANDROID_GET_SMS,
+        TRADE_PHONE_ANDROID_GET_CANONICAL_ADDRESSES, TRADE_PHONE_ANDROID_GET_CONSTANT,
+        TRADE_PHONE_ANDROID_GETPIC_NAIL,
+    };
+    return codes.contains(code);
+}
+
+void setBulkHandlerOverride(std::function<CHandleRecvData *(int)> creator)
+{
+    std::lock_guard<std::mutex> lock(overrideMutex);
+    handlerOverride() = std::move(creator);
+}
+
+CHandleRecvData *createBulkHandler(int code)
+{
+    if (!isBulkHandlerCode(code))
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(overrideMutex);
+        if (handlerOverride()) {
+            if (CHandleRecvData *handler = handlerOverride()(code))
+                return handler;
+        }
+    }
+    for (BulkHandlerCreator creator : builtInHandlerCreators()) {
+        if (CHandleRecvData *handler = creator(code))
+            return handler;
+    }
+    return new RecordingHandler(code);
+}
+
+CRecvPhoneData::CRecvPhoneData() = default;
+
+CRecvPhoneData::~CRecvPhoneData()
+{
+    m_running = false;
+    wait();
+}
+
+void CRecvPhoneData::addItem(const BulkItem &item)
+{
+    m_queue.append(item);
+}
+
+void CRecvPhoneData::clearQueue()
+{
+    m_queue.clear();
+}
+
+void CRecvPhoneData::createHandler(const STUSKTRES &item)
+{
+    m_handler.reset();
+    m_handler.reset(createBulkHandler(item.code));
+    if (item.code == CommandCode::TRADE_PHONE_ANDROID_TRAVERSE || item.code == CommandCode::TRADE_PHONE_ANDROID_AUDIO_DATA) {
+        std::function<void(int)> hook;
+        {
+            std::lock_guard<std::mutex> lock(overrideMutex);
+            hook = mediaHandlerHook();
+        }
+        if (hook)
+            hook(item.code);
+    }
+}
+
+void CRecvPhoneData::run()
+{
+    while (m_running) {
+        BulkItem next;
+        bool found = false;
+        {
+            QMutexLocker lock(&phoneDataQueueMutex);
+            if (!m_queue.isEmpty()) {
+                next = m_queue.takeFirst();
+                found = true;
+            }
+        }
+        if (!found) {
+            bulkPause(bulkPacing().workerIdleMs, m_running);
+            continue;
+        }
+        // Handlers are made and run without the queue mutex: their constructors and their work
+        // may queue further requests, which takes it.
+        if (!next.failed) {
+            createHandler(next.item);
+            if (m_handler)
+                m_handler->handle(false, next.item);
+        }
+        // An item of the phone before a reset is still handled to its end, but it must not count
+        // towards the loads of the phone selected since.
+        if (next.generation == bulkGeneration.load())
+            CRecvPhoneDataManager::instance()->report(next.item.code, next.failed);
+        ++m_done;
+        bulkPause(bulkPacing().workerPauseMs, m_running);
+    }
+    m_handler.reset();
+}
+
+namespace {
+std::mutex recvManagerMutex;
+std::atomic<CRecvPhoneDataManager *> recvManager{nullptr};
+} // namespace
+
+CRecvPhoneDataManager *CRecvPhoneDataManager::instance()
+{
+    if (CRecvPhoneDataManager *existing = recvManager.load())
+        return existing;
+    std::lock_guard<std::mutex> lock(recvManagerMutex);
+    if (!recvManager.load())
+        recvManager = new CRecvPhoneDataManager;   // kept until exit
+    return recvManager.load();
+}
+
+CRecvPhoneDataManager::CRecvPhoneDataManager()
+{
+    for (int i = 0; i < workerCount; ++i)
+        m_workers.emplace_back(new CRecvPhoneData);
+}
+
+void CRecvPhoneDataManager::append(const BulkItem &item, quint64 generation, bool checkGeneration)
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    if (checkGeneration && generation != bulkGeneration.load())
+        return;   // an exchange of the phone before the last reset
+    BulkItem queued = item;
+    queued.generation = bulkGeneration.load();
+    m_queue.append(queued);
+}
+
+void CRecvPhoneDataManager::enqueue(const STUSKTRES &item)
+{
+    append(BulkItem{item, false}, 0, false);
+}
+
+void CRecvPhoneDataManager::enqueueFrom(const STUSKTRES &item, quint64 generation)
+{
+    append(BulkItem{item, false}, generation, true);
+}
+
+void CRecvPhoneDataManager::enqueueFailure(const STUSKTRES &item, quint64 generation)
+{
+    append(BulkItem{item, true}, generation, true);
+}
+
+void CRecvPhoneDataManager::clear()
+{
+    m_queue.clear();
+    for (const auto &worker : m_workers)
+        worker->clearQueue();
+    for (const auto &hook : qAsConst(m_clearHooks))
+        hook();
+}
+
+void CRecvPhoneDataManager::stop()
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    m_running = false;
+    for (const auto &worker : m_workers)
+        worker->stop();
+}
+
+bool CRecvPhoneDataManager::waitAll(int msecs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool ended = wait(ulong(qMax(0, msecs)));
+    for (const auto &worker : m_workers)
+        ended = worker->wait(ulong(qMax<qint64>(0, msecs - timer.elapsed()))) && ended;
+    return ended;
+}
+
+void CRecvPhoneDataManager::setLoadReporter(LoadReporter reporter)
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    m_reporter = std::move(reporter);
+}
+
+void CRecvPhoneDataManager::addClearHook(std::function<void()> hook)
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    m_clearHooks.append(std::move(hook));
+}
+
+int CRecvPhoneDataManager::queuedCount() const
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    return m_queue.size();
+}
+
+void CRecvPhoneDataManager::report(int code, bool failed)
+{
+    LoadReporter reporter;
+    {
+        QMutexLocker lock(&phoneDataQueueMutex);
+        reporter = m_reporter;
+    }
+    if (reporter)
+        reporter(code, failed);
+    else
+        BusinessMonitor::instance()->delTask(code, failed);
+}
+
+void CRecvPhoneDataManager::handOut()
+{
+    QVector<int> lengths;
+    for (const auto &worker : m_workers)
+        lengths << worker->queueSize();
+    int chosen = 0;
+    for (const BulkItem &item : qAsConst(m_queue)) {
+        const int target = item.item.code == CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION
+            ? pushWorker : pickShortestQueue(lengths, chosen);
+        if (item.item.code != CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION)
+            chosen = target;
+        m_workers.at(size_t(target))->addItem(item);
+        ++lengths[target];
+    }
+    m_queue.clear();
+}
+
+void CRecvPhoneDataManager::run()
+{
+    for (const auto &worker : m_workers)
+        worker->start(QThread::InheritPriority);
+    while (m_running) {
+        bool handed = false;
+        {
+            QMutexLocker lock(&phoneDataQueueMutex);
+            if (!m_queue.isEmpty()) {
+                handOut();
+                handed = true;
+            }
+        }
+        const BulkPacing pacing = bulkPacing();
+        bulkPause(handed ? pacing.receivePassMs : pacing.receiveIdleMs, m_running);
+    }
+}

@@ -1,0 +1,330 @@
+#include "agent/request/crequestphonedata.h"
+
+#include "agent/request/bulkchannel.h"
+#include "agent/request/bulkstream.h"
+#include "agent/request/crecvphonedata.h"
+#include "app/phonestate.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTcpSocket>
+
+#include <mutex>
+
+namespace {
+
+// Writes through the exchange's socket and hands finished items to the receive side, as long as
+// the exchange still belongs to the current phone.
+class SenderPeer : public BulkStreamPeer
+{
+public:
+    SenderPeer(QTcpSocket *socket, quint64 generation)
+        : m_socket(socket), m_generation(generation) {}
+
+    void write(const QByteArray &bytes) override
+    {
+        m_socket->write(bytes);
+        m_socket->flush();
+    }
+    void deliver(const STUSKTRES &item) override
+    {
+        CRecvPhoneDataManager::instance()->enqueueFrom(item, m_generation);
+    }
+
+private:
+    QTcpSocket *m_socket;
+    quint64 m_generation;
+};
+
+} // namespace
+
+CRequestPhoneData::CRequestPhoneData() = default;
+
+CRequestPhoneData::~CRequestPhoneData()
+{
+    m_running = false;
+    m_abort = true;
+    wait();
+}
+
+void CRequestPhoneData::addRequest(const BulkRequest &request)
+{
+    m_queue.append(request);
+}
+
+void CRequestPhoneData::clearQueue()
+{
+    m_queue.clear();
+    m_abort = true;
+}
+
+bool CRequestPhoneData::aborted(quint64 generation) const
+{
+    return m_abort.load() || !m_running.load() || bulkGeneration.load() != generation;
+}
+
+void CRequestPhoneData::removeRequest(const STUSKTREQ &handled)
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    for (int i = 0; i < m_queue.size(); ++i) {
+        const STUSKTREQ &queued = m_queue.at(i).request;
+        if (queued.sequence == handled.sequence && queued.code == handled.code) {
+            m_queue.removeAt(i);
+            return;
+        }
+    }
+}
+
+void CRequestPhoneData::run()
+{
+    m_socket.reset(new QTcpSocket);
+    while (m_running) {
+        BulkRequest next;
+        {
+            QMutexLocker lock(&phoneDataQueueMutex);
+            if (!m_queue.isEmpty())
+                next = m_queue.first();
+        }
+        if (next.request.type == 0) {
+            bulkPause(bulkPacing().senderIdleMs, m_running);
+            continue;
+        }
+        m_processor.reset(createProcessor(int(next.request.code)));
+        STUSKTRES result;
+        exchange(next, result);
+        removeRequest(next.request);
+        m_processor.reset();
+        ++m_exchanges;
+        bulkPause(bulkPacing().senderGapMs, m_running);
+    }
+    m_socket.reset();
+}
+
+CProcessSocketData *CRequestPhoneData::createProcessor(int code)
+{
+    CProcessSocketData *processor = createBulkProcessor(code);
+    if (dynamic_cast<CDefaultReplyCheck *>(processor)) {
+        delete processor;
+        return nullptr;
+    }
+    return processor;
+}
+
+int CRequestPhoneData::checkReply(const QByteArray &chunk, STUSKTRES &result)
+{
+    if (!m_defaultCheck)
+        m_defaultCheck.reset(new CDefaultReplyCheck);
+    // The default check neither writes nor hands out items.
+    struct NoPeer : BulkStreamPeer
+    {
+        void write(const QByteArray &) override {}
+        void deliver(const STUSKTRES &) override {}
+    } none;
+    return m_defaultCheck->process(none, chunk, result);
+}
+
+void CRequestPhoneData::fail(STUSKTRES &result, quint64 generation)
+{
+    // A page waits for every code it asked for: a failed request counts as done, with its failure.
+    // The ids of a photo or thumbnail stream that never came count as empty items.
+    if (isItemStreamCode(result.code)) {
+        SenderPeer peer(m_socket.get(), generation);
+        CProcessItemStream::deliverMissing(peer, result);
+    }
+    CRecvPhoneDataManager::instance()->enqueueFailure(result, generation);
+}
+
+int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
+{
+    const STUSKTREQ &request = queued.request;
+    const quint64 generation = queued.generation;
+    result.sequence = request.sequence;
+    result.code = int(request.code);
+    result.args = request.arguments;
+    m_defaultCheck.reset();
+    if (!m_socket)
+        m_socket.reset(new QTcpSocket);
+    QTcpSocket *socket = m_socket.get();
+    const BulkPacing pacing = bulkPacing();
+    const int slice = qMax(1, pacing.abortPollMs);
+
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+    // A timed-out waitForConnected gives the attempt up, so the wait cannot be cut into slices to
+    // look at the abort flag: a small event loop waits for the connection, an error, the time limit
+    // or an abort instead.
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(slice);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (aborted(generation) || timer.elapsed() >= pacing.connectMs)
+                loop.quit();
+        });
+        QObject::connect(socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
+        QObject::connect(socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+        socket->connectToHost(agentHost(), quint16(agentPort.load()), QIODevice::ReadWrite);
+        if (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState) {
+            poll.start();
+            loop.exec();
+        }
+        QObject::disconnect(socket, nullptr, &loop, nullptr);
+    }
+    if (aborted(generation)) {
+        socket->abort();
+        return -2;
+    }
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->abort();
+        fail(result, generation);
+        return -1;
+    }
+
+    if (socket->write(request.text.toUtf8()) < 0) {
+        socket->abort();
+        fail(result, generation);
+        return -1;
+    }
+    socket->flush();
+
+    SenderPeer peer(socket, generation);
+    timer.restart();
+    for (;;) {
+        if (aborted(generation)) {
+            socket->abort();
+            return -2;
+        }
+        if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(slice)) {
+            const bool gone = socket->state() != QAbstractSocket::ConnectedState
+                || socket->error() != QAbstractSocket::SocketTimeoutError;
+            if (socket->bytesAvailable() <= 0) {
+                if (gone || timer.elapsed() >= pacing.readMs) {
+                    socket->abort();
+                    fail(result, generation);
+                    return -1;
+                }
+                continue;
+            }
+        }
+        const QByteArray chunk = socket->readAll();
+        timer.restart();
+        const int check = m_processor ? m_processor->process(peer, chunk, result) : checkReply(chunk, result);
+        switch (check) {
+        case BulkComplete:
+            peer.deliver(result);
+            socket->abort();
+            return 0;
+        case BulkItemReady:
+            peer.deliver(result);
+            result.data.clear();
+            result.reply.clear();
+            result.text.clear();
+            break;
+        case BulkFinished:
+            socket->abort();
+            return 0;
+        case BulkFailed:
+            socket->abort();
+            fail(result, generation);
+            return -1;
+        default:
+            break;
+        }
+    }
+}
+
+namespace {
+std::mutex requestManagerMutex;
+std::atomic<CRequestPhoneDataManager *> requestManager{nullptr};
+} // namespace
+
+CRequestPhoneDataManager *CRequestPhoneDataManager::instance()
+{
+    if (CRequestPhoneDataManager *existing = requestManager.load())
+        return existing;
+    std::lock_guard<std::mutex> lock(requestManagerMutex);
+    if (!requestManager.load())
+        requestManager = new CRequestPhoneDataManager;   // kept until exit
+    return requestManager.load();
+}
+
+CRequestPhoneDataManager::CRequestPhoneDataManager()
+{
+    for (int i = 0; i < senderCount; ++i)
+        m_senders.emplace_back(new CRequestPhoneData);
+}
+
+void CRequestPhoneDataManager::enqueue(const STUSKTREQ &request)
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    m_queue.append(BulkRequest{request, bulkGeneration.load()});
+}
+
+void CRequestPhoneDataManager::clear()
+{
+    m_queue.clear();
+    ++bulkGeneration;
+    for (const auto &sender : m_senders)
+        sender->clearQueue();
+}
+
+void CRequestPhoneDataManager::clearAbortFlags()
+{
+    for (const auto &sender : m_senders)
+        sender->clearAbortFlag();
+}
+
+void CRequestPhoneDataManager::stop()
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    m_running = false;
+    for (const auto &sender : m_senders)
+        sender->stop();
+}
+
+bool CRequestPhoneDataManager::waitAll(int msecs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool ended = wait(ulong(qMax(0, msecs)));
+    for (const auto &sender : m_senders)
+        ended = sender->wait(ulong(qMax<qint64>(0, msecs - timer.elapsed()))) && ended;
+    return ended;
+}
+
+int CRequestPhoneDataManager::queuedCount() const
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    return m_queue.size();
+}
+
+void CRequestPhoneDataManager::handOut()
+{
+    QVector<int> lengths;
+    for (const auto &sender : m_senders)
+        lengths << sender->queueSize();
+    int chosen = 0;
+    for (const BulkRequest &request : qAsConst(m_queue)) {
+        chosen = pickShortestQueue(lengths, chosen);
+        m_senders.at(size_t(chosen))->addRequest(request);
+        ++lengths[chosen];
+    }
+    m_queue.clear();
+}
+
+void CRequestPhoneDataManager::run()
+{
+    for (const auto &sender : m_senders)
+        sender->start(QThread::InheritPriority);
+    while (m_running) {
+        {
+            QMutexLocker lock(&phoneDataQueueMutex);
+            if (!m_queue.isEmpty())
+                handOut();
+        }
+        bulkPause(bulkPacing().managerPassMs, m_running);
+    }
+}

@@ -1,0 +1,147 @@
+#include "agent/request/initloadtasks.h"
+
+#include "agent/request/bulkchannel.h"
+#include "agent/request/phonedatarequester.h"
+#include "app/commandcode.h"
+#include "store/dbstatement.h"
+#include "store/phonedatabase.h"
+#include "store/sqliteadmin.h"
+
+std::atomic<int> pendingContactPhotos{0};
+
+namespace {
+// The two id tables; their names are never taken from outside.
+bool isIdTable(const QString &table)
+{
+    return table == QLatin1String("image") || table == QLatin1String("picture");
+}
+
+QStringList takeBatch(QStringList &ids, int size)
+{
+    const QStringList batch = ids.mid(0, size);
+    ids = ids.mid(batch.size());
+    return batch;
+}
+} // namespace
+
+int replaceTableIds(const QString &path, const QString &table, const QStringList &ids)
+{
+    if (!isIdTable(table))
+        return -1;
+    DbConnection db(path, DbModeWrite);
+    if (!db.isOpen() || !db.exec("begin immediate"))
+        return -1;
+    const QByteArray removeAll = "delete from " + table.toLatin1();
+    const QByteArray insert = "insert into " + table.toLatin1() + " (_id) values (?)";
+    if (!db.exec(removeAll.constData())) {
+        db.exec("rollback");
+        return -1;
+    }
+    DbStatement statement(db.handle(), insert.constData());
+    if (!statement.isValid()) {
+        db.exec("rollback");
+        return -1;
+    }
+    for (const QString &id : ids) {
+        statement.bindIntText(1, id);
+        if (!statement.run()) {
+            db.exec("rollback");
+            return -1;
+        }
+        statement.reset();
+    }
+    return db.exec("commit") ? 0 : -1;
+}
+
+int selectTableIds(const QString &path, const QString &table, QStringList *ids)
+{
+    if (!isIdTable(table) || !ids)
+        return -1;
+    DbConnection db(path, DbModeRead);
+    if (!db.isOpen())
+        return -1;
+    const QByteArray select = "select _id from " + table.toLatin1();
+    DbStatement statement(db.handle(), select.constData());
+    if (!statement.isValid())
+        return -1;
+    while (statement.next())
+        ids->append(statement.columnText(0));
+    return statement.done() ? 0 : -1;
+}
+
+int readContactIds(const QString &path, QStringList *ids)
+{
+    if (!ids)
+        return -1;
+    DbConnection db(path, DbModeRead);
+    if (!db.isOpen())
+        return -1;
+    DbStatement statement(db.handle(), "select contact_id from v_all_contacts;");
+    if (!statement.isValid())
+        return -1;
+    while (statement.next())
+        ids->append(statement.columnText(0));
+    return statement.done() ? 0 : -1;
+}
+
+initContactTask::initContactTask(IdReader reader)
+    : m_reader(std::move(reader))
+{
+    if (!m_reader) {
+        m_reader = [](QStringList *ids) { return readContactIds(phoneDatabasePath(), ids) == 0; };
+    }
+}
+
+void initContactTask::run()
+{
+    m_running = true;
+    QStringList ids;
+    if (!m_reader(&ids)) {
+        m_running = false;
+        return;
+    }
+    pendingContactPhotos = ids.size();
+    PhoneDataRequester requester;
+    while (m_running && !ids.isEmpty()) {
+        requester.requestPhoneData(CommandCode::TRADE_PHONE_ANDROID_CONTACT_PHOTOS, takeBatch(ids, batchSize));
+        if (!ids.isEmpty())
+            bulkPause(bulkPacing().photoBatchGapMs, m_running);
+    }
+    m_running = false;
+}
+
+initPicTask::initPicTask(IdReader reader)
+    : m_reader(std::move(reader))
+{
+    if (!m_reader) {
+        m_reader = [](const QString &table) {
+            QStringList ids;
+            selectTableIds(phoneDatabasePath(), table, &ids);
+            return ids;
+        };
+    }
+}
+
+void initPicTask::reset()
+{
+    m_running = false;
+    m_pictures = false;
+    m_images = false;
+}
+
+void initPicTask::run()
+{
+    m_running = true;
+    QStringList images = m_images ? m_reader(QStringLiteral("image")) : QStringList();
+    QStringList pictures = m_pictures ? m_reader(QStringLiteral("picture")) : QStringList();
+    PhoneDataRequester requester;
+    while ((!images.isEmpty() || !pictures.isEmpty()) && m_running) {
+        // An exhausted list still makes its request: the builder refuses it and the load monitor
+        // hears of 160007, as for every other request.
+        requester.requestPhoneData(CommandCode::TRADE_PHONE_ANDROID_GETPIC_NAIL, takeBatch(images, batchSize));
+        requester.requestPhoneData(CommandCode::TRADE_PHONE_ANDROID_GETPIC_NAIL, takeBatch(pictures, batchSize));
+        if (!images.isEmpty() || !pictures.isEmpty())
+            bulkPause(bulkPacing().thumbnailBatchGapMs, m_running);
+    }
+    reset();
+}

@@ -1,0 +1,70 @@
+// The two loaders that follow the first loads of a phone: the contact photos, once the contact
+// tables are mirrored, and the picture thumbnails, once the UI has named the pictures. Both feed the
+// bulk channel in paced batches.
+#pragma once
+
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+// Contact photos still awaited: set to the number of contact ids when the photo loads begin,
+// counted down by the contact-photo handler per photo.
+extern std::atomic<int> pendingContactPhotos;
+
+class initContactTask : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr int batchSize = 300;
+
+    // Reads the selected phone's contact ids; false when the database cannot be read.
+    using IdReader = std::function<bool(QStringList *ids)>;
+    explicit initContactTask(IdReader reader = IdReader());
+
+    void stop() { m_running = false; }
+    bool isRunning() const { return m_running.load(); }
+
+protected:
+    void run() override;
+
+private:
+    IdReader m_reader;
+    std::atomic<bool> m_running{true};
+};
+
+class initPicTask : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr int batchSize = 20;
+
+    // Reads the ids of a table of the selected phone's database ("image" or "picture").
+    using IdReader = std::function<QStringList(const QString &table)>;
+    explicit initPicTask(IdReader reader = IdReader());
+
+    void setLoadPictures(bool ready) { m_pictures = ready; }
+    void setLoadImages(bool ready) { m_images = ready; }
+    bool loadPictures() const { return m_pictures.load(); }
+    bool loadImages() const { return m_images.load(); }
+    void reset();
+    bool isRunning() const { return m_running.load(); }
+
+protected:
+    void run() override;
+
+private:
+    IdReader m_reader;
+    std::atomic<bool> m_running{true};
+    std::atomic<bool> m_pictures{false};
+    std::atomic<bool> m_images{false};
+};
+
+// The id lists the UI names for the thumbnail loader, kept in the phone's database.
+// Deletes every row of the table and inserts one row per id, in one transaction. 0 or -1.
+int replaceTableIds(const QString &path, const QString &table, const QStringList &ids);
+// The ids of the table, in row order. 0 or -1.
+int selectTableIds(const QString &path, const QString &table, QStringList *ids);
+// Every contact id of the phone's contact view. 0 or -1.
+int readContactIds(const QString &path, QStringList *ids);

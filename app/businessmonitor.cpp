@@ -1,0 +1,278 @@
+#include "app/businessmonitor.h"
+
+#include "agent/reply/resultstores.h"
+#include "agent/request/agentstate.h"
+#include "agent/request/aplongconnection.h"
+#include "agent/request/bulkchannel.h"
+#include "agent/request/crecvphonedata.h"
+#include "agent/request/crequestphonedata.h"
+#include "agent/request/initloadtasks.h"
+#include "agent/request/phonedatarequester.h"
+#include "app/appenv.h"
+#include "app/commandcode.h"
+#include "app/marlo.h"
+#include "store/cdbquerythread.h"
+#include "store/chandlerecvdata.h"
+#include "store/phonedatabase.h"
+
+using namespace CommandCode;
+
+namespace {
+std::mutex instanceMutex;
+std::atomic<BusinessMonitor *> monitorInstance{nullptr};
+
+void trace(const QString &text)
+{
+    AppTrace(3, __FILE__, __LINE__, 0, text);
+}
+} // namespace
+
+BusinessMonitor *BusinessMonitor::instance()
+{
+    if (BusinessMonitor *existing = monitorInstance.load())
+        return existing;
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    if (!monitorInstance.load())
+        monitorInstance = new BusinessMonitor;   // kept until exit
+    return monitorInstance.load();
+}
+
+BusinessMonitor::BusinessMonitor()
+{
+    // The notifications reach every QML window through the main window's relay, from any thread.
+    connect(this, &BusinessMonitor::signalResponseDataReady, this,
+            [](bool error, int code, const QStringList &data) { MARLO::sendResponseDataReady(error, code, data); },
+            Qt::DirectConnection);
+    // The handlers' follow-up requests arrive here, in the GUI thread, one after another.
+    connect(ProcessorRequestRoutes::instance(), &ProcessorRequestRoutes::toLoadMonitor, this,
+            &BusinessMonitor::requestData);
+}
+
+void BusinessMonitor::startLoads()
+{
+    {
+        QMutexLocker lock(&phoneDataQueueMutex);
+        m_table.registerAll();
+    }
+    // Sent without the mutex: a receiver that calls back into the monitor must not deadlock.
+    emit signalResponseDataReady(false, TRADE_VL_RESPONSE_ALL_INIT, QStringList{QString()});
+    // The senders may work again before the loads are queued: cleared afterwards, a sender could
+    // take a start-up request while still aborting and drop it, and its page would never complete.
+    CRequestPhoneDataManager::instance()->clearAbortFlags();
+    PhoneDataRequester requester;
+    for (int page : StartupLoadTable::pageOrder())
+        requester.requestStartupLoad(page);
+}
+
+void BusinessMonitor::delTask(int code, bool failed)
+{
+    QMutexLocker reportLock(&m_reportMutex);
+    int finishedPage = 0;
+    {
+        QMutexLocker lock(&phoneDataQueueMutex);
+        if (m_table.isEmpty())
+            return;
+        finishedPage = m_table.finish(code, failed);
+    }
+    if (failed)
+        trace(QStringLiteral("BusinessMonitor::delTask():load of %1 failed").arg(code));
+    if (finishedPage)
+        pageFinished(finishedPage);
+}
+
+void BusinessMonitor::pageFinished(int page)
+{
+    const QStringList progress{QStringLiteral("0")};
+    switch (page) {
+    case TRADE_VL_REQUEST_MAINUI:
+        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, progress);
+        trace(QStringLiteral("BusinessMonitor::delTask():main ui data finished!"));
+        break;
+    case TRADE_VL_REQUEST_CONTACT:
+        queueLocalQuery(QUERY_INSERT_FULL_SPELLING);
+        queueLocalQuery(QUERY_GET_ALL_CONTACT_DATA);
+        queueLocalQuery(QUERY_GET_ALL_CALLS_DATA);
+        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, progress);
+        trace(QStringLiteral("BusinessMonitor::delTask():contacts data finished!"));
+        startContactTask();
+        break;
+    case TRADE_VL_REQUEST_MESSAGE:
+        queueLocalQuery(QUERY_GET_ALL_THREADS_DATA);
+        queueLocalQuery(QUERY_GET_ALL_SMS_DATA);
+        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, progress);
+        trace(QStringLiteral("BusinessMonitor::delTask():sms data finished!"));
+        break;
+    case TRADE_VL_REQUEST_SOFT:
+        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, progress);
+        trace(QStringLiteral("BusinessMonitor::delTask():app data finished!"));
+        break;
+    case TRADE_VL_REQUEST_MUSIC:
+        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, progress);
+        trace(QStringLiteral("BusinessMonitor::delTask():music data finished!"));
+        break;
+    case TRADE_VL_REQUEST_PICTURE:
+        trace(QStringLiteral("BusinessMonitor::delTask():pic data finished!"));
+        break;
+    default:
+        break;
+    }
+}
+
+void BusinessMonitor::queueLocalQuery(int code)
+{
+    LocalQuerySink sink;
+    {
+        std::lock_guard<std::mutex> lock(m_taskMutex);
+        sink = m_localQuerySink;
+    }
+    if (sink)
+        sink(code, QStringList{QString()});
+    else
+        CDBQueryThread::instance()->addQuery(code, QStringList{QString()});
+}
+
+void BusinessMonitor::startContactTask()
+{
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    if (!m_contactTask)
+        m_contactTask = new initContactTask(m_contactIdReader);
+    m_contactTask->start(QThread::InheritPriority);
+}
+
+void BusinessMonitor::run()
+{
+    while (m_running) {
+        QMutexLocker reportLock(&m_reportMutex);
+        bool complete = false;
+        {
+            QMutexLocker lock(&phoneDataQueueMutex);
+            if (m_table.allPagesDone()) {
+                m_table.clearPending();
+                longConnectionOn = true;
+                complete = true;
+            }
+        }
+        if (!complete) {
+            reportLock.unlock();
+            bulkPause(bulkPacing().monitorPassMs, m_running);
+            continue;
+        }
+        emit signalResponseDataReady(false, TRADE_VL_RESPONSE_PICTURE, QStringList{QString()});
+        emit signalResponseDataReady(false, TRADE_VL_RESPONSE_ALL_FINISH, QStringList{QString()});
+        reportLock.unlock();
+        trace(QStringLiteral("BusinessMonitor::run():all data finished!"));
+        std::function<void()> starter;
+        {
+            std::lock_guard<std::mutex> lock(m_taskMutex);
+            starter = m_pushStarter;
+        }
+        if (starter)
+            starter();
+        else
+            APLongConnection::instance()->start(QThread::InheritPriority);
+        if (!ftpReady.load()) {
+            PhoneDataRequester requester;
+            requester.requestPhoneData(TRADE_PHONE_ANDROID_FTP_INFO, QStringList{QString()});
+        }
+    }
+}
+
+void BusinessMonitor::reset()
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    m_table.clear();
+    {
+        std::lock_guard<std::mutex> taskLock(m_taskMutex);
+        if (m_picTask && m_picTask->isRunning())
+            m_picTask->reset();
+        if (m_contactTask && m_contactTask->isRunning())
+            m_contactTask->stop();
+    }
+    CRequestPhoneDataManager::instance()->clear();
+    CRecvPhoneDataManager::instance()->clear();
+}
+
+void BusinessMonitor::stop()
+{
+    {
+        QMutexLocker lock(&phoneDataQueueMutex);
+        m_running = false;
+    }
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    if (m_picTask)
+        m_picTask->reset();
+    if (m_contactTask)
+        m_contactTask->stop();
+}
+
+void BusinessMonitor::setPictureIds(int code, const QStringList &ids)
+{
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    if (!m_picTask)
+        m_picTask = new initPicTask(m_tableIdReader);
+    if (code == TRADE_IMAGE_GETPHOTOS) {
+        replaceTableIds(phoneDatabasePath(), QStringLiteral("image"), ids);
+        m_picTask->setLoadImages(true);
+    } else {
+        replaceTableIds(phoneDatabasePath(), QStringLiteral("picture"), ids);
+        m_picTask->setLoadPictures(true);
+    }
+    if (m_picTask->loadImages() && m_picTask->loadPictures())
+        m_picTask->start(QThread::InheritPriority);
+}
+
+void BusinessMonitor::requestData(int code, QStringList args)
+{
+    PhoneDataRequester requester;
+    requester.requestPhoneData(code, args);
+}
+
+QList<int> BusinessMonitor::pendingCodes(int page) const
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    return m_table.pending(page);
+}
+
+QList<int> BusinessMonitor::failedCodes(int page) const
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    return m_table.failedCodes(page);
+}
+
+bool BusinessMonitor::loading() const
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    return !m_table.isEmpty();
+}
+
+void BusinessMonitor::setLocalQuerySink(LocalQuerySink sink)
+{
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    m_localQuerySink = std::move(sink);
+}
+
+void BusinessMonitor::setPushStarter(std::function<void()> starter)
+{
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    m_pushStarter = std::move(starter);
+}
+
+initContactTask *BusinessMonitor::contactTask() const
+{
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    return m_contactTask;
+}
+
+initPicTask *BusinessMonitor::picTask() const
+{
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    return m_picTask;
+}
+
+void BusinessMonitor::setLoaderIdReaders(std::function<bool(QStringList *)> contactIds,
+                                         std::function<QStringList(const QString &)> tableIds)
+{
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    m_contactIdReader = std::move(contactIds);
+    m_tableIdReader = std::move(tableIds);
+}

@@ -1,0 +1,87 @@
+// The start-up load monitor: when a phone's agent is ready it asks for the data of the six page
+// groups through the bulk channel, keeps what each group still awaits, tells the UI how far loading
+// has got, and once everything is in allows the push connection and asks for the FTP server. It also
+// owns the contact-photo and thumbnail loaders and the reset of the bulk channel on a phone change.
+#pragma once
+
+#include "app/startuploadtable.h"
+
+#include <QRecursiveMutex>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class initContactTask;
+class initPicTask;
+
+class BusinessMonitor : public QThread
+{
+    Q_OBJECT
+public:
+    // The one monitor, created on first use; its signal reaches the UI through the main window.
+    static BusinessMonitor *instance();
+
+    // Registers and requests the start-up loads of the selected phone.
+    void startLoads();
+    // One awaited code has been dealt with; `failed` when its request failed (no connection, no
+    // answer, an error answer, a refused build). A failed code completes its page all the same, so
+    // loading never stalls. Any thread; takes the channel's mutex itself, so callers must not hold it.
+    void delTask(int code, bool failed = false);
+    // Forgets the current phone's loads, stops the loaders and empties the bulk channel.
+    void reset();
+    // Ends the loop within one pass; does not wait.
+    void stop();
+    // The UI's picture id lists (60029 camera pictures, 60030 the other pictures).
+    void setPictureIds(int code, const QStringList &ids);
+
+    // What is still awaited and what failed, per page (diagnostics, the UI's later needs).
+    QList<int> pendingCodes(int page) const;
+    QList<int> failedCodes(int page) const;
+    bool loading() const;
+
+    // Where the local queries of a finished page go, and what starts the push connection; the
+    // defaults are the local-query thread and APLongConnection (tests replace them).
+    using LocalQuerySink = std::function<void(int code, const QStringList &args)>;
+    void setLocalQuerySink(LocalQuerySink sink);
+    void setPushStarter(std::function<void()> starter);
+    // The loaders, made on first need (null before).
+    initContactTask *contactTask() const;
+    initPicTask *picTask() const;
+    // For tests: the reader the loaders made from now on use for their ids.
+    void setLoaderIdReaders(std::function<bool(QStringList *)> contactIds,
+                            std::function<QStringList(const QString &)> tableIds);
+
+public slots:
+    // Follow-up requests of the bulk handlers, queued on the bulk channel.
+    void requestData(int code, QStringList args);
+
+signals:
+    void signalResponseDataReady(bool error, int code, QStringList data);
+
+protected:
+    void run() override;
+
+private:
+    BusinessMonitor();
+    void pageFinished(int page);
+    void startContactTask();
+    void queueLocalQuery(int code);
+
+    StartupLoadTable m_table;             // guarded by phoneDataQueueMutex
+    // Held from a code's removal to the end of its page's notifications, and from the loop's finding
+    // that everything is in to the end of its own: the UI hears every page before the end of all.
+    // Recursive: a receiver in the same thread may report again while a notification is sent.
+    QRecursiveMutex m_reportMutex;
+    std::atomic<bool> m_running{true};
+
+    mutable std::mutex m_taskMutex;       // guards the loaders' pointers and the hooks below
+    initContactTask *m_contactTask = nullptr;   // no parent, kept until exit
+    initPicTask *m_picTask = nullptr;           // no parent, kept until exit
+    LocalQuerySink m_localQuerySink;
+    std::function<void()> m_pushStarter;
+    std::function<bool(QStringList *)> m_contactIdReader;
+    std::function<QStringList(const QString &)> m_tableIdReader;
+};

@@ -1,0 +1,105 @@
+// Runs the screen tests of tests/qml_screens with the program's resources and a fake DataPool:
+// every pool records what the screens send, and the test hands notifications to every pool.
+#include "app/qmltypes.h"
+
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QVariantMap>
+#include <QtQuickTest>
+
+class FakePoolHub;
+
+// Stands in for the program's DataPool: the same signals and the slots the screens call.
+class FakeDataPool : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FakeDataPool(QObject *parent = nullptr);
+    ~FakeDataPool() override;
+
+signals:
+    void signalResponseDataReady(bool error, int code, QStringList data);
+    void signalNotifyUI(bool error, int code, QStringList data);
+
+public slots:
+    void slotRequestData(int code, QStringList args);
+    void slotResponseNotifyUI(bool error, int code, QStringList args);
+    void slotChangeCursor(int shape);
+};
+
+// What every fake pool sent, in order, and the way to reach every pool.
+class FakePoolHub : public QObject
+{
+    Q_OBJECT
+public:
+    static FakePoolHub *instance()
+    {
+        static FakePoolHub hub;
+        return &hub;
+    }
+    QList<FakeDataPool *> pools;
+    QVariantList sent;
+
+    Q_INVOKABLE void notify(bool error, int code, const QStringList &data)
+    {
+        for (FakeDataPool *pool : QList<FakeDataPool *>(pools))
+            emit pool->signalNotifyUI(error, code, data);
+    }
+    Q_INVOKABLE void respond(bool error, int code, const QStringList &data)
+    {
+        for (FakeDataPool *pool : QList<FakeDataPool *>(pools))
+            emit pool->signalResponseDataReady(error, code, data);
+    }
+    Q_INVOKABLE QVariantList requests() const { return sent; }
+    Q_INVOKABLE void clear() { sent.clear(); }
+    void record(const QString &kind, bool error, int code, const QStringList &data)
+    {
+        sent.append(QVariantMap{{"kind", kind}, {"error", error}, {"code", code}, {"data", data}});
+    }
+};
+
+FakeDataPool::FakeDataPool(QObject *parent) : QObject(parent)
+{
+    FakePoolHub::instance()->pools.append(this);
+}
+
+FakeDataPool::~FakeDataPool()
+{
+    FakePoolHub::instance()->pools.removeAll(this);
+}
+
+void FakeDataPool::slotRequestData(int code, QStringList args)
+{
+    FakePoolHub::instance()->record(QStringLiteral("request"), false, code, args);
+}
+
+void FakeDataPool::slotResponseNotifyUI(bool error, int code, QStringList args)
+{
+    FakePoolHub::instance()->record(QStringLiteral("window"), error, code, args);
+}
+
+void FakeDataPool::slotChangeCursor(int shape)
+{
+    FakePoolHub::instance()->record(QStringLiteral("cursor"), false, shape, {});
+}
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        registerMarloResources();
+        qmlRegisterType<FakeDataPool>("MyDataPool", 1, 1, "DataPool");
+        engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), FakePoolHub::instance());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "qml_screens", QUICK_TEST_SOURCE_DIR, &setup);
+}
+#include "qml_screens_main.moc"

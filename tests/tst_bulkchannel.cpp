@@ -1,0 +1,463 @@
+// The bulk channel end to end against the fake phone agent: the start-up loads of every page reach
+// the handlers of their codes and complete their pages (also when a request fails), the loaders
+// pace their batches, a phone change aborts at once, and pushed messages are handled in order.
+#include "agent/reply/resultstores.h"
+#include "agent/request/agentstate.h"
+#include "agent/request/bulkchannel.h"
+#include "agent/request/crecvphonedata.h"
+#include "agent/request/crequestphonedata.h"
+#include "agent/request/initloadtasks.h"
+#include "agent/request/phonedatarequester.h"
+#include "agent/request/reqtabuilder.h"
+#include "app/businessmonitor.h"
+#include "app/commandcode.h"
+#include "app/phonestate.h"
+#include "app/uinotifier.h"
+#include "fakes/fakeagent.h"
+#include "store/chandlerecvdata.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace CommandCode;
+
+namespace {
+
+struct Handled
+{
+    STUSKTRES item;
+    QThread *thread = nullptr;
+};
+QMutex handledMutex;
+QList<Handled> handledItems;
+// A handler of this code waits for `release` once, after signalling `entered`.
+std::atomic<int> blockOnce{0};
+QSemaphore entered;
+QSemaphore release;
+
+QList<Handled> handled(int code)
+{
+    QMutexLocker lock(&handledMutex);
+    QList<Handled> found;
+    for (const Handled &h : handledItems) {
+        if (h.item.code == code)
+            found << h;
+    }
+    return found;
+}
+
+class RecordingTestHandler : public CHandleRecvData
+{
+public:
+    void handle(bool, STUSKTRES item) override
+    {
+        int expected = item.code;
+        if (blockOnce.compare_exchange_strong(expected, 0)) {
+            entered.release();
+            release.acquire();
+        }
+        QMutexLocker lock(&handledMutex);
+        handledItems << Handled{item, QThread::currentThread()};
+    }
+};
+
+// The table pulls and the thumbnail request as the agent expects them, for the builders the store
+// and media sides provide.
+class TableBuilder : public CBulidJson
+{
+public:
+    explicit TableBuilder(int code) : m_code(code) {}
+    STUSKTREQ build(QStringList arguments) override
+    {
+        if (arguments.size() != 1)
+            return STUSKTREQ();
+        return reqta::agentRequest(m_code, "[{\"cmd\":\"" + arguments.first() + "\"}]$", true);
+    }
+
+private:
+    int m_code;
+};
+
+class ThumbnailBuilder : public CBulidJson
+{
+public:
+    STUSKTREQ build(QStringList arguments) override
+    {
+        if (arguments.isEmpty())
+            return STUSKTREQ();
+        STUSKTREQ request = reqta::agentRequest(
+            TRADE_PHONE_ANDROID_GETPIC_NAIL,
+            "{\"cmd\":\"getThumbnail\",\"paths\":[\"" + arguments.join("\",\"") + "\"]}$", true);
+        request.arguments = arguments;
+        return request;
+    }
+};
+
+// Waits for the end of the loads; on a time-out says what is still awaited.
+bool waitForAllFinished(QSignalSpy &ui, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        for (const QList<QVariant> &signal : ui) {
+            if (signal.at(1).toInt() == TRADE_VL_RESPONSE_ALL_FINISH)
+                return true;
+        }
+        QTest::qWait(5);
+    }
+    for (int page : StartupLoadTable::pageOrder()) {
+        for (int code : BusinessMonitor::instance()->pendingCodes(page))
+            qWarning("page %d still awaits %d", page, code);
+    }
+    return false;
+}
+
+QStringList numbered(const QString &prefix, int count)
+{
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << prefix + QString::number(i);
+    return ids;
+}
+
+} // namespace
+
+class BulkChannelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void startupLoadsCompleteEveryPage_data();
+    void startupLoadsCompleteEveryPage();
+    void refusedBuildIsReported();
+    void pictureIdsStartTheThumbnailLoader();
+    void contactPhotoBatches();
+    void thumbnailBatches();
+    void phoneChangeAbortsAtOnce();
+    void pushedMessagesInOrder();
+    void lateItemOfThePreviousPhoneCountsForNothing();
+    void appIconsInLockStep();
+
+private:
+    FakePhoneAgent m_agent;
+    std::atomic<int> m_pushStarts{0};
+    QList<int> m_localQueries;
+    QList<int> m_mediaHandlers;
+    QMutex m_mediaMutex;
+    BulkPacing m_pacing;
+};
+
+void BulkChannelTest::initTestCase()
+{
+    registerSessionMetaTypes();
+    m_pacing.managerPassMs = 5;
+    m_pacing.senderIdleMs = 5;
+    m_pacing.senderGapMs = 5;
+    m_pacing.connectMs = 10000;
+    m_pacing.readMs = 10000;
+    m_pacing.receiveIdleMs = 5;
+    m_pacing.receivePassMs = 2;
+    m_pacing.workerIdleMs = 5;
+    m_pacing.workerPauseMs = 1;
+    m_pacing.photoBatchGapMs = 120;
+    m_pacing.thumbnailBatchGapMs = 120;
+    m_pacing.monitorPassMs = 5;
+    m_pacing.abortPollMs = 5;
+    setBulkPacing(m_pacing);
+
+    QVERIFY(m_agent.listen() != 0);
+    setAgentHost(QStringLiteral("127.0.0.1"));
+    agentPort = m_agent.port();
+
+    setBulkBuilderOverride([](int code) -> CBulidJson * {
+        if (code >= TRADE_PHONE_ANDROID_GET_RAW_CONTACTS && code <= TRADE_PHONE_ANDROID_GET_CONSTANT)
+            return new TableBuilder(code);
+        if (code == TRADE_PHONE_ANDROID_GETPIC_NAIL)
+            return new ThumbnailBuilder;
+        return nullptr;
+    });
+    setBulkHandlerOverride([](int) { return new RecordingTestHandler; });
+    setMediaHandlerHook([this](int code) {
+        QMutexLocker lock(&m_mediaMutex);
+        m_mediaHandlers << code;
+    });
+    BusinessMonitor *monitor = BusinessMonitor::instance();
+    monitor->setPushStarter([this] { ++m_pushStarts; });
+    monitor->setLocalQuerySink([this](int code, const QStringList &) { m_localQueries << code; });
+    monitor->setLoaderIdReaders([](QStringList *ids) { *ids = QStringList{"7", "9"}; return true; },
+                                [](const QString &) { return QStringList(); });
+
+    CRecvPhoneDataManager::instance()->start();
+    CRequestPhoneDataManager::instance()->start();
+    monitor->start();
+}
+
+void BulkChannelTest::init()
+{
+    BusinessMonitor::instance()->reset();
+    CRequestPhoneDataManager::instance()->clearAbortFlags();
+    m_agent.clearScripts();
+    QVERIFY(m_agent.loadCannedPhone(testsupport::fixturePath(QStringLiteral("fakephone"))) > 0);
+    m_agent.setItems(QStringLiteral("contact_photos"), {{"7", "PHOTO7"}, {"9", "PHOTO9"}});
+    m_agent.clearRecord();
+    QMutexLocker lock(&handledMutex);
+    handledItems.clear();
+    m_localQueries.clear();
+    m_pushStarts = 0;
+    QMutexLocker mediaLock(&m_mediaMutex);
+    m_mediaHandlers.clear();
+}
+
+void BulkChannelTest::cleanupTestCase()
+{
+    BusinessMonitor::instance()->stop();
+    CRequestPhoneDataManager::instance()->stop();
+    CRecvPhoneDataManager::instance()->stop();
+    QVERIFY(BusinessMonitor::instance()->wait(5000));
+    QVERIFY(CRequestPhoneDataManager::instance()->waitAll(5000));
+    QVERIFY(CRecvPhoneDataManager::instance()->waitAll(5000));
+    if (initContactTask *task = BusinessMonitor::instance()->contactTask())
+        task->wait(5000);
+}
+
+void BulkChannelTest::startupLoadsCompleteEveryPage_data()
+{
+    QTest::addColumn<QString>("failing");   // the command the agent fails, if any
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("failedPage");
+    QTest::addColumn<int>("failedCode");
+    QTest::newRow("every request answered") << QString() << QByteArray() << 0 << 0;
+    QTest::newRow("the battery query fails") << "battery_query" << QByteArray(R"({"state":"error"}$)")
+                                             << int(TRADE_VL_REQUEST_MAINUI) << int(TRADE_PHONE_ANDROID_BATTERY_QUERY);
+    QTest::newRow("a phone without apps") << "app_query" << QByteArray(R"({"total":0}$)")
+                                          << int(TRADE_VL_REQUEST_SOFT) << int(TRADE_PHONE_ANDROID_APP_QUERY);
+    QTest::newRow("the agent drops the sms table") << "new_getSms" << QByteArray(R"([{"_id":"1"}])")
+                                                   << int(TRADE_VL_REQUEST_MESSAGE) << int(TRADE_PHONE_ANDROID_GET_SMS);
+}
+
+void BulkChannelTest::startupLoadsCompleteEveryPage()
+{
+    QFETCH(QString, failing);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, failedPage);
+    QFETCH(int, failedCode);
+    if (!failing.isEmpty())
+        m_agent.answer(failing, FakeAgentReply::raw(answer).thenClose());
+    ftpReady = false;
+    longConnectionOn = false;
+    QSignalSpy ui(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+
+    BusinessMonitor::instance()->startLoads();
+    QVERIFY(waitForAllFinished(ui, 15000));
+
+    QList<int> codes;
+    for (const QList<QVariant> &signal : ui)
+        codes << signal.at(1).toInt();
+    QCOMPARE(codes, (QList<int>{TRADE_VL_RESPONSE_ALL_INIT, TRADE_VL_REQUEST_MAINUI, TRADE_VL_REQUEST_MAINUI,
+                                TRADE_VL_REQUEST_MAINUI, TRADE_VL_REQUEST_MAINUI, TRADE_VL_REQUEST_MAINUI,
+                                TRADE_VL_RESPONSE_PICTURE, TRADE_VL_RESPONSE_ALL_FINISH}));
+    QVERIFY(longConnectionOn.load());
+    QTRY_COMPARE(m_pushStarts.load(), 1);
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("ftp_info"), 1, 5000));
+    std::sort(m_localQueries.begin(), m_localQueries.end());
+    QCOMPARE(m_localQueries, (QList<int>{QUERY_INSERT_FULL_SPELLING, QUERY_GET_ALL_CONTACT_DATA, QUERY_GET_ALL_CALLS_DATA,
+                                         QUERY_GET_ALL_THREADS_DATA, QUERY_GET_ALL_SMS_DATA}));
+
+    {
+        QMutexLocker lock(&m_mediaMutex);
+        QVERIFY(m_mediaHandlers.contains(TRADE_PHONE_ANDROID_TRAVERSE));
+        QVERIFY(m_mediaHandlers.contains(TRADE_PHONE_ANDROID_AUDIO_DATA));
+    }
+    // Every registered code reached its handler, but the failed one.
+    for (int page : StartupLoadTable::pageOrder()) {
+        for (int code : StartupLoadTable::registeredCodes(page)) {
+            QVERIFY2(handled(code).size() == (code == failedCode ? 0 : 1),
+                     qPrintable(QStringLiteral("code %1 handled %2 times; failed on page %3: %4")
+                                    .arg(code).arg(handled(code).size()).arg(page)
+                                    .arg(BusinessMonitor::instance()->failedCodes(page).size())));
+        }
+        QCOMPARE(BusinessMonitor::instance()->failedCodes(page),
+                 page == failedPage ? QList<int>{failedCode} : QList<int>());
+    }
+    if (failedCode != TRADE_PHONE_ANDROID_GET_SMS) {
+        const QByteArray sms = handled(TRADE_PHONE_ANDROID_GET_SMS).first().item.reply;
+        QCOMPARE(sms.count("\"_id\""), 3);
+        QVERIFY(sms.startsWith('[') && sms.endsWith("]$"));
+    }
+    // The contact page's end starts the photo loader: both photos arrive, paired with their ids.
+    QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_CONTACT_PHOTOS).size(), 2, 5000);
+    QCOMPARE(pendingContactPhotos.load(), 2);
+    const QList<Handled> photos = handled(TRADE_PHONE_ANDROID_CONTACT_PHOTOS);
+    for (const Handled &photo : photos)
+        QCOMPARE(photo.item.reply, "PHOTO" + photo.item.text.toUtf8());
+}
+
+void BulkChannelTest::refusedBuildIsReported()
+{
+    // A report on an empty table changes nothing and tells the UI nothing.
+    QSignalSpy ui(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    BusinessMonitor::instance()->delTask(TRADE_PHONE_ANDROID_GET_COMMON_INFO);
+    QTest::qWait(20);
+    QVERIFY(ui.isEmpty());
+
+    initContactTask *photoLoader = BusinessMonitor::instance()->contactTask();
+    QVERIFY(photoLoader);   // made when the first loads' contact page ended
+    ftpReady = true;
+    BusinessMonitor::instance()->startLoads();
+    // A table pull asked without its command name is refused and counted as a failed load.
+    PhoneDataRequester requester;
+    const int before = CRequestPhoneDataManager::instance()->queuedCount();
+    requester.requestPhoneData(TRADE_PHONE_ANDROID_GET_RAW_CONTACTS, {});
+    QVERIFY(CRequestPhoneDataManager::instance()->queuedCount() <= before);
+    QVERIFY(BusinessMonitor::instance()->failedCodes(TRADE_VL_REQUEST_CONTACT)
+                .contains(TRADE_PHONE_ANDROID_GET_RAW_CONTACTS));
+    // A code the channel does not carry does nothing.
+    requester.requestPhoneData(TRADE_PHONE_ANDROID_SMS_SEND, {QStringLiteral("x")});
+    requester.requestStartupLoad(7007);
+    QVERIFY(waitForAllFinished(ui, 15000));
+    // The contact page ended again: the same photo loader runs again; the FTP server is up already.
+    QCOMPARE(BusinessMonitor::instance()->contactTask(), photoLoader);
+    QTest::qWait(100);
+    QVERIFY(m_agent.messagesFor(QStringLiteral("ftp_info")).isEmpty());
+    ftpReady = false;
+}
+
+void BulkChannelTest::pictureIdsStartTheThumbnailLoader()
+{
+    BusinessMonitor *monitor = BusinessMonitor::instance();
+    monitor->setPictureIds(TRADE_IMAGE_GETIMGLIB, {QStringLiteral("3")});
+    QThread *loader = monitor->picTask();
+    QVERIFY(loader);
+    QTest::qWait(30);
+    QVERIFY(!loader->isRunning() && !loader->isFinished());   // waits for the other list
+    monitor->setPictureIds(TRADE_IMAGE_GETPHOTOS, {QStringLiteral("1")});
+    QCOMPARE(static_cast<QThread *>(monitor->picTask()), loader);
+    QTRY_VERIFY_WITH_TIMEOUT(loader->isFinished(), 5000);
+}
+
+void BulkChannelTest::contactPhotoBatches()
+{
+    initContactTask task([](QStringList *ids) { *ids = numbered(QString(), 650); return true; });
+    QElapsedTimer paced;
+    paced.start();
+    task.start();
+    QVERIFY(task.wait(10000));
+    // One batch per interval: the third is queued two intervals after the first.
+    QVERIFY(paced.elapsed() >= 2 * m_pacing.photoBatchGapMs);
+    QCOMPARE(pendingContactPhotos.load(), 650);
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("contact_photos"), 3, 5000));
+    const QList<FakeAgentMessage> requests = m_agent.messagesFor(QStringLiteral("contact_photos"));
+    QList<int> sizes;
+    for (const FakeAgentMessage &m : requests)
+        sizes << m.fields.value("id").toString().split(',').size();
+    std::sort(sizes.begin(), sizes.end());
+    QCOMPARE(sizes, (QList<int>{50, 300, 300}));
+    // Every id gets its item (empty for the ids the phone has no photo of), so counting reaches zero.
+    QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_CONTACT_PHOTOS).size(), 650, 10000);
+}
+
+void BulkChannelTest::thumbnailBatches()
+{
+    initPicTask task([](const QString &table) {
+        return table == QLatin1String("image") ? numbered("i", 25) : numbered("p", 3);
+    });
+    task.setLoadImages(true);
+    task.setLoadPictures(true);
+    task.start();
+    QVERIFY(task.wait(10000));
+    QVERIFY(!task.loadImages() && !task.loadPictures());
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("getThumbnail"), 3, 5000));
+    QTest::qWait(100);
+    const QList<FakeAgentMessage> requests = m_agent.messagesFor(QStringLiteral("getThumbnail"));
+    QCOMPARE(requests.size(), 3);
+    QList<int> sizes;
+    for (const FakeAgentMessage &m : requests)
+        sizes << m.fields.value("paths").toArray().size();
+    std::sort(sizes.begin(), sizes.end());
+    QCOMPARE(sizes, (QList<int>{3, 5, 20}));
+    QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_GETPIC_NAIL).size(), 28, 5000);
+}
+
+void BulkChannelTest::phoneChangeAbortsAtOnce()
+{
+    m_agent.silence(QStringLiteral("audio_data"));
+    PhoneDataRequester requester;
+    requester.requestPhoneData(TRADE_PHONE_ANDROID_AUDIO_DATA, {});
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("audio_data"), 1, 5000));
+    auto exchanges = [] {
+        int n = 0;
+        for (int i = 0; i < CRequestPhoneDataManager::senderCount; ++i)
+            n += CRequestPhoneDataManager::instance()->sender(i)->exchangesDone();
+        return n;
+    };
+    const int before = exchanges();
+    QElapsedTimer timer;
+    timer.start();
+    BusinessMonitor::instance()->reset();
+    QTRY_VERIFY_WITH_TIMEOUT(exchanges() > before, 1000);
+    QVERIFY2(timer.elapsed() < 500, "the silent exchange ends within a fraction of a second");
+    QCOMPARE(CRequestPhoneDataManager::instance()->queuedCount(), 0);
+    QTest::qWait(50);
+    QVERIFY(handled(TRADE_PHONE_ANDROID_AUDIO_DATA).isEmpty());
+
+    // Until the next loads clear the abort flags, queued work is dropped unanswered.
+    requester.requestPhoneData(TRADE_PHONE_ANDROID_BATTERY_QUERY, {});
+    QTest::qWait(100);
+    QVERIFY(handled(TRADE_PHONE_ANDROID_BATTERY_QUERY).isEmpty());
+}
+
+void BulkChannelTest::pushedMessagesInOrder()
+{
+    for (int i = 0; i < 30; ++i) {
+        STUSKTRES message;
+        message.code = TRADE_PHONE_ANDROID_LONG_CONNECTION;
+        message.sequence = i;
+        CRecvPhoneDataManager::instance()->enqueue(message);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_LONG_CONNECTION).size(), 30, 5000);
+    const QList<Handled> messages = handled(TRADE_PHONE_ANDROID_LONG_CONNECTION);
+    for (int i = 0; i < messages.size(); ++i) {
+        QCOMPARE(messages.at(i).item.sequence, qint64(i));
+        QCOMPARE(messages.at(i).thread, messages.first().thread);
+    }
+}
+
+
+void BulkChannelTest::lateItemOfThePreviousPhoneCountsForNothing()
+{
+    blockOnce = TRADE_PHONE_ANDROID_GET_MEMORY_INFO;
+    BusinessMonitor *monitor = BusinessMonitor::instance();
+    monitor->startLoads();
+    QVERIFY(entered.tryAcquire(1, 5000));   // the old phone's memory reply is being handled
+    m_agent.silence(QStringLiteral("get_memory_info"));
+    monitor->reset();
+    monitor->startLoads();                  // the new phone's loads
+    release.release();
+    QTest::qWait(150);
+    QVERIFY(monitor->pendingCodes(TRADE_VL_REQUEST_MAINUI).contains(TRADE_PHONE_ANDROID_GET_MEMORY_INFO));
+}
+
+void BulkChannelTest::appIconsInLockStep()
+{
+    m_agent.setAppIcons({{R"({"packageName":"com.a","versionCode":"1"})", QByteArray("\x89PNG$#a", 8)},
+                         {R"({"packageName":"com.b","versionCode":"2"})", "PNGB"}});
+    PhoneDataRequester requester;
+    requester.requestPhoneData(TRADE_PHONE_ANDROID_APP_QUERY_ICONS, {});
+    QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_APP_QUERY_ICONS).size(), 2, 5000);
+    // Two workers may handle them in either order.
+    QList<Handled> icons = handled(TRADE_PHONE_ANDROID_APP_QUERY_ICONS);
+    std::sort(icons.begin(), icons.end(), [](const Handled &a, const Handled &b) { return a.item.data < b.item.data; });
+    QCOMPARE(icons.at(0).item.data, QByteArray(R"({"packageName":"com.a","versionCode":"1"}$)"));
+    QCOMPARE(fakeagent::unescape(icons.at(0).item.reply.chopped(1)), QByteArray("\x89PNG$#a", 8));
+    QCOMPARE(icons.at(1).item.data, QByteArray(R"({"packageName":"com.b","versionCode":"2"}$)"));
+    QCOMPARE(icons.at(1).item.reply, QByteArray("PNGB$"));
+    QCOMPARE(m_agent.messagesFor(QString()).size(), 4);   // the go-aheads, one per header and icon
+}
+
+QTEST_MAIN(BulkChannelTest)
+#include "tst_bulkchannel.moc"

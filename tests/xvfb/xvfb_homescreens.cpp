@@ -1,0 +1,270 @@
+// The home page's states in a real window: a phone plugged in through the fake USB source and
+// listed by the fake adb client, the connect click carried to the device manager, then the
+// session's notifications driving the connected page, a failed agent set-up and the USB guide.
+#include "app/appstartup.h"
+#include "app/commandcode.h"
+#include "app/marlo.h"
+#include "app/shellseams.h"
+#include "device/devicemanager.h"
+#include "device/winmessageproc.h"
+#include "fakes/phonetestenv.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWidget>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+using testsupport::FakeAdb;
+using testsupport::FakeUsbSource;
+
+namespace {
+
+const QString serial = QStringLiteral("HT4CTJT01234");
+
+QQuickItem *findItem(QQuickItem *root, const char *name)
+{
+    return root->findChild<QQuickItem *>(QLatin1String(name));
+}
+
+} // namespace
+
+class XvfbHomeScreensTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void noDeviceShowsBothCards();
+    void pluggedPhoneIsListed();
+    void connectClickReachesDeviceManager();
+    void connectedPageShowsThePhone();
+    void failedAgentReturnsToConnectionChoice();
+    void usbDebuggingGuide();
+    void wlanHelpWindow();
+    void otherAreaWithoutPhone();
+
+private:
+    QImage shoot(const QString &name);
+    QQuickItem *root() const { return m_window->mainView()->rootObject(); }
+    QString homeState() const { return findItem(root(), "homeUi")->property("state").toString(); }
+    void click(QQuickItem *item);
+
+    std::unique_ptr<testsupport::PhoneTestEnv> m_env;
+    WinMessageProc m_proc;
+    MARLO *m_window = nullptr;
+};
+
+QImage XvfbHomeScreensTest::shoot(const QString &name)
+{
+    QCoreApplication::processEvents();
+    QTest::qWait(350);   // let the short animations settle
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QImage shot = screen->grabWindow(0, m_window->x(), m_window->y(), m_window->width(), m_window->height())
+                            .toImage();
+    QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
+    shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/") + name);
+    return shot;
+}
+
+void XvfbHomeScreensTest::click(QQuickItem *item)
+{
+    QVERIFY(item);
+    QVERIFY(item->isVisible());
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void XvfbHomeScreensTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    m_env = std::make_unique<testsupport::PhoneTestEnv>();
+    m_proc.attach(&m_env->usb());
+    // The device manager's place in the window, as the phone session wires it.
+    shellSeams().connectDeviceManager = [this](MARLO *window) {
+        DeviceManager *manager = DeviceManager::instance();
+        connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, manager, &DeviceManager::slotDeviceChanged);
+        connect(window, &MARLO::signalNotifyFromUi, manager, &DeviceManager::slotNotifyFromUi);
+    };
+    MARLO::setApplicationFolder(m_env->home());
+    m_window = startMarlo();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+    QVERIFY(root());
+}
+
+void XvfbHomeScreensTest::noDeviceShowsBothCards()
+{
+    QCOMPARE(homeState(), QStringLiteral("noDevices"));
+    QQuickItem *select = findItem(root(), "connectSelect");
+    QVERIFY(select && select->isVisible());
+    QCOMPARE(select->property("usbPhonesPresent").toBool(), false);
+    const QImage shot = shoot(QStringLiteral("home-1-no-device.png"));
+    // The two card icons: the blue USB tile and the green WLAN tile.
+    const QQuickItem *usb = findItem(root(), "usbIcon");
+    const QQuickItem *wifi = findItem(root(), "wifiIcon");
+    QVERIFY(usb && wifi);
+    const QColor usbColour = shot.pixelColor(usb->mapToScene(QPointF(20, 57)).toPoint());
+    const QColor wifiColour = shot.pixelColor(wifi->mapToScene(QPointF(20, 57)).toPoint());
+    QVERIFY2(usbColour.blue() > usbColour.red() + 60, qPrintable(usbColour.name()));
+    QVERIFY2(wifiColour.green() > wifiColour.red() + 40, qPrintable(wifiColour.name()));
+}
+
+void XvfbHomeScreensTest::pluggedPhoneIsListed()
+{
+    m_env->adb().setRules({FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({{serial, "device"}}))});
+    m_env->usb().plug(FakeUsbSource::phone(serial));
+    QQuickItem *select = findItem(root(), "connectSelect");
+    QTRY_COMPARE(select->property("usbPhonesPresent").toBool(), true);
+    QCOMPARE(select->property("currentId").toString(), serial);
+    QCOMPARE(select->property("currentName").toString(), QStringLiteral("Android phone"));
+    shoot(QStringLiteral("home-2-phone-listed.png"));
+}
+
+void XvfbHomeScreensTest::connectClickReachesDeviceManager()
+{
+    QSignalSpy fromUi(m_window, &MARLO::signalNotifyFromUi);
+    QSignalSpy started(DeviceManager::instance(), &DeviceManager::signalStartAdbManager);
+    click(findItem(root(), "usbConnectButton"));
+    QCOMPARE(fromUi.count(), 1);
+    QCOMPARE(fromUi.first().at(0).toLongLong(), qint64(CommandCode::OPEN_USB_CONNECTTION));
+    QCOMPARE(fromUi.first().at(1).toStringList(), QStringList{serial});
+    // The fake adb lists the phone as ready: the manager hands it to the agent set-up.
+    QTRY_COMPARE(started.count(), 1);
+    QCOMPARE(started.first().at(0).toString(), serial);
+
+    QQuickItem *select = findItem(root(), "connectSelect");
+    QVERIFY(select->property("connectingShown").toBool());
+    QCOMPARE(root()->property("connectingTips").toString(), QStringLiteral("正在连接……"));
+    MARLO::sendNotifyUI(false, CommandCode::INSTALL_ANDRIOD_APK_START, {QStringLiteral("startSetup")});
+    QTRY_COMPARE(root()->property("connectingTips").toString(), QStringLiteral("正在安装守护……"));
+    shoot(QStringLiteral("home-3-connecting.png"));
+}
+
+void XvfbHomeScreensTest::connectedPageShowsThePhone()
+{
+    MARLO::sendNotifyUI(false, CommandCode::INSTALL_ANDRIOD_APK_FINISHED, {QStringLiteral("finishedSetup")});
+    MARLO::sendNotifyUI(false, CommandCode::USB_CONECT_SUCESS, {QStringLiteral("Pixel 7")});
+    MARLO::sendNotifyUI(false, CommandCode::TRADE_VL_RESPONSE_ALL_INIT, {});
+    MARLO::sendNotifyUI(false, CommandCode::TRADE_PHONE_ANDROID_BATTERY_QUERY, {QStringLiteral("{\"level\":\"860\"}")});
+    MARLO::sendNotifyUI(false, CommandCode::TRADE_PHONE_ANDROID_WHETHERROOT, {QStringLiteral("{\"root\":\"0\"}")});
+    MARLO::sendNotifyUI(false, CommandCode::TRADE_PHONE_ANDROID_GET_MEMORY_INFO,
+                        {QStringLiteral("{\"self_total\":\"27917287424\",\"self_available\":\"9663676416\","
+                                        "\"sd_total\":\"62277025792\",\"sd_available\":\"51539607552\"}")});
+    MARLO::sendNotifyUI(false, CommandCode::TRADE_PHONE_ANDROID_FLOW_CALL_SMS,
+                        {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("4000"), QStringLiteral("128")});
+    MARLO::sendNotifyUI(false, CommandCode::TRADE_VL_RESPONSE_PICTURE, {});
+    MARLO::sendNotifyUI(false, CommandCode::TRADE_VL_RESPONSE_ALL_FINISH, {});
+    QTRY_COMPARE(homeState(), QStringLiteral("connected"));
+
+    QQuickItem *bottom = findItem(root(), "homeBottom");
+    QVERIFY(bottom && bottom->isVisible());
+    QTRY_COMPARE(bottom->property("loadsFinished").toBool(), true);
+    QCOMPARE(bottom->property("phoneGauge").toMap().value("text").toString(), QStringLiteral("17.00G/26.00G"));
+    QCOMPARE(bottom->property("phoneGauge").toMap().value("percent").toInt(), 65);
+    QCOMPARE(bottom->property("sdGauge").toMap().value("text").toString(), QStringLiteral("10.00G/58.00G"));
+    QQuickItem *right = findItem(root(), "homeRight");
+    QCOMPARE(right->property("callTime").toString(), QStringLiteral("2小时"));
+    QCOMPARE(right->property("smsCount").toString(), QStringLiteral("128"));
+    QCOMPARE(findItem(root(), "centerContent")->property("batteryLevel").toReal(), 86.0);
+    QCOMPARE(findItem(root(), "currentDeviceName")->property("text").toString(), QStringLiteral("Pixel 7"));
+    const QImage shot = shoot(QStringLiteral("home-4-connected.png"));
+    const QQuickItem *gauge = findItem(root(), "phoneGaugeBar");
+    QVERIFY(gauge);
+    // The filled part of the phone gauge is blue, its empty end is light.
+    const QPointF filled = gauge->mapToScene(QPointF(20, gauge->height() - 5));
+    const QPointF empty = gauge->mapToScene(QPointF(gauge->width() - 8, gauge->height() - 5));
+    QVERIFY2(shot.pixelColor(filled.toPoint()).blue() > shot.pixelColor(filled.toPoint()).red() + 60,
+             qPrintable(shot.pixelColor(filled.toPoint()).name()));
+    QVERIFY(shot.pixelColor(empty.toPoint()).lightness() > 200);
+
+    // The current-phone strip opens the change-device dialog; a press elsewhere closes it.
+    QQuickItem *dialog = root()->property("dlg").value<QQuickItem *>();
+    QVERIFY(dialog && !dialog->isVisible());
+    click(findItem(root(), "currentDeviceName"));
+    QTRY_VERIFY(dialog->isVisible());
+    shoot(QStringLiteral("home-4b-change-device.png"));
+    click(findItem(root(), "homeRight"));
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(homeState(), QStringLiteral("connected"));
+}
+
+void XvfbHomeScreensTest::failedAgentReturnsToConnectionChoice()
+{
+    MARLO::sendNotifyUI(false, CommandCode::INSTALL_ANDRIOD_APK_FINISHED, {QStringLiteral("memory not enough")});
+    QTRY_COMPARE(root()->property("connectingTips").toString(), QStringLiteral("连接失败"));
+    QQuickItem *strip = findItem(root(), "statusTip");
+    QTRY_VERIFY(strip->isVisible());
+    QCOMPARE(strip->property("tipshowtext").toString(), QStringLiteral("手机内存已满，无法安装守护！"));
+    QCOMPARE(strip->property("isError").toBool(), true);
+    shoot(QStringLiteral("home-5-agent-failed.png"));
+    // One second later: the connection choice, the progress text back, the strip gone.
+    QTRY_COMPARE_WITH_TIMEOUT(homeState(), QStringLiteral("noDevices"), 3000);
+    QCOMPARE(root()->property("connectingTips").toString(), QStringLiteral("正在连接……"));
+    QVERIFY(!strip->isVisible());
+    QVERIFY(!findItem(root(), "connectSelect")->property("connectingShown").toBool());
+}
+
+void XvfbHomeScreensTest::usbDebuggingGuide()
+{
+    MARLO::sendNotifyUI(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
+    QTRY_COMPARE(homeState(), QStringLiteral("openDebug"));
+    QQuickItem *opened = findItem(root(), "guideOpenedButton");
+    QVERIFY(opened && opened->isVisible());
+    shoot(QStringLiteral("home-6-usb-guide.png"));
+    QSignalSpy fromUi(m_window, &MARLO::signalNotifyFromUi);
+    click(opened);
+    QCOMPARE(fromUi.count(), 1);
+    QCOMPARE(fromUi.first().at(0).toLongLong(), qint64(CommandCode::USB_MODEL_OPEN_CLICKED));
+    QCOMPARE(fromUi.first().at(1).toStringList(), QStringList{QStringLiteral("openusbmodel")});
+    click(findItem(root(), "guideReturnButton"));
+    QTRY_COMPARE(homeState(), QStringLiteral("noDevices"));
+}
+
+void XvfbHomeScreensTest::wlanHelpWindow()
+{
+    m_window->requestData(CommandCode::HOWTOGETWLANAPK_OPEN, {});
+    QQuickView *view = m_window->popupView(MARLO::WlanHelpView);
+    QVERIFY(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QTest::qWait(200);
+    const QImage shot = view->grabWindow();
+    QVERIFY(shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/home-7-wlan-help.png")));
+    QQuickItem *qr = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("agentQr"));
+    QVERIFY(qr && qr->isVisible());
+    QCOMPARE(qr->width(), 136.0);
+    m_window->requestData(CommandCode::HOWTOGETWLANAPK_HIDE, {});
+    QTRY_VERIFY(!view->isVisible());
+
+    // The progress pop-up shares the frame.
+    m_window->responseNotifyUI(false, CommandCode::TRADE_VL_OPERATEPOPUPTIPS_SHOW, {});
+    QQuickView *tips = m_window->popupView(MARLO::OperationTipView);
+    QVERIFY(tips);
+    QVERIFY(QTest::qWaitForWindowExposed(tips));
+    QQuickItem *tipsRoot = tips->rootObject();
+    tipsRoot->setProperty("strTitle", QStringLiteral("正在备份"));
+    tipsRoot->setProperty("strTipText", QStringLiteral("正在备份联系人，请不要断开手机"));
+    tipsRoot->setProperty("donePro", QStringLiteral("3"));
+    tipsRoot->setProperty("totalPro", QStringLiteral("5"));
+    QCOMPARE(tipsRoot->property("percent").toInt(), 60);
+    QTest::qWait(200);
+    QVERIFY(tips->grabWindow().save(QStringLiteral(MARLO_SCREENSHOT_DIR "/home-9-operation-tip.png")));
+    m_window->responseNotifyUI(false, CommandCode::TRADE_VL_OPERATEPOPUPTIPS_CLOSE, {});
+    QTRY_VERIFY(!tips->isVisible());
+}
+
+void XvfbHomeScreensTest::otherAreaWithoutPhone()
+{
+    QMetaObject::invokeMethod(root()->property("topMenu").value<QQuickItem *>(), "clickButton", Q_ARG(QVariant, 1));
+    QQuickItem *center = findItem(root(), "centerContent");
+    QTRY_COMPARE(center->property("currentIndex").toInt(), 1);
+    shoot(QStringLiteral("home-8-contacts-without-phone.png"));
+    QMetaObject::invokeMethod(root()->property("topMenu").value<QQuickItem *>(), "clickButton", Q_ARG(QVariant, 0));
+    QTRY_COMPARE(center->property("currentIndex").toInt(), 0);
+}
+
+QTEST_MAIN(XvfbHomeScreensTest)
+#include "xvfb_homescreens.moc"

@@ -1,0 +1,176 @@
+// The page area: one page per area in a tab group, and the status bar below it with the
+// battery, the root state and the product line.
+import QtQuick 2.15
+import MyDataPool 1.1
+import "../res/Cmd.js" as Cmd
+import "../res/Text.js" as Txt
+import "../res/Layout.js" as Lay
+import "../res/CmFunction.js" as Fn
+import "home"
+import "icontrol"
+
+Item {
+    id: center
+    objectName: "centerContent"
+    property var rootObject: null
+    property var pool: null
+    property string versionText: ""
+    property bool connected: false
+    property bool wlan: false
+    property string rootText: ""
+    property real batteryLevel: 0
+    readonly property int currentIndex: tabGroup.currentIndex
+    property alias homePage: homeUi
+    signal signalClickConnectToPhone(bool clicked)
+
+    function showPage(index) {
+        var page = pageAt(index);
+        if (page)
+            tabGroup.currentTab = page;
+    }
+    function pageAt(index) {
+        return index >= 0 && index < tabGroup.children.length ? tabGroup.children[index] : null;
+    }
+
+    Flickable {
+        id: flick
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: statusBar.top }
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: tabGroup.height
+        interactive: false
+
+        TabGroup {
+            id: tabGroup
+            width: flick.width
+            height: Lay.MAIN_CENTER_HEIGHT
+            currentTab: homeUi
+
+            HomeUi {
+                id: homeUi
+                width: parent.width
+                height: parent.height
+            }
+            AreaEmptyPage {
+                width: parent.width; height: parent.height
+                areaName: Txt.strEmptyContact; areaIcon: Txt.contactSourceN; connected: center.connected
+                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
+            }
+            AreaEmptyPage {
+                width: parent.width; height: parent.height
+                areaName: Txt.strEmptyMessage; areaIcon: Txt.messageSourceN; connected: center.connected
+                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
+            }
+            AreaEmptyPage {
+                width: parent.width; height: parent.height
+                areaName: Txt.strEmptySoft; areaIcon: Txt.softSourceN; needsPhone: false
+            }
+            AreaEmptyPage {
+                width: parent.width; height: parent.height
+                areaName: Txt.strNavVideo; areaIcon: Txt.videoSourceN; connected: center.connected
+                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
+            }
+            AreaEmptyPage {
+                width: parent.width; height: parent.height
+                areaName: Txt.strEmptyWallpaper; areaIcon: Txt.wallpaperSourceN; needsPhone: false
+            }
+            AreaEmptyPage {
+                width: parent.width; height: parent.height
+                areaName: Txt.strEmptyMusic; areaIcon: Txt.musicSourceN; connected: center.connected
+                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
+            }
+        }
+    }
+
+    // Status bar.
+    Item {
+        id: statusBar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: Lay.MAIN_STATUSBAR_HEIGHT
+        Image {
+            anchors.fill: parent
+            source: Txt.img_statusBar
+            fillMode: Image.TileHorizontally
+        }
+        Row {
+            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            spacing: 10
+            visible: center.connected
+            IbatteryQuery {
+                id: battery
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !center.wlan
+            }
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                source: Txt.img_battery_wlan
+                visible: center.wlan
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: center.rootText
+                color: "#5b6b7b"
+                font { family: Txt.textType; pixelSize: 12 }
+            }
+        }
+        Text {
+            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            width: Lay.MAIN_PRODUCT_WIDTH
+            horizontalAlignment: Text.AlignRight
+            text: Txt.strProductLine + " " + center.versionText + " " + Txt.strBeta
+            color: "#5b6b7b"
+            font { family: Txt.textType; pixelSize: 12 }
+        }
+    }
+
+    DataPool {
+        id: dataPool
+        onSignalNotifyUI: center.handle(error, code, data)
+        onSignalResponseDataReady: center.handle(error, code, data)
+    }
+
+    function handle(error, code, data) {
+        if (code === Cmd.TRADE_PHONE_ANDROID_BATTERY_QUERY) {
+            if (error)
+                return;
+            var level = 0;
+            try {
+                level = Fn.batteryLevel(JSON.parse(data[0]).level);
+            } catch (e) {
+                return;
+            }
+            connected = true;
+            batteryLevel = level;
+            battery.setBetteryValue(level >= 100 ? 100 : level);
+        } else if (code === Cmd.TRADE_PHONE_ANDROID_WHETHERROOT) {
+            var rooted = false;
+            if (!error) {
+                try {
+                    rooted = String(JSON.parse(data[0]).root) === "1";
+                } catch (e) {
+                    rooted = false;
+                }
+            }
+            rootText = rooted ? Txt.strRootYes : Txt.strRootNo;
+        }
+    }
+
+    Connections {
+        target: center.rootObject
+        function onSignalMainStateChanged(signalCmd, signalValue) {
+            if (signalCmd === Cmd.CHANGE_TO_NO_DEVICE_PAGE) {
+                center.connected = false;
+                center.rootText = "";
+            } else if (signalCmd === Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE) {
+                center.connected = true;
+            }
+        }
+        function onSignalMainUserDefined(signalCmd, signalValue) {
+            if (signalCmd === Cmd.MENTIONS_UI_SCREENSHOOTINUSBMODEL)
+                center.wlan = false;
+            else if (signalCmd === Cmd.MENTIONS_UI_SCREENSHOOTINWIFIMODEL)
+                center.wlan = true;
+        }
+    }
+}

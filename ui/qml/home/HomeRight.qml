@@ -1,0 +1,59 @@
+// The right of the home page while connected: this month's statistics, above the market's
+// recommendations when they are part of the build.
+import QtQuick 2.15
+import MyDataPool 1.1
+import "../../res/Cmd.js" as Cmd
+import "../../res/Text.js" as Txt
+import "../../res/CmFunction.js" as Fn
+import "../icontrol"
+
+Item {
+    id: homeRight
+    property string callTime: Fn.formatCallTime(0)
+    property string smsCount: "0"
+
+    DataPool {
+        id: dataPool
+        onSignalNotifyUI: homeRight.handle(error, code, data)
+        onSignalResponseDataReady: homeRight.handle(error, code, data)
+    }
+    function handle(error, code, data) {
+        if (error || code !== Cmd.TRADE_PHONE_ANDROID_FLOW_CALL_SMS || data.length < 4)
+            return;
+        callTime = Fn.formatCallTime(data[2]);
+        smsCount = String(data[3]);
+    }
+    Connections {
+        target: mainObj
+        function onSignalMainUserDefined(signalCmd, signalValue) {
+            if (signalCmd === "talktime")
+                homeRight.callTime = Fn.formatCallTime(signalValue);
+            else if (signalCmd === "msg")
+                homeRight.smsCount = String(signalValue);
+        }
+    }
+
+    Rectangle {
+        id: card
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 30 }
+        height: 150
+        radius: 6
+        color: "#ffffff"
+        border { width: 1; color: "#e3e9ef" }
+
+        Row {
+            id: title
+            x: 24
+            y: 18
+            Text { text: Txt.strStatTitle; color: "#2b2b2b"; font { family: Txt.textType; pixelSize: 16; bold: true } }
+            Text { text: ":"; color: "#2b2b2b"; font { family: Txt.textType; pixelSize: 16; bold: true } }
+        }
+        Rectangle { anchors { left: parent.left; right: parent.right; top: title.bottom; topMargin: 12; leftMargin: 24; rightMargin: 24 } height: 1; color: "#eef2f5" }
+        Row {
+            anchors { left: parent.left; leftMargin: 24; bottom: parent.bottom; bottomMargin: 20 }
+            spacing: 80
+            StatisticsItem { icon: Txt.img_home_calltime; name: Txt.strStatCall; value: homeRight.callTime }
+            StatisticsItem { icon: Txt.img_home_sms; name: Txt.strStatSms; value: homeRight.smsCount }
+        }
+    }
+}

@@ -1,0 +1,105 @@
+// The home page: the left third, the right part and the bottom bar, whose contents follow the
+// page state: no device, driver or agent installation, installation error, USB-debugging guide,
+// connected.
+import QtQuick 2.15
+import MyDataPool 1.1
+import "../../res/Cmd.js" as Cmd
+import "../../res/Text.js" as Txt
+import "../../res/Layout.js" as Lay
+
+Item {
+    id: home
+    objectName: "homeUi"
+    width: Lay.MAIN_WIDGET_WIDTH
+    height: Lay.MAIN_HOME_HEIGHT
+    state: "noDevices"
+    property string phoneName: ""
+
+    DataPool { id: dataPool }
+
+    Connections {
+        target: mainObj
+        function onSignalMainStateChanged(signalCmd, signalValue) {
+            if (signalCmd === Cmd.CHANGE_TO_NO_DEVICE_PAGE) {
+                home.state = "noDevices";
+            } else if (signalCmd === Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE) {
+                // 161100 carries the phone's name: the current-phone strip shows it.
+                if (signalValue !== "") {
+                    home.phoneName = signalValue;
+                    dlg.currentDevice = signalValue;
+                }
+                home.state = "connected";
+            } else if (signalCmd === Cmd.CHANGE_TO_OPEN_USB_MODEL_PAGE) {
+                home.state = "openDebug";
+            }
+        }
+    }
+
+    Item {
+        id: left
+        anchors { left: parent.left; top: parent.top; bottom: bottomBar.visible ? bottomBar.top : parent.bottom }
+        width: Math.floor(home.width * Lay.HOMELEFT_WIDTH_PERCENT)
+        HomeLeft_NOConnect {
+            id: leftNoConnect
+            anchors.fill: parent
+            visible: home.state === "noDevices" || home.state === "installDriver" || home.state === "installDemon"
+                     || home.state === "installError"
+            failed: home.state === "installError"
+        }
+        HomeLeft_Connect {
+            id: leftConnect
+            anchors.fill: parent
+            visible: home.state === "connected"
+        }
+    }
+
+    // A soft divider between the two halves.
+    Rectangle {
+        anchors { left: left.right; top: parent.top; topMargin: 30; bottom: left.bottom; bottomMargin: 30 }
+        width: 1
+        visible: left.visible && home.state !== "openDebug"
+        color: "#dde4ea"
+    }
+
+    Item {
+        id: right
+        anchors { left: left.right; right: parent.right; top: parent.top; bottom: left.bottom }
+        IConnectModelSelect {
+            id: connectSelect
+            objectName: "connectSelect"
+            anchors.fill: parent
+            visible: home.state === "noDevices"
+        }
+        ISystemInitTip {
+            anchors.centerIn: parent
+            visible: home.state === "installDriver" || home.state === "installDemon" || home.state === "installError"
+            phoneName: home.phoneName
+            failed: home.state === "installError"
+        }
+        HomeRight {
+            objectName: "homeRight"
+            anchors.fill: parent
+            visible: home.state === "connected"
+        }
+    }
+
+    HomeBottomUI {
+        id: bottomBar
+        objectName: "homeBottom"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: Lay.HOME_BOTTOM_HEIGHT
+        visible: home.state === "connected"
+    }
+
+    IUsbOperateGuide {
+        id: guide
+        objectName: "usbGuide"
+        anchors.centerIn: parent
+        visible: home.state === "openDebug"
+        onSignalReturnBtnClicked: {
+            home.state = "noDevices";
+            mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
+        }
+        onSignalUsbHasOpenBtnClicked: dataPool.slotRequestData(Cmd.USB_MODEL_OPEN_CLICKED, ["openusbmodel"])
+    }
+}

@@ -1,0 +1,31 @@
+// A centred text that, when too wide, rolls to its end and back while hovered.
+import QtQuick 2.15
+import "qrc:/UI/res/Text.js" as Txt
+
+Item {
+    id: roll
+    property string textdef: ""
+    property int ipixsize: 12
+    property int durationTime: 1000
+    property color textColor: Txt.TEXT_COLOR
+    width: 120
+    height: label.height
+    clip: true
+    readonly property real restX: label.width <= width ? (width - label.width) / 2 : 0
+    Text {
+        id: label
+        x: roll.restX
+        text: roll.textdef
+        color: roll.textColor
+        font { family: Txt.textType; pixelSize: roll.ipixsize }
+    }
+    SequentialAnimation {
+        id: rolling
+        running: area.containsMouse && label.width > roll.width
+        loops: Animation.Infinite
+        onRunningChanged: if (!running) label.x = roll.restX
+        NumberAnimation { target: label; property: "x"; from: 0; to: roll.width - label.width; duration: roll.durationTime }
+        NumberAnimation { target: label; property: "x"; to: 0; duration: roll.durationTime }
+    }
+    MouseArea { id: area; anchors.fill: parent; hoverEnabled: true }
+}
