@@ -4,6 +4,7 @@
 #include "agent/request/recordinghandler.h"
 #include "app/businessmonitor.h"
 #include "app/commandcode.h"
+#include "store/startuphandlers.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -18,7 +19,7 @@ const QList<BulkHandlerCreator> &builtInHandlerCreators()
     static const QList<BulkHandlerCreator> creators{
         // One line per subsystem that builds bulk handlers, e.g.
         //   createMirrorHandler,        the eight table pulls 140001-140008 (store/)
-        //   createStartupPageHandler,   device state, apps and media (store/)
+        createStartupPageHandler,   // device state, apps and media (store/)
     };
     return creators;
 }
