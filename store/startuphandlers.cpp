@@ -43,9 +43,20 @@ void queueLocalQuery(int code)
 }
 
 // ---- the icon load ----
+// The items of one icon stream reach several receive workers and may be handled in any order; the
+// stream's closing record says how many icons it brought.
 QMutex iconLoadMutex;
-int pendingIcons = 0;
+int pendingIcons = 0;        // icons still expected for the apps of the list
+int iconsReceived = 0;       // icon items handled since the load began
+int iconStreamTotal = -1;    // icons the stream brought, once its closing record is in
 QList<STUSKTRES> iconChunks;
+
+void resetIconLoad(int pending)
+{
+    pendingIcons = pending;
+    iconsReceived = 0;
+    iconStreamTotal = -1;
+}
 
 // ---- the FTP forwards ----
 QMutex ftpMutex;
@@ -248,7 +259,7 @@ int pendingAppIconCount()
 void setPendingAppIconCount(int count)
 {
     QMutexLocker lock(&iconLoadMutex);
-    pendingIcons = count;
+    resetIconLoad(count);
 }
 
 int appIconChunkCount()
@@ -280,22 +291,29 @@ ProcessAndroidAppQueryIcons::~ProcessAndroidAppQueryIcons() = default;
 
 void ProcessAndroidAppQueryIcons::handle(bool, STUSKTRES reply)
 {
-    // An item carries its header; the stream's closing record ({"state":"success"}) carries none.
-    // The closing record finishes a load that still waits, so apps without an icon, or icons the
-    // phone could not send, never keep the app page from completing.
+    // An item carries its header; the stream's closing record ({"state":"success"}) carries none,
+    // and the number of icons the stream brought in its text. The load is finished by the item that
+    // brings the count of expected icons to 0, or, when the phone sent fewer icons than it has apps,
+    // once as many items as the stream brought have been handled, so the app page always completes.
     const bool closing = reply.data.isEmpty();
     QList<STUSKTRES> chunks;
     {
         QMutexLocker lock(&iconLoadMutex);
         if (closing) {
-            if (pendingIcons <= 0 && iconChunks.isEmpty())
+            // Nothing waits: the load was finished by its last icon already.
+            if (pendingIcons <= 0 && iconsReceived == 0 && iconChunks.isEmpty())
                 return;
+            iconStreamTotal = reply.text.toInt();
         } else {
             iconChunks.append(reply);
-            if (--pendingIcons != 0)
-                return;
+            ++iconsReceived;
+            --pendingIcons;
         }
-        pendingIcons = 0;
+        const bool allExpected = !closing && pendingIcons == 0;
+        const bool allSent = iconStreamTotal >= 0 && iconsReceived >= iconStreamTotal;
+        if (!allExpected && !allSent)
+            return;
+        resetIconLoad(0);
         std::swap(chunks, iconChunks);
     }
     finishIconLoad(chunks);

@@ -115,6 +115,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void everyPageThroughItsProcessor();
+    void missingIconsStillCompleteTheAppPage();
 };
 
 void StartupPagesTest::initTestCase()
@@ -287,6 +288,28 @@ void StartupPagesTest::everyPageThroughItsProcessor()
     }
     QCOMPARE(forwards, (QList<QStringList>{{"-s", "SER1", "forward", "tcp:2121", "tcp:2121"},
                                            {"-s", "SER1", "forward", "tcp:2120", "tcp:2120"}}));
+}
+
+void StartupPagesTest::missingIconsStillCompleteTheAppPage()
+{
+    // The app page loaded again while the phone gives one icon for three apps.
+    m_agent.setAppIcons({{R"({"packageName":"com.example.clock","versionCode":"9"})", png(qRgb(1, 2, 3))}});
+    {
+        QMutexLocker lock(&m_mutex);
+        m_localQueries.clear();
+    }
+    PhoneDataRequester().requestPhoneData(TRADE_PHONE_ANDROID_APP_QUERY, {QStringLiteral("0"), QStringLiteral("-1")});
+    QTRY_COMPARE_WITH_TIMEOUT(
+        [this] {
+            QMutexLocker lock(&m_mutex);
+            return m_localQueries.count(QUERY_GET_ALL_APPS_DATA);
+        }(),
+        2, 5000);
+    QCOMPARE(pendingAppIconCount(), 0);
+    QCOMPARE(appIconChunkCount(), 0);
+    // Pulled again: still one row per app and per icon.
+    QCOMPARE(column(m_dbPath, "select packagename from apps").size(), 3);
+    QCOMPARE(column(m_dbPath, "select packagename from apps_icons").size(), 3);
 }
 
 QTEST_MAIN(StartupPagesTest)

@@ -74,6 +74,14 @@ STUSKTRES iconItem(const QString &package, const QByteArray &png)
     return item;
 }
 
+// The stream's closing record: no header, the number of icons the stream brought.
+STUSKTRES iconStreamEnd(int icons)
+{
+    STUSKTRES end = replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, R"({"state":"success"})");
+    end.text = QString::number(icons);
+    return end;
+}
+
 QList<ScreenMessage> withCode(const QList<ScreenMessage> &messages, int code)
 {
     QList<ScreenMessage> out;
@@ -212,6 +220,7 @@ private slots:
     void appListThenIcons();
     void appListPulledTwiceStaysOnce();
     void iconStreamEndFinishesAShortLoad();
+    void iconStreamEndBeforeItsIcons();
     void iconWithoutLoadIsCollected();
     void failedIconInsertDropsItsItems();
     void emptyAppList();
@@ -434,18 +443,40 @@ void StartupProcessorsTest::iconStreamEndFinishesAShortLoad()
                replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY, testsupport::readFixture("startup/app_query.txt")));
     runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.notes", smallPng(0)));
     QCOMPARE(m_localQueries.size(), 1);
-    // The stream's closing record: one app had no icon.
-    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS,
-               replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, R"({"state":"success"})"));
+    // The stream's closing record: one app had no icon, the stream brought one.
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconStreamEnd(1));
     QCOMPARE(pendingAppIconCount(), 0);
     QCOMPARE(appIconChunkCount(), 0);
     QCOMPARE(m_localQueries.size(), 2);
     QCOMPARE(column(m_dbPath, "select packagename from apps_icons"), QStringList{"com.example.notes"});
 
     // A closing record after a finished load changes nothing.
-    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS,
-               replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, R"({"state":"success"})"));
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconStreamEnd(1));
     QCOMPARE(m_localQueries.size(), 2);
+}
+
+void StartupProcessorsTest::iconStreamEndBeforeItsIcons()
+{
+    // The workers handle the records in any order: the closing record may come first.
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY,
+               replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY, testsupport::readFixture("startup/app_query.txt")));
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconStreamEnd(1));
+    QCOMPARE(m_localQueries.size(), 1);
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.camera", smallPng(0)));
+    QCOMPARE(m_localQueries.size(), 2);
+    QCOMPARE(column(m_dbPath, "select packagename from apps_icons"), QStringList{"com.example.camera"});
+
+    // All icons sent: the closing record first, then both icons, one load finished once.
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY,
+               replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY, testsupport::readFixture("startup/app_query.txt")));
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconStreamEnd(2));
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.camera", smallPng(0)));
+    QCOMPARE(m_localQueries.size(), 3);
+    runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.notes", smallPng(0)));
+    QCOMPARE(m_localQueries.size(), 4);
+    QCOMPARE(pendingAppIconCount(), 0);
+    QCOMPARE(column(m_dbPath, "select packagename from apps_icons order by packagename"),
+             QStringList({"com.example.camera", "com.example.notes"}));
 }
 
 void StartupProcessorsTest::iconWithoutLoadIsCollected()
