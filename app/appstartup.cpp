@@ -11,6 +11,7 @@
 #include "app/shellseams.h"
 #include "platform/winsysteminfo.h"
 #include "store/replydatabasesetup.h"
+#include "store/startuphandlers.h"
 
 #include <QApplication>
 #include <QFont>
@@ -88,6 +89,7 @@ int runMarlo(QApplication &app)
     installShellSeams();
     installLongLivedWorkers();
     installStoreReplyDatabase();
+    installStartupPageHandlers();
     startMarlo();
     const int result = app.exec();
     shutDownMarlo();

@@ -6,6 +6,7 @@
 #include "agent/reply/replywrappers.h"
 #include "agent/reply/resultstores.h"
 #include "agent/reply/startupreading.h"
+#include "agent/request/crecvphonedata.h"
 #include "app/agenttext.h"
 #include "app/commandcode.h"
 #include "app/marlo.h"
@@ -379,6 +380,11 @@ void ProcessAndroidTraverse::handle(bool error, STUSKTRES reply)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void installStartupPageHandlers()
+{
+    CRecvPhoneDataManager::instance()->addClearHook(clearAppIconChunks);
+}
 
 CHandleRecvData *createStartupPageHandler(int code)
 {

@@ -7,6 +7,8 @@
 
 // The processor of a bulk reply code of these pages (owned by the caller), or null for another code.
 CHandleRecvData *createStartupPageHandler(int code);
+// Start-up: the bulk channel's reset drops the collected icon items.
+void installStartupPageHandlers();
 
 #define MARLO_BULK_HANDLER(Name)                                                                                      \
     class Name : public CHandleRecvData                                                                               \

@@ -1,5 +1,6 @@
 #include "store/startupseams.h"
 
+#include "agent/request/phonedatarequester.h"
 #include "app/toolprocess.h"
 #include "store/cdbquerythread.h"
 
@@ -37,7 +38,7 @@ StartupSessionHooks startupSessionHooks()
     if (!hooks.sendPhoneInfo)
         hooks.sendPhoneInfo = [](const QString &) {};
     if (!hooks.requestPhoneData)
-        hooks.requestPhoneData = [](int, const QStringList &) {};
+        hooks.requestPhoneData = [](int code, const QStringList &args) { PhoneDataRequester().requestPhoneData(code, args); };
     if (!hooks.queueLocalQuery)
         hooks.queueLocalQuery = [](int code, const QStringList &args) { CDBQueryThread::instance()->addQuery(code, args); };
     if (!hooks.runAdb)

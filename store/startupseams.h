@@ -1,6 +1,7 @@
 // What the start-up page processors ask of the phone session, the bulk channel, adb and the web
-// services. The session installs these once; until then each does nothing, reports "nothing
-// pending" or, for adb, runs the configured adb client directly.
+// services. The session installs these once; until then each does nothing or reports "nothing
+// pending", except the ones whose targets exist: agent requests go to the bulk channel, local
+// queries to the local-query thread and adb runs to the configured adb client.
 #pragma once
 
 #include <QString>
