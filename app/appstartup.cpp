@@ -10,8 +10,8 @@
 #include "app/sessionrecords.h"
 #include "app/shellseams.h"
 #include "platform/winsysteminfo.h"
-#include "store/replydatabasesetup.h"
 #include "store/startuphandlers.h"
+#include "store/storedatabasehooks.h"
 
 #include <QApplication>
 #include <QFont>
@@ -28,6 +28,9 @@ void installShellSeams()
     //   phone discovery: connectDeviceManager, nativeEvent, registerDeviceNotifications,
     //     initialDeviceCheck;
     //   phone data: queueLocalQuery, closeSmsWindows.
+
+    // The reply side writes sent and pushed messages through the store's database functions.
+    installStoreDatabaseHooks();
 }
 
 void installLongLivedWorkers()
@@ -88,7 +91,6 @@ int runMarlo(QApplication &app)
 {
     installShellSeams();
     installLongLivedWorkers();
-    installStoreReplyDatabase();
     installStartupPageHandlers();
     startMarlo();
     const int result = app.exec();

@@ -18,12 +18,22 @@ public:
     // Called with the error flag false for each reply of the processor's code.
     virtual void handle(bool error, STUSKTRES reply) = 0;
 
+    // True when the last handle() could not store what it received; the receive worker then
+    // reports the code's load as failed instead of finished.
+    bool failed() const { return m_failed; }
+
+protected:
+    void setFailed(bool failed) { m_failed = failed; }
+
 signals:
     void signalRefreshSoftList(int kind, QString packageName);
     // Follow-up work for the start-up load monitor.
     void signalRequestData(int code, QStringList args);
     // Follow-up work for the main command dispatcher.
     void signalRequestDataEx(int code, QStringList args);
+
+private:
+    bool m_failed = false;
 };
 
 // Where the processors' follow-up requests go. The start-up connects toLoadMonitor to the load

@@ -33,6 +33,11 @@ bool DbStatement::bindInt(int index, int value)
     return m_stmt && sqlite3_bind_int(m_stmt, index, value) == SQLITE_OK;
 }
 
+bool DbStatement::bindInt64(int index, qint64 value)
+{
+    return m_stmt && sqlite3_bind_int64(m_stmt, index, value) == SQLITE_OK;
+}
+
 bool DbStatement::bindIntText(int index, const QString &value)
 {
     return bindInt(index, intFromText(value));
@@ -92,4 +97,9 @@ double DbStatement::columnDouble(int index) const
 bool DbStatement::columnIsNull(int index) const
 {
     return sqlite3_column_type(m_stmt, index) == SQLITE_NULL;
+}
+
+qint64 DbStatement::columnInt64(int index) const
+{
+    return sqlite3_column_int64(m_stmt, index);
 }

@@ -21,6 +21,7 @@ public:
     // Parameters are numbered from 1, as in SQLite.
     bool bindText(int index, const QString &value);
     bool bindInt(int index, int value);
+    bool bindInt64(int index, qint64 value);
     // A number carried as text: decimal, 0 when the text is no number.
     bool bindIntText(int index, const QString &value);
     bool bindDouble(int index, double value);
@@ -37,6 +38,7 @@ public:
 
     QString columnText(int index) const;
     int columnInt(int index) const;
+    qint64 columnInt64(int index) const;
     double columnDouble(int index) const;
     bool columnIsNull(int index) const;
 

@@ -8,7 +8,6 @@
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/initloadtasks.h"
 #include "agent/request/phonedatarequester.h"
-#include "agent/request/reqtabuilder.h"
 #include "app/businessmonitor.h"
 #include "app/commandcode.h"
 #include "app/phonestate.h"
@@ -20,7 +19,7 @@
 #include "store/chandlerecvdata.h"
 #include "store/dbstatement.h"
 #include "store/phonedatabase.h"
-#include "store/replydatabasesetup.h"
+#include "store/storedatabasehooks.h"
 #include "store/sqlfile.h"
 #include "store/sqliteadmin.h"
 #include "store/startuphandlers.h"
@@ -40,22 +39,6 @@ using namespace CommandCode;
 using testsupport::ScreenMessage;
 
 namespace {
-
-// The table pulls as the agent expects them; their builders come with the mirror's own work.
-class TableBuilder : public CBulidJson
-{
-public:
-    explicit TableBuilder(int code) : m_code(code) {}
-    STUSKTREQ build(QStringList arguments) override
-    {
-        if (arguments.size() != 1)
-            return STUSKTREQ();
-        return reqta::agentRequest(m_code, "[{\"cmd\":\"" + arguments.first() + "\"}]$", true);
-    }
-
-private:
-    int m_code;
-};
 
 QByteArray png(QRgb colour)
 {
@@ -128,7 +111,7 @@ void StartupPagesTest::initTestCase()
     m_dbPath = m_dbDir.filePath(QStringLiteral("SER1"));
     QCOMPARE(g_execSqlFile(m_dbPath, QStringLiteral(MARLO_SOURCE_DIR "/Resources/sqlfile/createdb")), 0);
     setPhoneDatabasePath(m_dbPath);
-    installStoreReplyDatabase();
+    installStoreDatabaseHooks();
 
     CurrentDevice device;
     device.selected = true;
@@ -162,12 +145,6 @@ void StartupPagesTest::initTestCase()
     m_agent.setAppIcons({{R"({"packageName":"com.example.camera","versionCode":"3"})", png(qRgb(255, 0, 0))},
                          {R"({"packageName":"com.example.notes","versionCode":"7"})", png(qRgb(0, 255, 0))},
                          {R"({"packageName":"com.example.clock","versionCode":"9"})", png(qRgb(0, 0, 255))}});
-
-    setBulkBuilderOverride([](int code) -> CBulidJson * {
-        if (code >= TRADE_PHONE_ANDROID_GET_RAW_CONTACTS && code <= TRADE_PHONE_ANDROID_GET_CONSTANT)
-            return new TableBuilder(code);
-        return nullptr;
-    });
 
     StartupSessionHooks hooks;
     hooks.requestPhoneData = [](int code, const QStringList &args) { PhoneDataRequester().requestPhoneData(code, args); };
@@ -209,7 +186,6 @@ void StartupPagesTest::cleanupTestCase()
     if (initContactTask *task = BusinessMonitor::instance()->contactTask())
         task->wait(5000);
     setStartupSessionHooks(StartupSessionHooks());
-    setBulkBuilderOverride(nullptr);
 }
 
 void StartupPagesTest::everyPageThroughItsProcessor()
@@ -218,10 +194,8 @@ void StartupPagesTest::everyPageThroughItsProcessor()
     ftpReady = false;
     BusinessMonitor::instance()->startLoads();
     QTRY_VERIFY_WITH_TIMEOUT(!withCode(screens.answers, TRADE_VL_RESPONSE_ALL_FINISH).isEmpty(), 15000);
-    for (int page : StartupLoadTable::pageOrder()) {
-        if (page != TRADE_VL_REQUEST_CONTACT && page != TRADE_VL_REQUEST_MESSAGE)
-            QCOMPARE(BusinessMonitor::instance()->failedCodes(page), QList<int>());
-    }
+    for (int page : StartupLoadTable::pageOrder())
+        QCOMPARE(BusinessMonitor::instance()->failedCodes(page), QList<int>());
 
     // The home page: the phone's facts, its storage and its state.
     const QList<ScreenMessage> model = withCode(screens.notices, WIFI_GET_MODEL);

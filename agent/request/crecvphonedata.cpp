@@ -4,6 +4,7 @@
 #include "agent/request/recordinghandler.h"
 #include "app/businessmonitor.h"
 #include "app/commandcode.h"
+#include "store/mirrortables.h"
 #include "store/startuphandlers.h"
 
 #include <QElapsedTimer>
@@ -17,8 +18,7 @@ namespace {
 const QList<BulkHandlerCreator> &builtInHandlerCreators()
 {
     static const QList<BulkHandlerCreator> creators{
-        // One line per subsystem that builds bulk handlers, e.g.
-        //   createMirrorHandler,        the eight table pulls 140001-140008 (store/)
+        createMirrorHandler,   // the eight table pulls 140001-140008 (store/)
         createStartupPageHandler,   // device state, apps and media (store/)
     };
     return creators;
@@ -147,8 +147,10 @@ void CRecvPhoneData::run()
         }
         // An item of the phone before a reset is still handled to its end, but it must not count
         // towards the loads of the phone selected since.
+        // A handler that could not store what it received leaves its load failed, not finished.
+        const bool failed = next.failed || (m_handler && m_handler->failed());
         if (next.generation == bulkGeneration.load())
-            CRecvPhoneDataManager::instance()->report(next.item.code, next.failed);
+            CRecvPhoneDataManager::instance()->report(next.item.code, failed);
         ++m_done;
         bulkPause(bulkPacing().workerPauseMs, m_running);
     }

@@ -4,6 +4,7 @@
 #include "agent/request/reqtabuilder.h"
 #include "app/businessmonitor.h"
 #include "app/commandcode.h"
+#include "store/mirrortables.h"
 
 #include <QSet>
 
@@ -15,8 +16,8 @@ const QList<BulkBuilderCreator> &builtInBuilderCreators()
 {
     static const QList<BulkBuilderCreator> creators{
         createAgentBuilder,   // the device, contact, media and app commands (agent/request/)
+        createMirrorBuilder,  // the eight table pulls 140001-140008 (store/)
         // One line per subsystem that builds further bulk builders, e.g.
-        //   createMirrorBuilder,   the eight table pulls 140001-140008
         //   the thumbnail builder of 160007
     };
     return creators;
