@@ -274,6 +274,9 @@ void clearAppIconChunks()
     QList<STUSKTRES> dropped;
     QMutexLocker lock(&iconLoadMutex);
     std::swap(dropped, iconChunks);
+    // The stream those items came from is gone with them.
+    iconsReceived = 0;
+    iconStreamTotal = -1;
 }
 
 ProcessAndroidAppQuery::~ProcessAndroidAppQuery() = default;

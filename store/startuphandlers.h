@@ -47,7 +47,8 @@ MARLO_BULK_HANDLER(ProcessAndroidTraverse)  // 30069: the pictures, newest first
 int pendingAppIconCount();
 void setPendingAppIconCount(int count);
 int appIconChunkCount();
-// The bulk channel's reset: the collected icon items are dropped.
+// The bulk channel's reset: the collected icon items are dropped (the expected count stays; the
+// phone session sets it to 0 on a phone change).
 void clearAppIconChunks();
 
 // The FTP port forwards run off the receive worker; tests wait for them here.
