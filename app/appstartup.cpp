@@ -1,8 +1,17 @@
 #include "app/appstartup.h"
 
+#include "agent/reply/replydatabase.h"
 #include "agent/reply/replyrecords.h"
+#include "store/phonedatabase.h"
 #include "app/appenv.h"
+#include "agent/request/phonedatarequester.h"
 #include "app/bulkworkers.h"
+#include "app/businessmonitor.h"
+#include "app/mentions.h"
+#include "device/devicemanager.h"
+#include "store/cdbquerythread.h"
+#include "store/chandlerecvdata.h"
+#include "store/sqliteadmin.h"
 #include "app/constants.h"
 #include "app/longlivedworkers.h"
 #include "app/marlo.h"
@@ -21,6 +30,36 @@
 
 void installShellSeams()
 {
+    ShellSeams &seams = shellSeams();
+    // The reply parsers find the selected phone's database where the phone session put it.
+    ReplyDatabase database = replyDatabase();
+    if (!database.phoneDbPath) {
+        database.phoneDbPath = [] { return phoneDatabasePath(); };
+        setReplyDatabase(database);
+    }
+    // The phone session's start-up loads go through the load monitor and the bulk channel.
+    seams.resetLoadMonitor = [] { BusinessMonitor::instance()->reset(); };
+    seams.startLoads = [] { BusinessMonitor::instance()->startLoads(); };
+    seams.setPictureIds = [](int code, const QStringList &ids) { BusinessMonitor::instance()->setPictureIds(code, ids); };
+    seams.requestPhoneData = [](int code, const QStringList &args) { PhoneDataRequester().requestPhoneData(code, args); };
+    // Phone data: the local-query thread takes every code the dispatcher has no row for.
+    seams.queueLocalQuery = [](int code, const QStringList &args) { CDBQueryThread::instance()->addQuery(code, args); };
+    // Phone discovery: the device manager's choices drive the window's phone session.
+    seams.connectDeviceManager = [](MARLO *window) {
+        DeviceManager *manager = DeviceManager::instance();
+        QObject::connect(manager, &DeviceManager::signalCurrentDeviceChanged, window,
+                         &MARLO::slotCurrentAndriodDeviceChangedTo);
+        QObject::connect(manager, &DeviceManager::signalStartAdbManager, window, &MARLO::startAdbManager);
+        QObject::connect(manager, &DeviceManager::signalRequestData, window, &MARLO::requestData);
+        QObject::connect(manager, &DeviceManager::signalHidePopupViews, window, &MARLO::hidePopupViews);
+        QObject::connect(manager, &DeviceManager::signalShowMention, window->mentionsManager(),
+                         &MentionsManager::showMention);
+        QObject::connect(window, &MARLO::signalNotifyFromUi, manager, &DeviceManager::slotNotifyFromUi);
+        // The processors' follow-up requests for the dispatcher.
+        QObject::connect(ProcessorRequestRoutes::instance(), &ProcessorRequestRoutes::toDispatcher, window,
+                         &MARLO::requestData);
+    };
+
     // Each subsystem sets its entries of shellSeams() here as it lands (see app/shellseams.h):
     //   web services: sendUserInfo, uploadDownCountLog, sendFeedback, startSelfUpdate;
     //   settings and association: saveSettings, restoreDefaultSettings, apkAssociationInPlace,
@@ -35,6 +74,16 @@ void installShellSeams()
 
 void installLongLivedWorkers()
 {
+    using namespace LongLivedWorkers;
+    // Hooks already in place (a test's own workers) are kept.
+    if (!installed(DbAdmin))
+        install(DbAdmin, {[] { dbAdminInstance()->start(QThread::InheritPriority); },
+                      [] { dbAdminInstance()->stop(); },
+                      [](int msecs) { return dbAdminInstance()->wait(msecs); }});
+    if (!installed(DbQueryThread))
+        install(DbQueryThread, {[] { CDBQueryThread::instance()->start(QThread::InheritPriority); },
+                            [] { CDBQueryThread::instance()->stop(); },
+                            [](int msecs) { return CDBQueryThread::instance()->wait(msecs); }});
     // Each subsystem installs the hooks of its long-lived thread here as it lands:
     //   LongLivedWorkers::DbAdmin           the database gate (a new sqliteAdmin kept in dbAdmin)
     //   LongLivedWorkers::DbQueryThread     the local-query thread

@@ -53,6 +53,7 @@ void BusinessMonitor::startLoads()
     {
         QMutexLocker lock(&phoneDataQueueMutex);
         m_table.registerAll();
+        m_loadClock.start();
     }
     // Sent without the mutex: a receiver that calls back into the monitor must not deadlock.
     emit signalResponseDataReady(false, TRADE_VL_RESPONSE_ALL_INIT, QStringList{QString()});
@@ -153,8 +154,13 @@ void BusinessMonitor::run()
             }
         }
         if (!complete) {
+            // Groups that ran out of time complete as failed; the next pass finds the loads done.
+            const QList<int> overdue = overdueCodes();
+            for (int code : overdue)
+                delTask(code, true);
             reportLock.unlock();
-            bulkPause(bulkPacing().monitorPassMs, m_running);
+            if (overdue.isEmpty())
+                bulkPause(bulkPacing().monitorPassMs, m_running);
             continue;
         }
         emit signalResponseDataReady(false, TRADE_VL_RESPONSE_PICTURE, QStringList{QString()});
@@ -175,6 +181,22 @@ void BusinessMonitor::run()
             requester.requestPhoneData(TRADE_PHONE_ANDROID_FTP_INFO, QStringList{QString()});
         }
     }
+}
+
+QList<int> BusinessMonitor::overdueCodes()
+{
+    QList<int> codes;
+    QMutexLocker lock(&phoneDataQueueMutex);
+    if (m_table.isEmpty() || !m_loadClock.isValid() || m_loadClock.elapsed() < bulkPacing().pageGroupLimitMs)
+        return codes;
+    for (int page : StartupLoadTable::pageOrder()) {
+        const QList<int> pending = m_table.pending(page);
+        if (!pending.isEmpty())
+            trace(QStringLiteral("BusinessMonitor::run():page %1 timed out").arg(page));
+        codes += pending;
+    }
+    m_loadClock.invalidate();
+    return codes;
 }
 
 void BusinessMonitor::reset()

@@ -6,6 +6,7 @@
 
 #include "app/startuploadtable.h"
 
+#include <QElapsedTimer>
 #include <QRecursiveMutex>
 #include <QStringList>
 #include <QThread>
@@ -70,7 +71,11 @@ private:
     void startContactTask();
     void queueLocalQuery(int code);
 
+    // The codes of the page groups still incomplete once the loads' time limit has passed.
+    QList<int> overdueCodes();
+
     StartupLoadTable m_table;             // guarded by phoneDataQueueMutex
+    QElapsedTimer m_loadClock;            // since the loads were asked for; guarded by phoneDataQueueMutex
     // Held from a code's removal to the end of its page's notifications, and from the loop's finding
     // that everything is in to the end of its own: the UI hears every page before the end of all.
     // Recursive: a receiver in the same thread may report again while a notification is sent.

@@ -5,6 +5,9 @@
 #include "app/commandcode.h"
 #include "app/constants.h"
 #include "app/filehelpers.h"
+#include "app/mentions.h"
+#include "app/operationtipbox.h"
+#include "agent/request/tmanager.h"
 #include "app/phonestate.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
@@ -120,11 +123,29 @@ MARLO::MARLO(QWidget *parent)
     setMask(normalMask());
     runSetUp();
     setWindowTitle(mainWindowTitle);
+
+    // The agent facade, the tips, the confirmation box and the two request tables.
+    m_tManager = new TManager(this);
+    connect(m_tManager, &TManager::signalRecieveMsg, this, &MARLO::slotTMRecive);
+    m_mentions = new MentionsManager(this);
+    m_tipBox = new OperationTipBox(mainWindowTitle);
+    connect(m_tipBox, &OperationTipBox::signalOperationTipBoxSend, this, &MARLO::signalNotifyUI);
+    connect(m_tipBox, &OperationTipBox::signalOperationConcel, this, &MARLO::signalNotifyUI);
+    connect(m_tipBox, &OperationTipBox::signalOperateToRequestData, this, &MARLO::requestData);
+    buildRequestTables();
     // The WLAN link check (CPing::signalWifiStatus) is connected to SlotTest by its subsystem.
 }
 
 MARLO::~MARLO()
 {
+    delete m_tipBox;
+    if (m_adbManager) {
+        m_adbManager->disconnect(this);
+        if (m_adbManager->isRunning())
+            connect(m_adbManager, &QThread::finished, m_adbManager, &QObject::deleteLater);
+        else
+            delete m_adbManager;
+    }
     for (int i = 0; i < PopupViewCount; ++i) {
         if (m_views[i] && i != BackupView && i != RestoreView)
             m_views[i]->deleteLater();

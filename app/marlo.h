@@ -2,7 +2,11 @@
 // the pop-up views and the tray icon, and carries every notification to every QML window.
 #pragma once
 
+#include "agent/reply/replyrecords.h"
+#include "agent/request/requestsender.h"
+#include "app/commandtable.h"
 #include "app/sessionrecords.h"
+#include "device/adbmanager.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -14,6 +18,9 @@
 #include <functional>
 
 class APCloseServer;
+class MentionsManager;
+class OperationTipBox;
+class TManager;
 class QAction;
 class QMenu;
 class QQuickView;
@@ -86,6 +93,34 @@ public:
     // The context-property names of the list models, in the order they are set.
     static const std::array<const char *, 7> &listModelNames();
 
+    // The phone session: the adb control of a USB phone, the start once its agent answers, the
+    // reset on every change of phone, and the page refreshes.
+    void startAdbManager(const QString &serial);
+    AdbManager *adbManager() const { return m_adbManager; }
+    // Takes over the selected phone's database name and removes its old file: true when there is
+    // no file left (a new one is to be made), false when it could not be removed.
+    static bool selectPhoneDatabase();
+    void startPhoneSession();
+    void resetPhoneState();
+    void requestKindData(int page);
+    void refreshContactsPage();
+    void refreshMessagesPage();
+    void refreshAppsPage();
+    void refreshPicturesPage();
+    void refreshMusicPage();
+    void refreshVideoPage();
+    void refreshAllPhoneData();
+
+    TManager *tManager() const { return m_tManager; }
+    MentionsManager *mentionsManager() const { return m_mentions; }
+    OperationTipBox *operationTipBox() const { return m_tipBox; }
+    // The reply processor most recently started (it deletes itself when done).
+    QObject *lastProcessor() const { return m_lastProcessor; }
+
+    // The codes the dispatcher's agent and web rows send, by the senders that exist.
+    static const QList<int> &agentSenderCodes();
+    static const QList<int> &webSenderCodes();
+
 signals:
     void signalResponseDataReady(bool error, int code, QStringList data);
     void signalNotifyUI(bool error, int code, QStringList data);
@@ -104,12 +139,36 @@ signals:
     void signalChangeCookie();
     void signalCloseApp();
     void signalNotifyFromUi(qint64 code, QStringList args);
+    void signalResponseAppQueryData(bool error, int code, QList<STUAPPDETAILSINFO> apps);
 
 public slots:
     // The command dispatcher and the UI-side requests.
     void requestData(int code, QStringList args);
     void responseNotifyUI(bool flag, int code, QStringList args);
     void slotConfirm(QVariant answer);
+
+    // The phone session.
+    void slotAdbProcess(AdbManager::AdbDevicesState state);
+    void slotCurrentAndriodDeviceChangedTo(const STUUSBINFO &device);
+    void slotRefreshSoftList(int kind, QString packageName);
+
+    // Replies of the agent and of the web services.
+    void slotTMRecive(bool error, STUSKTRES reply);
+    void slotHMRecive(bool error, STUHTTPRES reply);
+
+    // What the reply processors and the managers reach.
+    void slotMRequestData(int code, QStringList args);
+    void getAllContactName();
+    void getAllContactData();
+    void getAllCalls();
+    void getAllThreads();
+    void getAllSms();
+    void getAllApps();
+    void getAllUpdateApps();
+    void slotSetMusicModel();
+    void getUpdateInfo(QString packages);
+    void setContactModel();
+    void slotGetCookieFinished(bool error);
 
     // The QML host view and the separate windows.
     void slotUiShow();
@@ -192,6 +251,23 @@ private:
     // MyMarketCanUpModel, MyAudioDataModel). Each model's subsystem sets its entry in the
     // constructor; until then the QML sees null.
     std::array<QObject *, 7> m_listModels{};
+
+    // The phone session and the two request tables.
+    TManager *m_tManager = nullptr;          // child
+    RequestSender m_requestSender;
+    AdbManager *m_adbManager = nullptr;      // no parent; the one in use
+    MentionsManager *m_mentions = nullptr;   // child
+    OperationTipBox *m_tipBox = nullptr;     // no parent; deleted with the window
+    QObject *m_lastProcessor = nullptr;      // only remembered
+    CommandTable m_dispatcher;
+    CommandTable m_uiRequests;
+    bool m_uiRequestFlag = false;            // the flag of the UI-side request being handled
+    void buildRequestTables();
+    void sendAgentCommand(int code, const QStringList &args);
+    void sendWebCommand(int code, const QStringList &args);
+    void windowCommand(int code, const QStringList &args);
+    void uiWindowRequest(int code, const QStringList &args);
+    void askConfirmation(int code, const QStringList &args, bool deleteLocal);
 
     // The subsystems built apart add their members here, each where its creation comes in the
     // set-up: HManager and TManager facades, AdbManager, MessageManager, MentionsManager,

@@ -9,49 +9,197 @@
 #include "app/shellseams.h"
 #include "app/widgets/feedbackclose.h"
 
+#include "app/mentions.h"
+#include "app/operationtipbox.h"
+#include "agent/request/tmanager.h"
+#include "agent/request/webrequest.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QQuickView>
 
 using namespace CommandCode;
 
 void MARLO::requestData(int code, QStringList args)
 {
-    switch (code) {
-    // Windows.
-    case FEEDBACK_OPEN:
-        slotOpenFeedBack();
+    if (m_dispatcher.dispatch(code, args))
         return;
-    case USER_SETTING:
-        slotOpenSetting(QStringLiteral("system"));
-        return;
-    case HOWTOGETWLANAPK_OPEN:
-        slotOpenHowToGetWLANapkView();
-        return;
-    case HOWTOGETWLANAPK_HIDE:
-        slotCloseHowToGetWLANapkView();
-        return;
-    case TRADE_VL_CONTACT_EDIT_WIDGET_SHOW:
-        emit signalNotifyUI(true, MENTIONS_UI_SENDDATATO_EDITCONTACTINFO, args);
-        slotEditContactInfoShow();
-        return;
-    case TRADE_VL_POPUPEDIT_DIALOG_SHOW:
-        emit signalNotifyUI(true, MENTIONS_UI_SENDDATATO_POPUPEDITDIALOG, args);
-        slotPopUpEditDialogShow();
-        return;
-
-    // The phone connection: the device manager takes these.
-    case USB_MODEL_OPEN_CLICKED:
-    case OPEN_USB_CONNECTTION:
-    case OPEN_WIFI_CONNECTTION:
-        emit signalNotifyFromUi(code, args);
-        return;
-
-    default:
-        break;
-    }
-
     // Every code no row knows goes to the local-query thread, and only while a phone is selected.
     if (hasCurrentDevice() && shellSeams().queueLocalQuery)
         shellSeams().queueLocalQuery(code, args);
+}
+
+const QList<int> &MARLO::agentSenderCodes()
+{
+    static const QList<int> codes{
+        TRADE_PHONE_ANDROID_CONTACT_DELETE,      TRADE_PHONE_ANDROID_CONTACT_STARRED,
+        TRADE_PHONE_ANDROID_GROUPS_UPDATE,       TRADE_PHONE_ANDROID_GROUPS_DELETE,
+        TRADE_PHONE_ANDROID_CONTACT_UPDATE,      TRADE_PHONE_ANDROID_SMS_DEL_CONVERSATION,
+        TRADE_PHONE_ANDROID_SMS_DELETE,          TRADE_PHONE_ANDROID_CALLLOGS_DELETE,
+        TRADE_PHONE_ANDROID_CALL,                TRADE_PHONE_ANDROID_SETWALLPAPER,
+        TRADE_PHONE_ANDROID_SETRINGTONE,         TRADE_PHONE_ANDROID_GROUPS_INSERT,
+        TRADE_PHONE_ANDROID_CONTACT_INSERT,      TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO,
+        TRADE_PHONE_ANDROID_INITSDCARD,          TRADE_PHONE_ANDROID_DELETEMUSICFILE,
+        TRADE_PHONE_ANDROID_DELETEPICFILE};
+    return codes;
+}
+
+const QList<int> &MARLO::webSenderCodes()
+{
+    static const QList<int> codes{TRADE_TARN_MARKET_DETAIL,          TRADE_TARN_MARKET_SINGLE_UPDATE,
+                                  TRADE_TARN_MARKET_MULTI_UPDATE,    TRADE_TARN_MARKET_GUESS_FAV,
+                                  TRADE_TARN_MARKET_RECOMMEND,       TRADE_LOVEBIZHI_MARKET_RECOMMEND,
+                                  TRADE_BACKEND_UNKNOWN_DEVICE_COMMIT, TRADE_BACKEND_DRIVER_SEARCH,
+                                  TRADE_BACKEND_DEVICE_INFO_COLLECT};
+    return codes;
+}
+
+void MARLO::sendAgentCommand(int code, const QStringList &args)
+{
+    RequestSender &s = m_requestSender;
+    TManager *t = m_tManager;
+    switch (code) {
+    case TRADE_PHONE_ANDROID_CONTACT_DELETE: s.sendContactDelete(t, args); break;
+    case TRADE_PHONE_ANDROID_CONTACT_STARRED: s.sendContactStarred(t, args); break;
+    case TRADE_PHONE_ANDROID_GROUPS_UPDATE: s.sendGroupsUpdate(t, args); break;
+    case TRADE_PHONE_ANDROID_GROUPS_DELETE: s.sendGroupsDelete(t, args); break;
+    case TRADE_PHONE_ANDROID_CONTACT_UPDATE: s.sendContactUpdate(t, args); break;
+    case TRADE_PHONE_ANDROID_SMS_DEL_CONVERSATION: s.sendSmsDelConversation(t, args); break;
+    case TRADE_PHONE_ANDROID_SMS_DELETE: s.sendSmsDelete(t, args); break;
+    case TRADE_PHONE_ANDROID_CALLLOGS_DELETE: s.sendCallLogsDelete(t, args); break;
+    case TRADE_PHONE_ANDROID_CALL: s.sendCall(t, args); break;
+    case TRADE_PHONE_ANDROID_SETWALLPAPER: s.sendSetWallPaper(t, args); break;
+    case TRADE_PHONE_ANDROID_SETRINGTONE: s.sendSetRingTone(t, args); break;
+    case TRADE_PHONE_ANDROID_GROUPS_INSERT: s.sendGroupsInsert(t, args); break;
+    case TRADE_PHONE_ANDROID_CONTACT_INSERT: s.sendContactInsert(t, args); break;
+    case TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO: s.sendContactNewPhoto(t, args); break;
+    case TRADE_PHONE_ANDROID_INITSDCARD: s.sendInitSdcard(t); break;
+    case TRADE_PHONE_ANDROID_DELETEMUSICFILE: s.sendDeleteMusicFile(t, args); break;
+    case TRADE_PHONE_ANDROID_DELETEPICFILE: s.sendDeletePicFile(t, args); break;
+    default: break;
+    }
+}
+
+void MARLO::sendWebCommand(int code, const QStringList &args)
+{
+    WebRequestSink *web = shellSeams().webRequests ? shellSeams().webRequests() : nullptr;
+    RequestSender &s = m_requestSender;
+    switch (code) {
+    case TRADE_TARN_MARKET_DETAIL: s.sendTarnSoftDetail(web, args); break;
+    case TRADE_TARN_MARKET_SINGLE_UPDATE: s.sendTarnSingleUpdate(web, args); break;
+    case TRADE_TARN_MARKET_MULTI_UPDATE: s.sendTarnMultiUpdate(web, args); break;
+    case TRADE_TARN_MARKET_GUESS_FAV: s.sendTarnGuessFav(web, args); break;
+    case TRADE_TARN_MARKET_RECOMMEND: s.sendTarnRecommend(web, args); break;
+    case TRADE_LOVEBIZHI_MARKET_RECOMMEND: s.sendWallpaperRecommend(web, args); break;
+    case TRADE_BACKEND_UNKNOWN_DEVICE_COMMIT: s.sendBackendUnknownDeviceCommit(web, args); break;
+    case TRADE_BACKEND_DRIVER_SEARCH: s.sendBackendDriverSearch(web, args); break;
+    case TRADE_BACKEND_DEVICE_INFO_COLLECT: s.sendBackendDeviceInfoCollect(web, args); break;
+    default: break;
+    }
+}
+
+void MARLO::windowCommand(int code, const QStringList &args)
+{
+    switch (code) {
+    case FEEDBACK_OPEN:
+        slotOpenFeedBack();
+        break;
+    case USER_SETTING:
+        slotOpenSetting(QStringLiteral("system"));
+        break;
+    case HOWTOGETWLANAPK_OPEN:
+        slotOpenHowToGetWLANapkView();
+        break;
+    case HOWTOGETWLANAPK_HIDE:
+        slotCloseHowToGetWLANapkView();
+        break;
+    case TRADE_VL_CONTACT_EDIT_WIDGET_SHOW:
+        emit signalNotifyUI(true, MENTIONS_UI_SENDDATATO_EDITCONTACTINFO, args);
+        slotEditContactInfoShow();
+        break;
+    case TRADE_VL_POPUPEDIT_DIALOG_SHOW:
+        emit signalNotifyUI(true, MENTIONS_UI_SENDDATATO_POPUPEDITDIALOG, args);
+        slotPopUpEditDialogShow();
+        break;
+    default:
+        break;
+    }
+}
+
+void MARLO::askConfirmation(int code, const QStringList &args, bool deleteLocal)
+{
+    if (!m_tipBox)
+        return;
+    m_tipBox->move(centredOverWindow(m_tipBox->frameGeometry().size()));
+    if (code == MENTIONS_UI_SENDDATATO_POPUPEDITDIALOG) {
+        m_tipBox->showTip(code, args);
+        m_tipBox->show();
+        return;
+    }
+    m_tipBox->show();
+    if (deleteLocal)
+        m_tipBox->setDeleteLocalVisible(true);
+    m_tipBox->showTip(code, args);
+}
+
+void MARLO::buildRequestTables()
+{
+    DispatcherTargets d;
+    d.sendAgent = [this](int code, const QStringList &args) { sendAgentCommand(code, args); };
+    d.agentCodes = agentSenderCodes();
+    d.sendWeb = [this](int code, const QStringList &args) { sendWebCommand(code, args); };
+    d.webCodes = webSenderCodes();
+    d.notifyUI = [this](bool error, int code, const QStringList &data) { emit signalNotifyUI(error, code, data); };
+    d.respond = [this](bool error, int code, const QStringList &data) {
+        emit signalResponseDataReady(error, code, data);
+    };
+    d.respondApps = [this](bool error, int code, const QList<STUAPPDETAILSINFO> &apps) {
+        emit signalResponseAppQueryData(error, code, apps);
+    };
+    d.notifyFromUi = [this](qint64 code, const QStringList &args) { emit signalNotifyFromUi(code, args); };
+    d.delTask = [this](const QList<STUDOWNLOAD> &tasks, bool withFiles) { emit signalDelTask(tasks, withFiles); };
+    d.retry = [this](const STUDOWNLOAD &task) { emit signalRetry(task); };
+    d.picPushRetry = [this](const STUDOWNLOAD &task) { emit signalPicPushRetry(task); };
+    d.appUninstallRetry = [this](const STUDOWNLOAD &task) { emit signalAppUninstallRetry(task); };
+    d.window = [this](int code, const QStringList &args) { windowCommand(code, args); };
+    d.requestKindData = [this](int page) { requestKindData(page); };
+    d.refreshAllPhoneData = [this] { refreshAllPhoneData(); };
+    d.changeDevice = [this] { slotCurrentAndriodDeviceChangedTo(STUUSBINFO()); };
+    d.dispatch = [this](int code, const QStringList &args) { requestData(code, args); };
+    d.showMention = [this](int code, const QStringList &args) { m_mentions->showMention(code, args); };
+    d.writeMentionsSetting = [](const QString &value) {
+        changeSetting("MENTIONS", &SettingValues::mentions, value);
+    };
+    m_dispatcher = buildDispatcherTable(d);
+
+    UiRequestTargets u;
+    u.dispatch = d.dispatch;
+    u.notifyUI = d.notifyUI;
+    u.respond = [](bool error, int code, const QStringList &data) { sendResponseDataReady(error, code, data); };
+    u.ask = [this](int code, const QStringList &args, bool deleteLocal) { askConfirmation(code, args, deleteLocal); };
+    u.showMention = d.showMention;
+    u.window = [this](int code, const QStringList &args) { uiWindowRequest(code, args); };
+    u.setPictureIds = [](int code, const QStringList &ids) {
+        if (shellSeams().setPictureIds)
+            shellSeams().setPictureIds(code, ids);
+    };
+    u.copyToClipboard = [](const QString &text) { QGuiApplication::clipboard()->setText(text); };
+    u.chooseFolder = [this](const QString &title, const QString &start) { return chooseFolder(title, start); };
+    u.chooseFile = [this](const QString &title, const QString &start, const QString &filter, int over) {
+        QWidget *parent = this;
+        Q_UNUSED(over);
+        return QFileDialog::getOpenFileName(parent, tr(title.toUtf8().constData()), start,
+                                            tr(filter.toUtf8().constData()));
+    };
+    u.chooseSaveFile = [this](const QString &title, const QString &start, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, tr(title.toUtf8().constData()), start,
+                                            tr(filter.toUtf8().constData()));
+    };
+    u.reshowView = [this](int code) {
+        reshowOverWindow(m_views[code == TRADE_VL_IMPORT_SETIMPORT_PATH ? RestoreView : BackupView]);
+    };
+    m_uiRequests = buildUiRequestTable(u, &m_uiRequestFlag);
 }
 
 void MARLO::movePopupView(int code, int dx, int dy)
@@ -134,6 +282,14 @@ void MARLO::startFeedbackClose()
 
 void MARLO::responseNotifyUI(bool flag, int code, QStringList args)
 {
+    const bool outer = m_uiRequestFlag;
+    m_uiRequestFlag = flag;
+    m_uiRequests.dispatch(code, args);
+    m_uiRequestFlag = outer;
+}
+
+void MARLO::uiWindowRequest(int code, const QStringList &args)
+{
     auto intAt = [&args](int i) { return args.at(i).toInt(); };
     switch (code) {
     // Window actions.
@@ -187,13 +343,7 @@ void MARLO::responseNotifyUI(bool flag, int code, QStringList args)
         startFeedbackClose();
         break;
 
-    // Backup and restore: the list of backups found in the restore folder.
-    case TRADE_UIREQUEST_GETBACUP_RECORD:
-        emit signalNotifyUI(false, TRADE_UIREQUEST_GETBACUP_RECORD, listBackupFiles());
-        break;
-
     default:
-        Q_UNUSED(flag);
         break;
     }
 }

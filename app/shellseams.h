@@ -55,6 +55,27 @@ struct ShellSeams
     std::function<void(int code, const QStringList &args)> queueLocalQuery;
     // Closes every SMS window (the pop-ups are hidden on a phone change).
     std::function<void()> closeSmsWindows;
+
+    // --- the phone session ---------------------------------------------------------------------
+    // The start-up load monitor: forget the current phone's loads (and empty the bulk queues);
+    // register and request the start-up loads; take the screens' picture ids (60029, 60030).
+    // Empty: no bulk channel in this build; the session goes on without the start-up loads.
+    std::function<void()> resetLoadMonitor;
+    std::function<void()> startLoads;
+    std::function<void(int code, const QStringList &ids)> setPictureIds;
+    // Queues one request on the bulk channel (page refreshes, apps added to the phone).
+    std::function<void(int code, const QStringList &args)> requestPhoneData;
+    // The web facade the web senders hand their requests to. Empty: web requests are dropped.
+    std::function<class WebRequestSink *()> webRequests;
+    // A new phone's screenshots: configured folders, the saver made ready, a first capture.
+    std::function<void()> startScreenshots;
+    // Clears the music player's play list and ends the phone's pending tasks on a phone change.
+    std::function<void()> clearPlayList;
+    std::function<void()> abortPhoneTasks;
+    // The driver installer: downloads and installs the driver a driver search found.
+    std::function<void(const QString &url, const QString &exec)> downloadDriver;
+    // Stops the WLAN link check when it runs.
+    std::function<void()> stopLinkCheck;
 };
 
 ShellSeams &shellSeams();

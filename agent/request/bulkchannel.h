@@ -29,6 +29,9 @@ struct BulkPacing
     int thumbnailBatchGapMs = 1000;   // thumbnails: one pair of batches per interval
     int monitorPassMs = 1000;     // load monitor: one look at the pending table per interval
     int abortPollMs = 50;         // how often a waiting exchange looks at its abort flag
+    // Start-up loads: a page group still incomplete this long after the loads were asked for is
+    // given up (its missing codes count as failed), so the rest of the session still starts.
+    int pageGroupLimitMs = 600000;
 };
 BulkPacing bulkPacing();
 void setBulkPacing(const BulkPacing &pacing);

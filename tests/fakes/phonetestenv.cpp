@@ -14,6 +14,7 @@ QByteArray configText(const QString &clientVersion)
 {
     return QByteArrayLiteral("[SYSTEM]\n<SYSINFO>\nCLIENTVERSION = ") + clientVersion.toUtf8()
            + QByteArrayLiteral("\nPORTCLIENT = 51670\n"
+                               "DBDIR = ${MARLO_HOME}/db\n"
                                "ADBDIR = ${MARLO_HOME}/tools\n"
                                "CLIENTDIR = ${MARLO_HOME}/client\n"
                                "DRIVERDIR = ${MARLO_HOME}/driver\n"

@@ -1,0 +1,225 @@
+#include "app/mentions.h"
+
+#include "app/commandcode.h"
+#include "app/constants.h"
+#include "app/marlo.h"
+#include "app/widgets/ibutton.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+using namespace CommandCode;
+
+namespace {
+
+QString uiText(const QString &text)
+{
+    return MentionDialog::tr(text.toUtf8().constData());
+}
+
+QFont uiFont(int points)
+{
+    QFont font(uiFontFamily);
+    font.setPointSize(points);
+    return font;
+}
+
+const QString okNormal = QStringLiteral("border-image: url(:/Image/backup/backup_btn_cancle_n.png)");
+
+} // namespace
+
+bool mentionTexts(int code, QString *title, QString *text)
+{
+    struct Tip { int code; const QString &title; const QString &text; bool plain; };
+    static const Tip tips[] = {
+        {TRADE_MENTIONSDIALOG, txtFtpTool, txtCheckSdCard, false},
+        {TRADE_MENTIONSDCARDIALOG, txtFtpTool, txtLoadingData, false},
+        {MENTIONS_NOCONTACT_SELECT, txtSelectContact, txtNoContactSelected, false},
+        {MENTIONS_NOCALLS_SELECT, txtSelectCallLog, txtNoCallLogSelected, false},
+        {MENTIONS_NOMESSAGE_SELECT, txtSelectSms, txtNoSmsSelected, false},
+        {MENTIONS_NOSOFT_SELECT, txtSelectApp, txtNoAppSelected, false},
+        {MENTIONS_NOMUSIC_SELECT, txtSelectMusic, txtNoMusicSelected, false},
+        {MENTIONS_NOPIC_SELECT, txtSelectPicture, txtNoPictureSelected, false},
+        {MENTIONS_NOCONTACT_FOR_SENDMESSAGE_SELECT, txtFillRecipient, txtNoRecipient, false},
+        {MENTIONS_NOSOFT_SELECT_FORSOFTMOVE, txtAppMove, txtNoAppToMove, false},
+        {MENTIONS_NO_CAN_MOVE_APP, txtAppMove, txtAppAlreadyThere, false},
+        {MENTIONS_WLAN_DISCONNECTED, txtNetworkState, txtWlanLost, false},
+        {MENTIONS_USB_DEBUG_OFF, txtDebugMode, txtUsbDebugOff, false},
+        {MENTIONS_BACKUP_IMPORT_OPTION, txtNotice, txtBackupBusy, false},
+        {MENTIONS_MUSIC_PLAY_ERROR, txtMusicUnsupported, txtMusicFormatUnsupported, false},
+        {MENTIONS_WLAN_INVALID_CODE, txtInvalidCode, txtCheckCode, true},
+    };
+    for (const Tip &tip : tips) {
+        if (tip.code == code) {
+            *title = tip.plain ? tip.title : uiText(tip.title);
+            *text = tip.plain ? tip.text : uiText(tip.text);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- MentionDialog -------------------------------------------------------------------------------
+
+MentionDialog::MentionDialog()
+    : QWidget(nullptr)
+{
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(mainWindowTitle);
+    setFixedSize(366, 173);
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(2000);
+    connect(m_timer, &QTimer::timeout, this, &MentionDialog::slotsettimerSteps);
+
+    m_centre = new QLabel(this);
+    m_centre->setGeometry(19, 19, 328, 134);
+    m_centre->setStyleSheet(QStringLiteral("background-color: #F7F7F7"));
+    static const struct { int x, y, w, h; const char *picture; } frame[8] = {
+        {0, 0, 19, 19, "pop_top_left"},       {347, 0, 19, 19, "pop_top_right"},
+        {0, 154, 19, 19, "pop_bottom_left"},  {347, 154, 19, 19, "pop_bottom_right"},
+        {19, 0, 328, 19, "pop_top_mid"},      {19, 154, 328, 19, "pop_bottom_mid"},
+        {0, 19, 19, 134, "pop_left_mid"},     {347, 19, 19, 134, "pop_right_mid"}};
+    for (int i = 0; i < 8; ++i) {
+        m_frame[i] = new QLabel(this);
+        m_frame[i]->setGeometry(frame[i].x, frame[i].y, frame[i].w, frame[i].h);
+        m_frame[i]->setStyleSheet(QStringLiteral("background-image: url(:/Image/pop/%1.png)")
+                                      .arg(QLatin1String(frame[i].picture)));
+    }
+    m_titleBackground = new QLabel(this);
+    m_titleBackground->setGeometry(16, 19, 334, 38);
+    m_titleBackground->setStyleSheet(QStringLiteral("background-image: url(:/Image/backup/backup_title_bg.png)"));
+    m_title = new QLabel(this);
+    m_title->setGeometry(25, 15, 100, 38);
+    m_title->setStyleSheet(QStringLiteral("background: transparent; color: #2b2b2b"));
+    m_title->setFont(uiFont(11));
+    m_icon = new QLabel(this);
+    m_icon->setGeometry(35, 70, 36, 36);
+    m_icon->setPixmap(QPixmap(QStringLiteral(":/Image/backup/backup_.warn_icon.png")));
+    m_text = new QLabel(this);
+    m_text->setGeometry(85, 65, 200, 50);
+    m_text->setStyleSheet(QStringLiteral("color: #037CA9"));
+    m_text->setFont(uiFont(11));
+    m_ok = new Ibutton(this);
+    m_ok->setGeometry(248, 117, 68, 28);
+    m_ok->setText(uiText(txtOk));
+    m_ok->setAlignment(Qt::AlignCenter);
+    m_ok->setFont(uiFont(11));
+    m_ok->setStyleSheet(okNormal);
+    connect(m_ok, &Ibutton::iclicked, this, &MentionDialog::slotbuttonClicked);
+    connect(m_ok, &Ibutton::ienterd, this, &MentionDialog::slotbuttonEntered);
+    connect(m_ok, &Ibutton::ireleased, this, &MentionDialog::slotbuttonReleaseed);
+    connect(m_ok, &Ibutton::iexited, this, &MentionDialog::slotbuttonLeaved);
+    hide();
+}
+
+QString MentionDialog::titleText() const { return m_title->text(); }
+QString MentionDialog::bodyText() const { return m_text->text(); }
+
+void MentionDialog::setTimerInterval(int milliseconds)
+{
+    m_timer->setInterval(milliseconds);
+}
+
+void MentionDialog::showTexts(QStringList texts)
+{
+    m_title->setText(texts.value(0));
+    m_text->setText(texts.value(1));
+    if (MARLO *window = MARLO::existingInstance())
+        move(window->centredOverWindow(size()));
+    show();
+    m_countdown = 1;
+    m_timer->start();
+}
+
+void MentionDialog::slotsettimerSteps()
+{
+    if (m_countdown < 1)
+        hide();
+    else
+        --m_countdown;
+}
+
+void MentionDialog::slotbuttonClicked()
+{
+    m_ok->setStyleSheet(QStringLiteral("border-image: url(:/Image/backup/backup_btn_cancle_p.png)"));
+    m_timer->stop();
+    m_countdown = 0;
+    hide();
+}
+
+void MentionDialog::slotbuttonEntered()
+{
+    m_ok->setStyleSheet(QStringLiteral("border-image: url(:/Image/backup/backup_btn_cancle_h.png)"));
+}
+
+void MentionDialog::slotbuttonReleaseed()
+{
+    m_ok->setStyleSheet(QStringLiteral("border-image: url(:/Image/backup/backup_btn_cancle_h)"));
+}
+
+void MentionDialog::slotbuttonLeaved()
+{
+    m_ok->setStyleSheet(okNormal);
+}
+
+void MentionDialog::mousePressEvent(QMouseEvent *event)
+{
+    m_pressX = event->pos().x();
+    m_pressY = event->pos().y();
+    m_dragging = m_pressX >= 17 && m_pressX <= width() - 18 && m_pressY >= 17 && m_pressY <= 54;
+    event->accept();
+}
+
+void MentionDialog::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging)
+        move(event->globalPos() - QPoint(m_pressX, m_pressY));
+    event->accept();
+}
+
+void MentionDialog::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    event->accept();
+}
+
+void MentionDialog::resizeEvent(QResizeEvent *event)
+{
+    m_text->setGeometry(85, 65, 200, 50);
+    QWidget::resizeEvent(event);
+}
+
+// --- MentionsManager -----------------------------------------------------------------------------
+
+MentionsManager::MentionsManager(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MentionsManager::~MentionsManager()
+{
+    delete m_dialog;
+}
+
+void MentionsManager::showMention(int code, QStringList args)
+{
+    m_code = code;
+    m_texts = args;
+    QString title;
+    QString text;
+    if (!mentionTexts(code, &title, &text))
+        return;
+    m_texts = QStringList{title, text};
+    showDialog();
+}
+
+void MentionsManager::showDialog()
+{
+    if (!m_dialog)
+        m_dialog = new MentionDialog;
+    m_dialog->showTexts(m_texts);
+}
