@@ -4,8 +4,8 @@
 #include "agent/reply/resultstores.h"
 #include "app/commandcode.h"
 #include "app/marlo.h"
+#include "app/sessionstate.h"
 #include "store/startuphandlers.h"
-#include "store/startupseams.h"
 
 ProcessAndroidScreenState::~ProcessAndroidScreenState() = default;
 
@@ -33,10 +33,9 @@ void ProcessAndroidMediaPaths::process()
             return;
     }
     // No folder to back up (or the request failed): this media kind's backup is done.
-    const StartupSessionHooks hooks = startupSessionHooks();
-    hooks.dropFirstMediaBackup();
+    removeFirstBackupKind();
     MARLO::sendResponseDataReady(true, CommandCode::TRADE_PHONE_ANDROID_MEDIA_BACKUP,
-                                 QStringList{QStringLiteral("done"), hooks.mediaBackupKind()});
+                                 QStringList{QStringLiteral("done"), mediaPathsTag()});
 }
 
 ProcessAndroidInitSdCard::~ProcessAndroidInitSdCard() = default;
@@ -48,7 +47,7 @@ ProcessAndroidImageData::~ProcessAndroidImageData() = default;
 void ProcessAndroidImageData::process()
 {
     parseImageDataReply(QString::fromUtf8(reply.reply));
-    startupSessionHooks().setMediaLoadState(MediaPictures, 2);
+    mediaLoadStates[MediaPictures] = 2;
     if (!error)
         sendPictureBatches(false);
     emit signalSetImageModel();
@@ -60,7 +59,7 @@ ProcessAndroidVedioData::~ProcessAndroidVedioData() = default;
 void ProcessAndroidVedioData::process()
 {
     parseVideoDataReply(QString::fromUtf8(reply.reply));
-    startupSessionHooks().setMediaLoadState(MediaVideos, 2);
+    mediaLoadStates[MediaVideos] = 2;
     emit signalSetVideoModel();
 }
 

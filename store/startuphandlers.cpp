@@ -11,6 +11,7 @@
 #include "app/commandcode.h"
 #include "app/marlo.h"
 #include "app/phonestate.h"
+#include "app/sessionstate.h"
 #include "store/startupseams.h"
 
 #include <QFuture>
@@ -376,7 +377,7 @@ ProcessAndroidTraverse::~ProcessAndroidTraverse() = default;
 void ProcessAndroidTraverse::handle(bool error, STUSKTRES reply)
 {
     parseImageDataReply(fullText(reply));
-    startupSessionHooks().setMediaLoadState(MediaPictures, 2);
+    mediaLoadStates[MediaPictures] = 2;
     if (!error)
         sendPictureBatches(true);
     answer(false, CommandCode::TRADE_PHONE_ANDROID_GET_PICTURE_FILE, QStringList());

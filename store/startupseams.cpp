@@ -25,12 +25,6 @@ StartupSessionHooks startupSessionHooks()
         QMutexLocker lock(&hooksMutex);
         hooks = installedHooks;
     }
-    if (!hooks.setMediaLoadState)
-        hooks.setMediaLoadState = [](int, int) {};
-    if (!hooks.mediaBackupKind)
-        hooks.mediaBackupKind = [] { return QString(); };
-    if (!hooks.dropFirstMediaBackup)
-        hooks.dropFirstMediaBackup = [] {};
     if (!hooks.appMovesPending)
         hooks.appMovesPending = [] { return false; };
     if (!hooks.startMarketCookie)

@@ -1,7 +1,8 @@
-// What the start-up page processors ask of the phone session, the bulk channel, adb and the web
-// services. The session installs these once; until then each does nothing or reports "nothing
-// pending", except the ones whose targets exist: agent requests go to the bulk channel, local
-// queries to the local-query thread and adb runs to the configured adb client.
+// What the start-up page processors ask of the task manager, the web services, the bulk channel,
+// the local-query thread and adb. Those subsystems install their parts; until then the task
+// manager reports no pending app move and the web requests are not made, while agent requests go
+// to the bulk channel, local queries to the local-query thread and adb runs to the configured adb
+// client.
 #pragma once
 
 #include <QString>
@@ -9,17 +10,8 @@
 
 #include <functional>
 
-// Which media list a load state belongs to.
-enum MediaKind { MediaPictures = 0, MediaMusic = 1, MediaVideos = 2 };
-
 struct StartupSessionHooks
 {
-    // The load state of a media list: 2 once its processor has stored it.
-    std::function<void(int kind, int state)> setMediaLoadState;
-    // The media kind the last media-paths request was for.
-    std::function<QString()> mediaBackupKind;
-    // Removes the first waiting media kind of the backup queue, when there is one.
-    std::function<void()> dropFirstMediaBackup;
     // True while app moves wait or run in the task manager.
     std::function<bool()> appMovesPending;
     // Starts the partner market's cookie request.

@@ -11,6 +11,7 @@
 #include "app/businessmonitor.h"
 #include "app/commandcode.h"
 #include "app/phonestate.h"
+#include "app/sessionstate.h"
 #include "device/xmloperation.h"
 #include "fakes/fakeagent.h"
 #include "fakes/phonetestenv.h"
@@ -92,7 +93,6 @@ class StartupPagesTest : public QObject
     QMutex m_mutex;
     QList<int> m_localQueries;
     QList<QPair<int, QStringList>> m_dispatched;
-    QList<int> m_loadStates;
 
 private slots:
     void initTestCase();
@@ -151,10 +151,6 @@ void StartupPagesTest::initTestCase()
     hooks.queueLocalQuery = [this](int code, const QStringList &) {
         QMutexLocker lock(&m_mutex);
         m_localQueries << code;
-    };
-    hooks.setMediaLoadState = [this](int kind, int state) {
-        QMutexLocker lock(&m_mutex);
-        m_loadStates << kind * 10 + state;
     };
     setStartupSessionHooks(hooks);   // adb: the configured client, the fake one
 
@@ -247,10 +243,7 @@ void StartupPagesTest::everyPageThroughItsProcessor()
     QCOMPARE(songsById.snapshot().value("11").title, QStringLiteral("Back\\slash \"quoted\""));
     QVERIFY(std::any_of(m_dispatched.cbegin(), m_dispatched.cend(),
                         [](const QPair<int, QStringList> &d) { return d.first == QUERY_LOACAL_ADUIO_TOTAL; }));
-    {
-        QMutexLocker lock(&m_mutex);
-        QVERIFY(m_loadStates.contains(MediaPictures * 10 + 2));
-    }
+    QCOMPARE(mediaLoadStates[MediaPictures].load(), 2);
 
     // After the loads the monitor asks for the FTP server; its forwards go to the fake adb.
     QVERIFY(m_agent.waitForCommand(QStringLiteral("ftp_info"), 1, 5000));

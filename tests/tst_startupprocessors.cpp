@@ -5,6 +5,7 @@
 #include "agent/reply/resultstores.h"
 #include "app/commandcode.h"
 #include "app/phonestate.h"
+#include "app/sessionstate.h"
 #include "device/xmloperation.h"
 #include "fakes/phonetestenv.h"
 #include "screenlistener.h"
@@ -124,10 +125,7 @@ class StartupProcessorsTest : public QObject
     QList<Request> m_phoneRequests;
     QList<Request> m_localQueries;
     QStringList m_events;
-    QList<int> m_loadStates;
     bool m_movesPending = false;
-    QString m_backupKind = QStringLiteral("music");
-    int m_backupDrops = 0;
 
     void runThreadProcessor(int code, const STUSKTRES &reply, bool error = false)
     {
@@ -160,9 +158,10 @@ private slots:
         m_phoneRequests.clear();
         m_localQueries.clear();
         m_events.clear();
-        m_loadStates.clear();
+        resetSessionValues();
         m_movesPending = false;
-        m_backupDrops = 0;
+        setMediaPathsTag(QStringLiteral("music"));
+        setBackupQueue({QStringLiteral("music"), QStringLiteral("video")});
 
         m_dbPath = m_dbDir.filePath(QStringLiteral("PHONE%1").arg(QTest::currentTestFunction()));
         QFile::remove(m_dbPath);
@@ -174,9 +173,6 @@ private slots:
         setReplyDatabase(database);
 
         StartupSessionHooks hooks;
-        hooks.setMediaLoadState = [this](int kind, int state) { m_loadStates << kind * 10 + state; };
-        hooks.mediaBackupKind = [this] { return m_backupKind; };
-        hooks.dropFirstMediaBackup = [this] { ++m_backupDrops; };
         hooks.appMovesPending = [this] { return m_movesPending; };
         hooks.startMarketCookie = [this] { m_events << QStringLiteral("cookie"); };
         hooks.sendPhoneInfo = [this](const QString &text) { m_events << QStringLiteral("info:") + text; };
@@ -580,7 +576,7 @@ void StartupProcessorsTest::pictureBatchesOfTheRequest()
     const QJsonArray others = QJsonDocument::fromJson(batches.at(1).data.at(1).toUtf8()).array();
     QCOMPARE(others.size(), 2);   // the one under /storage/sdcard0/DCIM is not a camera picture here
     QCOMPARE(withCode(m_screens->answers, CommandCode::TRADE_IMAGE_GETORIGINALIMG).size(), 1);
-    QCOMPARE(m_loadStates, QList<int>{MediaPictures * 10 + 2});
+    QCOMPARE(mediaLoadStates[MediaPictures].load(), 2);
 
     // The page loaded again: the same pictures, not twice as many.
     m_screens->answers.clear();
@@ -655,7 +651,7 @@ void StartupProcessorsTest::mediaPaths()
     QTest::qWait(0);
     const QList<ScreenMessage> answers = withCode(m_screens->answers, CommandCode::TRADE_PHONE_ANDROID_MEDIA_BACKUP);
     QCOMPARE(answers.size(), done ? 1 : 0);
-    QCOMPARE(m_backupDrops, done ? 1 : 0);
+    QCOMPARE(backupQueue(), done ? QStringList{"video"} : QStringList({"music", "video"}));
     if (done) {
         QVERIFY(answers.first().error);
         QCOMPARE(answers.first().data, QStringList({"done", "music"}));
@@ -679,7 +675,7 @@ void StartupProcessorsTest::passedOnReplies()
     runThreadProcessor(CommandCode::TRADE_PHONE_ANDROID_VIDEO_DATA,
                        replyOf(0, R"([{"id":"3","title":"v","path":"/sdcard/v.mp4"},{"id":""}]$)"));
     QCOMPARE(videosById.snapshot().keys(), QStringList{"3"});
-    QCOMPARE(m_loadStates, QList<int>{MediaVideos * 10 + 2});
+    QCOMPARE(mediaLoadStates[MediaVideos].load(), 2);
 }
 
 void StartupProcessorsTest::tablesKnowTheirCodes()
