@@ -19,6 +19,7 @@
 #include "app/sessionrecords.h"
 #include "app/shellseams.h"
 #include "platform/winsysteminfo.h"
+#include "store/startuphandlers.h"
 #include "store/storedatabasehooks.h"
 
 #include <QApplication>
@@ -139,6 +140,7 @@ int runMarlo(QApplication &app)
 {
     installShellSeams();
     installLongLivedWorkers();
+    installStartupPageHandlers();
     startMarlo();
     const int result = app.exec();
     shutDownMarlo();

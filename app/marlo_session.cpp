@@ -17,6 +17,7 @@
 #include "store/abstractdatamanager.h"
 #include "store/abstractdatamanagerfactory.h"
 #include "store/phonedatabase.h"
+#include "store/startuphandlers.h"
 #include "store/sqlfile.h"
 
 #include <QFile>
@@ -127,6 +128,7 @@ void MARLO::resetPhoneState()
     // Every result, mirror and fact of the previous phone, and the session's own values.
     clearPhoneResultStores();
     resetSessionValues();
+    setPendingAppIconCount(0);
     phoneHasSdCard = false;
     phoneHasTwoSdCards = false;
     agentPort = configuredAgentPort();

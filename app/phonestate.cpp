@@ -83,6 +83,12 @@ void setPhoneCommonInfo(const PhoneCommonInfo &info)
     commonInfo = info;
 }
 
+void updatePhoneCommonInfo(const std::function<void(PhoneCommonInfo &)> &change)
+{
+    QMutexLocker lock(&commonInfoMutex);
+    change(commonInfo);
+}
+
 QString phoneInfoQuery(const PhoneCommonInfo &info)
 {
     return QStringLiteral("platform=") + info.platform + QStringLiteral("&brand=") + info.brand

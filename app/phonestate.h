@@ -48,6 +48,8 @@ bool updatePhoneHasTwoSdCards(const QString &memoryReply);
 // The selected phone's common information, with a lock of its own.
 PhoneCommonInfo phoneCommonInfo();
 void setPhoneCommonInfo(const PhoneCommonInfo &info);
+// Changes fields of the record in one step under its lock.
+void updatePhoneCommonInfo(const std::function<void(PhoneCommonInfo &)> &change);
 
 // "platform=..&brand=..&model=..&screen_width=..&screen_height=..&android_apilevel=..&android_screenlayout=.."
 QString phoneInfoQuery(const PhoneCommonInfo &info);

@@ -112,3 +112,10 @@ void setBackupQueue(const QStringList &kinds)
     QMutexLocker lock(&textMutex);
     backupKinds = kinds;
 }
+
+void removeFirstBackupKind()
+{
+    QMutexLocker lock(&textMutex);
+    if (!backupKinds.isEmpty())
+        backupKinds.removeFirst();
+}

@@ -58,3 +58,5 @@ void resetSessionValues();
 // The kinds chosen for the running backup (read by the media-paths processor).
 QStringList backupQueue();
 void setBackupQueue(const QStringList &kinds);
+// Removes the first kind of the queue, when it has one, in one step.
+void removeFirstBackupKind();

@@ -2,6 +2,7 @@
 
 #include "app/commandcode.h"
 #include "store/abstractdatamanager.h"
+#include "store/mediaprocessors.h"
 
 namespace {
 QPointer<AbstractDataManager> lastProcessor;   // GUI thread only
@@ -20,7 +21,19 @@ const AbstractDataManagerFactory::AgentTable &AbstractDataManagerFactory::agentT
 {
     // One row per agent reply that has a processor; each processor's class is added with its row,
     // e.g. {CommandCode::TRADE_PHONE_ANDROID_CONTACT_STARRED, &makeAgent<ProcessAndroidContactStarred>}.
-    static const AgentTable table{};
+    static const AgentTable table{
+        {CommandCode::TRADE_PHONE_ANDROID_SCREEN_STATE, &makeAgent<ProcessAndroidScreenState>},
+        {CommandCode::TRADE_PHONE_ANDROID_SCREEN_ON, &makeAgent<ProcessAndroidScreenOn>},
+        {CommandCode::TRADE_PHONE_ANDROID_MEDIA_PATHS, &makeAgent<ProcessAndroidMediaPaths>},
+        {CommandCode::TRADE_PHONE_ANDROID_INITSDCARD, &makeAgent<ProcessAndroidInitSdCard>},
+        {CommandCode::TRADE_PHONE_ANDROID_IMAGE_DATA, &makeAgent<ProcessAndroidImageData>},
+        {CommandCode::TRADE_PHONE_ANDROID_VIDEO_DATA, &makeAgent<ProcessAndroidVedioData>},
+        {CommandCode::TRADE_PHONE_ANDROID_SETWALLPAPER, &makeAgent<ProcessAndroidSetWallPaper>},
+        {CommandCode::TRADE_PHONE_ANDROID_SETRINGTONE, &makeAgent<ProcessAndrioSetRingTone>},
+        {CommandCode::TRADE_PHONE_ANDROID_DELETEMUSICFILE, &makeAgent<ProcessAndroidDeleteMusicFile>},
+        {CommandCode::TRADE_PHONE_ANDROID_DELETEPICFILE, &makeAgent<ProcessAndroidDeletePicFile>},
+        {CommandCode::TRADE_PHONE_ANDROID_CALL, &makeAgent<ProcessAndroidCall>},
+    };
     return table;
 }
 

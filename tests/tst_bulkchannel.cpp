@@ -448,10 +448,15 @@ void BulkChannelTest::appIconsInLockStep()
                          {R"({"packageName":"com.b","versionCode":"2"})", "PNGB"}});
     PhoneDataRequester requester;
     requester.requestPhoneData(TRADE_PHONE_ANDROID_APP_QUERY_ICONS, {});
-    QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_APP_QUERY_ICONS).size(), 2, 5000);
-    // Two workers may handle them in either order.
+    // Two icons and the stream's closing record (no header), which finishes an icon load that still
+    // waits for icons the phone did not send.
+    QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_APP_QUERY_ICONS).size(), 3, 5000);
+    // Workers may handle them in any order.
     QList<Handled> icons = handled(TRADE_PHONE_ANDROID_APP_QUERY_ICONS);
     std::sort(icons.begin(), icons.end(), [](const Handled &a, const Handled &b) { return a.item.data < b.item.data; });
+    QVERIFY(icons.first().item.data.isEmpty());
+    QCOMPARE(icons.first().item.reply, QByteArray(R"({"state":"success"})"));
+    icons.removeFirst();
     QCOMPARE(icons.at(0).item.data, QByteArray(R"({"packageName":"com.a","versionCode":"1"}$)"));
     QCOMPARE(fakeagent::unescape(icons.at(0).item.reply.chopped(1)), QByteArray("\x89PNG$#a", 8));
     QCOMPARE(icons.at(1).item.data, QByteArray(R"({"packageName":"com.b","versionCode":"2"}$)"));

@@ -261,14 +261,15 @@ void MessageDbTest::replySideSavesThroughTheStore()
 {
     MirrorTestDb db;   // the selected phone's database
     ReplyDatabase others;
-    others.deleteApps = [](const QString &, const QStringList &) { return 7; };
+    others.getAllThreads = [](const QString &, QList<STUTATHREAD> *) { return 7; };
     setReplyDatabase(others);
     installStoreDatabaseHooks();
     const ReplyDatabase installed = replyDatabase();
     QCOMPARE(installed.databasePath(), db.path());
     QCOMPARE(installed.callSaveSms(installed.databasePath(), {message("1", "7", "1", "sent")}), 0);
     QCOMPARE(threads(db), (QList<QStringList>{{"7", "1", "1", "sent", "0"}}));
-    QCOMPARE(installed.callDeleteApps(db.path(), {}), 7);   // hooks of others are kept
+    QList<STUTATHREAD> threadList;
+    QCOMPARE(installed.callGetAllThreads(db.path(), &threadList), 7);   // hooks of others are kept
     setReplyDatabase(ReplyDatabase());
 }
 

@@ -38,6 +38,26 @@ int ReplyDatabase::callDeleteApps(const QString &path, const QStringList &packag
     return deleteApps ? deleteApps(path, packages) : -1;
 }
 
+int ReplyDatabase::callInsertApps(const QString &path, const QList<STUAPPDETAILSINFO> &apps) const
+{
+    return insertApps ? insertApps(path, apps) : -1;
+}
+
+int ReplyDatabase::callReplaceApps(const QString &path, const STUAPPDETAILSINFO &app) const
+{
+    return replaceApps ? replaceApps(path, app) : -1;
+}
+
+int ReplyDatabase::callInsertAppIcons(const QString &path, const QMap<QString, QString> &icons) const
+{
+    return insertAppIcons ? insertAppIcons(path, icons) : -1;
+}
+
+int ReplyDatabase::callReplaceGroup(const QString &path, const QList<STUTAGROUP> &groups) const
+{
+    return replaceGroup ? replaceGroup(path, groups) : -1;
+}
+
 void setReplyDatabase(const ReplyDatabase &database)
 {
     QMutexLocker lock(&databaseMutex);

@@ -21,6 +21,15 @@ struct ReplyDatabase
     std::function<int(const QString &path, QList<STUTATHREAD> *threads)> getAllThreads;
     // Deletes the packages' rows of apps, apps_icons and apps_updateinfo in one transaction. 0 or -1.
     std::function<int(const QString &path, const QStringList &packages)> deleteApps;
+    // Stores a pulled app list: each app's apps row replaces the package's earlier one, in one
+    // transaction, so a list pulled twice is stored once. 0 or -1.
+    std::function<int(const QString &path, const QList<STUAPPDETAILSINFO> &apps)> insertApps;
+    // Replaces the package's apps row and drops its apps_updateinfo row, in one transaction. 0 or -1.
+    std::function<int(const QString &path, const STUAPPDETAILSINFO &app)> replaceApps;
+    // Replaces the icon file rows of the packages (package -> file), in one transaction. 0 or -1.
+    std::function<int(const QString &path, const QMap<QString, QString> &icons)> insertAppIcons;
+    // Replaces each group's groups row by (_id, title). 0 or -1.
+    std::function<int(const QString &path, const QList<STUTAGROUP> &groups)> replaceGroup;
 
     QString databasePath() const;
     int callSaveSms(const QString &path, const QList<STUTASMSROW> &rows) const;
@@ -28,6 +37,10 @@ struct ReplyDatabase
     int callGetAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages) const;
     int callGetAllThreads(const QString &path, QList<STUTATHREAD> *threads) const;
     int callDeleteApps(const QString &path, const QStringList &packages) const;
+    int callInsertApps(const QString &path, const QList<STUAPPDETAILSINFO> &apps) const;
+    int callReplaceApps(const QString &path, const STUAPPDETAILSINFO &app) const;
+    int callInsertAppIcons(const QString &path, const QMap<QString, QString> &icons) const;
+    int callReplaceGroup(const QString &path, const QList<STUTAGROUP> &groups) const;
 };
 
 // Installs the functions (replacing any installed before); callable from any thread.

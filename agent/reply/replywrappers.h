@@ -3,6 +3,9 @@
 // parse has done its work. Callable from any thread.
 #pragma once
 
+#include "agent/reply/replyrecords.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,3 +24,35 @@ void parseWhetherRootReply(const QString &reply);
 // Removes the songs with these paths from songsById: per path the first song in key order whose
 // path equals it (exact match); unknown paths change nothing.
 void removeSongsByPath(const QStringList &paths);
+
+// Device state: each store becomes one element, the unescaped reply.
+void parseGetMemoryInfoReply(const QString &reply);   // memoryInfoResult
+void parseFtpInfoReply(const QString &reply);         // ftpInfoResult
+void parseBatteryQueryReply(const QString &reply);    // batteryResult
+void parseScreenStateReply(const QString &reply);     // screenStateResult
+void parseScreenOnReply(const QString &reply);        // screenOnResult
+void parseQuerySmsNumbersReply(const QString &reply); // smsNumbersResult
+void parseQueryCallTimesReply(const QString &reply);  // callTimesResult
+void parseNetWorkFlowsReply(const QString &reply);    // networkFlowsResult
+// "get_common_infos" (30044): commonInfoResult becomes the unescaped reply, then the phone's facts
+// are read into phoneCommonInfo (and the phone renamed after its model).
+void parseGetCommonInfoReply(const QString &reply);
+// "groups_insert" (30073): title is the request's first argument; the group is stored.
+void parseGroupsInsertReply(const QString &title, const QString &reply);
+
+// Apps.
+QList<STUAPPDETAILSINFO> parseAppQueryReply(const QString &reply);            // 30042, stores the apps
+STUAPPDETAILSINFO parseAppInfoQueryByPackageNameReply(const QString &reply);  // 30041, stores the app
+void parseAppQueryByPackageNameReply(const QString &packageName, const QByteArray &iconBytes); // 30077
+
+// Media.
+// "audio_data" (30062): songsById becomes the reply's songs.
+void parseAudioDataReply(const QString &reply);
+// "video_data" (30063): videosById becomes the reply's videos.
+void parseVideoDataReply(const QString &reply);
+// "image_data" (30064, 30069): the reply's pictures go into pictureList. A picture whose id is
+// already there replaces it in place, the others are appended in reply order, so a page that is
+// loaded again does not list its pictures twice.
+void parseImageDataReply(const QString &reply);
+// "media_paths" (30046): mediaPathList becomes the reply's folders.
+void parseMediaPathsReply(const QString &reply);

@@ -5,6 +5,7 @@
 #include "app/businessmonitor.h"
 #include "app/commandcode.h"
 #include "store/mirrortables.h"
+#include "store/startuphandlers.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -18,8 +19,7 @@ const QList<BulkHandlerCreator> &builtInHandlerCreators()
 {
     static const QList<BulkHandlerCreator> creators{
         createMirrorHandler,   // the eight table pulls 140001-140008 (store/)
-        // One line per subsystem that builds bulk handlers, e.g.
-        //   createStartupPageHandler,   device state, apps and media (store/)
+        createStartupPageHandler,   // device state, apps and media (store/)
     };
     return creators;
 }

@@ -3,6 +3,7 @@
 #include "agent/request/bulkchannel.h"
 #include "agent/request/bulkstream.h"
 #include "agent/request/crecvphonedata.h"
+#include "app/commandcode.h"
 #include "app/phonestate.h"
 
 #include <QElapsedTimer>
@@ -129,6 +130,22 @@ int CRequestPhoneData::checkReply(const QByteArray &chunk, STUSKTRES &result)
     return m_defaultCheck->process(none, chunk, result);
 }
 
+namespace {
+
+// The app icons' stream ends with a closing record, also when it breaks off: no header, and the
+// number of icons the stream handed out in its text. The workers may handle the records in any
+// order; with the number the icon processor finishes the load once it has seen that many icons,
+// even when the phone sent fewer icons than it has apps.
+void deliverIconStreamEnd(BulkStreamPeer &peer, STUSKTRES result, int items)
+{
+    result.data.clear();
+    result.reply = QByteArrayLiteral("{\"state\":\"success\"}");
+    result.text = QString::number(items);
+    peer.deliver(result);
+}
+
+} // namespace
+
 void CRequestPhoneData::fail(STUSKTRES &result, quint64 generation)
 {
     // A page waits for every code it asked for: a failed request counts as done, with its failure.
@@ -136,6 +153,9 @@ void CRequestPhoneData::fail(STUSKTRES &result, quint64 generation)
     if (isItemStreamCode(result.code)) {
         SenderPeer peer(m_socket.get(), generation);
         CProcessItemStream::deliverMissing(peer, result);
+    } else if (result.code == CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS) {
+        SenderPeer peer(m_socket.get(), generation);
+        deliverIconStreamEnd(peer, result, m_itemsDelivered);
     }
     CRecvPhoneDataManager::instance()->enqueueFailure(result, generation);
 }
@@ -148,6 +168,7 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
     result.code = int(request.code);
     result.args = request.arguments;
     m_defaultCheck.reset();
+    m_itemsDelivered = 0;
     if (!m_socket)
         m_socket.reset(new QTcpSocket);
     QTcpSocket *socket = m_socket.get();
@@ -219,16 +240,21 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
         const int check = m_processor ? m_processor->process(peer, chunk, result) : checkReply(chunk, result);
         switch (check) {
         case BulkComplete:
+            if (result.code == CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS && result.data.isEmpty())
+                result.text = QString::number(m_itemsDelivered);   // the stream's closing record
             peer.deliver(result);
             socket->abort();
             return 0;
         case BulkItemReady:
             peer.deliver(result);
+            ++m_itemsDelivered;
             result.data.clear();
             result.reply.clear();
             result.text.clear();
             break;
         case BulkFinished:
+            if (result.code == CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS)
+                deliverIconStreamEnd(peer, result, m_itemsDelivered);
             socket->abort();
             return 0;
         case BulkFailed:

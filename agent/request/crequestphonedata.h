@@ -74,6 +74,7 @@ private:
     std::unique_ptr<QTcpSocket> m_socket;              // made in run(), in this thread
     std::unique_ptr<CProcessSocketData> m_processor;   // for the request in progress, if its code has one
     std::unique_ptr<CProcessSocketData> m_defaultCheck;   // the default check of the request in progress
+    int m_itemsDelivered = 0;   // stream items handed out by the exchange in progress
 };
 
 class CRequestPhoneDataManager : public QThread

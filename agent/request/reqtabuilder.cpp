@@ -3,6 +3,7 @@
 #include "app/jsontext.h"
 
 #include "agent/request/reqtabuilders.h"
+#include "agent/request/reqtagetpicnail.h"
 #include "app/agenttext.h"
 #include "app/commandcode.h"
 #include "app/constants.h"
@@ -30,6 +31,7 @@ CBulidJson *createAgentBuilder(int code)
     case CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS: return new REQTAAppQueryIcons;
     case CommandCode::TRADE_PHONE_ANDROID_QUERY_BYPACKAGENAME: return new REQTAAppInfoQueryByPackageName;
     case CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME: return new REQTAAppQueryByPackageName;
+    case CommandCode::TRADE_PHONE_ANDROID_GETPIC_NAIL: return new REQTAGETPicNail;
     default: return nullptr;
     }
 }

@@ -1,0 +1,33 @@
+// The app tables of the phone's local database: apps (one row per installed package), apps_icons
+// (the icon file of each package) and apps_updateinfo (what the market offers). Every function
+// opens its own connection through the gate, binds every value from the phone as a parameter and
+// returns 0 or -1.
+#pragma once
+
+#include "agent/reply/replyrecords.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+struct ReplyDatabase;
+
+// Deletes the package's apps and apps_updateinfo rows and inserts its apps row, in one transaction.
+int g_replaceApps(QString path, STUAPPDETAILSINFO app);
+// Deletes the package's apps_icons row and inserts (package, icon file), in one transaction.
+int g_replaceAppIcons(QString path, QString packageName, QString iconPath);
+// For each package in order deletes its apps, apps_icons and apps_updateinfo rows, in one
+// transaction. -1 for an empty list.
+int g_deleteApps(QString path, QStringList packages);
+// Appends every app with its rating, market id and icon file (the updatable flag stays false).
+int g_getAllApps(QString path, QList<STUAPPDETAILSINFO> *apps);
+
+// A pulled app list: each app's apps row replaces any earlier row of its package, in one
+// transaction, so pulling the list again does not duplicate the apps.
+int g_replaceAppList(QString path, QList<STUAPPDETAILSINFO> apps);
+// The icon files of a finished icon load: each package's apps_icons row is replaced, in one
+// transaction.
+int g_replaceAppIconList(QString path, QMap<QString, QString> icons);
+
+// Puts the app-table functions above into the reply parsers' database functions.
+void addAppDatabaseFunctions(ReplyDatabase *database);
