@@ -1,4 +1,5 @@
 #include "app/mentions.h"
+#include "app/widgets/popupframe.h"
 
 #include "app/commandcode.h"
 #include "app/constants.h"
@@ -75,20 +76,7 @@ MentionDialog::MentionDialog()
     m_timer->setInterval(2000);
     connect(m_timer, &QTimer::timeout, this, &MentionDialog::slotsettimerSteps);
 
-    m_centre = new QLabel(this);
-    m_centre->setGeometry(19, 19, 328, 134);
-    m_centre->setStyleSheet(QStringLiteral("background-color: #F7F7F7"));
-    static const struct { int x, y, w, h; const char *picture; } frame[8] = {
-        {0, 0, 19, 19, "pop_top_left"},       {347, 0, 19, 19, "pop_top_right"},
-        {0, 154, 19, 19, "pop_bottom_left"},  {347, 154, 19, 19, "pop_bottom_right"},
-        {19, 0, 328, 19, "pop_top_mid"},      {19, 154, 328, 19, "pop_bottom_mid"},
-        {0, 19, 19, 134, "pop_left_mid"},     {347, 19, 19, 134, "pop_right_mid"}};
-    for (int i = 0; i < 8; ++i) {
-        m_frame[i] = new QLabel(this);
-        m_frame[i]->setGeometry(frame[i].x, frame[i].y, frame[i].w, frame[i].h);
-        m_frame[i]->setStyleSheet(QStringLiteral("background-image: url(:/Image/pop/%1.png)")
-                                      .arg(QLatin1String(frame[i].picture)));
-    }
+    m_centre = layPopupFrame(this, m_frame);
     m_titleBackground = new QLabel(this);
     m_titleBackground->setGeometry(16, 19, 334, 38);
     m_titleBackground->setStyleSheet(QStringLiteral("background-image: url(:/Image/backup/backup_title_bg.png)"));

@@ -1,0 +1,9 @@
+// The frame every native pop-up shares: a light centre inside eight border pictures.
+#pragma once
+
+class QLabel;
+class QWidget;
+
+// Lays the frame over the whole of `popup` (its fixed size must be set); returns the centre label
+// and fills `border` with the eight border labels. All are children of `popup`.
+QLabel *layPopupFrame(QWidget *popup, QLabel *border[8]);
