@@ -57,9 +57,16 @@ void writeLargePhone(const QString &folder)
     const QDir canned(QStringLiteral(MARLO_SOURCE_DIR "/tests/fixtures/fakephone"));
     for (const QString &name : canned.entryList({QStringLiteral("*.reply")}, QDir::Files))
         QFile::copy(canned.filePath(name), folder + QLatin1Char('/') + name);
-    QFile::remove(folder + QStringLiteral("/new_getConstant.reply"));
-    QFile::copy(QStringLiteral(MARLO_SOURCE_DIR "/tests/fixtures/mirror/new_getConstant.reply"),
-                folder + QStringLiteral("/new_getConstant.reply"));
+    // The mirror's constants, which make the contact views; that fixture is a reply as the agent sends
+    // it, while the fake agent's canned files hold the plain JSON and get their "$" when served.
+    QFile constants(QStringLiteral(MARLO_SOURCE_DIR "/tests/fixtures/mirror/new_getConstant.reply"));
+    QFile cannedConstants(folder + QStringLiteral("/new_getConstant.reply"));
+    if (constants.open(QIODevice::ReadOnly) && cannedConstants.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QByteArray text = constants.readAll().trimmed();
+        if (text.endsWith('$'))
+            text.chop(1);
+        cannedConstants.write(text);
+    }
 
     QByteArray raw = "[", data = "[", calls = "[", sms = "[", threads = "[", addresses = "[";
     for (int i = 1; i <= contactCount; ++i) {
@@ -175,6 +182,12 @@ int runOnce(QApplication &app, bool zeroPacing)
 
     std::printf("pacing %-8s 151004 -> 10008: %8lld ms   peak memory %ld kB\n", zeroPacing ? "zero" : "default",
                 static_cast<long long>(finishedMs), peakMemoryKb());
+    // A page that completed through the failure path would make the figure meaningless: say so.
+    for (int page = 7001; page <= 7006; ++page) {
+        const QList<int> failed = BusinessMonitor::instance()->failedCodes(page);
+        for (int code : failed)
+            std::printf("  page %d: request %d failed\n", page, code);
+    }
     std::fflush(stdout);
 
     BusinessMonitor::instance()->stop();
