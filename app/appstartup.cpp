@@ -9,9 +9,14 @@
 #include "app/businessmonitor.h"
 #include "app/mentions.h"
 #include "device/devicemanager.h"
+#include "device/recognition.h"
+#include "device/winmessageproc.h"
+#include "device/winregisternotify.h"
+#include "platform/usbdevices.h"
 #include "store/cdbquerythread.h"
 #include "store/chandlerecvdata.h"
 #include "store/sqliteadmin.h"
+#include "app/commandcode.h"
 #include "app/constants.h"
 #include "app/longlivedworkers.h"
 #include "app/marlo.h"
@@ -58,7 +63,31 @@ void installShellSeams()
         // The processors' follow-up requests for the dispatcher.
         QObject::connect(ProcessorRequestRoutes::instance(), &ProcessorRequestRoutes::toDispatcher, window,
                          &MARLO::requestData);
+        // USB arrivals and removals reach the device manager through the event hook, which reads
+        // them from udev. The hook lives as long as the window.
+        WinMessageProc *hook = new WinMessageProc(window);
+        hook->attach(usbDeviceSource());
+        QObject::connect(hook, &WinMessageProc::signalDevicInterfaceChanged, manager,
+                         &DeviceManager::slotDeviceChanged);
     };
+    // The window registers for device notifications when its view is built: the udev monitor starts.
+    // (Entries a test put in place are kept.)
+    if (!seams.registerDeviceNotifications)
+        seams.registerDeviceNotifications = [](quintptr windowId) {
+            WinRegisterNotify notify;
+            notify.setWindow(WId(windowId));
+            if (!notify.registerNotify())
+                qWarning("marlo: USB device notifications are not available");
+        };
+    // A phone plugged in before the start is listed at once; otherwise the USB devices are walked.
+    if (!seams.initialDeviceCheck)
+        seams.initialDeviceCheck = [] {
+            DeviceManager *manager = DeviceManager::instance();
+            if (AdbDesc().isAndroidPhone(nullptr))
+                MARLO::sendResponseDataReady(false, CommandCode::APP_UI_USB_LIST, {manager->deviceListJson()});
+            else
+                manager->refreshDevices();
+        };
 
     // Each subsystem sets its entries of shellSeams() here as it lands (see app/shellseams.h):
     //   web services: sendUserInfo, uploadDownCountLog, sendFeedback, startSelfUpdate;
