@@ -10,6 +10,25 @@ QString fixturePath(const QString &relative)
     return QStringLiteral(MARLO_TEST_FIXTURES "/") + relative;
 }
 
+BulkPacing fastBulkPacing()
+{
+    BulkPacing pacing;
+    pacing.managerPassMs = 5;
+    pacing.senderIdleMs = 5;
+    pacing.senderGapMs = 5;
+    pacing.connectMs = 10000;
+    pacing.readMs = 10000;
+    pacing.receiveIdleMs = 5;
+    pacing.receivePassMs = 2;
+    pacing.workerIdleMs = 5;
+    pacing.workerPauseMs = 1;
+    pacing.photoBatchGapMs = 20;
+    pacing.thumbnailBatchGapMs = 20;
+    pacing.monitorPassMs = 5;
+    pacing.abortPollMs = 5;
+    return pacing;
+}
+
 QByteArray readFixture(const QString &relative)
 {
     QFile file(fixturePath(relative));

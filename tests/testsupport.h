@@ -1,6 +1,8 @@
 // Small helpers shared by the tests: fixture paths and a sealed application folder per test.
 #pragma once
 
+#include "agent/request/bulkchannel.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -8,6 +10,10 @@ namespace testsupport {
 
 // Absolute path of a file under tests/fixtures.
 QString fixturePath(const QString &relative);
+
+// The bulk channel's intervals shrunk to milliseconds, with time limits generous enough for a busy
+// machine, so tests of the channel run fast without waiting on the real pacing.
+BulkPacing fastBulkPacing();
 
 // Reads a fixture file whole.
 QByteArray readFixture(const QString &relative);

@@ -155,19 +155,9 @@ private:
 void BulkChannelTest::initTestCase()
 {
     registerSessionMetaTypes();
-    m_pacing.managerPassMs = 5;
-    m_pacing.senderIdleMs = 5;
-    m_pacing.senderGapMs = 5;
-    m_pacing.connectMs = 10000;
-    m_pacing.readMs = 10000;
-    m_pacing.receiveIdleMs = 5;
-    m_pacing.receivePassMs = 2;
-    m_pacing.workerIdleMs = 5;
-    m_pacing.workerPauseMs = 1;
+    m_pacing = testsupport::fastBulkPacing();
     m_pacing.photoBatchGapMs = 120;
     m_pacing.thumbnailBatchGapMs = 120;
-    m_pacing.monitorPassMs = 5;
-    m_pacing.abortPollMs = 5;
     setBulkPacing(m_pacing);
 
     QVERIFY(m_agent.listen() != 0);

@@ -37,18 +37,8 @@ private:
 void LoadTimeLimitTest::initTestCase()
 {
     registerSessionMetaTypes();
-    BulkPacing pacing;
-    pacing.managerPassMs = 5;
-    pacing.senderIdleMs = 5;
-    pacing.senderGapMs = 5;
-    pacing.connectMs = 10000;
+    BulkPacing pacing = testsupport::fastBulkPacing();
     pacing.readMs = 60000;        // the silent request would hold its page for a minute
-    pacing.receiveIdleMs = 5;
-    pacing.receivePassMs = 2;
-    pacing.workerIdleMs = 5;
-    pacing.workerPauseMs = 1;
-    pacing.monitorPassMs = 5;
-    pacing.abortPollMs = 5;
     pacing.pageGroupLimitMs = 1500;
     setBulkPacing(pacing);
     QVERIFY(m_agent.listen() != 0);

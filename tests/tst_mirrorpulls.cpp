@@ -14,6 +14,7 @@
 #include "store/contactdb.h"
 #include "store/mirrortables.h"
 
+#include "testsupport.h"
 #include <QtTest>
 
 #include <memory>
@@ -61,18 +62,7 @@ private:
 void MirrorPullsTest::initTestCase()
 {
     registerSessionMetaTypes();
-    BulkPacing pacing;
-    pacing.managerPassMs = 5;
-    pacing.senderIdleMs = 5;
-    pacing.senderGapMs = 5;
-    pacing.connectMs = 10000;
-    pacing.readMs = 10000;
-    pacing.receiveIdleMs = 5;
-    pacing.receivePassMs = 2;
-    pacing.workerIdleMs = 5;
-    pacing.workerPauseMs = 1;
-    pacing.abortPollMs = 5;
-    setBulkPacing(pacing);
+    setBulkPacing(testsupport::fastBulkPacing());
 
     QVERIFY(m_agent.listen() != 0);
     setAgentHost(QStringLiteral("127.0.0.1"));

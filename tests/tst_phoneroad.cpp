@@ -35,6 +35,7 @@
 #include "store/mirrortables.h"
 #include "store/phonedatabase.h"
 
+#include "testsupport.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -142,20 +143,9 @@ void PhoneRoadTest::initTestCase()
     QCOMPARE(WriteSysCfg(), 0);
     QCOMPARE(loadSysCfgValues(), 0);
     QCOMPARE(configuredAgentPort(), m_agent.port());
-    BulkPacing pacing;
-    pacing.managerPassMs = 5;
-    pacing.senderIdleMs = 5;
-    pacing.senderGapMs = 5;
-    pacing.connectMs = 10000;
-    pacing.readMs = 10000;
-    pacing.receiveIdleMs = 5;
-    pacing.receivePassMs = 2;
-    pacing.workerIdleMs = 5;
-    pacing.workerPauseMs = 1;
+    BulkPacing pacing = testsupport::fastBulkPacing();
     pacing.photoBatchGapMs = 50;
     pacing.thumbnailBatchGapMs = 50;
-    pacing.monitorPassMs = 5;
-    pacing.abortPollMs = 5;
     setBulkPacing(pacing);
     const QString scripts = m_env->home() + QStringLiteral("/Resources/sqlfile");
     QVERIFY(QDir().mkpath(scripts));

@@ -123,19 +123,7 @@ void StartupPagesTest::initTestCase()
     XmlOperation cache;
     QVERIFY(cache.addDevice(device.info.pid, device.info.vid, device.info.device, QString(), "AndroidXml"));
 
-    BulkPacing pacing;
-    pacing.managerPassMs = 5;
-    pacing.senderIdleMs = 5;
-    pacing.senderGapMs = 5;
-    pacing.receiveIdleMs = 5;
-    pacing.receivePassMs = 2;
-    pacing.workerIdleMs = 5;
-    pacing.workerPauseMs = 1;
-    pacing.photoBatchGapMs = 20;
-    pacing.thumbnailBatchGapMs = 20;
-    pacing.monitorPassMs = 5;
-    pacing.abortPollMs = 5;
-    setBulkPacing(pacing);
+    setBulkPacing(testsupport::fastBulkPacing());
 
     QVERIFY(m_agent.listen() != 0);
     setAgentHost(QStringLiteral("127.0.0.1"));
