@@ -48,6 +48,11 @@ AppFolder::AppFolder(const QByteArray &configText)
         if (shipped.open(QIODevice::ReadOnly))
             text = shipped.readAll();
     }
+    // The shipped hosts of the web services become loopback ones, where nothing listens on the discard
+    // port: a test never reaches beyond this machine.
+    text.replace("market.vellumar.example", "127.0.0.1:9");
+    text.replace("http://www.vellumar.example/", "http://127.0.0.1:9/");
+    text.replace("www.vellumar.example", "127.0.0.1:9");
     QFile out(configPath());
     if (out.open(QIODevice::WriteOnly))
         out.write(text);
