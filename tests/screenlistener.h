@@ -34,4 +34,15 @@ private:
     QObject m_context;   // lives in the test's thread: the collecting runs there
 };
 
+// The messages of one code, in the order they came.
+inline QList<ScreenMessage> withCode(const QList<ScreenMessage> &messages, int code)
+{
+    QList<ScreenMessage> out;
+    for (const ScreenMessage &m : messages) {
+        if (m.code == code)
+            out << m;
+    }
+    return out;
+}
+
 } // namespace testsupport

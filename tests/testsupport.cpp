@@ -1,5 +1,8 @@
 #include "testsupport.h"
 
+#include "store/dbstatement.h"
+#include "store/sqliteadmin.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -27,6 +30,16 @@ BulkPacing fastBulkPacing()
     pacing.monitorPassMs = 5;
     pacing.abortPollMs = 5;
     return pacing;
+}
+
+QStringList columnValues(const QString &databasePath, const char *sql)
+{
+    QStringList out;
+    DbConnection db(databasePath, DbModeRead);
+    DbStatement select(db.handle(), sql);
+    while (select.next())
+        out << select.columnText(0);
+    return out;
 }
 
 QByteArray readFixture(const QString &relative)

@@ -4,6 +4,7 @@
 #include "agent/request/bulkchannel.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -14,6 +15,9 @@ QString fixturePath(const QString &relative);
 // The bulk channel's intervals shrunk to milliseconds, with time limits generous enough for a busy
 // machine, so tests of the channel run fast without waiting on the real pacing.
 BulkPacing fastBulkPacing();
+
+// The first column of every row a query gives on a database file, as text.
+QStringList columnValues(const QString &databasePath, const char *sql);
 
 // Reads a fixture file whole.
 QByteArray readFixture(const QString &relative);

@@ -38,6 +38,7 @@
 
 using namespace CommandCode;
 using testsupport::ScreenMessage;
+using testsupport::withCode;
 
 namespace {
 
@@ -50,26 +51,6 @@ QByteArray png(QRgb colour)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QList<ScreenMessage> withCode(const QList<ScreenMessage> &messages, int code)
-{
-    QList<ScreenMessage> out;
-    for (const ScreenMessage &m : messages) {
-        if (m.code == code)
-            out << m;
-    }
-    return out;
-}
-
-QStringList column(const QString &path, const char *sql)
-{
-    QStringList out;
-    DbConnection db(path, DbModeRead);
-    DbStatement select(db.handle(), sql);
-    while (select.next())
-        out << select.columnText(0);
-    return out;
 }
 
 QStringList idsOf(const QString &json)
@@ -198,8 +179,8 @@ void StartupPagesTest::everyPageThroughItsProcessor()
     QVERIFY(m_agent.waitForCommand(QStringLiteral("new_createFolder"), 3, 5000));
 
     // The apps page: three apps (the blank package dropped), their icons as files and rows.
-    QTRY_COMPARE_WITH_TIMEOUT(column(m_dbPath, "select packagename from apps_icons").size(), 3, 5000);
-    QCOMPARE(column(m_dbPath, "select appname from apps order by packagename"),
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::columnValues(m_dbPath, "select packagename from apps_icons").size(), 3, 5000);
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select appname from apps order by packagename"),
              QStringList({"Camera", "Clock", "Notes $1 #2"}));
     QList<STUAPPDETAILSINFO> apps;
     QCOMPARE(g_getAllApps(m_dbPath, &apps), 0);
@@ -263,8 +244,8 @@ void StartupPagesTest::missingIconsStillCompleteTheAppPage()
     QCOMPARE(pendingAppIconCount(), 0);
     QCOMPARE(appIconChunkCount(), 0);
     // Pulled again: still one row per app and per icon.
-    QCOMPARE(column(m_dbPath, "select packagename from apps").size(), 3);
-    QCOMPARE(column(m_dbPath, "select packagename from apps_icons").size(), 3);
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select packagename from apps").size(), 3);
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select packagename from apps_icons").size(), 3);
 }
 
 QTEST_MAIN(StartupPagesTest)

@@ -31,6 +31,7 @@
 #include <memory>
 
 using testsupport::ScreenMessage;
+using testsupport::withCode;
 
 namespace {
 
@@ -81,26 +82,6 @@ STUSKTRES iconStreamEnd(int icons)
     STUSKTRES end = replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, R"({"state":"success"})");
     end.text = QString::number(icons);
     return end;
-}
-
-QList<ScreenMessage> withCode(const QList<ScreenMessage> &messages, int code)
-{
-    QList<ScreenMessage> out;
-    for (const ScreenMessage &m : messages) {
-        if (m.code == code)
-            out << m;
-    }
-    return out;
-}
-
-QStringList column(const QString &path, const char *sql)
-{
-    QStringList out;
-    DbConnection db(path, DbModeRead);
-    DbStatement select(db.handle(), sql);
-    while (select.next())
-        out << select.columnText(0);
-    return out;
 }
 
 void runHandler(int code, const STUSKTRES &reply, bool error = false)
@@ -388,14 +369,14 @@ void StartupProcessorsTest::appListThenIcons()
     QCOMPARE(params.at(1).toObject().value("version_name").toString(), QStringLiteral("2.0 \"beta\""));
     QCOMPARE(m_localQueries.size(), 1);
     QCOMPARE(m_localQueries.first().code, int(CommandCode::QUERY_GET_ALL_APPS_DATA));
-    QCOMPARE(column(m_dbPath, "select appname from apps order by packagename"), QStringList({"Camera", "Notes"}));
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select appname from apps order by packagename"), QStringList({"Camera", "Notes"}));
 
     const QByteArray red = smallPng(qRgb(255, 0, 0));
     const QByteArray blue = smallPng(qRgb(0, 0, 255));
     runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.camera", red));
     QCOMPARE(appIconChunkCount(), 1);
     QCOMPARE(m_localQueries.size(), 1);
-    QVERIFY(column(m_dbPath, "select photourl from apps_icons").isEmpty());
+    QVERIFY(testsupport::columnValues(m_dbPath, "select photourl from apps_icons").isEmpty());
 
     runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.notes", blue));
     QCOMPARE(appIconChunkCount(), 0);
@@ -424,9 +405,9 @@ void StartupProcessorsTest::appListPulledTwiceStaysOnce()
         runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.camera", smallPng(0)));
         runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.notes", smallPng(0)));
     }
-    QCOMPARE(column(m_dbPath, "select packagename from apps order by packagename"),
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select packagename from apps order by packagename"),
              QStringList({"com.example.camera", "com.example.notes"}));
-    QCOMPARE(column(m_dbPath, "select packagename from apps_icons order by packagename"),
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select packagename from apps_icons order by packagename"),
              QStringList({"com.example.camera", "com.example.notes"}));
     QList<STUAPPDETAILSINFO> apps;
     QCOMPARE(g_getAllApps(m_dbPath, &apps), 0);
@@ -444,7 +425,7 @@ void StartupProcessorsTest::iconStreamEndFinishesAShortLoad()
     QCOMPARE(pendingAppIconCount(), 0);
     QCOMPARE(appIconChunkCount(), 0);
     QCOMPARE(m_localQueries.size(), 2);
-    QCOMPARE(column(m_dbPath, "select packagename from apps_icons"), QStringList{"com.example.notes"});
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select packagename from apps_icons"), QStringList{"com.example.notes"});
 
     // A closing record after a finished load changes nothing.
     runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconStreamEnd(1));
@@ -460,7 +441,7 @@ void StartupProcessorsTest::iconStreamEndBeforeItsIcons()
     QCOMPARE(m_localQueries.size(), 1);
     runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.camera", smallPng(0)));
     QCOMPARE(m_localQueries.size(), 2);
-    QCOMPARE(column(m_dbPath, "select packagename from apps_icons"), QStringList{"com.example.camera"});
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select packagename from apps_icons"), QStringList{"com.example.camera"});
 
     // All icons sent: the closing record first, then both icons, one load finished once.
     runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY,
@@ -471,7 +452,7 @@ void StartupProcessorsTest::iconStreamEndBeforeItsIcons()
     runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS, iconItem("com.example.notes", smallPng(0)));
     QCOMPARE(m_localQueries.size(), 4);
     QCOMPARE(pendingAppIconCount(), 0);
-    QCOMPARE(column(m_dbPath, "select packagename from apps_icons order by packagename"),
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select packagename from apps_icons order by packagename"),
              QStringList({"com.example.camera", "com.example.notes"}));
 }
 
@@ -498,7 +479,7 @@ void StartupProcessorsTest::failedIconInsertDropsItsItems()
     QCOMPARE(appIconChunkCount(), 0);
     QCOMPARE(m_localQueries.size(), 2);
     QCOMPARE(QDir(m_env->tmpDir()).entryList(QDir::Files).size(), 2);
-    QVERIFY(column(m_dbPath, "select packagename from apps_icons").isEmpty());
+    QVERIFY(testsupport::columnValues(m_dbPath, "select packagename from apps_icons").isEmpty());
 }
 
 void StartupProcessorsTest::emptyAppList()
@@ -516,20 +497,20 @@ void StartupProcessorsTest::iconOfOnePackage()
                replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY, testsupport::readFixture("startup/app_query.txt")));
     runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME,
                replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME, agentEscaped(smallPng(0))));
-    QVERIFY(column(m_dbPath, "select packagename from apps_icons").isEmpty());   // no package argument
+    QVERIFY(testsupport::columnValues(m_dbPath, "select packagename from apps_icons").isEmpty());   // no package argument
 
     m_movesPending = true;
     runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME,
                replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME, agentEscaped(smallPng(0)),
                        {"com.example.notes"}));
-    QCOMPARE(column(m_dbPath, "select packagename from apps_icons"), QStringList{"com.example.notes"});
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select packagename from apps_icons"), QStringList{"com.example.notes"});
     QVERIFY(allApps.snapshot().isEmpty());   // moves pending: no reload
 
     m_movesPending = false;
     runHandler(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME,
                replyOf(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME, agentEscaped(smallPng(qRgb(9, 9, 9))),
                        {"com.example.notes"}));
-    QCOMPARE(column(m_dbPath, "select packagename from apps_icons"), QStringList{"com.example.notes"});
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select packagename from apps_icons"), QStringList{"com.example.notes"});
     QCOMPARE(allApps.snapshot().size(), 2);
     QVERIFY(!withCode(m_screens->notices, CommandCode::LOCAL_SOFT_COUNT).isEmpty());
 }
@@ -550,14 +531,14 @@ void StartupProcessorsTest::appDetails()
     QCOMPARE(m_toDispatcher.first().args.first(),
              QStringLiteral(R"({"request":"multi_update","params":[{"package":"com.new","version_name":"1\"","version_code":"4"}]})"));
     QVERIFY(m_localQueries.isEmpty());
-    QCOMPARE(column(m_dbPath, "select appname from apps"), QStringList{"New"});
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select appname from apps"), QStringList{"New"});
 
     m_movesPending = false;
     runHandler(CommandCode::TRADE_PHONE_ANDROID_QUERY_BYPACKAGENAME,
                replyOf(CommandCode::TRADE_PHONE_ANDROID_QUERY_BYPACKAGENAME, R"({"packageName":"com.new","appName":"N2"}$)"));
     QCOMPARE(m_localQueries.size(), 1);
     QCOMPARE(m_localQueries.first().code, int(CommandCode::QUERY_GET_ALL_UPDATE_APPS_DATA));
-    QCOMPARE(column(m_dbPath, "select appname from apps"), QStringList{"N2"});
+    QCOMPARE(testsupport::columnValues(m_dbPath, "select appname from apps"), QStringList{"N2"});
     QCOMPARE(allApps.snapshot().size(), 1);
 }
 
