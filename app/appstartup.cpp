@@ -1,31 +1,32 @@
 #include "app/appstartup.h"
 
 #include "agent/reply/replydatabase.h"
-#include "agent/reply/replyrecords.h"
-#include "store/phonedatabase.h"
-#include "app/appenv.h"
+#include "agent/request/chandlerecvdata.h"
 #include "agent/request/phonedatarequester.h"
 #include "app/bulkworkers.h"
 #include "app/businessmonitor.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
+#include "app/core/sessionrecords.h"
+#include "app/longlivedworkers.h"
+#include "app/marlo.h"
 #include "app/mentions.h"
+#include "app/qmltypes.h"
+#include "app/shellseams.h"
 #include "device/devicemanager.h"
 #include "device/recognition.h"
 #include "device/winmessageproc.h"
 #include "device/winregisternotify.h"
 #include "platform/usbdevices.h"
-#include "store/cdbquerythread.h"
-#include "store/chandlerecvdata.h"
-#include "store/sqliteadmin.h"
-#include "app/commandcode.h"
-#include "app/constants.h"
-#include "app/longlivedworkers.h"
-#include "app/marlo.h"
-#include "app/qmltypes.h"
-#include "app/sessionrecords.h"
-#include "app/shellseams.h"
 #include "platform/winsysteminfo.h"
-#include "store/startuphandlers.h"
-#include "store/storedatabasehooks.h"
+#include "store/cdbquerythread.h"
+#include "store/phonedatabase.h"
+#include "store/processors/bulkprocessors.h"
+#include "store/processors/startuphandlers.h"
+#include "store/processors/storedatabasehooks.h"
+#include "store/replyrecords.h"
+#include "store/sqliteadmin.h"
 
 #include <QApplication>
 #include <QFont>
@@ -99,6 +100,8 @@ void installShellSeams()
 
     // The reply side writes sent and pushed messages through the store's database functions.
     installStoreDatabaseHooks();
+    // The bulk channel's table pulls and start-up pages reach their processors.
+    installBulkProcessors();
 }
 
 void installLongLivedWorkers()

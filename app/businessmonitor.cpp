@@ -4,15 +4,15 @@
 #include "agent/request/agentstate.h"
 #include "agent/request/aplongconnection.h"
 #include "agent/request/bulkchannel.h"
+#include "agent/request/chandlerecvdata.h"
 #include "agent/request/crecvphonedata.h"
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/initloadtasks.h"
 #include "agent/request/phonedatarequester.h"
-#include "app/appenv.h"
-#include "app/commandcode.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
 #include "app/marlo.h"
 #include "store/cdbquerythread.h"
-#include "store/chandlerecvdata.h"
 #include "store/phonedatabase.h"
 
 using namespace CommandCode;
@@ -46,6 +46,8 @@ BusinessMonitor::BusinessMonitor()
     // The handlers' follow-up requests arrive here, in the GUI thread, one after another.
     connect(ProcessorRequestRoutes::instance(), &ProcessorRequestRoutes::toLoadMonitor, this,
             &BusinessMonitor::requestData);
+    // The bulk channel reports each dealt-with load here.
+    setStartupLoadSink(this);
 }
 
 void BusinessMonitor::startLoads()

@@ -4,6 +4,7 @@
 // owns the contact-photo and thumbnail loaders and the reset of the bulk channel on a phone change.
 #pragma once
 
+#include "agent/request/bulkchannel.h"
 #include "app/startuploadtable.h"
 
 #include <QElapsedTimer>
@@ -18,7 +19,7 @@
 class initContactTask;
 class initPicTask;
 
-class BusinessMonitor : public QThread
+class BusinessMonitor : public QThread, public StartupLoadSink
 {
     Q_OBJECT
 public:
@@ -30,7 +31,7 @@ public:
     // One awaited code has been dealt with; `failed` when its request failed (no connection, no
     // answer, an error answer, a refused build). A failed code completes its page all the same, so
     // loading never stalls. Any thread; takes the channel's mutex itself, so callers must not hold it.
-    void delTask(int code, bool failed = false);
+    void delTask(int code, bool failed = false) override;
     // Forgets the current phone's loads, stops the loaders and empties the bulk channel.
     void reset();
     // Ends the loop within one pass; does not wait.

@@ -2,14 +2,14 @@
 
 #include "agent/reply/replywrappers.h"
 #include "agent/reply/resultstores.h"
-#include "app/appenv.h"
-#include "app/commandcode.h"
-#include "app/constants.h"
-#include "app/filehelpers.h"
-#include "app/phonestate.h"
 #include "agent/request/agentstate.h"
-#include "app/sessionstate.h"
 #include "agent/request/agentstate.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
+#include "app/core/filehelpers.h"
+#include "app/core/phonestate.h"
+#include "app/core/sessionstate.h"
 
 #include <QFile>
 

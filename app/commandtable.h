@@ -4,8 +4,8 @@
 // the program only through the targets they are built with, so they can be driven without a window.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
-#include "app/sessionrecords.h"
+#include "app/core/sessionrecords.h"
+#include "store/replyrecords.h"
 
 #include <QHash>
 #include <QList>

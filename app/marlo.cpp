@@ -1,17 +1,17 @@
 #include "app/marlo.h"
 
 #include "agent/request/apcloseserver.h"
-#include "app/appenv.h"
-#include "app/commandcode.h"
-#include "app/constants.h"
-#include "app/filehelpers.h"
+#include "agent/request/tmanager.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
+#include "app/core/filehelpers.h"
+#include "app/core/phonestate.h"
+#include "app/core/uinotifier.h"
 #include "app/mentions.h"
 #include "app/operationtipbox.h"
-#include "agent/request/tmanager.h"
-#include "app/phonestate.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
-#include "app/uinotifier.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // the pop-up views and the tray icon, and carries every notification to every QML window.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
 #include "agent/request/requestsender.h"
 #include "app/commandtable.h"
-#include "app/sessionrecords.h"
+#include "app/core/sessionrecords.h"
 #include "device/adbmanager.h"
+#include "store/replyrecords.h"
 
 #include <QPoint>
 #include <QStringList>

@@ -2,17 +2,17 @@
 // the UI-side requests responseNotifyUI. Each subsystem adds the rows of its own targets.
 #include "app/marlo.h"
 
-#include "app/appenv.h"
-#include "app/commandcode.h"
-#include "app/filehelpers.h"
-#include "app/phonestate.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/filehelpers.h"
+#include "app/core/phonestate.h"
 #include "app/shellseams.h"
 #include "app/widgets/feedbackclose.h"
 
-#include "app/mentions.h"
-#include "app/operationtipbox.h"
 #include "agent/request/tmanager.h"
 #include "agent/request/webrequest.h"
+#include "app/mentions.h"
+#include "app/operationtipbox.h"
 
 #include <QClipboard>
 #include <QFileDialog>

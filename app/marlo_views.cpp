@@ -1,10 +1,10 @@
 // The main window's QML host view and its separate QML windows: building, showing, placing, hiding.
 #include "app/marlo.h"
 
-#include "app/appenv.h"
-#include "app/commandcode.h"
-#include "app/constants.h"
-#include "app/filehelpers.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
+#include "app/core/filehelpers.h"
 #include "app/shellseams.h"
 #include "platform/desktopopen.h"
 

@@ -1,8 +1,8 @@
 #include "app/mentions.h"
 #include "app/widgets/popupframe.h"
 
-#include "app/commandcode.h"
-#include "app/constants.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
 #include "app/marlo.h"
 #include "app/widgets/ibutton.h"
 

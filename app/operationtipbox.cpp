@@ -1,9 +1,9 @@
 #include "app/operationtipbox.h"
 #include "app/widgets/popupframe.h"
 
-#include "app/appenv.h"
-#include "app/commandcode.h"
-#include "app/constants.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
 #include "app/widgets/ibutton.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "app/startuploadtable.h"
 
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 
 using namespace CommandCode;
 

@@ -2,8 +2,8 @@
 // next to RapidJSON's bare parse of the same text.
 #include "agent/reply/jsonreader.h"
 #include "agent/reply/replyforms.h"
-#include "agent/reply/replyrecords.h"
-#include "app/agenttext.h"
+#include "app/core/agenttext.h"
+#include "store/replyrecords.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -70,6 +70,6 @@ add_custom_command(
   COMMENT "Packing the pictures"
   VERBATIM)
 
-target_sources(marlo_core PRIVATE ${_ui_rcc} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp")
+target_sources(marlo_shell PRIVATE ${_ui_rcc} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp")
 set_source_files_properties(${_ui_rcc} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp"
                             PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)

@@ -1,9 +1,9 @@
 #include "device/adbmanager.h"
 
-#include "app/appenv.h"
-#include "app/commandcode.h"
-#include "app/constants.h"
-#include "app/toolprocess.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
+#include "app/core/toolprocess.h"
 #include "device/adbdevicelist.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "device/devicemanager.h"
 
-#include "app/jsontext.h"
+#include "app/core/jsontext.h"
 
-#include "app/commandcode.h"
-#include "app/marlo.h"
-#include "app/phonestate.h"
-#include "app/toolprocess.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
+#include "app/core/toolprocess.h"
+#include "app/core/uinotifier.h"
 #include "device/adbdevicelist.h"
 #include "device/devicenode.h"
 #include "device/recognition.h"
@@ -199,9 +199,9 @@ void DeviceManager::sendList(int code, bool asResponse)
 {
     const QStringList data{deviceListJson()};
     if (asResponse)
-        MARLO::sendResponseDataReady(false, code, data);
+        UiNotifier::instance()->respond(false, code, data);
     else
-        MARLO::sendNotifyUI(false, code, data);
+        UiNotifier::instance()->notify(false, code, data);
 }
 
 void DeviceManager::clearSelection()
@@ -275,7 +275,7 @@ void DeviceManager::slotNotifyFromUi(qint64 code, const QStringList &data)
 void DeviceManager::checkDebugging()
 {
     if (!hasCurrentDevice()) {
-        MARLO::sendNotifyUI(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
+        UiNotifier::instance()->notify(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
         return;
     }
     const QString address = currentDeviceInfo().info.device;
@@ -336,7 +336,7 @@ void DeviceManager::connectUsb(const QString &requested)
     node->loadFromSystem();
     if (node->hasWorkingDriver()) {
         if (!node->hasUsbDebugging()) {
-            MARLO::sendNotifyUI(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
+            UiNotifier::instance()->notify(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
             return;
         }
         adbSerialFor(key, &serial);
@@ -344,16 +344,16 @@ void DeviceManager::connectUsb(const QString &requested)
         return;
     }
     const ST_USB usb = node->usbInfo();
-    MARLO::sendNotifyUI(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
+    UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
     if (isSignalConnected(QMetaMethod::fromSignal(&DeviceManager::signalRequestData))) {
         emit signalRequestData(CommandCode::TRADE_BACKEND_DRIVER_SEARCH, {usb.pid, usb.vid, node->model()});
     } else {
         // Nobody can search for a driver: report it as the search offering none.
-        MARLO::sendNotifyUI(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR, {QStringLiteral("dataEmpty")});
+        UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR, {QStringLiteral("dataEmpty")});
     }
 }
 
 void DeviceManager::slotSysDriverEvent()
 {
-    MARLO::sendNotifyUI(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
+    UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
 }

@@ -2,7 +2,7 @@
 // user's choice of a phone. Lives in the GUI thread.
 #pragma once
 
-#include "app/sessionrecords.h"
+#include "app/core/sessionrecords.h"
 
 #include <QMap>
 #include <QObject>

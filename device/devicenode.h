@@ -2,7 +2,7 @@
 // composite phone, its interfaces as child devices.
 #pragma once
 
-#include "app/sessionrecords.h"
+#include "app/core/sessionrecords.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "device/phonetypelookup.h"
 
-#include "app/constants.h"
+#include "app/core/constants.h"
 
 #include <QEventLoop>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "store/abstractdbmanager.h"
 
-#include "app/uinotifier.h"
+#include "app/core/uinotifier.h"
 
 AbstractDbManager::AbstractDbManager(QObject *parent)
     : QObject(parent)

@@ -1,6 +1,5 @@
 #include "store/appdatabase.h"
 
-#include "agent/reply/replydatabase.h"
 #include "store/dbstatement.h"
 #include "store/sqliteadmin.h"
 
@@ -152,17 +151,4 @@ int g_getAllApps(QString path, QList<STUAPPDETAILSINFO> *apps)
         apps->append(app);
     }
     return 0;
-}
-
-void addAppDatabaseFunctions(ReplyDatabase *database)
-{
-    database->getAllApps = [](const QString &path, QList<STUAPPDETAILSINFO> *apps) { return g_getAllApps(path, apps); };
-    database->deleteApps = [](const QString &path, const QStringList &packages) { return g_deleteApps(path, packages); };
-    database->insertApps = [](const QString &path, const QList<STUAPPDETAILSINFO> &apps) {
-        return g_replaceAppList(path, apps);
-    };
-    database->replaceApps = [](const QString &path, const STUAPPDETAILSINFO &app) { return g_replaceApps(path, app); };
-    database->insertAppIcons = [](const QString &path, const QMap<QString, QString> &icons) {
-        return g_replaceAppIconList(path, icons);
-    };
 }

@@ -4,13 +4,11 @@
 // returns 0 or -1.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
+#include "store/replyrecords.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
-struct ReplyDatabase;
 
 // Deletes the package's apps and apps_updateinfo rows and inserts its apps row, in one transaction.
 int g_replaceApps(QString path, STUAPPDETAILSINFO app);
@@ -29,5 +27,3 @@ int g_replaceAppList(QString path, QList<STUAPPDETAILSINFO> apps);
 // transaction.
 int g_replaceAppIconList(QString path, QMap<QString, QString> icons);
 
-// Puts the app-table functions above into the reply parsers' database functions.
-void addAppDatabaseFunctions(ReplyDatabase *database);

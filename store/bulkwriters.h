@@ -5,8 +5,8 @@
 // carried as text that is no number is stored as 0.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
 #include "store/appupdateinfo.h"
+#include "store/replyrecords.h"
 
 #include <QList>
 #include <QMap>

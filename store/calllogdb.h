@@ -2,7 +2,7 @@
 // them with the contact whose number matches each call.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
+#include "store/replyrecords.h"
 
 #include <QList>
 #include <QMap>

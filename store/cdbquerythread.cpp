@@ -1,7 +1,7 @@
 #include "store/cdbquerythread.h"
 
-#include "app/syscfg.h"
-#include "app/uinotifier.h"
+#include "app/core/syscfg.h"
+#include "app/core/uinotifier.h"
 #include "store/abstractdbmanager.h"
 #include "store/phonedatabase.h"
 

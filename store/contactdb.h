@@ -6,7 +6,7 @@
 // a handle work on the caller's connection (and its transaction).
 #pragma once
 
-#include "agent/reply/replyrecords.h"
+#include "store/replyrecords.h"
 
 #include <QList>
 #include <QMap>

@@ -1,5 +1,5 @@
 // The local queries by code. Each query's class is added here with its row.
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 #include "store/cdbquerythread.h"
 #include "store/querycontactgroup.h"
 

@@ -3,7 +3,7 @@
 // which keep each conversation's row of threads in step with its messages. 0 or -1 throughout.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
+#include "store/replyrecords.h"
 
 #include <QList>
 #include <QString>

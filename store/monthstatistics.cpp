@@ -1,7 +1,7 @@
 #include "store/monthstatistics.h"
 
-#include "app/commandcode.h"
-#include "app/marlo.h"
+#include "app/core/commandcode.h"
+#include "app/core/uinotifier.h"
 #include "store/contactdb.h"
 #include "store/messagedb.h"
 #include "store/phonedatabase.h"
@@ -29,5 +29,5 @@ void sendMonthStatistics()
 {
     QStringList figures;
     if (monthStatistics(phoneDatabasePath(), QDateTime::currentDateTime(), &figures))
-        MARLO::sendResponseDataReady(false, CommandCode::TRADE_PHONE_ANDROID_FLOW_CALL_SMS, figures);
+        UiNotifier::instance()->respond(false, CommandCode::TRADE_PHONE_ANDROID_FLOW_CALL_SMS, figures);
 }

@@ -3,7 +3,7 @@
 #include "agentbuilders_rows.h"
 
 #include "agent/request/reqtabuilders.h"
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 
 #include <QtTest>
 

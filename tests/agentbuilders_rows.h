@@ -1,7 +1,7 @@
 // Rows of the builder tests.
 #pragma once
 
-#include "app/sessionrecords.h"
+#include "app/core/sessionrecords.h"
 
 #include <QStringList>
 

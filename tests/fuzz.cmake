@@ -49,6 +49,7 @@ function(marlo_add_fuzzer name)
     COMMENT "Building fuzzer ${name} with clang"
     VERBATIM)
   add_custom_target(build_${name} ALL DEPENDS "${_out}")
+  add_dependencies(build_${name} marlo_ground)   # the generated command codes
   file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
   add_test(NAME ${name}
            COMMAND "${_out}" -runs=${FZ_RUNS} -max_len=4096 -seed=1
@@ -58,4 +59,4 @@ function(marlo_add_fuzzer name)
 endfunction()
 
 # The agent text escaping: unescaping arbitrary bytes never crashes, and escaping round-trips.
-marlo_add_fuzzer(fuzz_agenttext SOURCES app/agenttext.cpp)
+marlo_add_fuzzer(fuzz_agenttext SOURCES app/core/agenttext.cpp)

@@ -4,6 +4,7 @@
 find_package(Qt5 5.15 REQUIRED COMPONENTS QuickTest)
 add_executable(qml_screens qml_screens/qml_screens_main.cpp)
 target_link_libraries(qml_screens PRIVATE marlo_testsupport Qt5::QuickTest)
+marlo_link_layers(qml_screens qml_screens/qml_screens_main.cpp)
 target_compile_definitions(qml_screens PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/qml_screens")
 add_test(NAME qml_screens COMMAND qml_screens)
 set_tests_properties(qml_screens PROPERTIES ENVIRONMENT "${MARLO_TEST_ENVIRONMENT}" TIMEOUT 120)

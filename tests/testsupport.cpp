@@ -1,8 +1,5 @@
 #include "testsupport.h"
 
-#include "store/dbstatement.h"
-#include "store/sqliteadmin.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -11,35 +8,6 @@ namespace testsupport {
 QString fixturePath(const QString &relative)
 {
     return QStringLiteral(MARLO_TEST_FIXTURES "/") + relative;
-}
-
-BulkPacing fastBulkPacing()
-{
-    BulkPacing pacing;
-    pacing.managerPassMs = 5;
-    pacing.senderIdleMs = 5;
-    pacing.senderGapMs = 5;
-    pacing.connectMs = 10000;
-    pacing.readMs = 10000;
-    pacing.receiveIdleMs = 5;
-    pacing.receivePassMs = 2;
-    pacing.workerIdleMs = 5;
-    pacing.workerPauseMs = 1;
-    pacing.photoBatchGapMs = 20;
-    pacing.thumbnailBatchGapMs = 20;
-    pacing.monitorPassMs = 5;
-    pacing.abortPollMs = 5;
-    return pacing;
-}
-
-QStringList columnValues(const QString &databasePath, const char *sql)
-{
-    QStringList out;
-    DbConnection db(databasePath, DbModeRead);
-    DbStatement select(db.handle(), sql);
-    while (select.next())
-        out << select.columnText(0);
-    return out;
 }
 
 QByteArray readFixture(const QString &relative)

@@ -1,8 +1,7 @@
 // Small helpers shared by the tests: fixture paths and a sealed application folder per test.
 #pragma once
 
-#include "agent/request/bulkchannel.h"
-
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,13 +10,6 @@ namespace testsupport {
 
 // Absolute path of a file under tests/fixtures.
 QString fixturePath(const QString &relative);
-
-// The bulk channel's intervals shrunk to milliseconds, with time limits generous enough for a busy
-// machine, so tests of the channel run fast without waiting on the real pacing.
-BulkPacing fastBulkPacing();
-
-// The first column of every row a query gives on a database file, as text.
-QStringList columnValues(const QString &databasePath, const char *sql);
 
 // Reads a fixture file whole.
 QByteArray readFixture(const QString &relative);

@@ -1,6 +1,6 @@
 // adb control: the device-list reading, the version and install rules, and the whole agent set-up
 // against the fake adb client.
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 #include "device/adbdevicelist.h"
 #include "device/adbmanager.h"
 #include "fakes/phonetestenv.h"

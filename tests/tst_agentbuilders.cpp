@@ -1,10 +1,10 @@
 // The agent request builders: exact texts, stored lists, refusals and sequence numbers.
 #include "agent/request/ftpcredentials.h"
 #include "agent/request/reqtabuilders.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
-#include "app/syscfg.h"
 #include "agentbuilders_rows.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
+#include "app/core/syscfg.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -4,9 +4,9 @@
 #include "agent/request/agentstate.h"
 #include "agent/request/requestsender.h"
 #include "agent/request/tmanager.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
 #include "agent/request/webrequest.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
 #include "fakes/fakeagent.h"
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 // The agent's text escaping and the selected-phone helpers.
-#include "app/agenttext.h"
-#include "app/appenv.h"
-#include "app/phonestate.h"
+#include "app/core/agenttext.h"
+#include "app/core/appenv.h"
+#include "app/core/phonestate.h"
 
 #include <QThread>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The close request to the phone agent: sent, answered or not, and given up on without a peer.
 #include "agent/request/apcloseserver.h"
-#include "app/phonestate.h"
+#include "app/core/phonestate.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

@@ -1,7 +1,7 @@
 // Reading an .apk with aapt and extracting its icon with unzip, on packages built here with
 // Debian's aapt and the Android framework resources.
-#include "app/apktools.h"
-#include "app/appenv.h"
+#include "app/core/apktools.h"
+#include "app/core/appenv.h"
 #include "fakes/phonetestenv.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 // Program environment, the folders and settings records, and the system facts.
-#include "app/appenv.h"
-#include "app/constants.h"
-#include "app/phonestate.h"
-#include "app/syscfg.h"
+#include "app/core/appenv.h"
+#include "app/core/constants.h"
+#include "app/core/phonestate.h"
+#include "app/core/syscfg.h"
 #include "platform/winsysteminfo.h"
 #include "testsupport.h"
 

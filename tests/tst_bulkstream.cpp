@@ -2,7 +2,7 @@
 // reply can be cut into reads.
 #include "agent/request/bulkchannel.h"
 #include "agent/request/bulkstream.h"
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Cmd.js (as packed into the resources) and the native CommandCode must agree member by member;
 // CmFunction.js formats times, durations and sizes for the screens.
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 #include "app/qmltypes.h"
 
 #include <QFile>

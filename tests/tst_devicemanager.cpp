@@ -1,9 +1,9 @@
 // The device manager end to end: simulated USB plug-ins and removals, the device list sent to the
 // UI, and the user's choice of a phone running the agent set-up against the fake adb client.
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
+#include "app/core/uinotifier.h"
 #include "app/marlo.h"
-#include "app/phonestate.h"
-#include "app/uinotifier.h"
 #include "device/adbmanager.h"
 #include "device/devicemanager.h"
 #include "device/devicenode.h"

@@ -1,8 +1,8 @@
 // Shared file, text and XML helpers.
-#include "app/appenv.h"
-#include "app/filehelpers.h"
-#include "app/phonestate.h"
-#include "app/syscfg.h"
+#include "app/core/appenv.h"
+#include "app/core/filehelpers.h"
+#include "app/core/phonestate.h"
+#include "app/core/syscfg.h"
 #include "testsupport.h"
 
 #include <QDir>

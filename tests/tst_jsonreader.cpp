@@ -2,8 +2,8 @@
 // members walked in document order, and every form's handling of odd and broken replies.
 #include "agent/reply/jsonreader.h"
 #include "agent/reply/replyforms.h"
-#include "app/agenttext.h"
-#include "app/filehelpers.h"
+#include "app/core/agenttext.h"
+#include "app/core/filehelpers.h"
 
 #include <QJSEngine>
 #include <QtTest>

@@ -10,10 +10,12 @@
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/initloadtasks.h"
 #include "app/businessmonitor.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
-#include "app/uinotifier.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
+#include "app/core/uinotifier.h"
+#include "bulktestsupport.h"
 #include "fakes/fakeagent.h"
+#include "store/processors/bulkprocessors.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
@@ -36,6 +38,7 @@ private:
 
 void LoadTimeLimitTest::initTestCase()
 {
+    installBulkProcessors();
     registerSessionMetaTypes();
     BulkPacing pacing = testsupport::fastBulkPacing();
     pacing.readMs = 60000;        // the silent request would hold its page for a minute

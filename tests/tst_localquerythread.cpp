@@ -1,6 +1,6 @@
 // The local-query thread, the query base, the JSON text escaping and the group queries.
-#include "app/commandcode.h"
-#include "app/uinotifier.h"
+#include "app/core/commandcode.h"
+#include "app/core/uinotifier.h"
 #include "store/abstractdbmanager.h"
 #include "store/cdbquerythread.h"
 #include "store/contactmodelfeed.h"

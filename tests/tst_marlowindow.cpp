@@ -1,13 +1,13 @@
 // The main window: start-up of its views, notifications to every QML window, the separate windows,
 // the tray, and the close and quit paths (with a loopback server standing in for the phone agent).
 #include "agent/request/apcloseserver.h"
-#include "app/appenv.h"
 #include "app/appstartup.h"
-#include "app/commandcode.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/filehelpers.h"
+#include "app/core/phonestate.h"
 #include "app/datainterface.h"
-#include "app/filehelpers.h"
 #include "app/marlo.h"
-#include "app/phonestate.h"
 #include "app/shellseams.h"
 #include "platform/desktopopen.h"
 #include "testsupport.h"

@@ -5,12 +5,12 @@
 #include "agent/request/agentstate.h"
 #include "agent/request/requestsender.h"
 #include "agent/request/tmanager.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
 #include "fakes/fakeagent.h"
 #include "screenlistener.h"
-#include "store/abstractdatamanager.h"
-#include "store/abstractdatamanagerfactory.h"
+#include "store/processors/abstractdatamanager.h"
+#include "store/processors/abstractdatamanagerfactory.h"
 
 #include <QtTest>
 

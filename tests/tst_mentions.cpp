@@ -1,6 +1,6 @@
 // Tip pop-ups: the table of tips, replacing a shown tip, the countdown and dragging by the title.
-#include "app/commandcode.h"
-#include "app/constants.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
 #include "app/mentions.h"
 
 #include <QtTest>

@@ -4,7 +4,7 @@
 
 #include "agent/reply/replydatabase.h"
 #include "store/messagedb.h"
-#include "store/storedatabasehooks.h"
+#include "store/processors/storedatabasehooks.h"
 
 #include <QtTest>
 

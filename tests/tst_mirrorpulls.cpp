@@ -9,11 +9,13 @@
 #include "agent/request/crecvphonedata.h"
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/phonedatarequester.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
 #include "store/contactdb.h"
-#include "store/mirrortables.h"
+#include "store/processors/bulkprocessors.h"
+#include "store/processors/mirrortables.h"
 
+#include "bulktestsupport.h"
 #include "testsupport.h"
 #include <QtTest>
 
@@ -61,6 +63,7 @@ private:
 
 void MirrorPullsTest::initTestCase()
 {
+    installBulkProcessors();
     registerSessionMetaTypes();
     setBulkPacing(testsupport::fastBulkPacing());
 

@@ -4,11 +4,11 @@
 #include "screenlistener.h"
 #include "testsupport.h"
 
-#include "app/commandcode.h"
-#include "app/phonestate.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
 #include "store/contactdb.h"
-#include "store/mirrortables.h"
 #include "store/monthstatistics.h"
+#include "store/processors/mirrortables.h"
 
 #include <QtTest>
 

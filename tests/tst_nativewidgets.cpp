@@ -1,5 +1,5 @@
 // The picture buttons of the widget windows and the feedback window's slide.
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 #include "app/widgets/feedbackclose.h"
 #include "app/widgets/ibutton.h"
 #include "app/widgets/mbutton.h"

@@ -1,10 +1,10 @@
 // The confirmation box: its table of questions, what OK, cancel and close pass on, and the
 // "do not ask again" and delete-files answers it stores.
-#include "app/appenv.h"
-#include "app/commandcode.h"
-#include "app/constants.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
+#include "app/core/syscfg.h"
 #include "app/operationtipbox.h"
-#include "app/syscfg.h"
 #include "app/widgets/ibutton.h"
 #include "testsupport.h"
 

@@ -2,8 +2,8 @@
 // order, error markers and dropped connections reconnect, a phone change closes the old connection.
 #include "agent/request/agentstate.h"
 #include "agent/request/aplongconnection.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
 #include "fakes/fakeagent.h"
 
 #include <QtTest>

@@ -1,9 +1,9 @@
 // The QML bridge: DataInterface (DataPool) and QWheelArea (MyWheelArea).
-#include "app/appenv.h"
-#include "app/commandcode.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
 #include "app/datainterface.h"
 #include "app/marlo.h"
-#include "app/phonestate.h"
 #include "app/qmltypes.h"
 #include "app/qwheelarea.h"
 #include "platform/desktopopen.h"

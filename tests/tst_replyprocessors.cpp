@@ -1,10 +1,10 @@
 // The reply processors' bases and factories: a processor per reply, on its own thread, that
 // reports to the screens and deletes itself; the bulk processors' follow-up requests.
+#include "agent/request/chandlerecvdata.h"
+#include "app/core/uinotifier.h"
 #include "app/marlo.h"
-#include "app/uinotifier.h"
-#include "store/abstractdatamanager.h"
-#include "store/abstractdatamanagerfactory.h"
-#include "store/chandlerecvdata.h"
+#include "store/processors/abstractdatamanager.h"
+#include "store/processors/abstractdatamanagerfactory.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -1,13 +1,13 @@
 // The dispatcher's and the UI-side requests' tables, driven with recording targets and no window.
 #include "agent/reply/resultstores.h"
 #include "agent/request/agentstate.h"
-#include "app/appenv.h"
-#include "app/commandcode.h"
 #include "app/commandtable.h"
-#include "app/filehelpers.h"
-#include "app/phonestate.h"
-#include "app/sessionstate.h"
-#include "app/syscfg.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/filehelpers.h"
+#include "app/core/phonestate.h"
+#include "app/core/sessionstate.h"
+#include "app/core/syscfg.h"
 #include "testsupport.h"
 
 #include <QDir>

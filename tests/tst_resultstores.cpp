@@ -2,10 +2,10 @@
 // and the mirror helpers' reloads with their notifications, including failed database reads.
 #include "agent/reply/mirrorhelper.h"
 #include "agent/reply/replydatabase.h"
-#include "agent/reply/replyrecords.h"
 #include "agent/reply/resultstores.h"
-#include "app/commandcode.h"
-#include "app/uinotifier.h"
+#include "app/core/commandcode.h"
+#include "app/core/uinotifier.h"
+#include "store/replyrecords.h"
 
 #include <QtConcurrent>
 #include <QtTest>

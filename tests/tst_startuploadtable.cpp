@@ -1,5 +1,5 @@
 // The load monitor's table of awaited start-up loads: which arrival completes which page.
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 #include "app/startuploadtable.h"
 
 #include <QtTest>

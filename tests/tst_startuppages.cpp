@@ -4,27 +4,30 @@
 // and the FTP forwards are asked of the fake adb.
 #include "agent/reply/resultstores.h"
 #include "agent/request/bulkchannel.h"
+#include "agent/request/chandlerecvdata.h"
 #include "agent/request/crecvphonedata.h"
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/initloadtasks.h"
 #include "agent/request/phonedatarequester.h"
 #include "app/businessmonitor.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
-#include "app/sessionstate.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
+#include "app/core/sessionstate.h"
+#include "bulktestsupport.h"
+#include "dbtestsupport.h"
 #include "device/xmloperation.h"
 #include "fakes/fakeagent.h"
 #include "fakes/phonetestenv.h"
 #include "screenlistener.h"
 #include "store/appdatabase.h"
-#include "store/chandlerecvdata.h"
 #include "store/dbstatement.h"
 #include "store/phonedatabase.h"
-#include "store/storedatabasehooks.h"
+#include "store/processors/bulkprocessors.h"
+#include "store/processors/startuphandlers.h"
+#include "store/processors/startupseams.h"
+#include "store/processors/storedatabasehooks.h"
 #include "store/sqlfile.h"
 #include "store/sqliteadmin.h"
-#include "store/startuphandlers.h"
-#include "store/startupseams.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -84,6 +87,7 @@ private slots:
 
 void StartupPagesTest::initTestCase()
 {
+    installBulkProcessors();
     registerSessionMetaTypes();
     registerReplyMetaTypes();
     m_env = std::make_unique<testsupport::PhoneTestEnv>();

@@ -9,8 +9,8 @@
 #include "agent/reply/resultstores.h"
 #include "agent/reply/startupreading.h"
 #include "agent/request/reqtagetpicnail.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
 #include "fakes/phonetestenv.h"
 #include "testsupport.h"
 

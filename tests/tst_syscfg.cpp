@@ -1,5 +1,5 @@
 // The configuration file: parsing, lookups, ${VAR} values, rewriting and the error codes.
-#include "app/syscfg.h"
+#include "app/core/syscfg.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

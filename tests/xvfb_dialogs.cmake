@@ -3,6 +3,7 @@
 find_program(MARLO_XVFB_RUN xvfb-run)
 add_executable(xvfb_dialogs xvfb/xvfb_dialogs.cpp)
 target_link_libraries(xvfb_dialogs PRIVATE marlo_testsupport)
+marlo_link_layers(xvfb_dialogs xvfb/xvfb_dialogs.cpp)
 target_compile_definitions(xvfb_dialogs PRIVATE MARLO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 if(MARLO_XVFB_RUN)
   add_test(NAME xvfb_dialogs

@@ -3,6 +3,7 @@
 # debugging guide. Leaves a screenshot of each state in the build folder.
 add_executable(xvfb_homescreens xvfb/xvfb_homescreens.cpp)
 target_link_libraries(xvfb_homescreens PRIVATE marlo_testsupport)
+marlo_link_layers(xvfb_homescreens xvfb/xvfb_homescreens.cpp)
 target_compile_definitions(xvfb_homescreens PRIVATE MARLO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 if(MARLO_XVFB_RUN)
   add_test(NAME xvfb_homescreens

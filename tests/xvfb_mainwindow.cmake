@@ -3,6 +3,7 @@
 find_program(MARLO_XVFB_RUN xvfb-run)
 add_executable(xvfb_mainwindow xvfb/xvfb_mainwindow.cpp)
 target_link_libraries(xvfb_mainwindow PRIVATE marlo_testsupport)
+marlo_link_layers(xvfb_mainwindow xvfb/xvfb_mainwindow.cpp)
 target_compile_definitions(xvfb_mainwindow PRIVATE
     MARLO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 if(MARLO_XVFB_RUN)

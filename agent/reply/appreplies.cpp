@@ -3,10 +3,10 @@
 #include "agent/reply/replydatabase.h"
 #include "agent/reply/replyseams.h"
 #include "agent/reply/startupreading.h"
-#include "app/agenttext.h"
-#include "app/appenv.h"
-#include "app/filehelpers.h"
-#include "app/phonestate.h"
+#include "app/core/agenttext.h"
+#include "app/core/appenv.h"
+#include "app/core/filehelpers.h"
+#include "app/core/phonestate.h"
 
 #include <QDateTime>
 #include <QDir>

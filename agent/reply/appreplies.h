@@ -2,7 +2,7 @@
 // which become PNG files in the temporary folder.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
+#include "store/replyrecords.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,7 +1,7 @@
 // Reply parsers of the phone's pictures, songs and media folders.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
+#include "store/replyrecords.h"
 
 #include <QMap>
 #include <QObject>

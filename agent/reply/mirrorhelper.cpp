@@ -2,15 +2,15 @@
 
 #include "agent/reply/replydatabase.h"
 #include "agent/reply/resultstores.h"
-#include "app/commandcode.h"
-#include "app/marlo.h"
+#include "app/core/commandcode.h"
+#include "app/core/uinotifier.h"
 
 namespace {
 
 // The mirrors' notifications carry one empty text.
 void notify(int code)
 {
-    MARLO::sendNotifyUI(false, code, QStringList() << QString());
+    UiNotifier::instance()->notify(false, code, QStringList() << QString());
 }
 
 // Removes the first app of that package name; the list's order stays as it was.

@@ -3,7 +3,7 @@
 // database that cannot be opened would.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
+#include "store/replyrecords.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // parse has done its work. Callable from any thread.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
+#include "store/replyrecords.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,7 +8,7 @@
 // therefore never sees a store half-written, and a copy stays consistent while a writer goes on.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
+#include "store/replyrecords.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -2,7 +2,7 @@
 // list of one number that the screens ask for.
 #pragma once
 
-#include "agent/reply/replyrecords.h"
+#include "store/replyrecords.h"
 
 #include <QMap>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "agent/reply/jsonreader.h"
 #include "agent/reply/replyforms.h"
-#include "app/jsontext.h"
+#include "app/core/jsontext.h"
 
 namespace {
 

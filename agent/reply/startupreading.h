@@ -5,8 +5,8 @@
 #pragma once
 
 #include "agent/reply/jsonreader.h"
-#include "agent/reply/replyrecords.h"
-#include "app/sessionrecords.h"
+#include "app/core/sessionrecords.h"
+#include "store/replyrecords.h"
 
 #include <QByteArray>
 #include <QList>

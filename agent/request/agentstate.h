@@ -29,7 +29,7 @@ extern std::atomic<bool> transferRunFlags[TransferKindCount];
 // The push connection is wanted: set once a phone's start-up loads have all arrived.
 extern std::atomic<bool> longConnectionOn;
 
-// The folder of the backup to restore (the backup folder itself is app/filehelpers' backupPath()).
+// The folder of the backup to restore (the backup folder itself is app/core/filehelpers' backupPath()).
 QString importFilePath();
 void setImportFilePath(const QString &path);
 

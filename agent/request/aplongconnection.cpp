@@ -1,8 +1,8 @@
 #include "agent/request/aplongconnection.h"
 
 #include "agent/request/agentstate.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
 
 #include <QDateTime>
 #include <QEventLoop>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "agent/request/agentwire.h"
-#include "app/sessionrecords.h"
+#include "app/core/sessionrecords.h"
 
 #include <QThread>
 

@@ -29,6 +29,21 @@ void setBulkPacing(const BulkPacing &pacing)
     pacingValue() = pacing;
 }
 
+namespace {
+std::atomic<StartupLoadSink *> loadSink{nullptr};
+} // namespace
+
+void setStartupLoadSink(StartupLoadSink *sink)
+{
+    loadSink = sink;
+}
+
+void reportStartupLoad(int code, bool failed)
+{
+    if (StartupLoadSink *sink = loadSink.load())
+        sink->delTask(code, failed);
+}
+
 void bulkPause(int ms, const std::atomic<bool> &running)
 {
     QElapsedTimer timer;

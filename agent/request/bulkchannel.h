@@ -47,6 +47,19 @@ void bulkPause(int ms, const std::atomic<bool> &running);
 // held by the caller. New work or a stop wakes the waiter at once, so an idle thread never spins.
 void bulkIdleWait(QWaitCondition &wake, int ms);
 
+// Who hears that an awaited start-up load has been dealt with: the start-up load monitor registers
+// itself when it is made. `failed` when the load's request failed or its reply could not be stored.
+// Called from any thread that does not hold phoneDataQueueMutex.
+class StartupLoadSink
+{
+public:
+    virtual ~StartupLoadSink() = default;
+    virtual void delTask(int code, bool failed) = 0;
+};
+void setStartupLoadSink(StartupLoadSink *sink);
+// Tells the registered sink, if any.
+void reportStartupLoad(int code, bool failed);
+
 // The hand-off rule of both managers: the candidate starts as the queue chosen for the previous
 // item of the pass, bounded by its length; the queues are scanned in order and any strictly shorter
 // one becomes the candidate. So the first of the shortest wins and a tie keeps the candidate.

@@ -1,6 +1,6 @@
 #include "agent/request/bulkstream.h"
 
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 
 #include <QList>
 

@@ -2,10 +2,7 @@
 
 #include "agent/request/bulkchannel.h"
 #include "agent/request/recordinghandler.h"
-#include "app/businessmonitor.h"
-#include "app/commandcode.h"
-#include "store/mirrortables.h"
-#include "store/startuphandlers.h"
+#include "app/core/commandcode.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -14,13 +11,10 @@
 
 namespace {
 
-// The handler creators of the subsystems, asked in turn; the first that knows the code wins.
-const QList<BulkHandlerCreator> &builtInHandlerCreators()
+// The handler creators the subsystems registered, asked in turn; the first that knows the code wins.
+QList<BulkHandlerCreator> &handlerCreators()
 {
-    static const QList<BulkHandlerCreator> creators{
-        createMirrorHandler,   // the eight table pulls 140001-140008 (store/)
-        createStartupPageHandler,   // device state, apps and media (store/)
-    };
+    static QList<BulkHandlerCreator> creators;
     return creators;
 }
 
@@ -65,6 +59,13 @@ bool isBulkHandlerCode(int code)
     return codes.contains(code);
 }
 
+void addBulkHandlerCreator(BulkHandlerCreator creator)
+{
+    std::lock_guard<std::mutex> lock(overrideMutex);
+    if (!handlerCreators().contains(creator))
+        handlerCreators().append(creator);
+}
+
 void setBulkHandlerOverride(std::function<CHandleRecvData *(int)> creator)
 {
     std::lock_guard<std::mutex> lock(overrideMutex);
@@ -82,7 +83,12 @@ CHandleRecvData *createBulkHandler(int code)
                 return handler;
         }
     }
-    for (BulkHandlerCreator creator : builtInHandlerCreators()) {
+    QList<BulkHandlerCreator> creators;
+    {
+        std::lock_guard<std::mutex> lock(overrideMutex);
+        creators = handlerCreators();
+    }
+    for (BulkHandlerCreator creator : qAsConst(creators)) {
         if (CHandleRecvData *handler = creator(code))
             return handler;
     }
@@ -258,7 +264,7 @@ void CRecvPhoneDataManager::report(int code, bool failed)
     if (reporter)
         reporter(code, failed);
     else
-        BusinessMonitor::instance()->delTask(code, failed);
+        reportStartupLoad(code, failed);
 }
 
 void CRecvPhoneDataManager::handOut()

@@ -3,7 +3,7 @@
 // item's code and then tell the load monitor that a reply of that code has been dealt with.
 #pragma once
 
-#include "app/sessionrecords.h"
+#include "app/core/sessionrecords.h"
 
 #include <QList>
 #include <QThread>
@@ -25,11 +25,13 @@ struct BulkItem
     quint64 generation = 0;   // the channel generation it was queued under
 };
 
-// The handler of a bulk code, owned by the caller; null when the code has none.
-//   Subsystems that build handlers add their creator to the list in crecvphonedata.cpp; a code of
-//   the channel whose handler no one has built yet gets a RecordingHandler.
+// The handler of a bulk code, owned by the caller; null when the code has none. The creators that
+// the subsystems registered are asked in the order they were added; a code of the channel whose
+// handler no one has built yet gets a RecordingHandler.
 using BulkHandlerCreator = CHandleRecvData *(*)(int code);
 CHandleRecvData *createBulkHandler(int code);
+// Registers a subsystem's handler creator (start-up); adding one twice changes nothing.
+void addBulkHandlerCreator(BulkHandlerCreator creator);
 // The codes the channel delivers to a handler.
 bool isBulkHandlerCode(int code);
 // Called, in the worker, when the handler of the picture list (30069) or the song list (30062) is
@@ -94,7 +96,8 @@ public:
     void stop();
     bool waitAll(int msecs);
 
-    // Who hears that a code has been dealt with: the load monitor unless a test says otherwise.
+    // Who hears that a code has been dealt with: the registered start-up load sink (the load
+    // monitor) unless a test says otherwise.
     using LoadReporter = std::function<void(int code, bool failed)>;
     void setLoadReporter(LoadReporter reporter);
     // Work a reset must also undo, such as the handlers' collected photo and icon items. Called by

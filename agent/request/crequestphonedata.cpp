@@ -3,8 +3,8 @@
 #include "agent/request/bulkchannel.h"
 #include "agent/request/bulkstream.h"
 #include "agent/request/crecvphonedata.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -4,7 +4,7 @@
 // receive side (CRecvPhoneDataManager).
 #pragma once
 
-#include "app/sessionrecords.h"
+#include "app/core/sessionrecords.h"
 
 #include <QList>
 #include <QThread>

@@ -1,10 +1,9 @@
 #include "agent/request/phonedatarequester.h"
 
+#include "agent/request/bulkchannel.h"
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/reqtabuilder.h"
-#include "app/businessmonitor.h"
-#include "app/commandcode.h"
-#include "store/mirrortables.h"
+#include "app/core/commandcode.h"
 
 #include <QSet>
 
@@ -12,18 +11,15 @@
 
 namespace {
 
-const QList<BulkBuilderCreator> &builtInBuilderCreators()
+std::mutex overrideMutex;
+
+// The agent's own builders come first; the subsystems' creators follow in the order they were added.
+QList<BulkBuilderCreator> &builderCreators()
 {
-    static const QList<BulkBuilderCreator> creators{
-        createAgentBuilder,   // the device, contact, media and app commands (agent/request/)
-        createMirrorBuilder,  // the eight table pulls 140001-140008 (store/)
-        // One line per subsystem that builds further bulk builders, e.g.
-        //   the thumbnail builder of 160007
-    };
+    static QList<BulkBuilderCreator> creators{createAgentBuilder};
     return creators;
 }
 
-std::mutex overrideMutex;
 std::function<CBulidJson *(int)> &builderOverride()
 {
     static std::function<CBulidJson *(int)> creator;
@@ -31,6 +27,13 @@ std::function<CBulidJson *(int)> &builderOverride()
 }
 
 } // namespace
+
+void addBulkBuilderCreator(BulkBuilderCreator creator)
+{
+    std::lock_guard<std::mutex> lock(overrideMutex);
+    if (!builderCreators().contains(creator))
+        builderCreators().append(creator);
+}
 
 void setBulkBuilderOverride(std::function<CBulidJson *(int)> creator)
 {
@@ -47,7 +50,12 @@ CBulidJson *createBulkBuilder(int code)
                 return builder;
         }
     }
-    for (BulkBuilderCreator creator : builtInBuilderCreators()) {
+    QList<BulkBuilderCreator> creators;
+    {
+        std::lock_guard<std::mutex> lock(overrideMutex);
+        creators = builderCreators();
+    }
+    for (BulkBuilderCreator creator : qAsConst(creators)) {
         if (CBulidJson *builder = creator(code))
             return builder;
     }
@@ -137,7 +145,7 @@ void PhoneDataRequester::requestPhoneData(int code, QStringList arguments)
     m_builder = nullptr;
     if (request.code != code || request.type != 5000) {
         // Refused (or no builder yet): the page must not wait for a reply that never comes.
-        BusinessMonitor::instance()->delTask(code, true);
+        reportStartupLoad(code, true);
         return;
     }
     CRequestPhoneDataManager::instance()->enqueue(request);

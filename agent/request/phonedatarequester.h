@@ -9,10 +9,10 @@
 class CBulidJson;
 
 // The builder of a bulk code (owned by the caller), asked of the builder creators in turn.
-//   Subsystems that build bulk builders of their own add their creator to the list in
-//   phonedatarequester.cpp, one line each.
 using BulkBuilderCreator = CBulidJson *(*)(int code);
 CBulidJson *createBulkBuilder(int code);
+// Registers a subsystem's builder creator after the agent's own (start-up); adding one twice changes nothing.
+void addBulkBuilderCreator(BulkBuilderCreator creator);
 // Puts a creator in front of the others (tests); nullptr removes it.
 void setBulkBuilderOverride(std::function<CBulidJson *(int code)> creator);
 

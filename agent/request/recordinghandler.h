@@ -2,7 +2,7 @@
 // items it was given, so they stay visible (diagnostics, tests) instead of vanishing.
 #pragma once
 
-#include "store/chandlerecvdata.h"
+#include "agent/request/chandlerecvdata.h"
 
 #include <QList>
 

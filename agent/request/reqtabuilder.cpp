@@ -1,13 +1,13 @@
 #include "agent/request/reqtabuilder.h"
 
-#include "app/jsontext.h"
+#include "app/core/jsontext.h"
 
 #include "agent/request/reqtabuilders.h"
 #include "agent/request/reqtagetpicnail.h"
-#include "app/agenttext.h"
-#include "app/commandcode.h"
-#include "app/constants.h"
-#include "app/phonestate.h"
+#include "app/core/agenttext.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
+#include "app/core/phonestate.h"
 
 CBulidJson::~CBulidJson() = default;
 

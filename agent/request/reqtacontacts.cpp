@@ -1,9 +1,9 @@
 // Builders of the contact and group commands.
 #include "agent/request/reqtabuilders.h"
 
-#include "app/agenttext.h"
-#include "app/commandcode.h"
-#include "app/constants.h"
+#include "app/core/agenttext.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
 
 using namespace reqta;
 

@@ -2,8 +2,8 @@
 #include "agent/request/reqtabuilders.h"
 
 #include "agent/request/ftpcredentials.h"
-#include "app/commandcode.h"
-#include "app/constants.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
 
 using namespace reqta;
 

@@ -1,8 +1,8 @@
 // Builders of the media and file commands.
 #include "agent/request/reqtabuilders.h"
 
-#include "app/commandcode.h"
-#include "app/constants.h"
+#include "app/core/commandcode.h"
+#include "app/core/constants.h"
 
 using namespace reqta;
 

@@ -3,8 +3,8 @@
 #include "agent/request/reqtabuilders.h"
 #include "agent/request/tmanager.h"
 #include "agent/request/webrequest.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
 
 namespace {
 

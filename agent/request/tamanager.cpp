@@ -1,7 +1,7 @@
 #include "agent/request/tamanager.h"
 
 #include "agent/request/aprequests.h"
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 
 #include <QHash>
 #include <QMutexLocker>

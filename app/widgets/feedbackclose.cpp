@@ -1,6 +1,6 @@
 #include "app/widgets/feedbackclose.h"
 
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 
 #include <QTimeLine>
 #include <QWindow>

@@ -7,10 +7,11 @@
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/recordinghandler.h"
 #include "app/businessmonitor.h"
-#include "app/commandcode.h"
-#include "app/phonestate.h"
-#include "app/uinotifier.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
+#include "app/core/uinotifier.h"
 #include "fakes/fakeagent.h"
+#include "store/processors/bulkprocessors.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     registerSessionMetaTypes();
+    installBulkProcessors();
     FakePhoneAgent agent;
     if (!agent.listen())
         return 1;

@@ -1,7 +1,7 @@
 #include "fakes/phonetestenv.h"
 
-#include "app/appenv.h"
-#include "app/sessionrecords.h"
+#include "app/core/appenv.h"
+#include "app/core/sessionrecords.h"
 
 #include <QDir>
 #include <QFile>

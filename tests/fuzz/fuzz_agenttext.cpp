@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes through the agent text helpers.
-#include "app/agenttext.h"
+#include "app/core/agenttext.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // channel, and checks what they hand out: items paired with the asked ids in order, every id
 // accounted for when a stream finishes, joined tables that are one array.
 #include "agent/request/bulkstream.h"
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 
 #include <cstdint>
 #include <cstdlib>

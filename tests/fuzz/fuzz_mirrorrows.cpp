@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the eight table-pull readers: they never fail, every row they give has
 // its key, and the SIM slot of messages and calls is never empty.
-#include "store/mirrorrows.h"
+#include "store/processors/mirrorrows.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "agent/reply/jsonreader.h"
 #include "agent/reply/replyforms.h"
 #include "agent/reply/smsreplyreading.h"
-#include "app/agenttext.h"
+#include "app/core/agenttext.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, cut into arbitrary reads, through the reply-complete check, the push
 // framer, the file escaping and the reply unescaping.
 #include "agent/request/agentwire.h"
-#include "app/agenttext.h"
+#include "app/core/agenttext.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The confirmation box and a tip pop-up in a real window: centred over the main window, their
 // frame and texts drawn (more than a flat fill), the box's OK-only form for a notice.
-#include "app/appenv.h"
 #include "app/appstartup.h"
-#include "app/commandcode.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
 #include "app/marlo.h"
 #include "app/mentions.h"
 #include "app/operationtipbox.h"

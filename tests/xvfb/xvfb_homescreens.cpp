@@ -2,7 +2,7 @@
 // listed by the fake adb client, the connect click carried to the device manager, then the
 // session's notifications driving the connected page, a failed agent set-up and the USB guide.
 #include "app/appstartup.h"
-#include "app/commandcode.h"
+#include "app/core/commandcode.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
 #include "device/devicemanager.h"

@@ -1,0 +1,73 @@
+#include "store/processors/abstractdatamanagerfactory.h"
+
+#include "app/core/commandcode.h"
+#include "store/processors/abstractdatamanager.h"
+#include "store/processors/mediaprocessors.h"
+
+namespace {
+QPointer<AbstractDataManager> lastProcessor;   // GUI thread only
+
+AbstractDataManager *prepared(AbstractDataManager *processor)
+{
+    if (processor) {
+        QObject::connect(processor, &QThread::finished, processor, &QObject::deleteLater);
+        lastProcessor = processor;
+    }
+    return processor;
+}
+}
+
+const AbstractDataManagerFactory::AgentTable &AbstractDataManagerFactory::agentTable()
+{
+    // One row per agent reply that has a processor; each processor's class is added with its row,
+    // e.g. {CommandCode::TRADE_PHONE_ANDROID_CONTACT_STARRED, &makeAgent<ProcessAndroidContactStarred>}.
+    static const AgentTable table{
+        {CommandCode::TRADE_PHONE_ANDROID_SCREEN_STATE, &makeAgent<ProcessAndroidScreenState>},
+        {CommandCode::TRADE_PHONE_ANDROID_SCREEN_ON, &makeAgent<ProcessAndroidScreenOn>},
+        {CommandCode::TRADE_PHONE_ANDROID_MEDIA_PATHS, &makeAgent<ProcessAndroidMediaPaths>},
+        {CommandCode::TRADE_PHONE_ANDROID_INITSDCARD, &makeAgent<ProcessAndroidInitSdCard>},
+        {CommandCode::TRADE_PHONE_ANDROID_IMAGE_DATA, &makeAgent<ProcessAndroidImageData>},
+        {CommandCode::TRADE_PHONE_ANDROID_VIDEO_DATA, &makeAgent<ProcessAndroidVedioData>},
+        {CommandCode::TRADE_PHONE_ANDROID_SETWALLPAPER, &makeAgent<ProcessAndroidSetWallPaper>},
+        {CommandCode::TRADE_PHONE_ANDROID_SETRINGTONE, &makeAgent<ProcessAndrioSetRingTone>},
+        {CommandCode::TRADE_PHONE_ANDROID_DELETEMUSICFILE, &makeAgent<ProcessAndroidDeleteMusicFile>},
+        {CommandCode::TRADE_PHONE_ANDROID_DELETEPICFILE, &makeAgent<ProcessAndroidDeletePicFile>},
+        {CommandCode::TRADE_PHONE_ANDROID_CALL, &makeAgent<ProcessAndroidCall>},
+    };
+    return table;
+}
+
+const AbstractDataManagerFactory::WebTable &AbstractDataManagerFactory::webTable()
+{
+    // One row per web reply that has a processor, e.g.
+    // {CommandCode::TRADE_TARN_MARKET_MULTI_UPDATE, &makeWeb<ProcessAndroidUpdateInfo>}.
+    static const WebTable table{};
+    return table;
+}
+
+AbstractDataManager *AbstractDataManagerFactory::createFrom(const AgentTable &table, bool error, const STUSKTRES &reply)
+{
+    const AgentCreator create = table.value(reply.code, nullptr);
+    return prepared(create ? create(error, reply) : nullptr);
+}
+
+AbstractDataManager *AbstractDataManagerFactory::createFrom(const WebTable &table, bool error, const STUHTTPRES &reply)
+{
+    const WebCreator create = table.value(reply.code, nullptr);
+    return prepared(create ? create(error, reply) : nullptr);
+}
+
+AbstractDataManager *AbstractDataManagerFactory::createDataManager(bool error, STUSKTRES reply)
+{
+    return createFrom(agentTable(), error, reply);
+}
+
+AbstractDataManager *AbstractDataManagerFactory::createHttpDataManager(bool error, STUHTTPRES reply)
+{
+    return createFrom(webTable(), error, reply);
+}
+
+AbstractDataManager *AbstractDataManagerFactory::lastCreated()
+{
+    return lastProcessor.data();
+}

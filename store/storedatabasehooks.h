@@ -1,7 +1,0 @@
-// Hands the reply side the database functions of the store that it calls through ReplyDatabase.
-#pragma once
-
-// Installs the selected phone's database path, g_saveSms, g_replaceGroup and the app tables'
-// functions into the reply side's hooks, keeping the hooks installed by others. Called once at
-// start-up.
-void installStoreDatabaseHooks();

@@ -1,0 +1,29 @@
+// The bulk channel's pacing for tests.
+#pragma once
+
+#include "agent/request/bulkchannel.h"
+
+namespace testsupport {
+
+// The bulk channel's intervals shrunk to milliseconds, with time limits generous enough for a busy
+// machine, so tests of the channel run fast without waiting on the real pacing.
+inline BulkPacing fastBulkPacing()
+{
+    BulkPacing pacing;
+    pacing.managerPassMs = 5;
+    pacing.senderIdleMs = 5;
+    pacing.senderGapMs = 5;
+    pacing.connectMs = 10000;
+    pacing.readMs = 10000;
+    pacing.receiveIdleMs = 5;
+    pacing.receivePassMs = 2;
+    pacing.workerIdleMs = 5;
+    pacing.workerPauseMs = 1;
+    pacing.photoBatchGapMs = 20;
+    pacing.thumbnailBatchGapMs = 20;
+    pacing.monitorPassMs = 5;
+    pacing.abortPollMs = 5;
+    return pacing;
+}
+
+} // namespace testsupport
