@@ -8,6 +8,7 @@
 set(MARLO_LAYER_FOLDERS
     "platform/=marlo_platform"
     "app/core/=marlo_ground"
+    "app/widgets/=marlo_widgets"
     "app/=marlo_shell"
     "device/=marlo_device"
     "contacts/=marlo_contacts"
