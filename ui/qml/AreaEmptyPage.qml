@@ -29,12 +29,14 @@ Item {
             opacity: 0.45
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.areaName
             color: "#4a5a6a"
             font { family: Txt.textType; pixelSize: 18; bold: true }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "暂无内容"
             color: "#8a98a6"

@@ -108,6 +108,7 @@ Item {
                 visible: center.wlan
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: center.rootText
                 color: "#5b6b7b"
@@ -115,6 +116,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
             width: Lay.MAIN_PRODUCT_WIDTH
             horizontalAlignment: Text.AlignRight

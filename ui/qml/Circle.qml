@@ -31,8 +31,8 @@ Item {
         border { width: 1; color: "#c5d2de" }
         Column {
             anchors.centerIn: parent
-            Text { id: line1; text: circle.tipLine1; color: "#2b2b2b"; font { family: Txt.textType; pixelSize: 12 } }
-            Text { id: line2; text: circle.tipLine2; color: Txt.TEXT_COLOR; font { family: Txt.textType; pixelSize: 12 } }
+            Text { textFormat: Text.PlainText; id: line1; text: circle.tipLine1; color: "#2b2b2b"; font { family: Txt.textType; pixelSize: 12 } }
+            Text { textFormat: Text.PlainText; id: line2; text: circle.tipLine2; color: Txt.TEXT_COLOR; font { family: Txt.textType; pixelSize: 12 } }
         }
     }
     MouseArea {

@@ -9,6 +9,7 @@ Rectangle {
     height: 31
     color: area.containsMouse ? "#1498C4" : "transparent"
     Text {
+        textFormat: Text.PlainText
         anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
         text: row.text
         color: area.containsMouse ? "white" : "#2b2b2b"

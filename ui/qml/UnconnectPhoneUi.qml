@@ -17,6 +17,7 @@ Item {
             source: "qrc:/Image/home/home_empty_page.png"
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: Txt.strUnconnectNoDevice
             color: "#4a5a6a"

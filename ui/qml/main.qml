@@ -249,6 +249,7 @@ Item {
         color: "#f7fbff"
         border { width: 1; color: "#9ec3e6" }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: callBoard.number
             color: "#1f6fb5"

@@ -27,8 +27,9 @@ Item {
         Column {
             anchors.fill: parent
             spacing: 8
-            Text { text: "备份位置"; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
+            Text { textFormat: Text.PlainText; text: "备份位置"; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: backUp.backupPath
                 elide: Text.ElideMiddle

@@ -32,8 +32,9 @@ Item {
         Column {
             anchors.fill: parent
             spacing: 8
-            Text { text: "还原位置"; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
+            Text { textFormat: Text.PlainText; text: "还原位置"; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: restore.restorePath
                 elide: Text.ElideMiddle
@@ -42,7 +43,7 @@ Item {
             }
             Repeater {
                 model: restore.backupFiles
-                delegate: Text { text: modelData; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 12 } }
+                delegate: Text { textFormat: Text.PlainText; text: modelData; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 12 } }
             }
         }
     }

@@ -10,6 +10,7 @@ Rectangle {
     radius: 4
     color: area.pressed ? "#1a5f9c" : (area.containsMouse ? "#3a95de" : "#2b86d1")
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: button.text
         color: "white"

@@ -26,6 +26,7 @@ CustomPopUpWindows {
             width: parent.width
             spacing: 10
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: Txt.strHowToStep1
@@ -47,6 +48,7 @@ CustomPopUpWindows {
                             spacing: 8
                             Image { source: modelData.badge; width: 28; height: 28 }
                             Text {
+                                textFormat: Text.PlainText
                                 width: steps.width - qr.width - 14 - 36
                                 wrapMode: Text.WrapAnywhere
                                 text: modelData.text
@@ -66,6 +68,7 @@ CustomPopUpWindows {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: Txt.strHowToStep2

@@ -42,6 +42,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
             text: frame.title
             color: "white"

@@ -36,6 +36,7 @@ Item {
         height: 30
         color: entryArea.containsMouse ? "#1498C4" : "transparent"
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: Txt.strChangeConnectType
             color: entryArea.containsMouse ? "white" : "black"

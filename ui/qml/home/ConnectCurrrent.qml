@@ -16,6 +16,7 @@ Item {
         height: parent.height
         clip: true
         Text {
+            textFormat: Text.PlainText
             id: name
             objectName: "currentDeviceName"
             property bool scrolling: false

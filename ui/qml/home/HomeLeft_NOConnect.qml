@@ -10,6 +10,7 @@ Item {
         anchors.centerIn: parent
         spacing: 22
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: Txt.strHomeNoConnect
             color: "#EF7D03"

@@ -45,8 +45,8 @@ Item {
             id: title
             x: 24
             y: 18
-            Text { text: Txt.strStatTitle; color: "#2b2b2b"; font { family: Txt.textType; pixelSize: 16; bold: true } }
-            Text { text: ":"; color: "#2b2b2b"; font { family: Txt.textType; pixelSize: 16; bold: true } }
+            Text { textFormat: Text.PlainText; text: Txt.strStatTitle; color: "#2b2b2b"; font { family: Txt.textType; pixelSize: 16; bold: true } }
+            Text { textFormat: Text.PlainText; text: ":"; color: "#2b2b2b"; font { family: Txt.textType; pixelSize: 16; bold: true } }
         }
         Rectangle { anchors { left: parent.left; right: parent.right; top: title.bottom; topMargin: 12; leftMargin: 24; rightMargin: 24 } height: 1; color: "#eef2f5" }
         Row {

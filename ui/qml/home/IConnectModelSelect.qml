@@ -146,12 +146,14 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: Txt.strUsbTitle
                     color: "#555555"
                     font { family: Txt.textType; pointSize: 11; bold: true }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: Txt.strUsbLine
                     color: "#8a8a8a"
@@ -167,6 +169,7 @@ Item {
                     border.color: "#A1CDDB"
                     visible: panel.usbPhonesPresent && panel.usbSelected
                     Text {
+                        textFormat: Text.PlainText
                         anchors { left: parent.left; leftMargin: 8; right: arrow.left; verticalCenter: parent.verticalCenter }
                         elide: Text.ElideRight
                         text: panel.currentName === "init" ? Txt.strAndroidPhone : panel.currentName
@@ -187,6 +190,7 @@ Item {
                         onClicked: panel.listOpen = !panel.listOpen
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors { left: parent.right; leftMargin: 6; verticalCenter: parent.verticalCenter }
                         text: Txt.strOffline
                         color: "#e0523a"
@@ -212,6 +216,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 30 }
                 text: Txt.strUsbHowTo
                 color: usbLink.containsMouse ? Txt.colorLinkHover : Txt.colorLink
@@ -255,12 +260,14 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: Txt.strWifiTitle
                     color: "#555555"
                     font { family: Txt.textType; pointSize: 11; bold: true }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: Txt.strWifiLine
                     color: "#8a8a8a"
@@ -293,6 +300,7 @@ Item {
                         Keys.onEnterPressed: panel.commitCode()
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors { fill: parent; leftMargin: 8 }
                         verticalAlignment: Text.AlignVCenter
                         visible: codeField.text.length === 0 && !codeField.activeFocus
@@ -318,6 +326,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "wifiHowToLink"
                 anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 30 }
                 text: Txt.strWifiHowTo
@@ -358,6 +367,7 @@ Item {
                 height: Lay.CONNECT_LIST_ROW
                 color: rowArea.containsMouse ? "#e6e9ec" : "white"
                 Text {
+                    textFormat: Text.PlainText
                     anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                     text: phoneModel
                     color: "#3c4650"
@@ -378,6 +388,7 @@ Item {
             anchors.centerIn: parent
             spacing: 26
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: mainPage.connectingTips
                 color: "#858585"

@@ -13,8 +13,9 @@ Item {
     Column {
         anchors { fill: parent; margins: 30 }
         spacing: 16
-        Text { text: tip.phoneName; color: "#2b2b2b"; font { family: Txt.textType; pointSize: 22; bold: true } }
+        Text { textFormat: Text.PlainText; text: tip.phoneName; color: "#2b2b2b"; font { family: Txt.textType; pointSize: 22; bold: true } }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
             text: Txt.strInitTipText
@@ -26,7 +27,7 @@ Item {
             Row {
                 spacing: 8
                 Image { source: Txt.img_home_tick; visible: !tip.failed; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: modelData; color: tip.failed ? "#c0392b" : "#3c4650"; font { family: Txt.textType; pixelSize: 14 } }
+                Text { textFormat: Text.PlainText; text: modelData; color: tip.failed ? "#c0392b" : "#3c4650"; font { family: Txt.textType; pixelSize: 14 } }
             }
         }
     }

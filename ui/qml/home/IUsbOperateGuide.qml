@@ -14,6 +14,7 @@ Item {
     property bool connectButtonShown: true
 
     Text {
+        textFormat: Text.PlainText
         anchors { left: parent.left; leftMargin: 14; top: parent.top; topMargin: 6 }
         text: Txt.strGuideTitle
         color: "#2b2b2b"
@@ -30,6 +31,7 @@ Item {
             Repeater {
                 model: Txt.strGuideSteps
                 Text {
+                    textFormat: Text.PlainText
                     width: 240
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap

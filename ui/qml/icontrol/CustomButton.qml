@@ -25,6 +25,7 @@ Rectangle {
         source: area.pressed ? button.img_p : (area.containsMouse ? button.img_h : button.img_n)
     }
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: button.btntext
         color: button.textcolor

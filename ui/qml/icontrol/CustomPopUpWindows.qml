@@ -52,6 +52,7 @@ Rectangle {
             fillMode: Image.TileHorizontally
 
             Text {
+                textFormat: Text.PlainText
                 anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
                 text: popup.title
                 color: popup.titleTextColor

@@ -29,6 +29,7 @@ Item {
         source: nav.isChecked ? nav.mySource_P : (area.containsMouse ? nav.mySource_H : nav.mySource_N)
     }
     Text {
+        textFormat: Text.PlainText
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 6 }
         height: Lay.TOPFRAME_BTN_TEXT_HEIGHT
         horizontalAlignment: Text.AlignHCenter

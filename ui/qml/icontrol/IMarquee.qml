@@ -14,6 +14,7 @@ Item {
     height: label.height
     clip: true
     Text {
+        textFormat: Text.PlainText
         id: label
         x: marquee.offset
         text: marquee.text

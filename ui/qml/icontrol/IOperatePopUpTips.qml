@@ -34,6 +34,7 @@ CustomPopUpWindows {
             spacing: 12
             Image { anchors.verticalCenter: parent.verticalCenter; source: operateTips.tipIconPath }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: 260
                 wrapMode: Text.Wrap
@@ -43,6 +44,7 @@ CustomPopUpWindows {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors { right: bar.right; bottom: bar.top; bottomMargin: 4 }
             text: operateTips.donePro + "/" + operateTips.totalPro
             color: Txt.TEXT_COLOR

@@ -16,6 +16,7 @@ Item {
     height: Lay.HOME_BOTTOM_SPACEBAR_TEXTHEIGHT + Lay.HOME_BOTTOM_SPACEBAR_BARHEIGHT + 4
 
     Text {
+        textFormat: Text.PlainText
         id: top
         anchors { left: parent.left; top: parent.top }
         text: bar.topText
@@ -23,6 +24,7 @@ Item {
         font { family: Txt.textType; pixelSize: 13; bold: true }
     }
     Text {
+        textFormat: Text.PlainText
         id: percent
         anchors { right: parent.right; top: parent.top }
         text: Math.round(bar.value) + "%"
@@ -30,6 +32,7 @@ Item {
         font { family: Txt.textType; pixelSize: 12; bold: true }
     }
     Text {
+        textFormat: Text.PlainText
         anchors { right: percent.left; rightMargin: 8; top: parent.top }
         text: bar.rightText
         color: Txt.TEXT_COLOR

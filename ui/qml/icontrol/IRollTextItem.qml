@@ -13,6 +13,7 @@ Item {
     clip: true
     readonly property real restX: label.width <= width ? (width - label.width) / 2 : 0
     Text {
+        textFormat: Text.PlainText
         id: label
         x: roll.restX
         text: roll.textdef

@@ -22,6 +22,7 @@ Item {
         spacing: 4
         Image { anchors.verticalCenter: parent.verticalCenter; source: button.icon }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: button.textSetting
             color: area.containsMouse ? "#d8ebf2" : "#9acedf"

@@ -19,6 +19,7 @@ Item {
                                                       : "qrc:/Image/backup/backup_itemselect_nomal.png")
     }
     Text {
+        textFormat: Text.PlainText
         x: 24
         anchors.verticalCenter: parent.verticalCenter
         text: check.settingTxt

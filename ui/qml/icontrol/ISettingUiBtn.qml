@@ -19,6 +19,7 @@ Item {
         source: area.pressed ? button.img_p : (area.containsMouse ? button.img_h : button.img_n)
     }
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: button.buttonText
         color: button.txtColor

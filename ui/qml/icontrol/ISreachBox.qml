@@ -39,6 +39,7 @@ FocusScope {
         onAccepted: box.accepted()
     }
     Text {
+        textFormat: Text.PlainText
         anchors.fill: input
         verticalAlignment: Text.AlignVCenter
         visible: !input.activeFocus && input.text.length === 0

@@ -27,6 +27,7 @@ Item {
         label.x = 0;
     }
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.verticalCenter: parent.verticalCenter
         text: marquee.strText

@@ -48,6 +48,7 @@ Item {
     }
     Rectangle { x: body.width; width: 2; height: 5; anchors.verticalCenter: parent.verticalCenter; color: "#5b6b7b" }
     Text {
+        textFormat: Text.PlainText
         anchors { left: body.right; leftMargin: 5; verticalCenter: parent.verticalCenter }
         text: Math.round(battery.betteryValue) + "%"
         color: "#5b6b7b"

@@ -23,6 +23,7 @@ Item {
         }
     }
     Text {
+        textFormat: Text.PlainText
         anchors { left: mark.right; leftMargin: 6; verticalCenter: parent.verticalCenter }
         text: box.checkText
         color: Txt.TEXT_COLOR

@@ -109,6 +109,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: strip.width - 30
             elide: Text.ElideRight

@@ -16,6 +16,7 @@ Item {
         source: mention.look.wide ? Txt.img_numMention_wide : Txt.img_numMention
     }
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: mention.look.text
         color: "white"

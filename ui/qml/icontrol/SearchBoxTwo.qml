@@ -46,6 +46,7 @@ FocusScope {
     }
 
     Text {
+        textFormat: Text.PlainText
         id: placeholder
         anchors.fill: field
         verticalAlignment: Text.AlignVCenter

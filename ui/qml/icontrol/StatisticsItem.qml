@@ -17,8 +17,8 @@ Item {
     Column {
         anchors { left: pic.right; leftMargin: 12; verticalCenter: parent.verticalCenter }
         spacing: 4
-        Text { text: item.name; color: Txt.TEXT_COLOR; font { family: Txt.textType; pixelSize: 13 } }
-        Text { text: item.value; color: "#1f6fb5"; font { family: Txt.textType; pixelSize: 22; bold: true } }
+        Text { textFormat: Text.PlainText; text: item.name; color: Txt.TEXT_COLOR; font { family: Txt.textType; pixelSize: 13 } }
+        Text { textFormat: Text.PlainText; text: item.value; color: "#1f6fb5"; font { family: Txt.textType; pixelSize: 22; bold: true } }
     }
     MouseArea {
         anchors.fill: parent

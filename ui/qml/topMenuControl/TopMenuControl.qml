@@ -124,7 +124,7 @@ Item {
                     anchors.centerIn: parent
                     spacing: 4
                     Image { anchors.verticalCenter: parent.verticalCenter; source: modelData.icon; width: 14; height: 14 }
-                    Text { anchors.verticalCenter: parent.verticalCenter; text: modelData.label; color: "white"; font { family: Txt.textType; pixelSize: 12 } }
+                    Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: modelData.label; color: "white"; font { family: Txt.textType; pixelSize: 12 } }
                 }
                 MouseArea {
                     id: toolArea

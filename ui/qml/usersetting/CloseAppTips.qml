@@ -47,7 +47,7 @@ Item {
                         }
                         MouseArea { anchors.fill: parent; onClicked: closeTips.minimiseToTray = modelData.tray }
                     }
-                    Text { text: modelData.label; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
+                    Text { textFormat: Text.PlainText; text: modelData.label; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
                 }
             }
             Row {
@@ -55,10 +55,10 @@ Item {
                 Rectangle {
                     width: 14; height: 14
                     border.color: "#2b86d1"
-                    Text { anchors.centerIn: parent; text: closeTips.dontAskAgain ? "✓" : ""; color: "#2b86d1" }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: closeTips.dontAskAgain ? "✓" : ""; color: "#2b86d1" }
                     MouseArea { anchors.fill: parent; onClicked: closeTips.dontAskAgain = !closeTips.dontAskAgain }
                 }
-                Text { text: "不再提醒"; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
+                Text { textFormat: Text.PlainText; text: "不再提醒"; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
             }
             FrameButton {
                 text: "确定"

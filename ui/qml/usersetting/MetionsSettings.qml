@@ -67,6 +67,7 @@ Item {
                 delegate: Row {
                     spacing: 8
                     Text {
+                        textFormat: Text.PlainText
                         width: 70
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.label
@@ -79,6 +80,7 @@ Item {
                         border.color: "#c9d1da"
                         radius: 3
                         Text {
+                            textFormat: Text.PlainText
                             anchors { fill: parent; leftMargin: 6; rightMargin: 6 }
                             verticalAlignment: Text.AlignVCenter
                             text: settings.folders[index]
