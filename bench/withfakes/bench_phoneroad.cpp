@@ -1,11 +1,15 @@
 // The main road for a large phone: from the screens' "connect by USB" (151004) to "everything
 // loaded" (10008), through the device manager, the adb control (fake adb), the phone's database,
-// the load monitor and the bulk channel, against the fake phone agent serving 5,000 contacts,
-// 50,000 messages and 10,000 calls. Run once with the bulk channel's pacing at its defaults and once
-// at zero, each in a process of its own; prints the time from 151004 to 10008 and the peak memory.
+// the load monitor and the bulk channel, against the fake phone agent (a process of its own, so its
+// canned replies do not count in our memory) serving, at scale 1, 5,000 contacts with 10 data rows
+// each, 50,000 messages in 4,000 conversations and 10,000 calls.
+// Each run is a process of its own and prints: the time from 151004 to 10008; the floor, measured in
+// the same run on the same replies (a bare RapidJSON parse of all the table pulls plus bare
+// prepared-statement inserts of all their rows in one transaction) and the road's ratio to it; the
+// peak memory (VmHWM); and the adb runs of the connection set-up (151004 to the connected notice).
 //
-//   build/bench/bench_phoneroad            both runs
-//   build/bench/bench_phoneroad default    one run (what the parent starts)
+//   build/bench/bench_phoneroad                  default pacing at scale 1, zero pacing at 1, 2, 4
+//   build/bench/bench_phoneroad zero 2           one run (what the parent starts)
 #include "agent/request/aplongconnection.h"
 #include "agent/request/bulkchannel.h"
 #include "agent/request/crecvphonedata.h"
@@ -21,8 +25,12 @@
 #include "app/shellseams.h"
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
-#include "fakes/fakeagent.h"
 #include "fakes/phonetestenv.h"
+
+#include "store/sqlfile.h"
+
+#include <rapidjson/document.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
@@ -32,15 +40,19 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 using namespace CommandCode;
 
 namespace {
 
+// The phone at scale 1.
 constexpr int contactCount = 5000;
+constexpr int dataPerContact = 10;
 constexpr int messageCount = 50000;
+constexpr int threadCount = 4000;
 constexpr int callCount = 10000;
-constexpr int threadCount = 500;
 const QString serial = QStringLiteral("BENCH0123456789");
 
 void writeFile(const QString &path, const QByteArray &text)
@@ -51,7 +63,7 @@ void writeFile(const QString &path, const QByteArray &text)
 }
 
 // The large phone: the canned phone's small replies, with the table pulls made big.
-void writeLargePhone(const QString &folder)
+void writeLargePhone(const QString &folder, int scale)
 {
     QDir().mkpath(folder);
     const QDir canned(QStringLiteral(MARLO_SOURCE_DIR "/tests/fixtures/fakephone"));
@@ -68,27 +80,40 @@ void writeLargePhone(const QString &folder)
         cannedConstants.write(text);
     }
 
-    QByteArray raw = "[", data = "[", calls = "[", sms = "[", threads = "[", addresses = "[";
-    for (int i = 1; i <= contactCount; ++i) {
+    const char *kinds[] = {"vnd.android.cursor.item/name", "vnd.android.cursor.item/phone_v2",
+                           "vnd.android.cursor.item/email_v2", "vnd.android.cursor.item/organization",
+                           "vnd.android.cursor.item/im", "vnd.android.cursor.item/postal-address_v2",
+                           "vnd.android.cursor.item/note", "vnd.android.cursor.item/nickname",
+                           "vnd.android.cursor.item/group_membership", "vnd.android.cursor.item/phone_v2"};
+    const int contacts = contactCount * scale, messages = messageCount * scale, threads = threadCount * scale,
+              callRows = callCount * scale;
+    QByteArray raw = "[", data = "[", calls = "[", sms = "[", threadRows = "[", addresses = "[";
+    int dataId = 0;
+    for (int i = 1; i <= contacts; ++i) {
         raw += (i > 1 ? "," : "") + QStringLiteral(R"({"contact_id":%1,"starred":%2,"account_name":"","account_type":"","sourceid":""})")
                                         .arg(i).arg(i % 10 == 0 ? 1 : 0).toUtf8();
-        data += (i > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"mimetype":"vnd.android.cursor.item/name","raw_contact_id":%2,"data1":"Contact %2","data2":"Contact"},)"
-                                                     R"({"_id":%3,"mimetype":"vnd.android.cursor.item/phone_v2","raw_contact_id":%2,"data1":"+86 138%4","data2":"2"})")
-                                         .arg(2 * i).arg(i).arg(2 * i + 1).arg(i, 8, 10, QLatin1Char('0')).toUtf8();
+        for (int k = 0; k < dataPerContact; ++k) {
+            const QString value = k == 0 ? QStringLiteral("联系人 %1 O'Neil").arg(i)
+                                         : QStringLiteral("+86 138%1 #%2").arg(i, 8, 10, QLatin1Char('0')).arg(k);
+            if (dataId++)
+                data += ',';
+            data += QStringLiteral(R"({"_id":%1,"mimetype":"%2","raw_contact_id":%3,"data1":"%4","data2":"%5","data3":""})")
+                        .arg(dataId).arg(QLatin1String(kinds[k])).arg(i).arg(value).arg(k % 4).toUtf8();
+        }
     }
-    for (int i = 1; i <= callCount; ++i)
+    for (int i = 1; i <= callRows; ++i)
         calls += (i > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"number":"+86138%2","type":%3,"date":"%4","duration":%5,"name":"","numbertype":2,"new":0,"sim":1})")
-                                          .arg(i).arg(i % contactCount, 8, 10, QLatin1Char('0')).arg(1 + i % 3)
+                                          .arg(i).arg(i % contacts, 8, 10, QLatin1Char('0')).arg(1 + i % 3)
                                           .arg(1700000000000LL - qint64(i) * 60000).arg(i % 600).toUtf8();
-    for (int i = 1; i <= messageCount; ++i) {
-        const int thread = 1 + i % threadCount;
-        sms += (i > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"thread_id":%2,"address":"+86138%3","date":"%4","read":1,"status":-1,"type":%5,"body":"Message %1: see you at 5 \\o/ #@ok","sim":0})")
+    for (int i = 1; i <= messages; ++i) {
+        const int thread = 1 + i % threads;
+        sms += (i > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"thread_id":%2,"address":"+86138%3","date":"%4","read":1,"status":-1,"type":%5,"body":"Message %1: see you at 5 \\o/ #@ok 你好","sim":0})")
                                         .arg(i).arg(thread).arg(thread, 8, 10, QLatin1Char('0'))
                                         .arg(1700000000000LL - qint64(i) * 1000).arg(1 + i % 2).toUtf8();
     }
-    for (int t = 1; t <= threadCount; ++t) {
-        threads += (t > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"message_count":%2,"date":"1700000000000","recipient_ids":"%1","snippet":"Message","read":1})")
-                                            .arg(t).arg(messageCount / threadCount).toUtf8();
+    for (int t = 1; t <= threads; ++t) {
+        threadRows += (t > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"message_count":%2,"date":"1700000000000","recipient_ids":"%1","snippet":"Message","read":1})")
+                                               .arg(t).arg(messages / threads).toUtf8();
         addresses += (t > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"address":"+86138%2"})")
                                               .arg(t).arg(t, 8, 10, QLatin1Char('0')).toUtf8();
     }
@@ -96,9 +121,127 @@ void writeLargePhone(const QString &folder)
     writeFile(folder + QStringLiteral("/new_getData.reply"), data + "]");
     writeFile(folder + QStringLiteral("/new_getCalls.reply"), calls + "]");
     writeFile(folder + QStringLiteral("/new_getSms.reply"), sms + "]");
-    writeFile(folder + QStringLiteral("/new_getThreads.reply"), threads + "]");
+    writeFile(folder + QStringLiteral("/new_getThreads.reply"), threadRows + "]");
     writeFile(folder + QStringLiteral("/new_getCanonical_addresses.reply"), addresses + "]");
     writeFile(folder + QStringLiteral("/new_getGroups.reply"), R"([{"_id":2,"account_name":"","account_type":"","sourceid":"","title":"Friends"}])");
+}
+
+// The floor of the table pulls: the agent's replies parsed by RapidJSON and their rows inserted into
+// the mirror's schema through one prepared statement per table in one transaction, with nothing
+// else. The road cannot be faster than this.
+struct MirrorColumns
+{
+    const char *reply;   // the canned reply's command
+    const char *table;
+    QList<QPair<const char *, const char *>> columns;   // JSON key -> column
+    QList<const char *> integers;                        // JSON keys bound as integers
+};
+
+const QList<MirrorColumns> &mirrorColumns()
+{
+    static const QList<MirrorColumns> tables{
+        {"new_getRaw_contacts", "contact_star",
+         {{"contact_id", "contact_id"}, {"starred", "star"}, {"account_name", "account_name"},
+          {"account_type", "account_type"}, {"sourceid", "sourceid"}},
+         {"contact_id", "starred"}},
+        {"new_getData", "data",
+         {{"_id", "_id"}, {"mimetype", "mimetype"}, {"raw_contact_id", "raw_contact_id"}, {"data1", "data1"},
+          {"data2", "data2"}, {"data3", "data3"}, {"data4", "data4"}, {"data5", "data5"}, {"data6", "data6"},
+          {"data7", "data7"}, {"data8", "data8"}, {"data9", "data9"}, {"data10", "data10"}, {"data11", "data11"}},
+         {"_id", "raw_contact_id"}},
+        {"new_getCalls", "calls",
+         {{"_id", "_id"}, {"number", "number"}, {"date", "date"}, {"duration", "duration"}, {"type", "type"},
+          {"new", "new"}, {"name", "name"}, {"numbertype", "numbertype"}, {"sim", "sim"}},
+         {"_id", "duration", "type", "new", "numbertype", "sim"}},
+        {"new_getGroups", "groups",
+         {{"_id", "_id"}, {"account_name", "account_name"}, {"account_type", "account_type"},
+          {"sourceid", "sourceid"}, {"title", "title"}},
+         {"_id"}},
+        {"new_getThreads", "threads",
+         {{"_id", "_id"}, {"date", "date"}, {"message_count", "message_count"}, {"recipient_ids", "recipient_ids"},
+          {"snippet", "snippet"}, {"read", "read"}},
+         {"_id", "message_count", "read"}},
+        {"new_getSms", "sms",
+         {{"_id", "_id"}, {"thread_id", "thread_id"}, {"address", "address"}, {"date", "date"}, {"read", "read"},
+          {"status", "status"}, {"type", "type"}, {"body", "body"}, {"sim", "sim"}},
+         {"_id", "thread_id", "read", "status", "type", "sim"}},
+        {"new_getCanonical_addresses", "canonical_addresses", {{"_id", "_id"}, {"address", "address"}}, {"_id"}},
+        {"new_getConstant", "consttypes", {{"_id", "_id"}, {"value", "type"}}, {"_id"}},
+    };
+    return tables;
+}
+
+struct Floor
+{
+    qint64 bytes = 0;
+    qint64 rows = 0;
+    double parseMs = 0;
+    double insertMs = 0;
+};
+
+Floor measureFloor(const QString &phoneFolder, const QString &databasePath)
+{
+    Floor floor;
+    QList<QByteArray> texts;
+    for (const MirrorColumns &table : mirrorColumns()) {
+        QFile file(phoneFolder + QLatin1Char('/') + QLatin1String(table.reply) + QStringLiteral(".reply"));
+        texts << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("[]"));
+        floor.bytes += texts.last().size();
+    }
+    std::vector<rapidjson::Document> documents(size_t(texts.size()));
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < texts.size(); ++i)
+        documents[size_t(i)].Parse(texts.at(i).constData(), size_t(texts.at(i).size()));
+    floor.parseMs = clock.nsecsElapsed() / 1e6;
+
+    if (g_createDb(databasePath) != 0)
+        return floor;
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(databasePath + QStringLiteral(".db")).constData(), &db);
+    sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);
+    clock.restart();
+    sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
+    for (int t = 0; t < mirrorColumns().size(); ++t) {
+        const MirrorColumns &table = mirrorColumns().at(t);
+        QByteArray names, marks;
+        for (const auto &column : table.columns) {
+            names += (names.isEmpty() ? "" : ",") + QByteArray(column.second);
+            marks += marks.isEmpty() ? "?" : ",?";
+        }
+        const QByteArray sql = "insert into " + QByteArray(table.table) + "(" + names + ") values(" + marks + ")";
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr);
+        const rapidjson::Document &document = documents[size_t(t)];
+        if (document.IsArray()) {
+            for (const rapidjson::Value &row : document.GetArray()) {
+                for (int c = 0; c < table.columns.size(); ++c) {
+                    const char *key = table.columns.at(c).first;
+                    const auto member = row.FindMember(key);
+                    const bool integer = table.integers.contains(key);
+                    if (member == row.MemberEnd())
+                        sqlite3_bind_text(insert, c + 1, "", 0, SQLITE_STATIC);
+                    else if (member->value.IsString() && !integer)
+                        sqlite3_bind_text(insert, c + 1, member->value.GetString(), int(member->value.GetStringLength()),
+                                          SQLITE_STATIC);
+                    else if (member->value.IsInt64())
+                        sqlite3_bind_int64(insert, c + 1, member->value.GetInt64());
+                    else if (member->value.IsString())
+                        sqlite3_bind_int64(insert, c + 1, std::strtoll(member->value.GetString(), nullptr, 10));
+                    else
+                        sqlite3_bind_null(insert, c + 1);
+                }
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+                ++floor.rows;
+            }
+        }
+        sqlite3_finalize(insert);
+    }
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    floor.insertMs = clock.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    return floor;
 }
 
 long peakMemoryKb()
@@ -113,7 +256,7 @@ long peakMemoryKb()
     return -1;
 }
 
-int runOnce(QApplication &app, bool zeroPacing)
+int runOnce(QApplication &app, bool zeroPacing, int scale)
 {
     testsupport::PhoneTestEnv env(QStringLiteral("27"));
     env.shipPackages();
@@ -123,13 +266,21 @@ int runOnce(QApplication &app, bool zeroPacing)
         QFile::copy(QStringLiteral(MARLO_SOURCE_DIR "/Resources/sqlfile/") + QLatin1String(name),
                     scripts + QLatin1Char('/') + QLatin1String(name));
 
-    FakePhoneAgent agent;
-    if (!agent.listen())
+    const QString phone = env.home() + QStringLiteral("/phone");
+    writeLargePhone(phone, scale);
+    QProcess agent;
+    agent.start(QStringLiteral(MARLO_FAKEAGENT_PROGRAM),
+                {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--phone"), phone,
+                 QStringLiteral("--rows-per-array"), QStringLiteral("500")});
+    // "fake phone agent on 127.0.0.1:<port> with <n> canned replies"
+    if (!agent.waitForStarted(10000) || !agent.waitForReadyRead(30000))
         return 2;
-    writeLargePhone(env.home() + QStringLiteral("/phone"));
-    agent.loadCannedPhone(env.home() + QStringLiteral("/phone"));
-    agent.setTableRowsPerArray(500);
-    SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(agent.port()));
+    const QByteArray banner = agent.readLine();
+    const int colon = banner.indexOf("127.0.0.1:");
+    const quint16 agentPort = quint16(banner.mid(colon + 10).split(' ').value(0).toUInt());
+    if (colon < 0 || agentPort == 0)
+        return 2;
+    SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(agentPort));
     WriteSysCfg();
     loadSysCfgValues();
 
@@ -168,6 +319,14 @@ int runOnce(QApplication &app, bool zeroPacing)
 
     QElapsedTimer road;
     qint64 finishedMs = -1;
+    int adbRunsBefore = 0;
+    int setupAdbRuns = -1;   // adb runs from 151004 to the connected notice, after which the loads start
+    // The connected notice comes from the window itself, before the loads are asked for.
+    QObject::connect(window, &MARLO::signalNotifyUI, &app,
+                     [&](bool, int code, const QStringList &) {
+                         if (code == USB_CONECT_SUCESS && setupAdbRuns < 0)
+                             setupAdbRuns = adb.calls().size() - adbRunsBefore;
+                     });
     QObject::connect(UiNotifier::instance(), &UiNotifier::signalResponseDataReady, &app,
                      [&](bool, int code, const QStringList &) {
                          if (code == TRADE_VL_RESPONSE_ALL_FINISH && finishedMs < 0) {
@@ -176,12 +335,20 @@ int runOnce(QApplication &app, bool zeroPacing)
                          }
                      });
     QTimer::singleShot(600000, &app, &QApplication::quit);
+    QCoreApplication::processEvents();
+    adbRunsBefore = adb.calls().size();
     road.start();
     window->requestData(OPEN_USB_CONNECTTION, {serial});
     app.exec();
 
-    std::printf("pacing %-8s 151004 -> 10008: %8lld ms   peak memory %ld kB\n", zeroPacing ? "zero" : "default",
-                static_cast<long long>(finishedMs), peakMemoryKb());
+    const long peakKb = peakMemoryKb();
+    const Floor floor = measureFloor(phone, env.home() + QStringLiteral("/floor"));
+    const double floorMs = floor.parseMs + floor.insertMs;
+    std::printf("pacing %-7s scale %d: 151004 -> 10008 %7lld ms | floor %6.0f ms (parse %.0f ms of %.1f MB, "
+                "insert %.0f ms of %lld rows) | ratio %.2f | VmHWM %ld kB | set-up adb runs %d\n",
+                zeroPacing ? "zero" : "default", scale, static_cast<long long>(finishedMs), floorMs, floor.parseMs,
+                floor.bytes / 1048576.0, floor.insertMs, static_cast<long long>(floor.rows),
+                floorMs > 0 ? finishedMs / floorMs : 0.0, peakKb, setupAdbRuns);
     // A page that completed through the failure path would make the figure meaningless: say so.
     for (int page = 7001; page <= 7006; ++page) {
         const QList<int> failed = BusinessMonitor::instance()->failedCodes(page);
@@ -203,6 +370,8 @@ int runOnce(QApplication &app, bool zeroPacing)
     if (AdbManager *control = window->adbManager())
         control->wait(5000);
     delete window;
+    agent.kill();
+    agent.waitForFinished(5000);
     return finishedMs < 0 ? 1 : 0;
 }
 
@@ -215,17 +384,22 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() > 1)
-        return runOnce(app, args.at(1) == QLatin1String("zero"));
+        return runOnce(app, args.at(1) == QLatin1String("zero"), qMax(1, args.value(2, QStringLiteral("1")).toInt()));
 
-    std::printf("phone: %d contacts, %d messages, %d calls\n", contactCount, messageCount, callCount);
+    std::printf("phone at scale 1: %d contacts with %d data rows each, %d messages in %d conversations, %d calls\n",
+                contactCount, dataPerContact, messageCount, threadCount, callCount);
     std::fflush(stdout);
     int result = 0;
-    for (const char *mode : {"default", "zero"}) {
-        QProcess run;
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(app.applicationFilePath(), {QString::fromLatin1(mode)});
-        run.waitForFinished(-1);
-        result |= run.exitCode();
+    const QList<QStringList> runs{{QStringLiteral("default"), QStringLiteral("1")},
+                                  {QStringLiteral("zero"), QStringLiteral("1")},
+                                  {QStringLiteral("zero"), QStringLiteral("2")},
+                                  {QStringLiteral("zero"), QStringLiteral("4")}};
+    for (const QStringList &run : runs) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), run);
+        child.waitForFinished(-1);
+        result |= child.exitCode();
     }
     return result;
 }

@@ -24,14 +24,20 @@ int main(int argc, char *argv[])
     const QCommandLineOption pushOption(QStringLiteral("push-every"),
                                         QStringLiteral("Push a battery change message every N seconds (0: never)."),
                                         QStringLiteral("seconds"), QStringLiteral("0"));
+    const QCommandLineOption rowsOption(QStringLiteral("rows-per-array"),
+                                        QStringLiteral("Rows per array of a batched table pull (0: the default)."),
+                                        QStringLiteral("rows"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addOption(phoneOption);
     parser.addOption(pushOption);
+    parser.addOption(rowsOption);
     parser.process(app);
 
     QTextStream out(stdout);
     FakePhoneAgent agent;
     const int canned = agent.loadCannedPhone(parser.value(phoneOption));
+    if (const int rows = parser.value(rowsOption).toInt(); rows > 0)
+        agent.setTableRowsPerArray(rows);
     const quint16 port = agent.listen(quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << parser.value(portOption) << '\n';
