@@ -244,6 +244,9 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
         setAgentHost(QStringLiteral("127.0.0.1"));
         updateCurrentDevice([](CurrentDevice &device) { device.selected = false; });
         t.changeDevice();
+        // The device manager stops waiting for the phone (a driver search, a phone not ready).
+        if (t.notifyFromUi)
+            t.notifyFromUi(CHANGE_CONNECTTION_TYPE, {});
     });
     addIf(table, bool(t.changeDevice), {MENTIONS_WLAN_DISCONNECTED}, 0, [t, notify](const QStringList &args) {
         if (t.showMention)

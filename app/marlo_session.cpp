@@ -13,6 +13,7 @@
 #include "app/core/sessionstate.h"
 #include "app/shellseams.h"
 #include "app/webreplies.h"
+#include "device/devicemanager.h"
 #include "device/xmloperation.h"
 #include "store/phonedatabase.h"
 #include "store/processors/abstractdatamanager.h"
@@ -312,6 +313,8 @@ void MARLO::slotHMRecive(bool error, STUHTTPRES reply)
     case TRADE_BACKEND_DRIVER_SEARCH: {
         const QStringList found = reply.code == TRADE_TARN_MARKET_DRIVERS ? parseMarketDriverReply(body)
                                                                           : parseBackendDriverReply(body);
+        if (found.isEmpty() || shellSeams().downloadDriver)
+            DeviceManager::instance()->driverSearchAnswered();
         if (found.isEmpty()) {
             emit signalNotifyUI(false, DOWNLOAD_ANDRIOD_DRIVER_ERROR, {QStringLiteral("dataEmpty")});
             break;

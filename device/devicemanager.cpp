@@ -4,6 +4,7 @@
 
 #include "app/core/commandcode.h"
 #include "app/core/phonestate.h"
+#include "app/core/syscfg.h"
 #include "app/core/toolprocess.h"
 #include "app/core/uinotifier.h"
 #include "device/adbdevicelist.h"
@@ -16,6 +17,7 @@
 #include <QMetaMethod>
 #include <QMutex>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -26,6 +28,21 @@ DeviceManager *theInstance = nullptr;
 
 const QString androidFlag = QStringLiteral("AndroidXml");
 const QString unknownFlag = QStringLiteral("UnknowCommitXml");
+
+constexpr int defaultAdbPollMs = 2000;
+constexpr int defaultDriverSearchMs = 30000;
+// One reading of the adb client's list while following a phone: it answers at once unless its
+// server is starting.
+constexpr int adbPollRunMs = 10000;
+
+// A setting of SYSINFO in milliseconds; the default when absent or out of range.
+int configuredMs(const char *key, int fallback)
+{
+    int value = fallback;
+    if (GetSysCfgInt("SYSTEM", "SYSINFO", key, value) != SysCfgOk || value < 10 || value > 600000)
+        return fallback;
+    return value;
+}
 
 } // namespace
 
@@ -40,6 +57,15 @@ DeviceManager *DeviceManager::instance()
 DeviceManager::DeviceManager() : QObject(nullptr)
 {
     registerSessionMetaTypes();
+    m_adbWatch.setSingleShot(true);
+    m_adbWatch.setInterval(configuredMs("ADBPOLLMS", defaultAdbPollMs));
+    connect(&m_adbWatch, &QTimer::timeout, this, &DeviceManager::pollAdb);
+    connect(&m_poll, &QFutureWatcher<ToolRun>::finished, this, [this] { adbPolled(m_poll.result()); });
+    m_driverDeadline.setSingleShot(true);
+    m_driverDeadline.setInterval(configuredMs("DRIVERSEARCHMS", defaultDriverSearchMs));
+    connect(&m_driverDeadline, &QTimer::timeout, this, [] {
+        UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR, {QStringLiteral("timeout")});
+    });
 }
 
 DeviceManager::~DeviceManager()
@@ -88,6 +114,11 @@ void DeviceManager::clearDevices()
 
 QString DeviceManager::deviceListJson()
 {
+    // The hints follow the list, whoever sends it.
+    if (!m_statesDue) {
+        m_statesDue = true;
+        QMetaObject::invokeMethod(this, &DeviceManager::noteAdbStates, Qt::QueuedConnection);
+    }
     if (m_devices.isEmpty()) {
         emit signalHidePopupViews();
         return QString();
@@ -100,23 +131,172 @@ QString DeviceManager::deviceListJson()
         QString id = node->deviceId();
         id.replace(QLatin1Char('\\'), QLatin1Char('#'));
         items << QStringLiteral("{\"instanceId\":\"") + jsonEscaped(id) + QStringLiteral("\",\"phoneModel\":\"")
-                     + jsonEscaped(node->model()) + QStringLiteral("\"}");
+                     + jsonEscaped(node->model()) + QStringLiteral("\",\"state\":\"") + jsonEscaped(node->adbState())
+                     + QStringLiteral("\"}");
     }
     return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-bool DeviceManager::adbSerialFor(const QString &key, QString *serial)
+bool DeviceManager::adbEntryFor(const QString &key, AdbDeviceEntry *entry)
 {
     const ToolRun run = runTool(adbClientPath(), {QStringLiteral("devices")});
     if (!run.started)
         return false;
     const AdbDeviceList list = parseAdbDeviceList(run.output);
-    const AdbDeviceEntry *entry = list.find(key);
-    if (!entry || !entry->isReady())
+    const AdbDeviceEntry *found = list.find(key);
+    if (!found)
+        return false;
+    *entry = *found;
+    return true;
+}
+
+bool DeviceManager::adbSerialFor(const QString &key, QString *serial)
+{
+    AdbDeviceEntry entry;
+    if (!adbEntryFor(key, &entry) || !entry.isReady())
         return false;
     if (serial)
-        *serial = entry->serial;
+        *serial = entry.serial;
     return true;
+}
+
+// --- phones listed but not ready -----------------------------------------------------------------
+
+void DeviceManager::sendStateHint(const QString &state)
+{
+    if (state == QLatin1String("offline"))
+        UiNotifier::instance()->notify(false, CommandCode::CHECK_PHONE_OFFLINE, {QStringLiteral("offline")});
+    else if (state == QLatin1String("unauthorized") || state.startsWith(QLatin1String("no permissions")))
+        UiNotifier::instance()->notify(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
+}
+
+void DeviceManager::noteAdbStates()
+{
+    m_statesDue = false;
+    QHash<QString, QString> told;
+    for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
+        const DeviceNode *node = it.value();
+        if (!node->isListedNotReady())
+            continue;
+        told.insert(it.key(), node->adbState());
+        if (m_hinted.value(it.key()) != node->adbState())
+            sendStateHint(node->adbState());
+    }
+    m_hinted = told;
+    followAdbStates();
+}
+
+void DeviceManager::followAdbStates()
+{
+    bool waiting = false;
+    for (const DeviceNode *node : qAsConst(m_devices))
+        waiting = waiting || node->isListedNotReady();
+    if (!waiting) {
+        m_adbWatch.stop();
+        m_pendingConnect.clear();
+        return;
+    }
+    if (!m_pollInFlight && !m_adbWatch.isActive())
+        m_adbWatch.start();
+}
+
+void DeviceManager::pollAdb()
+{
+    if (m_pollInFlight)
+        return;
+    m_pollInFlight = true;
+    const QString client = adbClientPath();
+    m_poll.setFuture(QtConcurrent::run([client] { return runTool(client, {QStringLiteral("devices")}, adbPollRunMs); }));
+}
+
+void DeviceManager::adbPolled(const ToolRun &run)
+{
+    m_pollInFlight = false;
+    if (run.started && run.finished) {
+        const AdbDeviceList list = parseAdbDeviceList(run.output);
+        // A server being replaced lists nothing meaningful: read again next time.
+        if (!list.staleServer)
+            applyAdbList(list);
+    }
+    followAdbStates();
+}
+
+void DeviceManager::applyAdbList(const AdbDeviceList &list)
+{
+    bool changed = false;
+    bool selectedGone = false;
+    QString readySerial;
+    const CurrentDevice current = currentDeviceInfo();
+    const QStringList keys = m_devices.keys();
+    for (const QString &key : keys) {
+        DeviceNode *node = m_devices.value(key);
+        if (!node->isListedNotReady())
+            continue;
+        const AdbDeviceEntry *entry = list.find(key);
+        if (!entry) {
+            if (current.selected && current.info.device.compare(key, Qt::CaseInsensitive) == 0)
+                selectedGone = true;
+            if (m_pendingConnect == key)
+                m_pendingConnect.clear();
+            removeDevice(key);
+            changed = true;
+            continue;
+        }
+        if (entry->state == node->adbState())
+            continue;
+        node->setAdbState(entry->state);
+        changed = true;
+        if (entry->isReady() && m_pendingConnect == key)
+            readySerial = entry->serial;
+    }
+    if (!changed)
+        return;
+    sendList(CommandCode::APP_UI_USB_LIST, true);
+    if (selectedGone || (m_devices.isEmpty() && !current.selected)) {
+        clearSelection();
+        sendList(CommandCode::USB_DISCONECTED, false);
+    }
+    if (!readySerial.isEmpty()) {
+        // The user asked for this phone while it was not ready: connect it now.
+        m_pendingConnect.clear();
+        updateCurrentDevice([&readySerial](CurrentDevice &device) {
+            device.info.device = readySerial;
+            device.selected = true;
+        });
+        choose(readySerial);
+    }
+}
+
+void DeviceManager::abandonConnect()
+{
+    const bool waited = !m_pendingConnect.isEmpty() || m_driverDeadline.isActive();
+    m_pendingConnect.clear();
+    m_driverDeadline.stop();
+    if (waited)
+        sendList(CommandCode::APP_UI_USB_LIST, true);
+}
+
+// --- the driver path -----------------------------------------------------------------------------
+
+void DeviceManager::startDriverSearch(const QStringList &request)
+{
+    UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
+    if (request.isEmpty()) {
+        m_driverDeadline.start();
+        return;
+    }
+    if (!isSignalConnected(QMetaMethod::fromSignal(&DeviceManager::signalRequestData))) {
+        // Nobody can search for a driver: report it as the search offering none.
+        UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR, {QStringLiteral("dataEmpty")});
+        return;
+    }
+    m_driverDeadline.start();
+    emit signalRequestData(CommandCode::TRADE_BACKEND_DRIVER_SEARCH, request);
+}
+
+void DeviceManager::driverSearchAnswered()
+{
+    m_driverDeadline.stop();
 }
 
 bool DeviceManager::isKnownAndroidDevice(DeviceNode *node)
@@ -263,6 +443,10 @@ void DeviceManager::slotNotifyFromUi(qint64 code, const QStringList &data)
     case CommandCode::OPEN_USB_CONNECTTION:
         connectUsb(data.value(0));
         return;
+    case CommandCode::CHANGE_CONNECTTION_TYPE:
+        // The user went back to the connection panel: nothing waits for this attempt any more.
+        abandonConnect();
+        return;
     case CommandCode::OPEN_WIFI_CONNECTTION:
         // Pairing over the WLAN is not available yet: the code is answered as one that finds no phone.
         emit signalShowMention(CommandCode::MENTIONS_WLAN_INVALID_CODE, {QString()});
@@ -279,13 +463,23 @@ void DeviceManager::checkDebugging()
         return;
     }
     const QString address = currentDeviceInfo().info.device;
-    QString serial;
-    if (adbSerialFor(address, &serial)) {
-        choose(serial);
+    AdbDeviceEntry listed;
+    if (adbEntryFor(address, &listed)) {
+        if (listed.isReady()) {
+            choose(listed.serial);
+            return;
+        }
+        // Still waiting for the phone (the PC not accepted yet): it is connected once it is ready.
+        const QString key = findKey(address);
+        if (DeviceNode *waiting = device(key)) {
+            waiting->setAdbState(listed.state);
+            m_pendingConnect = key;
+            followAdbStates();
+        }
+        sendStateHint(listed.state);
         return;
     }
-    if (serial.isEmpty())
-        serial = address;
+    const QString serial = address;
     QPointer<DeviceNode> node = device(serial);
     // The phone's interfaces change when debugging is switched on: read them again first.
     if (node)
@@ -309,10 +503,11 @@ void DeviceManager::connectUsb(const QString &requested)
         sendList(CommandCode::USB_DISCONECTED, false);
         return;
     }
-    QString serial;
-    const bool found = adbSerialFor(key, &serial);
-    if (serial.isEmpty())
-        serial = key;
+    m_pendingConnect.clear();
+    m_driverDeadline.stop();
+    AdbDeviceEntry listed;
+    const bool isListed = adbEntryFor(key, &listed);
+    const QString serial = isListed ? listed.serial : key;
     // Guarded: the node may leave the map while the adb client runs or a lookup waits.
     QPointer<DeviceNode> node = device(key);
     if (!node) {
@@ -320,6 +515,7 @@ void DeviceManager::connectUsb(const QString &requested)
         sendList(CommandCode::USB_DISCONECTED, false);
         return;
     }
+    node->setAdbState(isListed ? listed.state : QString());
     CurrentDevice chosen;
     chosen.info.vid = node->usbInfo().vid;
     chosen.info.pid = node->usbInfo().pid;
@@ -327,33 +523,36 @@ void DeviceManager::connectUsb(const QString &requested)
     chosen.info.device = serial;
     chosen.selected = true;
     setCurrentDevice(chosen);
-    if (found) {
+    if (isListed && listed.isReady()) {
         choose(serial);
         return;
     }
+    if (isListed) {
+        // Offline, unauthorized or not accessible: the screens show what to do, and the phone is
+        // connected as soon as the adb client lists it as ready.
+        m_pendingConnect = key;
+        m_hinted.insert(key, listed.state);
+        sendStateHint(listed.state);
+        followAdbStates();
+        return;
+    }
 
-    // The adb client does not list the phone as ready: examine the device itself.
+    // The adb client does not list the phone: examine the device itself.
     node->loadFromSystem();
     if (node->hasWorkingDriver()) {
         if (!node->hasUsbDebugging()) {
             UiNotifier::instance()->notify(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
             return;
         }
-        adbSerialFor(key, &serial);
-        choose(serial);
+        QString ready;
+        choose(adbSerialFor(key, &ready) ? ready : serial);
         return;
     }
     const ST_USB usb = node->usbInfo();
-    UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
-    if (isSignalConnected(QMetaMethod::fromSignal(&DeviceManager::signalRequestData))) {
-        emit signalRequestData(CommandCode::TRADE_BACKEND_DRIVER_SEARCH, {usb.pid, usb.vid, node->model()});
-    } else {
-        // Nobody can search for a driver: report it as the search offering none.
-        UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR, {QStringLiteral("dataEmpty")});
-    }
+    startDriverSearch({usb.pid, usb.vid, node->model()});
 }
 
 void DeviceManager::slotSysDriverEvent()
 {
-    UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
+    startDriverSearch({});
 }

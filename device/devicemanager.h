@@ -3,12 +3,18 @@
 #pragma once
 
 #include "app/core/sessionrecords.h"
+#include "app/core/toolprocess.h"
 
+#include <QFutureWatcher>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 class DeviceNode;
+struct AdbDeviceEntry;
+struct AdbDeviceList;
 
 class DeviceManager : public QObject
 {
@@ -18,8 +24,10 @@ public:
     static DeviceManager *instance();
     ~DeviceManager() override;
 
-    // [{"instanceId":"USB#VID_18D1&PID_4EE7#0123","phoneModel":"Nexus 5"},...] over the nodes whose
-    // instance id is a serial, in key order; "" (and the pop-up windows hidden) with an empty map.
+    // [{"instanceId":"USB#VID_18D1&PID_4EE7#0123","phoneModel":"Nexus 5","state":"device"},...] over
+    // the nodes whose instance id is a serial, in key order; "state" is the adb client's state of the
+    // phone, "" when it does not list it. "" (and the pop-up windows hidden) with an empty map.
+    // Once the list has gone out, a phone listed but not ready gets its hint and is followed.
     QString deviceListJson();
 
     // The adb list, then the USB devices, then the devices this user may not open: the first pass
@@ -32,6 +40,17 @@ public:
     void clearDevices();
     // True when the adb client lists the key in the state "device"; serial is the client's spelling.
     bool adbSerialFor(const QString &key, QString *serial);
+
+    // While a listed phone is not ready, the adb client's list is read again every interval (off
+    // this thread), until each such phone is ready or gone. ADBPOLLMS of SYSINFO, 2000 by default.
+    void setAdbPollInterval(int ms) { m_adbWatch.setInterval(ms); }
+    bool isFollowingAdb() const { return m_adbWatch.isActive() || m_pollInFlight; }
+    // The driver search ends in 191004 ["timeout"] unless it is answered within this time.
+    // DRIVERSEARCHMS of SYSINFO, 30000 by default.
+    void setDriverSearchLimit(int ms) { m_driverDeadline.setInterval(ms); }
+    bool isWaitingForDriver() const { return m_driverDeadline.isActive(); }
+    // The driver search was answered: its time limit no longer runs.
+    void driverSearchAnswered();
     // The device cache first, then the backend.
     bool isKnownAndroidDevice(DeviceNode *node);
 
@@ -66,6 +85,26 @@ private:
     void connectUsb(const QString &requested);
     void checkDebugging();
     void choose(const QString &serial);
+    // The adb client's entry of the key, read now; false when it is not listed (or did not run).
+    bool adbEntryFor(const QString &key, AdbDeviceEntry *entry);
+    // The hint the screens have for a phone listed in the state: the offline label, or the USB
+    // debugging guide (which asks to accept this computer on the phone).
+    void sendStateHint(const QString &state);
+    // Hints for the phones whose not-ready state the screens were not told yet; starts following them.
+    void noteAdbStates();
+    void followAdbStates();
+    void pollAdb();
+    void adbPolled(const ToolRun &run);
+    void applyAdbList(const AdbDeviceList &list);
+    void abandonConnect();
+    void startDriverSearch(const QStringList &request);
 
     QMap<QString, DeviceNode *> m_devices;   // owned
+    QHash<QString, QString> m_hinted;        // key -> the not-ready state the screens were told of
+    QString m_pendingConnect;                // the key the user asked to connect while it was not ready
+    bool m_statesDue = false;
+    QTimer m_adbWatch;
+    QFutureWatcher<ToolRun> m_poll;
+    bool m_pollInFlight = false;
+    QTimer m_driverDeadline;
 };

@@ -68,6 +68,13 @@ public:
     bool hasWorkingDriver() const;
     bool hasUsbDebugging() const;
 
+    // The state the adb client lists the device in ("device", "offline", "unauthorized",
+    // "no permissions (...)"); empty when the adb client does not list it.
+    QString adbState() const { return m_adbState; }
+    void setAdbState(const QString &state) { m_adbState = state; }
+    // Listed by the adb client, but not (yet) in the state "device".
+    bool isListedNotReady() const { return !m_adbState.isEmpty() && m_adbState != QLatin1String("device"); }
+
     using QObject::setProperty;
     // Keeps the description, hardware id, compatible ids, class, class GUID (only while the ids
     // have none) and manufacturer; drops every other property.
@@ -92,6 +99,7 @@ private:
     QString m_deviceId;
     QString m_manufacturer;
     QString m_nodeStatus;
+    QString m_adbState;
     int m_kind = 1;
 };
 

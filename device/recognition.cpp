@@ -48,12 +48,15 @@ bool AdbDesc::enterListedPhone(const QByteArray &output)
     if (list.devices.isEmpty())
         return false;
     DeviceManager *manager = DeviceManager::instance();
-    if (const AdbDeviceEntry *phone = list.firstReady()) {
-        const QString serial = phone->serial;
+    // A phone that is offline, unauthorized or not accessible is listed as well: the screens show
+    // it with its state and the device manager follows it until it is ready or gone.
+    for (const AdbDeviceEntry &phone : list.devices) {
+        const QString serial = phone.serial;
         ST_USB usb;
         usb.instanceId = serial;
         auto *node = new InterfaceNode(usb);
         node->setDeviceId(serial);
+        node->setAdbState(phone.state);
 
         XmlOperation cache;
         if (cache.hasDevice(QString(), QString(), serial, unknownFlag)) {

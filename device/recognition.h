@@ -14,8 +14,8 @@ public:
     virtual bool isAndroidPhone(DeviceNode *node) = 0;
 };
 
-// The adb client's device list: enters the first phone listed as "device" into the device manager's
-// map and the device cache; answers whether the map holds any phone afterwards.
+// The adb client's device list: enters every phone it lists, with the state it is listed in, into
+// the device manager's map and the device cache; answers whether the map holds any phone afterwards.
 class AdbDesc : public AbstractAndroidPhone
 {
 public:

@@ -30,11 +30,13 @@ struct Note
     QStringList data;
 };
 
-QString listOf(const QString &instanceId, const QString &model = QString())
+QString listOf(const QString &instanceId, const QString &model = QString(), const QString &state = QString())
 {
     return QStringLiteral("[{\"instanceId\":\"") + instanceId + QStringLiteral("\",\"phoneModel\":\"") + model
-           + QStringLiteral("\"}]");
+           + QStringLiteral("\",\"state\":\"") + state + QStringLiteral("\"}]");
 }
+
+const QString noPermissions = QStringLiteral("no permissions (user in plugdev group; are your udev rules wrong?)");
 
 } // namespace
 
@@ -65,6 +67,12 @@ private slots:
     void wlanCodeAnsweredAsInvalid();
     void removalKeepsWlanPhone();
     void registerStartsMonitor();
+    void notReadyPhoneIsListedWithItsState_data();
+    void notReadyPhoneIsListedWithItsState();
+    void notReadyPhoneIsFollowedUntilReady();
+    void notReadyPhoneGoneIsRemoved();
+    void driverSearchHasADeadline_data();
+    void driverSearchHasADeadline();
 
 private:
     QList<Note> notes(int code) const;
@@ -93,6 +101,7 @@ void DeviceManagerTest::initTestCase()
     connect(manager, &DeviceManager::signalShowMention, this, [this](int code, const QStringList &) {
         m_mentions << code;
     });
+    manager->setAdbPollInterval(20);
 }
 
 void DeviceManagerTest::init()
@@ -105,7 +114,13 @@ void DeviceManagerTest::init()
     m_env->adb().clearCalls();
     for (const UsbDeviceFacts &device : m_env->usb().presentDevices())
         m_env->usb().unplug(device.serial);
-    DeviceManager::instance()->clearDevices();
+    DeviceManager *manager = DeviceManager::instance();
+    manager->clearDevices();
+    // Nothing of the previous case is followed or waited for any more.
+    manager->slotNotifyFromUi(CommandCode::CHANGE_CONNECTTION_TYPE, {});
+    manager->deviceListJson();
+    QTRY_VERIFY(!manager->isFollowingAdb());
+    m_env->adb().clearCalls();
     setCurrentDevice(CurrentDevice());
     m_notes.clear();
     m_started.clear();
@@ -142,7 +157,7 @@ void DeviceManagerTest::plugAndUnplugPhoneWithDebugging()
     const QList<Note> lists = notes(CommandCode::APP_UI_USB_LIST);
     QCOMPARE(lists.size(), 1);
     QVERIFY(lists.first().response);
-    QCOMPARE(lists.first().data, QStringList{listOf(serial)});
+    QCOMPARE(lists.first().data, QStringList{listOf(serial, QString(), "device")});
     QVERIFY(notes(CommandCode::USB_DISCONECTED).isEmpty());
 
     m_notes.clear();
@@ -314,7 +329,8 @@ void DeviceManagerTest::deviceListText()
     node->setModel(QStringLiteral("Mi \"Note\" \\ 3"));
     manager->insertDevice("A1", node);
     QCOMPARE(manager->deviceListJson(),
-             QStringLiteral("[{\"instanceId\":\"USB#VID_18D1&PID_4EE7#A1\",\"phoneModel\":\"Mi \\\"Note\\\" \\\\ 3\"}]"));
+             QStringLiteral("[{\"instanceId\":\"USB#VID_18D1&PID_4EE7#A1\",\"phoneModel\":\"Mi \\\"Note\\\" \\\\ 3\","
+                            "\"state\":\"\"}]"));
 }
 
 void DeviceManagerTest::chooseExamines_data()
@@ -325,16 +341,21 @@ void DeviceManagerTest::chooseExamines_data()
     QTest::addColumn<bool>("driverSearch");   // someone answers 20020
     QTest::addColumn<QList<int>>("codes");   // notifications, in order
     QTest::addColumn<bool>("started");
-    QTest::newRow("unauthorized, debugging on") << "unauthorized" << true << true << false << QList<int>() << true;
+    // A phone the adb client lists but that is not ready gets its hint, never the driver path.
+    QTest::newRow("unauthorized, debugging on")
+        << "unauthorized" << true << true << false << QList<int>{CommandCode::CHECK_USB_MODEL_OPEN} << false;
+    QTest::newRow("offline") << "offline" << true << true << false << QList<int>{CommandCode::CHECK_PHONE_OFFLINE}
+                             << false;
+    QTest::newRow("listed without permissions")
+        << noPermissions << true << false << true << QList<int>{CommandCode::CHECK_USB_MODEL_OPEN} << false;
     QTest::newRow("not listed, debugging off")
         << "" << false << true << false << QList<int>{CommandCode::CHECK_USB_MODEL_OPEN} << false;
-    QTest::newRow("no permissions, no driver search")
-        << "no permissions (user in plugdev group; are your udev rules wrong?)" << true << false << false
+    QTest::newRow("not listed, not accessible, no driver search")
+        << "" << true << false << false
         << QList<int>{CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR}
         << false;
-    QTest::newRow("no permissions, driver search")
-        << "no permissions" << true << false << true << QList<int>{CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START}
-        << false;
+    QTest::newRow("not listed, not accessible, driver search")
+        << "" << true << false << true << QList<int>{CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START} << false;
 }
 
 void DeviceManagerTest::chooseExamines()
@@ -365,9 +386,12 @@ void DeviceManagerTest::chooseExamines()
     QCOMPARE(seen, codes);
     QCOMPARE(m_started, started ? QStringList{serial} : QStringList());
     if (driverSearch) {
-        QCOMPARE(m_requests.size(), 1);
-        QCOMPARE(m_requests.first().first, int(CommandCode::TRADE_BACKEND_DRIVER_SEARCH));
-        QCOMPARE(m_requests.first().second, (QStringList{"4EE7", "18D1", ""}));
+        const bool searched = adbState.isEmpty();
+        QCOMPARE(m_requests.size(), searched ? 1 : 0);
+        if (searched) {
+            QCOMPARE(m_requests.first().first, int(CommandCode::TRADE_BACKEND_DRIVER_SEARCH));
+            QCOMPARE(m_requests.first().second, (QStringList{"4EE7", "18D1", ""}));
+        }
         disconnect(DeviceManager::instance(), &DeviceManager::signalRequestData, this, nullptr);
     }
     QVERIFY(currentDeviceInfo().selected);
@@ -402,6 +426,9 @@ void DeviceManagerTest::usbDebuggingOpened_data()
     QTest::newRow("no phone") << false << "" << true << false << QList<int>{CommandCode::CHECK_USB_MODEL_OPEN}
                               << QList<int>();
     QTest::newRow("listed ready") << true << "device" << true << true << QList<int>() << QList<int>();
+    // The PC is not accepted yet: the guide stays, and the phone is connected once it is ready.
+    QTest::newRow("listed unauthorized") << true << "unauthorized" << true << false
+                                         << QList<int>{CommandCode::CHECK_USB_MODEL_OPEN} << QList<int>();
     QTest::newRow("interface shows debugging") << true << "" << true << true << QList<int>() << QList<int>();
     QTest::newRow("still off") << true << "" << false << false << QList<int>()
                                << QList<int>{CommandCode::MENTIONS_USB_DEBUG_OFF};
@@ -461,6 +488,131 @@ void DeviceManagerTest::registerStartsMonitor()
     m_env->usb().monitoring = false;
     QVERIFY(notify.registerNotify());
     QVERIFY(m_env->usb().monitoring);
+}
+
+void DeviceManagerTest::notReadyPhoneIsListedWithItsState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("hint");
+    QTest::addColumn<QStringList>("hintData");
+    QTest::newRow("unauthorized") << "unauthorized" << int(CommandCode::CHECK_USB_MODEL_OPEN) << QStringList();
+    QTest::newRow("offline") << "offline" << int(CommandCode::CHECK_PHONE_OFFLINE) << QStringList{"offline"};
+    QTest::newRow("no permissions") << noPermissions << int(CommandCode::CHECK_USB_MODEL_OPEN) << QStringList();
+}
+
+// At start-up or on a plug-in, a phone the adb client lists but that is not ready is listed with its
+// state, its hint follows the list once, and the adb list is followed.
+void DeviceManagerTest::notReadyPhoneIsListedWithItsState()
+{
+    QFETCH(QString, state);
+    QFETCH(int, hint);
+    QFETCH(QStringList, hintData);
+    DeviceManager *manager = DeviceManager::instance();
+    adbLists({{serial, state}});
+    m_env->usb().plug(FakeUsbSource::phone(serial));
+    QCOMPARE(manager->deviceListJson(), listOf(serial, QString(), state));
+    QTRY_COMPARE(notes(hint).size(), 1);
+    QCOMPARE(notes(hint).first().data, hintData);
+    QVERIFY(!notes(hint).first().response);
+    // The hint comes after the list.
+    int listAt = -1;
+    int hintAt = -1;
+    for (int i = 0; i < m_notes.size(); ++i) {
+        if (m_notes.at(i).code == CommandCode::APP_UI_USB_LIST && listAt < 0)
+            listAt = i;
+        if (m_notes.at(i).code == hint)
+            hintAt = i;
+    }
+    QVERIFY(listAt >= 0 && listAt < hintAt);
+    QVERIFY(manager->isFollowingAdb());
+    // Lists sent again while the state stays the same do not repeat the hint.
+    const int polls = m_env->adb().calls().size();
+    QTRY_VERIFY(m_env->adb().calls().size() >= polls + 2);
+    manager->slotDeviceChanged(QStringLiteral("Add"), ST_USB());
+    QCoreApplication::processEvents();
+    QCOMPARE(notes(hint).size(), 1);
+    QVERIFY(m_started.isEmpty());
+}
+
+void DeviceManagerTest::notReadyPhoneIsFollowedUntilReady()
+{
+    DeviceManager *manager = DeviceManager::instance();
+    FakeAdb &adb = m_env->adb();
+    // The plug-in and the connect click read the list, then one poll still finds it unauthorized.
+    adb.setRules({FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({{serial, "unauthorized"}}), 0, QString(), 3),
+                  FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({{serial, "device"}}))});
+    m_env->usb().plug(FakeUsbSource::phone(serial));
+    manager->slotNotifyFromUi(CommandCode::OPEN_USB_CONNECTTION, {serial});
+    QVERIFY(notes(CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START).isEmpty());
+    QVERIFY(m_started.isEmpty());
+    QVERIFY(currentDeviceInfo().selected);
+
+    QTRY_COMPARE(m_started, QStringList{serial});
+    QVERIFY(notes(CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START).isEmpty());
+    QCOMPARE(notes(CommandCode::APP_UI_USB_LIST).last().data, QStringList{listOf(serial, QString(), "device")});
+    QCOMPARE(currentDeviceInfo().info.device, serial);
+    // Ready: the adb list is no longer read.
+    QTRY_VERIFY(!manager->isFollowingAdb());
+    const int calls = adb.calls().size();
+    QTest::qWait(100);
+    QCOMPARE(adb.calls().size(), calls);
+    QCOMPARE(m_started, QStringList{serial});
+}
+
+void DeviceManagerTest::notReadyPhoneGoneIsRemoved()
+{
+    DeviceManager *manager = DeviceManager::instance();
+    m_env->adb().setRules({FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({{serial, "offline"}}), 0, QString(), 1),
+                           FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({}))});
+    m_env->usb().plug(FakeUsbSource::phone(serial));
+    QCOMPARE(manager->deviceKeys(), QStringList{serial});
+    QTRY_COMPARE(notes(CommandCode::USB_DISCONECTED).size(), 1);
+    QVERIFY(manager->isEmpty());
+    QCOMPARE(notes(CommandCode::APP_UI_USB_LIST).last().data, QStringList{QString()});
+    QVERIFY(!currentDeviceInfo().selected);
+    QTRY_VERIFY(!manager->isFollowingAdb());
+    QVERIFY(m_started.isEmpty());
+}
+
+void DeviceManagerTest::driverSearchHasADeadline_data()
+{
+    QTest::addColumn<QString>("ending");   // what happens while the search runs
+    QTest::addColumn<bool>("timedOut");
+    QTest::newRow("nobody answers") << "" << true;
+    QTest::newRow("answered") << "answer" << false;
+    QTest::newRow("user goes back") << "back" << false;
+}
+
+void DeviceManagerTest::driverSearchHasADeadline()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, timedOut);
+    DeviceManager *manager = DeviceManager::instance();
+    manager->setDriverSearchLimit(50);
+    m_lookup->reply = QStringLiteral("{\"result\":true,\"data\":[{\"isandroid\":true}]}");
+    adbLists({});
+    connect(manager, &DeviceManager::signalRequestData, this,
+            [this](int code, const QStringList &data) { m_requests << qMakePair(code, data); });
+    m_env->usb().plug(FakeUsbSource::phone(serial, true, false));
+    manager->slotNotifyFromUi(CommandCode::OPEN_USB_CONNECTTION, {serial});
+    disconnect(manager, &DeviceManager::signalRequestData, this, nullptr);
+    QCOMPARE(m_requests.size(), 1);
+    QCOMPARE(notes(CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START).size(), 1);
+    QVERIFY(manager->isWaitingForDriver());
+    if (ending == QLatin1String("answer"))
+        manager->driverSearchAnswered();
+    else if (ending == QLatin1String("back"))
+        manager->slotNotifyFromUi(CommandCode::CHANGE_CONNECTTION_TYPE, {});
+    if (timedOut) {
+        QTRY_COMPARE(notes(CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR).size(), 1);
+        QCOMPARE(notes(CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR).first().data, QStringList{"timeout"});
+    } else {
+        QVERIFY(!manager->isWaitingForDriver());
+        QTest::qWait(120);
+        QVERIFY(notes(CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR).isEmpty());
+    }
+    QVERIFY(!manager->isWaitingForDriver());
+    manager->setDriverSearchLimit(30000);
 }
 
 QTEST_MAIN(DeviceManagerTest)

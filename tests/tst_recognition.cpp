@@ -315,17 +315,25 @@ void RecognitionTest::adbList_data()
     QTest::addColumn<bool>("mapBefore");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QStringList>("keys");
-    QTest::newRow("two phones: first enters") << QByteArray("List of devices attached\nAAA\tdevice\nBBB\tdevice\n\n")
-                                              << false << true << QStringList{"AAA"};
+    QTest::addColumn<QStringList>("states");   // of the keys, in key order
+    QTest::newRow("two phones: both enter") << QByteArray("List of devices attached\nAAA\tdevice\nBBB\tdevice\n\n")
+                                            << false << true << QStringList{"AAA", "BBB"}
+                                            << QStringList{"device", "device"};
+    // A phone that is not ready enters with its state: the screens show it and what to do.
     QTest::newRow("offline only, empty map") << QByteArray("List of devices attached\nAAA\toffline\n\n") << false
-                                             << false << QStringList();
+                                             << true << QStringList{"AAA"} << QStringList{"offline"};
     QTest::newRow("offline only, map held a phone") << QByteArray("List of devices attached\nAAA\toffline\n\n")
-                                                    << true << true << QStringList{"OLD"};
+                                                    << true << true << QStringList{"AAA", "OLD"}
+                                                    << QStringList{"offline", ""};
     QTest::newRow("header only, map held a phone") << QByteArray("List of devices attached\n\n") << true << false
-                                                   << QStringList{"OLD"};
-    QTest::newRow("unauthorized then ready")
+                                                   << QStringList{"OLD"} << QStringList{""};
+    QTest::newRow("unauthorized and ready")
         << QByteArray("List of devices attached\nAAA\tunauthorized\nBBB\tdevice\n\n") << false << true
-        << QStringList{"BBB"};
+        << QStringList{"AAA", "BBB"} << QStringList{"unauthorized", "device"};
+    QTest::newRow("no permissions keeps adb's explanation")
+        << QByteArray("List of devices attached\nCCC\tno permissions (user in plugdev group); see [http://x]\n\n")
+        << false << true << QStringList{"CCC"}
+        << QStringList{"no permissions (user in plugdev group); see [http://x]"};
 }
 
 void RecognitionTest::adbList()
@@ -334,12 +342,17 @@ void RecognitionTest::adbList()
     QFETCH(bool, mapBefore);
     QFETCH(bool, answer);
     QFETCH(QStringList, keys);
+    QFETCH(QStringList, states);
     DeviceManager *manager = DeviceManager::instance();
     if (mapBefore)
         manager->insertDevice(QStringLiteral("OLD"), new InterfaceNode);
     m_env->adb().setRules({testsupport::FakeAdb::rule({"devices"}, QString::fromLatin1(output))});
     QCOMPARE(AdbDesc().isAndroidPhone(nullptr), answer);
     QCOMPARE(manager->deviceKeys(), keys);
+    QStringList seen;
+    for (const QString &key : keys)
+        seen << manager->device(key)->adbState();
+    QCOMPARE(seen, states);
 }
 
 void RecognitionTest::adbListCache()

@@ -320,7 +320,10 @@ void RequestTablesTest::connectionKindChange()
     phone.selected = true;
     setCurrentDevice(phone);
     m_dispatcher.dispatch(CHANGE_CONNECTTION_TYPE, {});
-    QCOMPARE(m_calls, (QList<Call>{{"dispatch", TRADE_PHONE_ANDROID_INITSDCARD, {""}}, {"changeDevice", 0, {}}}));
+    // The device manager hears it last: it stops waiting for a phone or a driver.
+    QCOMPARE(m_calls, (QList<Call>{{"dispatch", TRADE_PHONE_ANDROID_INITSDCARD, {""}},
+                                   {"changeDevice", 0, {}},
+                                   {"fromUi", CHANGE_CONNECTTION_TYPE, {}}}));
     QCOMPARE(agentHost(), QStringLiteral("127.0.0.1"));
     QVERIFY(!hasCurrentDevice());
     QCOMPARE(currentDeviceInfo().info.device, QStringLiteral("192.168.1.5"));

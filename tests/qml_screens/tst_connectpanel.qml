@@ -87,6 +87,62 @@ Item {
             compare(root.dlg.currentDevice, "Android Phone");
         }
 
+        function test_notReadyPhoneShowsItsState_data() {
+            return [
+                { tag: "unauthorized", state: "unauthorized", label: "未授权" },
+                { tag: "offline", state: "offline", label: "离线" },
+                { tag: "no permissions", state: "no permissions (user in plugdev group)", label: "无访问权限" }
+            ];
+        }
+        function test_notReadyPhoneShowsItsState(row) {
+            var label = findChild(root, "phoneStateLabel");
+            list([{ instanceId: "SER1", phoneModel: "<b>Mi 6</b>", state: row.state }]);
+            compare(label.visible, true);
+            compare(label.text, row.label);
+            compare(label.textFormat, Text.PlainText);
+            // the phone can be chosen: the click reaches the device manager, which answers with the hint
+            compare(panel.usbPhonesPresent, true);
+            mouseClick(findChild(root, "usbConnectButton"));
+            compare(sentWith("request", Cmd.OPEN_USB_CONNECTTION), [["SER1"]]);
+            // once ready, the label goes
+            list([{ instanceId: "SER1", phoneModel: "<b>Mi 6</b>", state: "device" }]);
+            compare(label.visible, false);
+            root.mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
+        }
+
+        function test_chosenRowShowsItsState() {
+            var label = findChild(root, "phoneStateLabel");
+            list([{ instanceId: "A1", phoneModel: "Mi 6", state: "device" },
+                  { instanceId: "B2", phoneModel: "P30", state: "unauthorized" }]);
+            compare(label.visible, false);
+            panel.chooseRow(1);
+            compare(label.text, "未授权");
+            panel.chooseRow(0);
+            compare(label.visible, false);
+        }
+
+        function test_returnFromDriverWait_data() {
+            return [
+                { tag: "driver search", tips: "正在下载驱动……", reset: true },
+                { tag: "failure on its way back", tips: "连接失败", reset: false }
+            ];
+        }
+        function test_returnFromDriverWait(row) {
+            list([{ instanceId: "SER1", phoneModel: "Mi 6", state: "" }]);
+            mouseClick(findChild(root, "usbConnectButton"));
+            compare(panel.connectingShown, true);
+            root.connectingTips = row.tips;
+            if (!row.reset)
+                root.timerbackHome.restart();
+            poolHub.clear();
+            // "返回连接界面" on a page without a phone
+            root.centerContent.signalClickConnectToPhone(true);
+            compare(panel.connectingShown, false);
+            compare(root.connectingTips, "正在连接……");
+            compare(root.timerbackHome.running, false);
+            compare(sentWith("request", Cmd.CHANGE_CONNECTTION_TYPE).length, row.reset ? 1 : 0);
+        }
+
         function test_wlanCode_data() {
             return [
                 { tag: "accepted", typed: "n1n5", sent: true },

@@ -173,6 +173,34 @@ TestCase {
         compare(Rules.isValidWlanCode(row.code), row.ok);
     }
 
+    function test_stateLabel_data() {
+        return [
+            { tag: "ready", state: "device", label: "" },
+            { tag: "not listed by adb", state: "", label: "" },
+            { tag: "no state in the list", state: undefined, label: "" },
+            { tag: "offline", state: "offline", label: "OFF" },
+            { tag: "unauthorized", state: "unauthorized", label: "UNAUTH" },
+            { tag: "no permissions with adb's explanation",
+              state: "no permissions (user in plugdev group; are your udev rules wrong?)", label: "NOPERM" },
+            { tag: "another state shows as listed", state: "recovery", label: "recovery" }
+        ];
+    }
+    function test_stateLabel(row) {
+        compare(Rules.stateLabel(row.state, { offline: "OFF", unauthorized: "UNAUTH", noPermission: "NOPERM" }),
+                row.label);
+    }
+
+    function test_deviceListCarriesTheState() {
+        var r = Rules.replaceDeviceList('[{"instanceId":"A1","phoneModel":"Mi 6","state":"unauthorized"},'
+                                        + '{"instanceId":"B2","phoneModel":""}]', "B2", "Android phone");
+        compare(r.rows[0].state, "unauthorized");
+        compare(r.rows[1].state, "");
+        compare(r.currentState, "");
+        r = Rules.replaceDeviceList('[{"instanceId":"A1","phoneModel":"Mi 6","state":"offline"}]', "B2", "init");
+        compare(r.currentState, "offline");
+        compare(Rules.replaceDeviceList("[]", "A1", "Mi 6").currentState, "");
+    }
+
     function test_deviceListReplacement() {
         var two = '[{"instanceId":"A1","phoneModel":"Mi 6"},{"instanceId":"B2","phoneModel":""}]';
         var r = Rules.replaceDeviceList(two, "", "init");

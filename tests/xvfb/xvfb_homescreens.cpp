@@ -46,6 +46,8 @@ private slots:
     void usbDebuggingGuide();
     void wlanHelpWindow();
     void otherAreaWithoutPhone();
+    void unauthorizedPhoneShowsStateAndHint();
+    void returnFromDriverWaitGoesBack();
 
 private:
     QImage shoot(const QString &name);
@@ -264,6 +266,86 @@ void XvfbHomeScreensTest::otherAreaWithoutPhone()
     shoot(QStringLiteral("home-8-contacts-without-phone.png"));
     QMetaObject::invokeMethod(root()->property("topMenu").value<QQuickItem *>(), "clickButton", Q_ARG(QVariant, 0));
     QTRY_COMPARE(center->property("currentIndex").toInt(), 0);
+}
+
+// A phone the adb client lists as unauthorized: listed with its state, the USB guide shown; the
+// connect click waits for it, and it is connected once the PC is accepted on the phone.
+void XvfbHomeScreensTest::unauthorizedPhoneShowsStateAndHint()
+{
+    const QString waiting = QStringLiteral("R58M123ABC");
+    DeviceManager *manager = DeviceManager::instance();
+    manager->setAdbPollInterval(50);
+    m_env->adb().setRules({FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({}))});
+    m_env->usb().unplug(serial);
+    QTRY_VERIFY(manager->isEmpty());
+    QTRY_COMPARE(homeState(), QStringLiteral("noDevices"));
+
+    m_env->adb().setRules({FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({{waiting, "unauthorized"}}))});
+    m_env->usb().plug(FakeUsbSource::phone(waiting));
+    QQuickItem *select = findItem(root(), "connectSelect");
+    QTRY_COMPARE(select->property("currentId").toString(), waiting);
+    // The hint the screens have for it: the USB guide, which asks to accept this computer.
+    QTRY_COMPARE(homeState(), QStringLiteral("openDebug"));
+    shoot(QStringLiteral("home-10-unauthorized-guide.png"));
+    click(findItem(root(), "guideReturnButton"));
+    QTRY_COMPARE(homeState(), QStringLiteral("noDevices"));
+    QQuickItem *label = findItem(root(), "phoneStateLabel");
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->property("text").toString(), QStringLiteral("未授权"));
+    QCOMPARE(select->property("usbPhonesPresent").toBool(), true);
+    shoot(QStringLiteral("home-11-unauthorized-listed.png"));
+
+    // The connect click never leads to the driver search.
+    QSignalSpy started(manager, &DeviceManager::signalStartAdbManager);
+    click(findItem(root(), "usbConnectButton"));
+    QTRY_COMPARE(homeState(), QStringLiteral("openDebug"));
+    QVERIFY(root()->property("connectingTips").toString() != QStringLiteral("正在下载驱动……"));
+    QVERIFY(manager->isFollowingAdb());
+    QCOMPARE(started.count(), 0);
+
+    // Accepted on the phone: the next reading of the adb list connects it.
+    m_env->adb().setRules({FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({{waiting, "device"}}))});
+    QTRY_COMPARE(started.count(), 1);
+    QCOMPARE(started.first().at(0).toString(), waiting);
+    QTRY_VERIFY(!label->isVisible());
+    QTRY_VERIFY(!manager->isFollowingAdb());
+}
+
+// "返回连接界面" on a page without a phone while the home page waits for a driver: the connection
+// panel comes back, ready for another try.
+void XvfbHomeScreensTest::returnFromDriverWaitGoesBack()
+{
+    MARLO::sendNotifyUI(false, CommandCode::USB_DISCONECTED, {QString()});
+    QTRY_COMPARE(homeState(), QStringLiteral("noDevices"));
+    QQuickItem *select = findItem(root(), "connectSelect");
+    select->setProperty("connectingShown", true);
+    MARLO::sendNotifyUI(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
+    QTRY_COMPARE(root()->property("connectingTips").toString(), QStringLiteral("正在下载驱动……"));
+    shoot(QStringLiteral("home-12-driver-wait.png"));
+
+    QMetaObject::invokeMethod(root()->property("topMenu").value<QQuickItem *>(), "clickButton", Q_ARG(QVariant, 1));
+    QQuickItem *center = findItem(root(), "centerContent");
+    QTRY_COMPARE(center->property("currentIndex").toInt(), 1);
+    QQuickItem *back = nullptr;
+    for (QQuickItem *button : root()->findChildren<QQuickItem *>(QStringLiteral("unconnectBackButton"))) {
+        if (button->isVisible())
+            back = button;
+    }
+    QVERIFY(back);
+    QSignalSpy fromUi(m_window, &MARLO::signalNotifyFromUi);
+    click(back);
+    QTRY_COMPARE(center->property("currentIndex").toInt(), 0);
+    QTRY_VERIFY(!select->property("connectingShown").toBool());
+    QCOMPARE(homeState(), QStringLiteral("noDevices"));
+    QCOMPARE(root()->property("connectingTips").toString(), QStringLiteral("正在连接……"));
+    QVERIFY(findItem(root(), "usbConnectButton")->isVisible());
+    // The device manager hears that nothing waits for the driver any more.
+    bool reset = false;
+    for (const QList<QVariant> &call : fromUi)
+        reset = reset || call.at(0).toLongLong() == qint64(CommandCode::CHANGE_CONNECTTION_TYPE);
+    QVERIFY(reset);
+    QVERIFY(!DeviceManager::instance()->isWaitingForDriver());
+    shoot(QStringLiteral("home-13-back-to-connection.png"));
 }
 
 QTEST_MAIN(XvfbHomeScreensTest)

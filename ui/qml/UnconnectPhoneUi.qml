@@ -24,6 +24,7 @@ Item {
             font { family: Txt.textType; pixelSize: 18 }
         }
         CustomButton {
+            objectName: "unconnectBackButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 140
             height: 34

@@ -103,6 +103,19 @@ Item {
         }
     }
 
+    // Back to the connection panel from a page without a phone: whatever the home page waited for
+    // (a driver search, the way back after a failure) is left, and the device manager stops waiting.
+    function backToConnectPanel() {
+        if (connectType !== 0)
+            return;
+        var driverWait = connectingTips === Txt.strMainDownloadDriver;
+        timerbackHome.stop();
+        connectingTips = Txt.strMainConnecting;
+        toNoDevicePage();
+        if (driverWait)
+            dataPool.slotRequestData(Cmd.CHANGE_CONNECTTION_TYPE, []);
+    }
+
     function failAndReturn() {
         connectingTips = Txt.strMainConnectFailed;
         timerbackHome.restart();
@@ -207,6 +220,7 @@ Item {
             topMenu.selectPage(0);
             centerContent.showPage(0);
             dataPool.slotRequestData(Cmd.CURRENT_FOCUS_CHANGE, ["0"]);
+            mainPage.backToConnectPanel();
         }
     }
 

@@ -325,3 +325,5 @@ var strUninstallOnPhone = "请在手机端完成卸载";
 var strUninstallRootWlan = "已在手机端完成卸载";
 var strInstallOnPhoneDone = "已在手机端完成安装";
 var strInstallOnPhone = "请在手机端进行安装";
+var strUnauthorized = "未授权";
+var strNoPermission = "无访问权限";

@@ -15,6 +15,9 @@ Item {
     readonly property bool usbPhonesPresent: deviceModel.count > 0
     property string currentName: "init"
     property string currentId: ""
+    property string currentState: ""
+    readonly property var stateLabels: ({ offline: Txt.strOffline, unauthorized: Txt.strUnauthorized,
+                                          noPermission: Txt.strNoPermission })
     property bool offlineShown: false
     property bool connectingShown: false
     property color codeBorder: "#A1CDDB"
@@ -33,6 +36,7 @@ Item {
             deviceModel.append(r.rows[i]);
         currentId = r.currentId;
         currentName = r.currentName;
+        currentState = r.currentState;
         if (deviceModel.count === 0)
             listOpen = false;
     }
@@ -41,6 +45,7 @@ Item {
         var row = deviceModel.get(index);
         currentId = row.instanceId;
         currentName = Rules.displayName(row.phoneModel);
+        currentState = row.state;
         listOpen = false;
     }
 
@@ -190,11 +195,13 @@ Item {
                         onClicked: panel.listOpen = !panel.listOpen
                     }
                     Text {
+                        objectName: "phoneStateLabel"
                         textFormat: Text.PlainText
                         anchors { left: parent.right; leftMargin: 6; verticalCenter: parent.verticalCenter }
-                        text: Txt.strOffline
+                        readonly property string stateText: Rules.stateLabel(panel.currentState, panel.stateLabels)
+                        text: panel.offlineShown ? Txt.strOffline : stateText
                         color: "#e0523a"
-                        visible: panel.offlineShown
+                        visible: panel.offlineShown || stateText !== ""
                         font { family: Txt.textType; pixelSize: 12; bold: true }
                     }
                 }
@@ -368,9 +375,19 @@ Item {
                 color: rowArea.containsMouse ? "#e6e9ec" : "white"
                 Text {
                     textFormat: Text.PlainText
-                    anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+                    anchors { left: parent.left; leftMargin: 8; right: rowState.left; rightMargin: 4
+                              verticalCenter: parent.verticalCenter }
+                    elide: Text.ElideRight
                     text: phoneModel
                     color: "#3c4650"
+                    font { family: Txt.textType; pixelSize: 12 }
+                }
+                Text {
+                    id: rowState
+                    textFormat: Text.PlainText
+                    anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                    text: Rules.stateLabel(model.state, panel.stateLabels)
+                    color: "#e0523a"
                     font { family: Txt.textType; pixelSize: 12 }
                 }
                 MouseArea { id: rowArea; anchors.fill: parent; hoverEnabled: true; onClicked: panel.chooseRow(index) }
