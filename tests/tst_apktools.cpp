@@ -21,6 +21,16 @@ void writeText(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
+// Runs a tool that builds a test package; says so when it fails.
+void runProgram(const QString &program, const QStringList &arguments, const QString &folder = QString())
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning() << program << "failed" << process.readAllStandardError();
+}
+
 } // namespace
 
 class ApkToolsTest : public QObject
@@ -87,12 +97,8 @@ QString ApkToolsTest::buildApk(const QString &name, const QString &package, bool
     const QString folder = m_work.path() + QStringLiteral("/pkg dir 'single' \"double\"");
     QDir().mkpath(folder);
     const QString apk = folder + QLatin1Char('/') + name + QStringLiteral(" file.apk");
-    QProcess aapt;
-    aapt.start(QStringLiteral("/usr/bin/aapt"),
-               {"package", "-f", "-M", source + "/AndroidManifest.xml", "-S", source + "/res", "-I",
-                QLatin1String(frameworkRes), "-F", apk});
-    if (!aapt.waitForFinished(30000) || aapt.exitCode() != 0)
-        qWarning() << "aapt package failed" << aapt.readAllStandardError();
+    runProgram(QStringLiteral("/usr/bin/aapt"), {"package", "-f", "-M", source + "/AndroidManifest.xml", "-S",
+                                                 source + "/res", "-I", QLatin1String(frameworkRes), "-F", apk});
     return apk;
 }
 
@@ -204,12 +210,7 @@ QString ApkToolsTest::buildZip(const QMap<QString, QByteArray> &entries)
             writeText(path, it.value());
     }
     const QString zipPath = source + QStringLiteral(".apk");
-    QProcess zip;
-    zip.setWorkingDirectory(source);
-    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-y"), QStringLiteral("-r"), zipPath,
-                                      QStringLiteral(".")});
-    if (!zip.waitForFinished(30000) || zip.exitCode() != 0)
-        qWarning() << "zip failed" << zip.readAllStandardError();
+    runProgram(QStringLiteral("zip"), {"-q", "-y", "-r", zipPath, "."}, source);
     return zipPath;
 }
 

@@ -162,7 +162,7 @@ QString leftUtf8Bytes(const QString &text, int maxBytes)
         const QChar c = text.at(i);
         const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         const ushort u = c.unicode();
-        // A lone surrogate goes out as U+FFFD, three bytes, like QString::toUtf8 writes it.
+        // A lone surrogate counts as the three bytes of U+FFFD, at least what UTF-8 makes of it.
         const int size = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
         if (bytes + size > maxBytes)
             break;
