@@ -3,8 +3,12 @@
 
 #include <QApplication>
 
+#include <sys/stat.h>
+
 int main(int argc, char *argv[])
 {
+    // Everything marlo writes (mirrors, backups, icons, traces) is the user's own.
+    ::umask(077);
     QApplication app(argc, argv);
     return runMarlo(app);
 }

@@ -161,6 +161,8 @@ void MARLO::runSetUp()
     AppSysInit(appInternalName.toUtf8().constData());
     loadSysCfgValues();
 
+    // A first run finds no data folders: they are made here, owner-only, before anything uses them.
+    createWorkingFolders();   // says which folder it cannot make
     emptyWorkingFolders();
 
     if (QFile::exists(downCountLogPath()) && shellSeams().uploadDownCountLog)

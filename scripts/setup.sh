@@ -23,3 +23,5 @@ generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${MARLO_CMAKE_ARGS:-}
 cmake --build "$build" --parallel "$(nproc)"
+# The configuration holds the FTP password: the owner's alone (the program keeps it so, too).
+chmod 600 "$build/app/Resources/etc/marlo.cfg" 2>/dev/null || true

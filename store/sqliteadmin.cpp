@@ -1,5 +1,6 @@
 #include "store/sqliteadmin.h"
 
+#include <QFile>
 
 #include <sqlite3.h>
 
@@ -36,8 +37,12 @@ void sqliteAdmin::run()
 
 void sqliteAdmin::stop()
 {
-    std::unique_lock<std::mutex> locker(m_lock);
-    m_running = false;
+    {
+        std::unique_lock<std::mutex> locker(m_lock);
+        m_running = false;
+    }
+    // The thread sits in its event loop: end it now, not at the process's end.
+    quit();
 }
 
 int sqliteAdmin::readerCount() const
@@ -93,6 +98,14 @@ int sqliteAdmin::open(const QString &path, int mode, sqlite3 **db)
     const int result = sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
     if (*db)
         sqlite3_busy_timeout(*db, busyTimeoutMs);
+    // A phone's mirror holds its contacts and messages: the owner's alone. SQLite gives its
+    // journal files the database file's mode.
+    if (result == SQLITE_OK && mode == DbModeWrite) {
+        QFile file(path);
+        if (file.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                   | QFileDevice::WriteUser))
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     return result;
 }
 

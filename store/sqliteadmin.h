@@ -22,12 +22,13 @@ public:
     // Waits at the gate for the mode, then opens the file into *db and returns SQLite's result
     // (0 = success). The gate is passed even when the open fails: the caller closes in the same
     // mode on every path. A read never creates a missing file; a write does. An unknown mode is
-    // refused (SQLITE_MISUSE, *db null) and neither counts nor waits.
+    // refused (SQLITE_MISUSE, *db null) and neither counts nor waits. A write open leaves the file
+    // owner-only (0600).
     int open(const QString &path, int mode, sqlite3 **db);
     // Closes the handle (a null handle is fine; an open transaction is rolled back) and leaves the
     // gate in the mode it was opened with. Returns sqlite3_close's result.
     int close(sqlite3 *db, int mode);
-    // Clears the running flag; open and close keep working afterwards.
+    // Clears the running flag and ends the thread's event loop; open and close keep working afterwards.
     void stop();
 
     // A snapshot of the gate's counters, for the shutdown check and the tests.

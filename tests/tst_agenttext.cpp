@@ -23,6 +23,8 @@ private slots:
     void msDates_data();
     void msDates();
     void phoneInfoTexts();
+    void phoneInfoQueryEncodesValues_data();
+    void phoneInfoQueryEncodesValues();
     void currentDeviceAcrossThreads();
 };
 
@@ -163,10 +165,39 @@ void AgentTextTest::phoneInfoTexts()
     info.density = QStringLiteral("480");
     info.networkType = QStringLiteral("WIFI");
     QCOMPARE(phoneInfoQuery(info),
-             QStringLiteral("platform=Android&brand=&model=Nexus 5&screen_width=1080&screen_height=1920"
+             QStringLiteral("platform=Android&brand=&model=Nexus%205&screen_width=1080&screen_height=1920"
                             "&android_apilevel=&android_screenlayout=large"));
     setProgramVersionText(QStringLiteral("v1.2"));
     QCOMPARE(phoneFactsLine(info), QStringLiteral("3530\tLGE\tNexus 5\tphone\tandroid 4.4\tWIFI\t480\tv1.2"));
+}
+
+void AgentTextTest::phoneInfoQueryEncodesValues_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("parameter in the model") << "A&b=c" << "A%26b%3Dc";
+    QTest::newRow("fragment and blanks") << "X #1" << "X%20%231";
+    QTest::newRow("chinese") << QStringLiteral("中") << "%E4%B8%AD";
+    QTest::newRow("percent and plus") << "100%+" << "100%25%2B";
+    QTest::newRow("unreserved kept") << "Mi-4.c_~" << "Mi-4.c_~";
+}
+
+void AgentTextTest::phoneInfoQueryEncodesValues()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, encoded);
+    PhoneCommonInfo info;
+    info.model = model;
+    info.brand = model;
+    const QString query = phoneInfoQuery(info);
+    QVERIFY2(query.contains(QStringLiteral("&brand=") + encoded + QStringLiteral("&model=") + encoded
+                            + QStringLiteral("&screen_width=")),
+             qPrintable(query));
+    // Each value stays one parameter: the query still splits into its seven names.
+    const QStringList pairs = query.split(QLatin1Char('&'));
+    QCOMPARE(pairs.size(), 7);
+    for (const QString &pair : pairs)
+        QCOMPARE(pair.count(QLatin1Char('=')), 1);
 }
 
 void AgentTextTest::currentDeviceAcrossThreads()

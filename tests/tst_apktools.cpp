@@ -5,6 +5,7 @@
 #include "fakes/phonetestenv.h"
 
 #include <QImage>
+#include <QDirIterator>
 #include <QProcess>
 #include <QtTest>
 
@@ -18,6 +19,16 @@ void writeText(const QString &path, const QByteArray &text)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
+}
+
+// Runs a tool that builds a test package; says so when it fails.
+void runProgram(const QString &program, const QStringList &arguments, const QString &folder = QString())
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning() << program << "failed" << process.readAllStandardError();
 }
 
 } // namespace
@@ -36,8 +47,15 @@ private slots:
     void emptyOrMissingPath();
     void iconEntryConfined_data();
     void iconEntryConfined();
+    void safeEntryNames_data();
+    void safeEntryNames();
+    void entriesReadLiterally_data();
+    void entriesReadLiterally();
+    void iconStaysInsideTmpDir();
 
 private:
+    // A zip of the files (name -> bytes) and symbolic links (name -> "->target") under res/.
+    QString buildZip(const QMap<QString, QByteArray> &entries);
     // Builds a package in a folder whose name holds blanks and quotes; returns its path.
     QString buildApk(const QString &name, const QString &package, bool chineseLabel);
 
@@ -79,12 +97,8 @@ QString ApkToolsTest::buildApk(const QString &name, const QString &package, bool
     const QString folder = m_work.path() + QStringLiteral("/pkg dir 'single' \"double\"");
     QDir().mkpath(folder);
     const QString apk = folder + QLatin1Char('/') + name + QStringLiteral(" file.apk");
-    QProcess aapt;
-    aapt.start(QStringLiteral("/usr/bin/aapt"),
-               {"package", "-f", "-M", source + "/AndroidManifest.xml", "-S", source + "/res", "-I",
-                QLatin1String(frameworkRes), "-F", apk});
-    if (!aapt.waitForFinished(30000) || aapt.exitCode() != 0)
-        qWarning() << "aapt package failed" << aapt.readAllStandardError();
+    runProgram(QStringLiteral("/usr/bin/aapt"), {"package", "-f", "-M", source + "/AndroidManifest.xml", "-S",
+                                                 source + "/res", "-I", QLatin1String(frameworkRes), "-F", apk});
     return apk;
 }
 
@@ -181,6 +195,115 @@ void ApkToolsTest::iconEntryConfined()
     const QString tmp = QDir::cleanPath(m_env->tmpDir());
     QVERIFY2(QDir::cleanPath(target).startsWith(tmp + QLatin1Char('/')), qPrintable(target));
     QVERIFY(!QFile::exists(QDir::cleanPath(m_env->tmpDir() + QStringLiteral("/../../escape.png"))));
+}
+
+QString ApkToolsTest::buildZip(const QMap<QString, QByteArray> &entries)
+{
+    static int count = 0;
+    const QString source = m_work.path() + QStringLiteral("/zip%1").arg(++count);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const QString path = source + QLatin1Char('/') + it.key();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (it.value().startsWith("->"))
+            QFile::link(QString::fromUtf8(it.value().mid(2)), path);
+        else
+            writeText(path, it.value());
+    }
+    const QString zipPath = source + QStringLiteral(".apk");
+    runProgram(QStringLiteral("zip"), {"-q", "-y", "-r", zipPath, "."}, source);
+    return zipPath;
+}
+
+void ApkToolsTest::safeEntryNames_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("plain") << "res/drawable-hdpi/icon.png" << true;
+    QTest::newRow("wildcards are names") << "res/a[1]*?.png" << true;
+    QTest::newRow("chinese") << QStringLiteral("res/图标.png") << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("option") << "-X" << false;
+    QTest::newRow("parent") << "res/../../x.png" << false;
+    QTest::newRow("dot") << "./icon.png" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("folder") << "res/" << false;
+    QTest::newRow("double slash") << "res//icon.png" << false;
+    QTest::newRow("backslash") << "res\\icon.png" << false;
+    QTest::newRow("newline") << "res/a\nb.png" << false;
+}
+
+void ApkToolsTest::safeEntryNames()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, safe);
+    QCOMPARE(isSafeApkEntryName(entry), safe);
+}
+
+void ApkToolsTest::entriesReadLiterally_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<QByteArray>("bytes");   // empty: refused
+    QTest::newRow("brackets literal") << "res/a[1].png" << apkIconMaxBytes << QByteArray("bracket");
+    QTest::newRow("sibling the pattern would match") << "res/a1.png" << apkIconMaxBytes << QByteArray("one");
+    QTest::newRow("star literal") << "res/a*.png" << apkIconMaxBytes << QByteArray("star");
+    QTest::newRow("question mark literal") << "res/a?x.png" << apkIconMaxBytes << QByteArray("question");
+    QTest::newRow("symbolic link") << "res/link.png" << apkIconMaxBytes << QByteArray();
+    QTest::newRow("folder") << "res/sub" << apkIconMaxBytes << QByteArray();
+    QTest::newRow("missing") << "res/none.png" << apkIconMaxBytes << QByteArray();
+    QTest::newRow("prefix of a name") << "res/a" << apkIconMaxBytes << QByteArray();
+    QTest::newRow("over the size limit") << "res/a1.png" << qint64(2) << QByteArray();
+    QTest::newRow("option") << "-X" << apkIconMaxBytes << QByteArray();
+}
+
+void ApkToolsTest::entriesReadLiterally()
+{
+    QFETCH(QString, entry);
+    QFETCH(qint64, maxBytes);
+    QFETCH(QByteArray, bytes);
+    const QString apk = buildZip({{"res/a[1].png", "bracket"},
+                                  {"res/a1.png", "one"},
+                                  {"res/a*.png", "star"},
+                                  {"res/a?x.png", "question"},
+                                  {"res/abx.png", "abx"},
+                                  {"res/sub/inner.png", "inner"},
+                                  {"res/link.png", "->/etc/passwd"}});
+    QByteArray read = "untouched";
+    QCOMPARE(readApkEntry(apk, entry, &read, maxBytes), !bytes.isEmpty());
+    QCOMPARE(read, bytes);
+
+    // The icon lands in TMPDIR beside the entry's folders, or nothing is written at all.
+    QDir(m_env->tmpDir()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_env->tmpDir()));
+    const QString target = extractApkIcon(apk, entry, QStringLiteral("com.example.app"));
+    const QString tmp = QDir::cleanPath(m_env->tmpDir());
+    QVERIFY2(QDir::cleanPath(target).startsWith(tmp + QLatin1Char('/')), qPrintable(target));
+    if (maxBytes != apkIconMaxBytes)
+        return;
+    QDirIterator written(tmp, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList files;
+    while (written.hasNext())
+        files << written.next();
+    if (bytes.isEmpty()) {
+        QCOMPARE(files, QStringList());
+    } else {
+        QCOMPARE(files, QStringList{target});
+        QFile icon(target);
+        QVERIFY(icon.open(QIODevice::ReadOnly));
+        QCOMPARE(icon.readAll(), bytes);
+    }
+}
+
+void ApkToolsTest::iconStaysInsideTmpDir()
+{
+    // A link inside TMPDIR where the entry's folder would be does not carry the icon outside.
+    const QString apk = buildZip({{"res/drawable/icon.png", "icon"}});
+    QTemporaryDir outside;
+    QDir(m_env->tmpDir()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_env->tmpDir()));
+    QVERIFY(QFile::link(outside.path(), m_env->tmpDir() + QStringLiteral("/res")));
+    extractApkIcon(apk, QStringLiteral("res/drawable/icon.png"), QStringLiteral("com.example.app"));
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(ApkToolsTest)

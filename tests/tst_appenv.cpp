@@ -19,6 +19,8 @@ private slots:
     void recordsFromFixture();
     void shippedConfig();
     void changeSettingRewritesFile();
+    void freshHomeGetsPrivateFolders();
+    void folderThatCannotBeMadeFails();
     void systemFacts_data();
     void systemFacts();
 };
@@ -124,6 +126,73 @@ void AppEnvTest::changeSettingRewritesFile()
     QCOMPARE(ReadSysCfg(), 0);
     QCOMPARE(loadSysCfgValues(), 0);
     QCOMPARE(settingValues().backupDir, QStringLiteral("/data/My Backups"));
+}
+
+namespace {
+constexpr QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Points HOME at a folder of the test for as long as it lives.
+class HomeFolder
+{
+public:
+    HomeFolder() : m_saved(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(m_dir.path())); }
+    ~HomeFolder() { qputenv("HOME", m_saved); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
+} // namespace
+
+void AppEnvTest::freshHomeGetsPrivateFolders()
+{
+    HomeFolder home;
+    // A usual home: ~/.local/share exists, readable by others, and stays so.
+    const QString share = home.path() + QStringLiteral("/.local/share");
+    QVERIFY(QDir().mkpath(share));
+    QVERIFY(QFile::setPermissions(share, QFileDevice::Permissions(0x7755)));
+    testsupport::AppFolder folder;
+    QCOMPARE(setupAppEnvironment(folder.path()), 0);
+    QCOMPARE(AppSysInit("marlo"), 0);
+    QCOMPARE(loadSysCfgValues(), 0);
+    const SysInfoPaths &p = sysInfoPaths();
+    QVERIFY(p.dbDir.startsWith(home.path()));
+    // An older run left one folder readable by others: it is tightened too.
+    QVERIFY(QDir().mkpath(p.backupDir));
+    QVERIFY(QFile::setPermissions(p.backupDir, QFileDevice::Permissions(0x7755)));
+
+    QVERIFY(createWorkingFolders());
+    const QString root = share + QStringLiteral("/marlo");
+    for (const QString &f : {root, p.downloadDir, p.dlAppDir, p.dlMediaDir, p.dlMediaVideoDir, p.dlMediaAudioDir,
+                             p.dlPicDir, p.dlOtherDir, p.tmpDir, p.screenshotDir, p.traceDir, p.backupDir,
+                             p.driverDir, p.contactIconsDir, p.dbDir}) {
+        QVERIFY2(QFileInfo(f).isDir(), qPrintable(f));
+        QVERIFY2(!(QFileInfo(f).permissions() & groupOrOther), qPrintable(f));
+    }
+    QCOMPARE(QFileInfo(share).permissions() & groupOrOther, QFileDevice::Permissions(0x0055));
+    // A second start finds everything in place.
+    QVERIFY(createWorkingFolders());
+}
+
+void AppEnvTest::folderThatCannotBeMadeFails()
+{
+    HomeFolder home;
+    testsupport::AppFolder folder;
+    QCOMPARE(setupAppEnvironment(folder.path()), 0);
+    QCOMPARE(AppSysInit("marlo"), 0);
+    QCOMPARE(loadSysCfgValues(), 0);
+    // A plain file where the database folder should go.
+    const QString data = home.path() + QStringLiteral("/.local/share/marlo");
+    QVERIFY(QDir().mkpath(data));
+    QFile blocker(sysInfoPaths().dbDir);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot create the folder .*/db$")));
+    QVERIFY(!createWorkingFolders());
+    QVERIFY(QFileInfo(sysInfoPaths().tmpDir).isDir());   // the others are made all the same
 }
 
 void AppEnvTest::systemFacts_data()

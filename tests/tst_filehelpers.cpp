@@ -29,6 +29,8 @@ private slots:
     void quotedValues();
     void safeNames_data();
     void safeNames();
+    void namesCappedInBytes_data();
+    void namesCappedInBytes();
     void emptyingFolders();
 
 private:
@@ -209,6 +211,8 @@ void FileHelpersTest::safeNames_data()
     QTest::newRow("hidden") << ".x" << "_x";
     QTest::newRow("control") << QString::fromUtf8("a\nb\x01") << "a_b_";
     QTest::newRow("chinese kept") << "小米 2S" << "小米 2S";
+    // A long CJK name fits the file system once a suffix is added (255 bytes).
+    QTest::newRow("long chinese") << QString(120, QChar(0x5c0f)) << QString(66, QChar(0x5c0f));
 }
 
 void FileHelpersTest::safeNames()
@@ -216,6 +220,40 @@ void FileHelpersTest::safeNames()
     QFETCH(QString, text);
     QFETCH(QString, name);
     QCOMPARE(safeFileName(text), name);
+    // With a caller's suffix the name is one the file system takes.
+    if (!name.isEmpty()) {
+        QFile file(sysInfoPaths().tmpDir + QLatin1Char('/') + name + QStringLiteral("_20240101000000.png"));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        file.remove();
+    }
+}
+
+void FileHelpersTest::namesCappedInBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("name");
+    const QString cjk120 = QString(120, QChar(0x5c0f));   // 小: three bytes each
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xB1");   // a surrogate pair, four bytes
+    QTest::newRow("short kept") << "Nexus 5" << 200 << "Nexus 5";
+    QTest::newRow("ascii at the limit") << QString(200, QLatin1Char('a')) << 200 << QString(200, QLatin1Char('a'));
+    QTest::newRow("ascii beyond") << QString(300, QLatin1Char('a')) << 200 << QString(200, QLatin1Char('a'));
+    QTest::newRow("cjk in bytes, not characters") << cjk120 << 200 << QString(66, QChar(0x5c0f));
+    QTest::newRow("cut before a three-byte character") << "ab" + cjk120 << 7 << "ab" + QString(1, QChar(0x5c0f));
+    QTest::newRow("pair kept whole") << "a" + emoji + "b" << 5 << "a" + emoji;
+    QTest::newRow("pair not split") << "abc" + emoji << 6 << "abc";
+    QTest::newRow("blank at the cut dropped") << "abcd efg" << 5 << "abcd";
+}
+
+void FileHelpersTest::namesCappedInBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, name);
+    const QString safe = safeFileName(text, maxBytes);
+    QCOMPARE(safe, name);
+    QVERIFY(safe.toUtf8().size() <= maxBytes);
+    QCOMPARE(QString::fromUtf8(safe.toUtf8()), safe);   // no lone surrogate
 }
 
 void FileHelpersTest::emptyingFolders()

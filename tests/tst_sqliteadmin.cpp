@@ -3,6 +3,8 @@
 #include "store/sqliteadmin.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -50,6 +52,8 @@ private slots:
     void failedOpens();
     void unknownMode();
     void stopKeepsTheGateWorking();
+    void stopEndsTheThreadAtOnce();
+    void writtenDatabaseIsOwnerOnly();
     void stress();
 
 private:
@@ -180,6 +184,45 @@ void SqliteAdminTest::stopKeepsTheGateWorking()
     DbConnection db(m_db, DbModeWrite);
     QVERIFY(db.isOpen());
     QVERIFY(db.exec("insert into t values (0, 0)"));
+}
+
+void SqliteAdminTest::stopEndsTheThreadAtOnce()
+{
+    // A gate of its own: the program's one keeps serving the other tests.
+    sqliteAdmin gate;
+    gate.start();
+    QTest::qWait(50);
+    QElapsedTimer timer;
+    timer.start();
+    gate.stop();
+    QVERIFY(gate.wait(QDeadlineTimer(5000)));
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void SqliteAdminTest::writtenDatabaseIsOwnerOnly()
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    // A new mirror (made by init) and an old one left readable by others, once written to.
+    QCOMPARE(QFile::permissions(m_db), ownerOnly);
+    QVERIFY(QFile::setPermissions(m_db, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    {
+        DbConnection reader(m_db, DbModeRead);
+        QVERIFY(reader.isOpen());
+    }
+    QVERIFY(QFile::permissions(m_db) & QFileDevice::ReadOther);   // a read changes nothing
+    {
+        DbConnection writer(m_db, DbModeWrite);
+        QVERIFY(writer.isOpen());
+        QVERIFY(writer.exec("begin immediate"));
+        QVERIFY(writer.exec("insert into t values (1, 1)"));
+        // The journal SQLite makes for the transaction takes the database's mode.
+        const QString journal = m_db + QStringLiteral("-journal");
+        QVERIFY(QFile::exists(journal));
+        QCOMPARE(QFile::permissions(journal), ownerOnly);
+        QVERIFY(writer.exec("commit"));
+    }
+    QCOMPARE(QFile::permissions(m_db), ownerOnly);
 }
 
 void SqliteAdminTest::stress()

@@ -296,7 +296,7 @@ void StartupProcessorsTest::commonInfoReachesTheHomePage()
     const QList<ScreenMessage> wallpaper = withCode(m_screens->notices, CommandCode::APP_UI_WALLPAPER_URL);
     QCOMPARE(wallpaper.size(), 1);
     QCOMPARE(wallpaper.first().data.first(),
-             QStringLiteral("platform=Android&brand=&model=Android Device&screen_width=720&screen_height=1280"
+             QStringLiteral("platform=Android&brand=&model=Android%20Device&screen_width=720&screen_height=1280"
                             "&android_apilevel=&android_screenlayout=2"));
     QCOMPARE(withCode(m_screens->answers, CommandCode::TRADE_PHONE_ANDROID_GET_COMMON_INFO).size(), 1);
     QCOMPARE(m_events.size(), 2);

@@ -72,6 +72,7 @@ private slots:
     void iconFileName_data();
     void iconFileName();
     void iconItems();
+    void iconThatCannotBeSavedIsSkipped();
     void iconOfOnePackage();
     void multiUpdateBody();
 
@@ -305,6 +306,10 @@ void StartupRepliesTest::iconFileName_data()
                                          << "SER1_GalaxyNexus_com.a_20260101120000.png";
     QTest::newRow("separators") << "192.168.1.5" << "a/b\\c" << "../x" << "192.168.1.5_abc___x_20260101120000.png";
     QTest::newRow("model is dots") << "S" << ".." << "p" << "S____p_20260101120000.png";
+    // 120 CJK characters (360 bytes) and a long package: the whole name is cut to 255 bytes.
+    QTest::newRow("long chinese model") << "SER1" << QString(120, QChar(0x5c0f)) << "com." + QString(300, 'a')
+                                        << "SER1_" + QString(66, QChar(0x5c0f)) + "_com." + QString(28, 'a')
+                                               + "_20260101120000.png";
 }
 
 void StartupRepliesTest::iconFileName()
@@ -315,6 +320,10 @@ void StartupRepliesTest::iconFileName()
     const QString path = appIconFilePath("/tmp/icons", serial, model, package, "20260101120000");
     QTEST(path.mid(QStringLiteral("/tmp/icons/").size()), "name");
     QCOMPARE(QFileInfo(path).absolutePath(), QStringLiteral("/tmp/icons"));
+    QVERIFY(QFileInfo(path).fileName().toUtf8().size() <= 255);
+    // The file system takes the name.
+    QTemporaryDir dir;
+    QVERIFY(writeIconFile(appIconFilePath(dir.path(), serial, model, package, "20260101120000"), "PNG"));
 }
 
 void StartupRepliesTest::iconItems()
@@ -341,6 +350,27 @@ void StartupRepliesTest::iconItems()
     // Map order: the header with the blank sorts first, so the plain header's bytes are written last.
     QCOMPARE(a.readAll(), QByteArray("PNG$#A"));
     QCOMPARE(RESTAAppQueryIcons().parseItem(R"({"packageName":"a","packageName":" b "}$)"), QStringLiteral("b"));
+}
+
+void StartupRepliesTest::iconThatCannotBeSavedIsSkipped()
+{
+    testsupport::PhoneTestEnv env;
+    selectPhone("SER1", "M");
+    // A folder stands where the second icon's file would go, for each second the parse may take.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 5; ++s) {
+        const QString time = now.addSecs(s).toString(QStringLiteral("yyyyMMddHHmmss"));
+        QVERIFY(QDir().mkpath(appIconFilePath(env.tmpDir(), "SER1", "M", "com.b", time) + "/x"));
+    }
+    QMap<QString, QByteArray> items;
+    items.insert(R"({"packageName":"com.a"}$)", QByteArray("A$"));
+    items.insert(R"({"packageName":"com.b"}$)", QByteArray("B$"));
+    items.insert(R"({"packageName":"com.c"}$)", QByteArray("C$"));
+    QMap<QString, QString> files;
+    RESTAAppQueryIcons().parse(items, files);
+    QCOMPARE(files.keys(), QStringList({"com.a", "com.c"}));
+    for (const QString &path : files)
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
 }
 
 void StartupRepliesTest::iconOfOnePackage()

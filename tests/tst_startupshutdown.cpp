@@ -1,6 +1,7 @@
 // Start-up and shutdown: the long-lived workers start and stop in their orders and are waited for,
 // the whole program runs to the tray's quit and returns 0 with every worker stopped.
 #include "app/appstartup.h"
+#include "app/core/appenv.h"
 #include "app/longlivedworkers.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
@@ -8,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMutex>
 #include <QThread>
@@ -87,6 +90,8 @@ private slots:
     void workersStartAndStopInTheirOrders();
     void aWorkerThatDoesNotStopIsReported();
     void runsToTheTrayQuitAndReturnsZero();
+    // Last: the program's workers are singletons that start once per process.
+    void realWorkersStopWithinASecond();
 
 private:
     std::vector<std::unique_ptr<FakeWorker>> m_workers;
@@ -165,6 +170,30 @@ void StartupShutdownTest::runsToTheTrayQuitAndReturnsZero()
             QVERIFY(m_workers[i]->isFinished());
     }
     QVERIFY(MARLO::existingInstance()->isVisible());  // its deletion is deferred past the loop
+
+    // A first run on this home made the data folders, the owner's alone.
+    for (const QString &f : {sysInfoPaths().dbDir, sysInfoPaths().tmpDir, sysInfoPaths().traceDir}) {
+        QVERIFY2(QFileInfo(f).isDir(), qPrintable(f));
+        QCOMPARE(QFileInfo(f).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+void StartupShutdownTest::realWorkersStopWithinASecond()
+{
+    testsupport::AppFolder folder;
+    QCOMPARE(setupAppEnvironment(folder.path()), 0);
+    QCOMPARE(AppSysInit("marlo"), 0);
+    QCOMPARE(loadSysCfgValues(), 0);
+    LongLivedWorkers::clear();
+    installLongLivedWorkers();
+    LongLivedWorkers::startAll();
+    QTest::qWait(300);   // every worker is in its idle wait
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(LongLivedWorkers::stopAll(5000), QStringList());
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
 }
 
 QTEST_MAIN(StartupShutdownTest)

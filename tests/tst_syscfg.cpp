@@ -40,6 +40,7 @@ private slots:
     void pathFromEnvironment();
     void intValues_data();
     void intValues();
+    void fileIsOwnerOnly();
 };
 
 void SysCfgTest::parseLine_data()
@@ -260,6 +261,26 @@ void SysCfgTest::intValues()
     out = -999;
     QCOMPARE(GetSysCfgInt("S", "G", "MISSING", out), 1321);
     QCOMPARE(out, -999);
+}
+
+void SysCfgTest::fileIsOwnerOnly()
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    // A file left readable by others (an older copy) is tightened when read...
+    const QString path = write("[SYSTEM]\n<SETTING>\nFTPPASSWORD = secret\n");
+    QVERIFY(QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QCOMPARE(ReadSysCfg(path), 0);
+    QCOMPARE(QFile::permissions(path), ownerOnly);
+
+    // ...and a rewrite, which replaces the file, makes it owner-only whatever the old one was.
+    QVERIFY(QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther));
+    QCOMPARE(SetSysCfgString("SYSTEM", "SETTING", "FTPPASSWORD", QStringLiteral("other")), 0);
+    QCOMPARE(WriteSysCfg(path), 0);
+    QCOMPARE(QFile::permissions(path), ownerOnly);
+    QCOMPARE(ReadSysCfg(path), 0);
+    QCOMPARE(value("SYSTEM", "SETTING", "FTPPASSWORD"), QStringLiteral("other"));
 }
 
 QTEST_GUILESS_MAIN(SysCfgTest)

@@ -42,10 +42,13 @@ QString iconFileFor(const QString &package)
 QString appIconFilePath(const QString &tmpDir, const QString &serial, const QString &model, const QString &package,
                         const QString &timeText)
 {
-    QString name = namePart(serial) + QLatin1Char('_') + namePart(model) + QLatin1Char('_') + namePart(package)
-                   + QLatin1Char('_') + timeText + QStringLiteral(".png");
-    name.remove(QLatin1Char(' '));
-    return tmpDir + QLatin1Char('/') + name;
+    QString stem = namePart(serial) + QLatin1Char('_') + namePart(model) + QLatin1Char('_') + namePart(package);
+    QString suffix = QLatin1Char('_') + timeText + QStringLiteral(".png");
+    stem.remove(QLatin1Char(' '));
+    suffix.remove(QLatin1Char(' '));
+    // Three long parts (a CJK model and package) must still make a name the file system takes.
+    const int maxNameBytes = 255;
+    return tmpDir + QLatin1Char('/') + leftUtf8Bytes(stem, maxNameBytes - suffix.toUtf8().size()) + suffix;
 }
 
 bool writeIconFile(const QString &path, const QByteArray &bytes)
@@ -101,8 +104,13 @@ void RESTAAppQueryIcons::parse(const QMap<QString, QByteArray> &items, QMap<QStr
     for (auto it = items.cbegin(); it != items.cend(); ++it) {
         const QString package = parseItem(it.key());
         const QString path = iconFileFor(package);
-        if (path.isEmpty() || !writeIconFile(path, unescapeIconBytes(it.value())))
+        if (path.isEmpty())
             return;
+        // An icon that cannot be saved is left out; the others still are.
+        if (!writeIconFile(path, unescapeIconBytes(it.value()))) {
+            AppTrace(1, __FILE__, __LINE__, 0, QStringLiteral("app icon not saved: ") + path);
+            continue;
+        }
         iconFiles.insert(package, path);
     }
 }

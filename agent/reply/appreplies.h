@@ -56,7 +56,7 @@ public:
 // The icon file of a package of the selected phone:
 //   <tmpDir>/<serial>_<model>_<package>_<yyyyMMddHHmmss>.png
 // Blanks are removed from the name, and serial, model and package are reduced to safe file-name
-// parts, so the file always lies directly in tmpDir.
+// parts, so the file always lies directly in tmpDir; the name is cut to 255 bytes in UTF-8.
 QString appIconFilePath(const QString &tmpDir, const QString &serial, const QString &model, const QString &package,
                         const QString &timeText);
 // Writes the bytes as the file (an existing one is replaced), creating the folder when missing.

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
@@ -16,18 +18,12 @@ QString absolutePackagePath(const QString &apkPath)
     return QFileInfo(apkPath).absoluteFilePath();
 }
 
-// An entry inside the package that stays inside the extraction folder.
-bool isConfinedEntry(const QString &entry)
+// One line of unzip's zipinfo listing: mode, version, system, size, type, method, date, time, name.
+const QRegularExpression &listingLine()
 {
-    if (entry.isEmpty() || entry.startsWith(QLatin1Char('/')) || entry.startsWith(QLatin1Char('-'))
-        || entry.contains(QLatin1Char('\\')) || entry.contains(QLatin1Char('\0')))
-        return false;
-    const QStringList parts = entry.split(QLatin1Char('/'));
-    for (const QString &part : parts) {
-        if (part == QLatin1String(".."))
-            return false;
-    }
-    return true;
+    static const QRegularExpression line(
+        QStringLiteral("^(\\S{7,10})\\s+\\S+\\s+\\S+\\s+(\\d+)\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+ (.*)$"));
+    return line;
 }
 
 } // namespace
@@ -82,19 +78,95 @@ STUDOWNLOAD readApkInfo(const QString &apkPath)
     return record;
 }
 
+bool isSafeApkEntryName(const QString &entry)
+{
+    if (entry.isEmpty() || entry.startsWith(QLatin1Char('-')) || entry.contains(QLatin1Char('\\')))
+        return false;
+    for (const QChar c : entry) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    const QStringList parts = entry.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;   // also the leading "/" of an absolute name and a trailing "/" of a folder
+    }
+    return true;
+}
+
+QString unzipLiteralPattern(const QString &entry)
+{
+    QString pattern;
+    pattern.reserve(entry.size() + 8);
+    for (const QChar c : entry) {
+        if (c == QLatin1Char('[') || c == QLatin1Char('*') || c == QLatin1Char('?'))
+            pattern += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
+bool readApkEntry(const QString &apkPath, const QString &entry, QByteArray *bytes, qint64 maxBytes)
+{
+    bytes->clear();
+    if (!isSafeApkEntryName(entry))
+        return false;
+    const QString package = absolutePackagePath(apkPath);
+    const QString pattern = unzipLiteralPattern(entry);
+
+    // The listing first: the entry must be there once, as a regular file of an acceptable size.
+    const ToolRun listing = runTool(unzipToolPath(), {QStringLiteral("-Z"), package, pattern});
+    if (!listing.succeeded())
+        return false;
+    int found = 0;
+    qint64 size = -1;
+    for (const QByteArray &line : listing.output.split('\n')) {
+        const QRegularExpressionMatch match = listingLine().match(QString::fromUtf8(line).remove(QLatin1Char('\r')));
+        if (!match.hasMatch() || match.captured(3) != entry)
+            continue;
+        ++found;
+        if (!match.captured(1).startsWith(QLatin1Char('-')))
+            return false;   // a symbolic link, a folder or anything else that is no plain file
+        size = match.captured(2).toLongLong();
+    }
+    if (found != 1 || size < 0 || size > maxBytes)
+        return false;
+
+    // Then its bytes, through unzip's standard output: nothing of the package reaches the disk by
+    // unzip's hand, so no name or link in it can place a file anywhere.
+    const ToolRun extraction = runTool(unzipToolPath(), {QStringLiteral("-p"), package, pattern});
+    if (!extraction.succeeded() || extraction.output.size() != size)
+        return false;
+    *bytes = extraction.output;
+    return true;
+}
+
 QString extractApkIcon(const QString &apkPath, const QString &iconEntry, const QString &packageName)
 {
-    const QString tmpDir = sysInfoPaths().tmpDir;
-    const bool confined = isConfinedEntry(iconEntry);
-    const QString extracted = tmpDir + QLatin1Char('/') + (confined ? iconEntry : QString());
-    const QString target = QFileInfo(extracted).absolutePath() + QLatin1Char('/') + safeFileName(packageName)
-                           + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
+    const QString tmpDir = QDir::cleanPath(sysInfoPaths().tmpDir);
+    const bool safe = isSafeApkEntryName(iconEntry);
+    const QString folder = safe ? QFileInfo(tmpDir + QLatin1Char('/') + iconEntry).absolutePath() : tmpDir;
+    const QString target = folder + QLatin1Char('/') + safeFileName(packageName) + QLatin1Char('_')
+                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
                            + QStringLiteral(".png");
-    if (!confined)
+    QByteArray icon;
+    if (!safe || !readApkEntry(apkPath, iconEntry, &icon))
         return target;
-    runTool(unzipToolPath(), {absolutePackagePath(apkPath), QStringLiteral("-X"), iconEntry, QStringLiteral("-d"),
-                              tmpDir + QLatin1Char('/')});
-    if (QFileInfo(extracted).isFile())
-        QFile::rename(extracted, target);
+    // The entry's folders are made below TMPDIR one by one; a link found on the way (someone put it
+    // there) is never followed, so nothing lands elsewhere.
+    QString at = QFileInfo(tmpDir).canonicalFilePath();
+    if (at.isEmpty())
+        return target;
+    const QStringList folders = iconEntry.split(QLatin1Char('/')).mid(0, iconEntry.count(QLatin1Char('/')));
+    for (const QString &part : folders) {
+        at += QLatin1Char('/') + part;
+        const QFileInfo info(at);
+        if (info.isSymLink() || (info.exists() && !info.isDir()) || (!info.exists() && !QDir().mkdir(at)))
+            return target;
+    }
+    QSaveFile file(target);
+    if (file.open(QIODevice::WriteOnly) && file.write(icon) == icon.size())
+        file.commit();
     return target;
 }

@@ -6,6 +6,7 @@
 #include "app/core/syscfg.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
@@ -219,14 +220,75 @@ int loadSysCfgValues()
     return 0;
 }
 
-void createWorkingFolders()
+namespace {
+
+constexpr QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Makes the folder and each missing folder above it, every one of them owner-only; an existing
+// folder is made owner-only when `tighten`.
+bool makePrivateFolder(const QString &folder, bool tighten)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    for (QString at = path; !QFileInfo::exists(at); at = QFileInfo(at).absolutePath()) {
+        missing.prepend(at);
+        if (QFileInfo(at).absolutePath() == at)
+            break;
+    }
+    for (const QString &at : qAsConst(missing)) {
+        if (!QDir().mkdir(at) && !QFileInfo(at).isDir())
+            return false;
+        QFile::setPermissions(at, ownerOnlyFolder);
+    }
+    if (!QFileInfo(path).isDir())
+        return false;
+    if (tighten && !missing.contains(path))
+        QFile::setPermissions(path, ownerOnlyFolder);
+    return true;
+}
+
+// The deepest folder that holds all the given ones, when it lies below the home folder; empty otherwise.
+QString commonDataRoot(const QStringList &folders)
+{
+    QStringList common;
+    bool first = true;
+    for (const QString &folder : folders) {
+        const QStringList parts = QDir::cleanPath(QDir(folder).absolutePath()).split(QLatin1Char('/'));
+        if (first) {
+            common = parts;
+            first = false;
+            continue;
+        }
+        int same = 0;
+        while (same < common.size() && same < parts.size() && common.at(same) == parts.at(same))
+            ++same;
+        common = common.mid(0, same);
+    }
+    const QString root = common.join(QLatin1Char('/'));
+    const QString home = QDir::cleanPath(QDir::homePath());
+    return root.startsWith(home + QLatin1Char('/')) ? root : QString();
+}
+
+} // namespace
+
+bool createWorkingFolders()
 {
     const SysInfoPaths &p = paths;
-    const QString folders[] = {p.downloadDir, p.dlAppDir, p.dlMediaDir, p.dlMediaVideoDir, p.dlMediaAudioDir,
-                               p.dlPicDir, p.dlOtherDir, p.tmpDir, p.screenshotDir, p.traceDir, p.backupDir,
-                               p.driverDir, p.contactIconsDir, p.dbDir};
-    for (const QString &folder : folders) {
-        if (!folder.isEmpty())
-            QDir().mkpath(folder);
+    QStringList folders;
+    for (const QString &folder : {p.downloadDir, p.dlAppDir, p.dlMediaDir, p.dlMediaVideoDir, p.dlMediaAudioDir,
+                                  p.dlPicDir, p.dlOtherDir, p.tmpDir, p.screenshotDir, p.traceDir, p.backupDir,
+                                  p.driverDir, p.contactIconsDir, p.dbDir}) {
+        if (!folder.trimmed().isEmpty())
+            folders << folder;
     }
+    bool ok = true;
+    const QString root = commonDataRoot(folders);
+    for (const QString &folder : QStringList(root) + folders) {
+        if (!folder.isEmpty() && !makePrivateFolder(folder, true)) {
+            qWarning("marlo: cannot create the folder %s", qPrintable(folder));
+            ok = false;
+        }
+    }
+    return ok;
 }

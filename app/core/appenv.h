@@ -88,5 +88,7 @@ int loadSysCfgValues();
 // Writes one trace line when the configured trace level admits it.
 void AppTrace(int level, const char *file, int line, int reserved, const QString &message);
 
-// Creates the working folders of SysInfoPaths that hold the user's data.
-void createWorkingFolders();
+// Creates the working folders of SysInfoPaths that hold the user's data, owner-only (0700): each
+// folder it makes on the way, each data folder, and the data folders' common root when that lies
+// below the home folder. False when a folder cannot be made.
+bool createWorkingFolders();

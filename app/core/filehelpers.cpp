@@ -154,7 +154,25 @@ void ensureDir(const QString &path)
         QDir().mkdir(path);
 }
 
-QString safeFileName(const QString &text)
+QString leftUtf8Bytes(const QString &text, int maxBytes)
+{
+    int bytes = 0;
+    int i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const ushort u = c.unicode();
+        // A lone surrogate counts as the three bytes of U+FFFD, at least what UTF-8 makes of it.
+        const int size = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        if (bytes + size > maxBytes)
+            break;
+        bytes += size;
+        i += pair ? 2 : 1;
+    }
+    return text.left(i);
+}
+
+QString safeFileName(const QString &text, int maxBytes)
 {
     QString out;
     out.reserve(text.size());
@@ -169,7 +187,7 @@ QString safeFileName(const QString &text)
     // Leading dots would make "." or ".." or a hidden file.
     for (int i = 0; i < out.size() && out.at(i) == QLatin1Char('.'); ++i)
         out[i] = QLatin1Char('_');
-    return out.left(120);
+    return leftUtf8Bytes(out, maxBytes).trimmed();
 }
 
 static QString cleanAbsolute(const QString &path)

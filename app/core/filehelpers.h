@@ -37,9 +37,14 @@ QStringList listBackupFiles();
 // Creates the folder (one level) when nothing exists at the path.
 void ensureDir(const QString &path);
 
+// The longest start of the text whose UTF-8 form has at most maxBytes bytes, cut between two
+// characters (never inside a surrogate pair).
+QString leftUtf8Bytes(const QString &text, int maxBytes);
+
 // A text from outside (a phone's model, a package name) made safe as one file-name component:
-// no separators, no control characters, no "." or ".." of its own.
-QString safeFileName(const QString &text);
+// no separators, no control characters, no "." or ".." of its own, and at most maxBytes bytes in
+// UTF-8, which leaves room below the file system's 255 for the callers' suffixes.
+QString safeFileName(const QString &text, int maxBytes = 200);
 
 // Deletes the files inside the folder and removes its emptied sub-folders. Refuses (false) an empty
 // path, "/", the home folder itself and any folder outside the configured data folders.

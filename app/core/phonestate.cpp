@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QUrl>
+
+#include <utility>
 
 namespace {
 // Also guards agentHost, so a reader gets either the old or the new address whole.
@@ -91,10 +94,20 @@ void updatePhoneCommonInfo(const std::function<void(PhoneCommonInfo &)> &change)
 
 QString phoneInfoQuery(const PhoneCommonInfo &info)
 {
-    return QStringLiteral("platform=") + info.platform + QStringLiteral("&brand=") + info.brand
-           + QStringLiteral("&model=") + info.model + QStringLiteral("&screen_width=") + info.screenWidth
-           + QStringLiteral("&screen_height=") + info.screenHeight + QStringLiteral("&android_apilevel=")
-           + info.apiLevel + QStringLiteral("&android_screenlayout=") + info.screenLayout;
+    // Every value is the phone's own text: percent-encoded, so that none adds a parameter or ends the query.
+    const std::pair<const char *, const QString *> fields[] = {
+        {"platform", &info.platform},         {"brand", &info.brand},
+        {"model", &info.model},               {"screen_width", &info.screenWidth},
+        {"screen_height", &info.screenHeight}, {"android_apilevel", &info.apiLevel},
+        {"android_screenlayout", &info.screenLayout}};
+    QString query;
+    for (const auto &field : fields) {
+        if (!query.isEmpty())
+            query += QLatin1Char('&');
+        query += QLatin1String(field.first) + QLatin1Char('=')
+                 + QString::fromLatin1(QUrl::toPercentEncoding(*field.second));
+    }
+    return query;
 }
 
 QString phoneFactsLine(const PhoneCommonInfo &info)

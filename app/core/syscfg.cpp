@@ -176,6 +176,10 @@ int ParseSysCfgLine(QByteArray &line)
     return SysCfgLineBlank; // not reached: the loop always meets the end
 }
 
+namespace {
+constexpr QFileDevice::Permissions privateFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+} // namespace
+
 int ReadSysCfg(const QString &givenPath)
 {
     QString path;
@@ -188,6 +192,11 @@ int ReadSysCfg(const QString &givenPath)
         std::fflush(stdout);
         return SysCfgOpenFailed;
     }
+    // The file holds credentials (FTPPASSWORD): a copy left readable by others is made owner-only
+    // (a read-only installation's file stays as it is).
+    if (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                              | QFileDevice::WriteOther))
+        file.setPermissions(privateFilePermissions);
 
     QMutexLocker lock(&tableMutex);
     table.clear();
@@ -266,8 +275,10 @@ int WriteSysCfg(const QString &givenPath)
         }
     }
 
+    // QSaveFile would give the new file the old one's mode: owner-only whatever that was.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFilePermissions)
+        || file.write(text) != text.size() || !file.commit()) {
         std::printf("open config file [%s] error!", QFile::encodeName(path).constData());
         std::fflush(stdout);
         return SysCfgOpenFailed;
