@@ -73,6 +73,11 @@ private slots:
 
 private:
     QList<Reply> repliesOf(int code) const;
+    // Back to the fixtures' routes, after a test added its own.
+    void restoreRoutes();
+    // Two requests of one code with the first answered late.
+    void sendTwoWithTheFirstSlow(int code, const QByteArray &slowMatch, const QStringList &first,
+                                 const QStringList &second);
     void selectPhone();
 
     testsupport::AppFolder m_folder;
@@ -124,6 +129,22 @@ QList<Reply> WebRequestsTest::repliesOf(int code) const
         if (reply.record.code == code)
             out << reply;
     return out;
+}
+
+void WebRequestsTest::restoreRoutes()
+{
+    m_web.clearRoutes();
+    QVERIFY(m_web.loadFixtures(testsupport::fixturePath(QStringLiteral("web"))) > 0);
+}
+
+void WebRequestsTest::sendTwoWithTheFirstSlow(int code, const QByteArray &slowMatch, const QStringList &first,
+                                              const QStringList &second)
+{
+    FakeWebRoute slow = FakeWebRoute::json("/pc/api", slowMatch, "{\"issucc\":\"1\",\"data\":[]}");
+    slow.delayMs = 300;
+    m_web.addRoute(slow);
+    m_window->requestData(code, first);
+    m_window->requestData(code, second);
 }
 
 void WebRequestsTest::selectPhone()
@@ -293,15 +314,11 @@ void WebRequestsTest::refusedArgumentsSendNothing()
 
 void WebRequestsTest::perRequestWorkersRunSideBySide()
 {
-    FakeWebRoute slow = FakeWebRoute::json("/pc/api", "\"id\":\"slow\"", "{\"issucc\":\"1\"}");
-    slow.delayMs = 300;
-    m_web.addRoute(slow);
     const qint64 first = httpRequestSeq.load();
-    m_window->requestData(TRADE_TARN_MARKET_DETAIL, {"slow", "all", "com.first"});
-    m_window->requestData(TRADE_TARN_MARKET_DETAIL, {"fast", "all", "com.second"});
+    sendTwoWithTheFirstSlow(TRADE_TARN_MARKET_DETAIL, "\"id\":\"slow\"", {"slow", "all", "com.first"},
+                            {"fast", "all", "com.second"});
     QTRY_COMPARE(m_replies.size(), 2);
-    m_web.clearRoutes();
-    QVERIFY(m_web.loadFixtures(testsupport::fixturePath(QStringLiteral("web"))) > 0);
+    restoreRoutes();
     // The quick one answers first; each reply keeps its own sequence and extra.
     QCOMPARE(m_replies.at(0).record.sequence, first + 1);
     QCOMPARE(m_replies.at(0).record.extra, QStringLiteral("com.second"));
@@ -311,20 +328,16 @@ void WebRequestsTest::perRequestWorkersRunSideBySide()
 
 void WebRequestsTest::longLivedRequestKeepsTheLatest()
 {
-    FakeWebRoute slow = FakeWebRoute::json("/pc/api", "\"request\":\"comment\"", "{\"issucc\":\"1\",\"data\":[]}");
-    slow.delayMs = 300;
-    m_web.addRoute(slow);
     const qint64 first = httpRequestSeq.load();
-    m_window->requestData(TRADE_TARN_MARKET_COMMENT, {"77", "w1", "0"});
-    m_window->requestData(TRADE_TARN_MARKET_COMMENT, {"77", "w1", "10"});
+    sendTwoWithTheFirstSlow(TRADE_TARN_MARKET_COMMENT, "\"request\":\"comment\"", {"77", "w1", "0"},
+                            {"77", "w1", "10"});
     QTRY_COMPARE(m_replies.size(), 1);
     QCOMPARE(m_replies.first().record.sequence, first + 1);
     QCOMPARE(m_replies.first().error, false);
     // Nothing more comes for the superseded one, even after the service answers it.
     QTest::qWait(500);
     QCOMPARE(m_replies.size(), 1);
-    m_web.clearRoutes();
-    QVERIFY(m_web.loadFixtures(testsupport::fixturePath(QStringLiteral("web"))) > 0);
+    restoreRoutes();
 }
 
 void WebRequestsTest::failures_data()
@@ -376,8 +389,7 @@ void WebRequestsTest::failures()
     QCOMPARE(m_replies.size(), 1);
 
     applyWebEndpoints(m_web.hostAndPort(), QString(), QString());
-    m_web.clearRoutes();
-    QVERIFY(m_web.loadFixtures(testsupport::fixturePath(QStringLiteral("web"))) > 0);
+    restoreRoutes();
     setCurrentDevice(CurrentDevice());
 }
 
@@ -435,8 +447,7 @@ void WebRequestsTest::connectReplyThatIsNoJson()
         return a.code == TRADE_TARN_MARKET_RECOMMEND && a.error;
     }));
     QCOMPARE(m_web.requests().size(), 1);
-    m_web.clearRoutes();
-    QVERIFY(m_web.loadFixtures(testsupport::fixturePath(QStringLiteral("web"))) > 0);
+    restoreRoutes();
 }
 
 void WebRequestsTest::multiUpdateWaitsForTheCookie()
