@@ -18,6 +18,9 @@
 #include "device/recognition.h"
 #include "device/winmessageproc.h"
 #include "device/winregisternotify.h"
+#include "market/hmanager.h"
+#include "market/marketweb.h"
+#include "market/tarncookie.h"
 #include "platform/usbdevices.h"
 #include "platform/winsysteminfo.h"
 #include "store/cdbquerythread.h"
@@ -90,6 +93,11 @@ void installShellSeams()
                 manager->refreshDevices();
         };
 
+    // Web requests: the facade, the request builders and the market's cookie, all in this thread.
+    HManager *web = installMarketWeb();
+    if (!seams.webRequests)
+        seams.webRequests = [web]() -> WebRequestSink * { return web; };
+
     // Each subsystem sets its entries of shellSeams() here as it lands (see app/shellseams.h):
     //   web services: sendUserInfo, uploadDownCountLog, sendFeedback, startSelfUpdate;
     //   settings and association: saveSettings, restoreDefaultSettings, apkAssociationInPlace,
@@ -102,6 +110,14 @@ void installShellSeams()
     installStoreDatabaseHooks();
     // The bulk channel's table pulls and start-up pages reach their processors.
     installBulkProcessors();
+}
+
+void connectMarketWeb(MARLO *window)
+{
+    QObject::connect(HManager::instance(), &HManager::signalRecieveMsg, window, &MARLO::slotHMRecive);
+    TarnChangeHttpCookie *cookie = TarnChangeHttpCookie::instance();
+    QObject::connect(cookie, &TarnChangeHttpCookie::signalGetCookie, window, &MARLO::slotGetCookieFinished);
+    QObject::connect(window, &MARLO::signalChangeCookie, cookie, &TarnChangeHttpCookie::slotChangeCookie);
 }
 
 void installLongLivedWorkers()
@@ -144,6 +160,7 @@ MARLO *startMarlo()
     }
     if (shellSeams().connectDeviceManager)
         shellSeams().connectDeviceManager(window);
+    connectMarketWeb(window);
 
     window->slotUiShow();
     window->show();

@@ -11,6 +11,9 @@ class MARLO;
 void installShellSeams();
 void installLongLivedWorkers();
 
+// The web facade's replies and the market cookie's signals to the window and back.
+void connectMarketWeb(MARLO *window);
+
 // The steps before the event loop, from the QML types to the initial device check; returns the
 // shown main window.
 MARLO *startMarlo();

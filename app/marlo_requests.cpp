@@ -47,11 +47,16 @@ const QList<int> &MARLO::agentSenderCodes()
 
 const QList<int> &MARLO::webSenderCodes()
 {
-    static const QList<int> codes{TRADE_TARN_MARKET_DETAIL,          TRADE_TARN_MARKET_SINGLE_UPDATE,
-                                  TRADE_TARN_MARKET_MULTI_UPDATE,    TRADE_TARN_MARKET_GUESS_FAV,
-                                  TRADE_TARN_MARKET_RECOMMEND,       TRADE_LOVEBIZHI_MARKET_RECOMMEND,
-                                  TRADE_BACKEND_UNKNOWN_DEVICE_COMMIT, TRADE_BACKEND_DRIVER_SEARCH,
-                                  TRADE_BACKEND_DEVICE_INFO_COLLECT};
+    static const QList<int> codes{TRADE_TARN_MARKET_DRIVERS,          TRADE_TARN_MARKET_DETAIL,
+                                  TRADE_TARN_MARKET_SINGLE_UPDATE,    TRADE_TARN_MARKET_MULTI_UPDATE,
+                                  TRADE_TARN_MARKET_GUESS_FAV,        TRADE_TARN_MARKET_COMMENT,
+                                  TRADE_TARN_MARKET_COMMIT_COMMENT,   TRADE_TARN_MARKET_SEARCH_SOFT,
+                                  TRADE_TARN_MARKET_MOB_DEVICE_INFO,  TRADE_TARN_MARKET_COMMIT_COMMENT_REPLY,
+                                  TRADE_TARN_MARKET_COMMENT_REPLY,    TRADE_TARN_MARKET_RECOMMEND,
+                                  TRADE_LOVEBIZHI_MARKET_RECOMMEND,   TRADE_BACKEND_PHONE_TYPE_SEARCH,
+                                  TRADE_BACKEND_UNKNOWN_DEVICE_COMMIT, TRADE_BACKEND_PHONE_PICTURE_SEARCH,
+                                  TRADE_BACKEND_DRIVER_SEARCH,        TRADE_BACKEND_DEVICE_INFO_COLLECT,
+                                  TRADE_BACKEND_CP_MARKET};
     return codes;
 }
 
@@ -95,7 +100,11 @@ void MARLO::sendWebCommand(int code, const QStringList &args)
     case TRADE_BACKEND_UNKNOWN_DEVICE_COMMIT: s.sendBackendUnknownDeviceCommit(web, args); break;
     case TRADE_BACKEND_DRIVER_SEARCH: s.sendBackendDriverSearch(web, args); break;
     case TRADE_BACKEND_DEVICE_INFO_COLLECT: s.sendBackendDeviceInfoCollect(web, args); break;
-    default: break;
+    default:
+        // The other web codes go through their registered builders the same way.
+        if (const WebRequestBuilder build = webRequestBuilder(code); web && build)
+            web->send(build(args));
+        break;
     }
 }
 

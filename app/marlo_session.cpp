@@ -19,6 +19,7 @@
 #include "store/processors/abstractdatamanager.h"
 #include "store/processors/abstractdatamanagerfactory.h"
 #include "store/processors/startuphandlers.h"
+#include "store/processors/startupseams.h"
 #include "store/sqlfile.h"
 
 #include <QFile>
@@ -328,6 +329,9 @@ void MARLO::slotHMRecive(bool error, STUHTTPRES reply)
     case TRADE_TARN_MARKET_RECOMMEND:
     case TRADE_TARN_MARKET_MULTI_UPDATE: {
         if (!hasCurrentDevice())
+            break;
+        // Update information is not applied while app moves are queued.
+        if (reply.code == TRADE_TARN_MARKET_MULTI_UPDATE && startupSessionHooks().appMovesPending())
             break;
         AbstractDataManager *processor = AbstractDataManagerFactory::createHttpDataManager(error, reply);
         if (!processor)

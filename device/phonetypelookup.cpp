@@ -1,16 +1,13 @@
 #include "device/phonetypelookup.h"
 
 #include "app/core/constants.h"
+#include "app/core/webexchange.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 
 PhoneTypeLookup::~PhoneTypeLookup() = default;
 
@@ -36,28 +33,22 @@ QByteArray phoneTypeLookupBody(const QStringList &keys)
 HttpPhoneTypeLookup::HttpPhoneTypeLookup(const QUrl &url, int timeoutMs) : m_url(url), m_timeoutMs(timeoutMs)
 {
     if (m_url.isEmpty())
-        m_url = QUrl(QStringLiteral("http://") + backendHost + backendClientPath);
+        m_url = webTarget(backendHost, backendClientPath);
 }
 
 QString HttpPhoneTypeLookup::post(const QStringList &keys)
 {
-    QNetworkAccessManager network;
-    QNetworkRequest request(m_url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = network.post(request, phoneTypeLookupBody(keys));
+    WebExchange exchange;
     QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(m_timeoutMs);
-    loop.exec();
     QString text;
-    if (reply->isFinished() && reply->error() == QNetworkReply::NoError)
-        text = QString::fromUtf8(reply->readAll());
-    else
-        reply->abort();
-    delete reply;
+    QObject::connect(&exchange, &WebExchange::finished, &loop, [&](bool error, const QByteArray &body) {
+        if (!error)
+            text = QString::fromUtf8(body);
+        loop.quit();
+    });
+    exchange.post(m_url, {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")}},
+                  phoneTypeLookupBody(keys), m_timeoutMs);
+    loop.exec();
     return text;
 }
 

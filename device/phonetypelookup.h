@@ -23,12 +23,13 @@ public:
 // The request body for the keys; empty when the first key holds no "#".
 QByteArray phoneTypeLookupBody(const QStringList &keys);
 
-// Posts to the backend with a time limit, waiting in a local event loop meanwhile.
+// Posts to the backend with the web requests' transfer limit, waiting in a local event loop meanwhile.
 class HttpPhoneTypeLookup : public PhoneTypeLookup
 {
 public:
-    // An empty URL means "http://" + the backend host + "/pc/api/pcClient".
-    explicit HttpPhoneTypeLookup(const QUrl &url = QUrl(), int timeoutMs = 10000);
+    // An empty URL means "http://" + the backend host + "/pc/api/pcClient"; a limit of 0 or less
+    // means the web requests' transfer limit (WEBTIMEOUT).
+    explicit HttpPhoneTypeLookup(const QUrl &url = QUrl(), int timeoutMs = 0);
     QString post(const QStringList &keys) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "app/core/commandcode.h"
 #include "store/processors/abstractdatamanager.h"
 #include "store/processors/mediaprocessors.h"
+#include "store/processors/webprocessors.h"
 
 namespace {
 QPointer<AbstractDataManager> lastProcessor;   // GUI thread only
@@ -41,7 +42,9 @@ const AbstractDataManagerFactory::WebTable &AbstractDataManagerFactory::webTable
 {
     // One row per web reply that has a processor, e.g.
     // {CommandCode::TRADE_TARN_MARKET_MULTI_UPDATE, &makeWeb<ProcessAndroidUpdateInfo>}.
-    static const WebTable table{};
+    static const WebTable table{
+        {CommandCode::TRADE_TARN_MARKET_RECOMMEND, &makeWeb<ProcessAndroidAppRecommend>},
+    };
     return table;
 }
 

@@ -1,0 +1,16 @@
+// Processors of the partner market's replies that the home page reads.
+#pragma once
+
+#include "store/processors/abstractdatamanager.h"
+
+// 20012: the home page's recommendations; the reply body goes to the screens as received (UTF-8),
+// with the exchange's error flag, so a failed exchange shows as a failure.
+class ProcessAndroidAppRecommend : public AbstractDataManager
+{
+    Q_OBJECT
+public:
+    using AbstractDataManager::AbstractDataManager;
+
+protected:
+    void process() override;
+};
