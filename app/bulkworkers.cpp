@@ -4,6 +4,7 @@
 #include "agent/request/crecvphonedata.h"
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/initloadtasks.h"
+#include "agent/request/transferlimits.h"
 #include "app/businessmonitor.h"
 #include "app/longlivedworkers.h"
 
@@ -50,7 +51,11 @@ void installBulkChannelWorkers()
     installOnce(LongLivedWorkers::RecvPhoneData, receive);
 
     LongLivedWorkers::Hooks request;
-    request.start = [] { CRequestPhoneDataManager::instance()->start(QThread::InheritPriority); };
+    request.start = [] {
+        // The configuration is read by now: the limits of every agent exchange come from it.
+        loadTransferLimits();
+        CRequestPhoneDataManager::instance()->start(QThread::InheritPriority);
+    };
     request.stop = [] { CRequestPhoneDataManager::instance()->stop(); };
     request.wait = [](int msecs) { return CRequestPhoneDataManager::instance()->waitAll(msecs); };
     installOnce(LongLivedWorkers::RequestPhoneData, request);

@@ -71,6 +71,8 @@ private slots:
     void failedConnections_data();
     void failedConnections();
     void silentAgentHitsTheLimit();
+    void endlessOrTricklingAgentHitsItsLimit_data();
+    void endlessOrTricklingAgentHitsItsLimit();
     void stepwiseErrorSendsNoData_data();
     void stepwiseErrorSendsNoData();
     void contactTextArrivesExactly_data();
@@ -339,6 +341,54 @@ void AgentRequestsTest::silentAgentHitsTheLimit()
     QVERIFY(m_spy->wait(3000));
     QVERIFY(waitIdle());
     QCOMPARE(m_spy->first().at(0).toBool(), true);
+    QVERIFY(!agentBusy);
+}
+
+void AgentRequestsTest::endlessOrTricklingAgentHitsItsLimit_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("singleFlight");
+    for (bool singleFlight : {false, true}) {
+        const char *style = singleFlight ? "single-flight" : "event loop";
+        QTest::addRow("%s, endless", style) << "endless" << singleFlight;
+        QTest::addRow("%s, trickling", style) << "trickle" << singleFlight;
+    }
+}
+
+// The silence limit never fires on these agents: the reply's size limit ends the endless one, the
+// exchange's overall limit the trickling one; either way an error, and the agent is free again.
+void AgentRequestsTest::endlessOrTricklingAgentHitsItsLimit()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, singleFlight);
+    AgentTimeLimits limits = m_limits;
+    limits.replyIdleMs = 60000;
+    limits.exchangeMs = 400;
+    limits.replyMaxBytes = 1 << 20;
+    if (how == QLatin1String("endless"))
+        limits.exchangeMs = 60000;   // only the size limit may end it
+    setAgentTimeLimits(limits);
+
+    const QString command = singleFlight ? QStringLiteral("new_initSdcard") : QStringLiteral("setRingtone");
+    if (how == QLatin1String("endless")) {
+        m_agent.endless(command);
+    } else {
+        // A reply that would take a minute at a byte every 30 ms.
+        m_agent.answer(command, FakeAgentReply::message("{\"state\":\"success\",\"pad\":\"" + QByteArray(2000, 'p') + "\"}"));
+        m_agent.trickle(command, 30);
+    }
+    if (singleFlight)
+        m_sender.sendInitSdcard(m_manager);
+    else
+        m_sender.sendSetRingTone(m_manager, {"/a.mp3"});
+    QVERIFY(m_spy->wait(10000));
+    QVERIFY(waitIdle());
+    QCOMPARE(m_spy->count(), 1);
+    QCOMPARE(m_spy->first().at(0).toBool(), true);
+    const STUSKTRES result = m_spy->first().at(1).value<STUSKTRES>();
+    QVERIFY(!result.reply.endsWith("\"}$"));   // never taken for a complete reply
+    if (how == QLatin1String("endless"))
+        QVERIFY(result.reply.isEmpty());         // what it sent is not kept
     QVERIFY(!agentBusy);
 }
 

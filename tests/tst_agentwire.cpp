@@ -4,6 +4,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(AgentReplyCheck::Outcome)
+Q_DECLARE_METATYPE(AgentMessageFramer::AppendResult)
 
 class AgentWireTest : public QObject
 {
@@ -19,11 +20,26 @@ private slots:
     void framer_data();
     void framer();
     void framerDropsOnError();
+    void framerFindsAnErrorCutAnywhere();
+    void framerLimit_data();
+    void framerLimit();
+    void replyCheckSizeLimit_data();
+    void replyCheckSizeLimit();
     void escapeBytes_data();
     void escapeBytes();
 };
 
 using Chunks = QList<QByteArray>;
+
+namespace {
+Chunks repeated(int times, const QByteArray &chunk)
+{
+    Chunks chunks;
+    for (int i = 0; i < times; ++i)
+        chunks << chunk;
+    return chunks;
+}
+} // namespace
 
 void AgentWireTest::replyCheck_data()
 {
@@ -181,7 +197,7 @@ void AgentWireTest::framer()
     AgentMessageFramer framer;
     Chunks got;
     for (const QByteArray &read : reads) {
-        QVERIFY(framer.append(read));
+        QCOMPARE(framer.append(read), AgentMessageFramer::Appended);
         got += framer.takeMessages();
     }
     QCOMPARE(got, messages);
@@ -192,16 +208,116 @@ void AgentWireTest::framerDropsOnError()
 {
     // An error marker anywhere in the buffered text throws the whole buffer away.
     AgentMessageFramer framer;
-    QVERIFY(framer.append("{\"flag\":7"));
-    QVERIFY(!framer.append("}{\"error\":\"Exception: x\"}$"));
+    QCOMPARE(framer.append("{\"flag\":7"), AgentMessageFramer::Appended);
+    QCOMPARE(framer.append("}{\"error\":\"Exception: x\"}$"), AgentMessageFramer::AgentError);
     QVERIFY(framer.pending().isEmpty());
     QVERIFY(framer.takeMessages().isEmpty());
 
     AgentMessageFramer split;
-    QVERIFY(split.append("{\"state\":\"er"));
-    QVERIFY(!split.append("ror\"}$"));
+    QCOMPARE(split.append("{\"state\":\"er"), AgentMessageFramer::Appended);
+    QCOMPARE(split.append("ror\"}$"), AgentMessageFramer::AgentError);
     QVERIFY(split.pending().isEmpty());
     QVERIFY(split.takeMessages().isEmpty());
+}
+
+// Each append looks at its own bytes and the few before them: a marker is still found wherever
+// the reads cut it, also behind a long unframed run and behind messages not taken yet.
+void AgentWireTest::framerFindsAnErrorCutAnywhere()
+{
+    // Each as much as makes it an error.
+    const QList<QByteArray> markers{"{\"state\":\"error\"}$", "{\"error\":\"Exception:"};
+    for (const QByteArray &marker : markers) {
+        for (const QByteArray &before : {QByteArray(), QByteArray(5000, 'a'), QByteArray("{\"flag\":1}$zz")}) {
+            for (int cut = 1; cut < marker.size(); ++cut) {
+                AgentMessageFramer framer;
+                QCOMPARE(framer.append(before + marker.left(cut)), AgentMessageFramer::Appended);
+                QCOMPARE(framer.append(marker.mid(cut)), AgentMessageFramer::AgentError);
+                QVERIFY(framer.pending().isEmpty());
+                QVERIFY(framer.takeMessages().isEmpty());
+            }
+        }
+    }
+}
+
+void AgentWireTest::framerLimit_data()
+{
+    QTest::addColumn<Chunks>("reads");
+    QTest::addColumn<qint64>("maxUnframed");
+    QTest::addColumn<AgentMessageFramer::AppendResult>("last");
+    QTest::addColumn<Chunks>("messages");
+
+    const QByteArray message = "{\"flag\":7,\"pad\":\"" + QByteArray(40, 'p') + "\"}$";
+    QTest::newRow("whole messages never count") << Chunks{message + message, message, message} << qint64(16)
+                                                << AgentMessageFramer::Appended
+                                                << Chunks{message, message, message, message};
+    QTest::newRow("unframed up to the limit") << Chunks{message + QByteArray(10, 'x'), QByteArray(6, 'x')} << qint64(16)
+                                              << AgentMessageFramer::Appended << Chunks{message};
+    QTest::newRow("one byte beyond") << Chunks{message + QByteArray(10, 'x'), QByteArray(7, 'x')} << qint64(16)
+                                     << AgentMessageFramer::Overflow << Chunks();
+    QTest::newRow("endless in small reads") << repeated(64, QByteArray(1024, 'a')) << qint64(32 * 1024)
+                                            << AgentMessageFramer::Overflow << Chunks();
+    QTest::newRow("no limit") << repeated(64, QByteArray(1024, 'a')) << qint64(0) << AgentMessageFramer::Appended
+                              << Chunks();
+}
+
+// Messages are taken only at the end, so the framer holds whole messages and an unframed rest at once.
+void AgentWireTest::framerLimit()
+{
+    QFETCH(Chunks, reads);
+    QFETCH(qint64, maxUnframed);
+    QFETCH(AgentMessageFramer::AppendResult, last);
+    QFETCH(Chunks, messages);
+
+    AgentMessageFramer framer;
+    AgentMessageFramer::AppendResult result = AgentMessageFramer::Appended;
+    for (const QByteArray &read : reads) {
+        result = framer.append(read, maxUnframed);
+        if (result != AgentMessageFramer::Appended)
+            break;
+    }
+    QCOMPARE(result, last);
+    QCOMPARE(framer.takeMessages(), messages);
+    if (result == AgentMessageFramer::Overflow)
+        QVERIFY(framer.pending().isEmpty());
+    else if (maxUnframed > 0)
+        QVERIFY(framer.pending().size() <= maxUnframed);
+}
+
+void AgentWireTest::replyCheckSizeLimit_data()
+{
+    QTest::addColumn<Chunks>("chunks");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<AgentReplyCheck::Outcome>("outcome");
+
+    QTest::newRow("endless reply") << repeated(32, QByteArray(64 * 1024, 'a')) << qint64(1 << 20)
+                                   << AgentReplyCheck::TooLarge;
+    // 1011 bytes in all.
+    QTest::newRow("complete at the limit") << Chunks{"[{\"a\":\"" + QByteArray(1000, 'x'), "\"}]$"} << qint64(1011)
+                                           << AgentReplyCheck::Complete;
+    QTest::newRow("complete one byte beyond") << Chunks{"[{\"a\":\"" + QByteArray(1000, 'x'), "\"}]$"} << qint64(1010)
+                                              << AgentReplyCheck::TooLarge;
+    QTest::newRow("an error that crosses the limit stays an error")
+        << Chunks{QByteArray(90, 'a') + "{\"state\":\"error\"}$"} << qint64(100) << AgentReplyCheck::Failed;
+}
+
+void AgentWireTest::replyCheckSizeLimit()
+{
+    QFETCH(Chunks, chunks);
+    QFETCH(qint64, maxBytes);
+    QFETCH(AgentReplyCheck::Outcome, outcome);
+
+    for (bool watchReady : {false, true}) {
+        AgentReplyCheck check(watchReady, maxBytes);
+        AgentReplyCheck::Outcome last = AgentReplyCheck::More;
+        for (const QByteArray &chunk : chunks) {
+            last = check.feed(chunk);
+            if (last != AgentReplyCheck::More)
+                break;
+        }
+        QCOMPARE(last, outcome);
+        if (outcome == AgentReplyCheck::TooLarge)
+            QVERIFY(check.reply().isEmpty());   // nothing of it is held any more
+    }
 }
 
 void AgentWireTest::escapeBytes_data()

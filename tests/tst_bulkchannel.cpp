@@ -16,10 +16,10 @@
 #include "app/core/uinotifier.h"
 #include "bulktestsupport.h"
 #include "fakes/fakeagent.h"
+#include "screenlistener.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QtTest>
 
 using namespace CommandCode;
@@ -97,16 +97,14 @@ public:
 };
 
 // Waits for the end of the loads; on a time-out says what is still awaited.
-bool waitForAllFinished(QSignalSpy &ui, int timeoutMs)
+bool waitForAllFinished(const testsupport::ScreenListener &ui, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
-        for (const QList<QVariant> &signal : ui) {
-            if (signal.at(1).toInt() == TRADE_VL_RESPONSE_ALL_FINISH)
-                return true;
-        }
-        QTest::qWait(5);
+        if (!testsupport::withCode(ui.answers, TRADE_VL_RESPONSE_ALL_FINISH).isEmpty())
+            return true;
+        QTest::qWait(5);   // the listener's queued appends run here
     }
     for (int page : StartupLoadTable::pageOrder()) {
         for (int code : BusinessMonitor::instance()->pendingCodes(page))
@@ -143,6 +141,7 @@ private slots:
     void pushedMessagesInOrder();
     void lateItemOfThePreviousPhoneCountsForNothing();
     void appIconsInLockStep();
+    void endlessPhotoIsCutAtTheItemLimit();
 
 private:
     FakePhoneAgent m_agent;
@@ -190,6 +189,7 @@ void BulkChannelTest::initTestCase()
 
 void BulkChannelTest::init()
 {
+    setBulkPacing(m_pacing);
     BusinessMonitor::instance()->reset();
     CRequestPhoneDataManager::instance()->clearAbortFlags();
     m_agent.clearScripts();
@@ -219,36 +219,54 @@ void BulkChannelTest::cleanupTestCase()
 void BulkChannelTest::startupLoadsCompleteEveryPage_data()
 {
     QTest::addColumn<QString>("failing");   // the command the agent fails, if any
+    QTest::addColumn<QString>("fault");     // "answer" (then close), "endless" or "trickle"
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<int>("failedPage");
     QTest::addColumn<int>("failedCode");
-    QTest::newRow("every request answered") << QString() << QByteArray() << 0 << 0;
-    QTest::newRow("the battery query fails") << "battery_query" << QByteArray(R"({"state":"error"}$)")
+    QTest::newRow("every request answered") << QString() << QString() << QByteArray() << 0 << 0;
+    QTest::newRow("the battery query fails") << "battery_query" << "answer" << QByteArray(R"({"state":"error"}$)")
                                              << int(TRADE_VL_REQUEST_MAINUI) << int(TRADE_PHONE_ANDROID_BATTERY_QUERY);
-    QTest::newRow("a phone without apps") << "app_query" << QByteArray(R"({"total":0}$)")
+    QTest::newRow("a phone without apps") << "app_query" << "answer" << QByteArray(R"({"total":0}$)")
                                           << int(TRADE_VL_REQUEST_SOFT) << int(TRADE_PHONE_ANDROID_APP_QUERY);
-    QTest::newRow("the agent drops the sms table") << "new_getSms" << QByteArray(R"([{"_id":"1"}])")
+    QTest::newRow("the agent drops the sms table") << "new_getSms" << "answer" << QByteArray(R"([{"_id":"1"}])")
                                                    << int(TRADE_VL_REQUEST_MESSAGE) << int(TRADE_PHONE_ANDROID_GET_SMS);
+    // Without limits these hold the page (and the sender) until the page limit.
+    QTest::newRow("the sms table never ends") << "new_getSms" << "endless" << QByteArray()
+                                              << int(TRADE_VL_REQUEST_MESSAGE) << int(TRADE_PHONE_ANDROID_GET_SMS);
+    QTest::newRow("the battery reply never ends") << "battery_query" << "endless" << QByteArray()
+                                                  << int(TRADE_VL_REQUEST_MAINUI) << int(TRADE_PHONE_ANDROID_BATTERY_QUERY);
+    QTest::newRow("the sms table trickles") << "new_getSms" << "trickle" << QByteArray()
+                                            << int(TRADE_VL_REQUEST_MESSAGE) << int(TRADE_PHONE_ANDROID_GET_SMS);
 }
 
 void BulkChannelTest::startupLoadsCompleteEveryPage()
 {
     QFETCH(QString, failing);
+    QFETCH(QString, fault);
     QFETCH(QByteArray, answer);
     QFETCH(int, failedPage);
     QFETCH(int, failedCode);
-    if (!failing.isEmpty())
+    BulkPacing pacing = m_pacing;
+    // Limits far below the test's time-outs, far above what the good replies need.
+    pacing.replyMaxBytes = 1 << 20;
+    pacing.exchangeMs = 1500;
+    setBulkPacing(pacing);
+    if (fault == QLatin1String("answer"))
         m_agent.answer(failing, FakeAgentReply::raw(answer).thenClose());
+    else if (fault == QLatin1String("endless"))
+        m_agent.endless(failing);
+    else if (fault == QLatin1String("trickle"))
+        m_agent.trickle(failing, 40);   // a byte every 40 ms: never silent for long, never done
     ftpReady = false;
     longConnectionOn = false;
-    QSignalSpy ui(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    testsupport::ScreenListener ui;
 
     BusinessMonitor::instance()->startLoads();
     QVERIFY(waitForAllFinished(ui, 15000));
 
     QList<int> codes;
-    for (const QList<QVariant> &signal : ui)
-        codes << signal.at(1).toInt();
+    for (const testsupport::ScreenMessage &message : qAsConst(ui.answers))
+        codes << message.code;
     QCOMPARE(codes, (QList<int>{TRADE_VL_RESPONSE_ALL_INIT, TRADE_VL_REQUEST_MAINUI, TRADE_VL_REQUEST_MAINUI,
                                 TRADE_VL_REQUEST_MAINUI, TRADE_VL_REQUEST_MAINUI, TRADE_VL_REQUEST_MAINUI,
                                 TRADE_VL_RESPONSE_PICTURE, TRADE_VL_RESPONSE_ALL_FINISH}));
@@ -291,10 +309,10 @@ void BulkChannelTest::startupLoadsCompleteEveryPage()
 void BulkChannelTest::refusedBuildIsReported()
 {
     // A report on an empty table changes nothing and tells the UI nothing.
-    QSignalSpy ui(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    testsupport::ScreenListener ui;
     BusinessMonitor::instance()->delTask(TRADE_PHONE_ANDROID_GET_COMMON_INFO);
     QTest::qWait(20);
-    QVERIFY(ui.isEmpty());
+    QVERIFY(ui.answers.isEmpty());
 
     initContactTask *photoLoader = BusinessMonitor::instance()->contactTask();
     QVERIFY(photoLoader);   // made when the first loads' contact page ended
@@ -453,6 +471,27 @@ void BulkChannelTest::appIconsInLockStep()
     QCOMPARE(icons.at(1).item.data, QByteArray(R"({"packageName":"com.b","versionCode":"2"}$)"));
     QCOMPARE(icons.at(1).item.reply, QByteArray("PNGB$"));
     QCOMPARE(m_agent.messagesFor(QString()).size(), 4);   // the go-aheads, one per header and icon
+}
+
+void BulkChannelTest::endlessPhotoIsCutAtTheItemLimit()
+{
+    // A photo that never ends: the sender gives it up at the item limit, long before the reply
+    // limit or the exchange limit, and each id still gets its (empty) item so the count reaches zero.
+    BulkPacing pacing = m_pacing;
+    pacing.itemMaxBytes = 256 * 1024;
+    setBulkPacing(pacing);
+    m_agent.endless(QStringLiteral("contact_photos"));
+    initContactTask task([](QStringList *ids) { *ids = QStringList{"7", "9"}; return true; });
+    task.start();
+    QVERIFY(task.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_CONTACT_PHOTOS).size(), 2, 5000);
+    QStringList ids;
+    for (const Handled &photo : handled(TRADE_PHONE_ANDROID_CONTACT_PHOTOS)) {
+        QVERIFY(photo.item.reply.isEmpty());
+        ids << photo.item.text;
+    }
+    ids.sort();
+    QCOMPARE(ids, (QStringList{"7", "9"}));
 }
 
 QTEST_MAIN(BulkChannelTest)

@@ -82,6 +82,9 @@ private slots:
     void appIcons();
     void itemStreams_data();
     void itemStreams();
+    void appListWithoutCount();
+    void unfinishedItemIsCounted_data();
+    void unfinishedItemIsCounted();
 };
 
 void BulkStreamTest::handOff_data()
@@ -233,6 +236,61 @@ void BulkStreamTest::itemStreams()
             QCOMPARE(run.items.at(i).text, args.at(i));
             QCOMPARE(run.items.at(i).args, args.mid(i + 1));
         }
+    }
+}
+
+void BulkStreamTest::appListWithoutCount()
+{
+    // An agent that sends its list at once: complete at the list's end, however the reads cut it.
+    const QByteArray list = R"([{"p":"a"},{"p":"b"}]$)";
+    for (const QByteArray &stream : {list, list + R"({"state":"done"}$)"}) {
+        for (const QList<QByteArray> &reads : cuts(stream)) {
+            const Run run = feed(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY, reads);
+            QCOMPARE(run.outcome, int(BulkComplete));
+            QVERIFY(run.result.reply.startsWith(list));   // what followed in the same read may stay
+            QVERIFY(run.written.isEmpty());
+        }
+    }
+}
+
+void BulkStreamTest::unfinishedItemIsCounted_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("before");   // whole items first: they no longer count
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<qint64>("heldBefore");   // what the processor holds of the item in progress then
+
+    QTest::newRow("contact photo") << int(CommandCode::TRADE_PHONE_ANDROID_CONTACT_PHOTOS) << QByteArray("AA$B")
+                                   << QStringList{"7", "9"} << qint64(1);
+    QTest::newRow("thumbnail") << int(CommandCode::TRADE_PHONE_ANDROID_GETPIC_NAIL) << QByteArray()
+                               << QStringList{"/sdcard/a.jpg"} << qint64(0);
+    QTest::newRow("app icon") << int(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS)
+                              << QByteArray(R"({"packageName":"a"}$)") << QStringList() << qint64(20);
+    QTest::newRow("app count that never ends") << int(CommandCode::TRADE_PHONE_ANDROID_APP_QUERY)
+                                               << QByteArray(R"({"total":)") << QStringList() << qint64(9);
+}
+
+// An item that never ends grows what the processor reports, read by read, so the sender can stop
+// it at its limit; every byte is counted once.
+void BulkStreamTest::unfinishedItemIsCounted()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, args);
+    QFETCH(qint64, heldBefore);
+
+    std::unique_ptr<CProcessSocketData> processor(createBulkProcessor(code));
+    RecordingPeer peer;
+    STUSKTRES result;
+    result.code = code;
+    result.args = args;
+    if (!before.isEmpty())
+        QCOMPARE(processor->process(peer, before, result), int(BulkMore));
+    QCOMPARE(processor->itemBytes(), heldBefore);
+    const QByteArray read(4096, 'x');
+    for (int i = 1; i <= 64; ++i) {
+        QCOMPARE(processor->process(peer, read, result), int(BulkMore));
+        QCOMPARE(processor->itemBytes(), heldBefore + i * read.size());
     }
 }
 

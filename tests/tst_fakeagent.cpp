@@ -22,6 +22,8 @@ private slots:
     void escaping();
     void bulkStreamForms_data();
     void bulkStreamForms();
+    void tricklesItsAnswer();
+    void endlessAnswerNeverEnds();
 
 private:
     QByteArray exchange(QTcpSocket &socket, const QByteArray &bytes, int expectedReplyBytes);
@@ -196,6 +198,39 @@ void FakeAgentTest::bulkStreamForms()
     while (received.size() < answer.size() && socket.waitForReadyRead(500))
         received += socket.readAll();
     QCOMPARE(received, answer);
+}
+
+void FakeAgentTest::tricklesItsAnswer()
+{
+    // The canned answer, in writes of 4 bytes 10 ms apart: all of it, in order, and not at once.
+    m_agent.trickle(QStringLiteral("battery_query"), 10, 4);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    QVERIFY(socket.waitForConnected(3000));
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray reply = exchange(socket, "{\"cmd\":\"battery_query\"}$", 20);
+    QCOMPARE(reply, QByteArray("{\"state\":\"success\"}$"));
+    QVERIFY(timer.elapsed() >= 4 * 10);   // five writes, four gaps
+}
+
+void FakeAgentTest::endlessAnswerNeverEnds()
+{
+    m_agent.endless(QStringLiteral("new_getSms"), QByteArray("0123456789").repeated(1000));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    QVERIFY(socket.waitForConnected(3000));
+    const QByteArray reply = exchange(socket, "[{\"cmd\":\"new_getSms\"}]$", 4 << 20);
+    QVERIFY(reply.size() >= 4 << 20);
+    QVERIFY(!reply.contains('$'));
+    QVERIFY(reply.startsWith("01234567890123456789"));
+    socket.abort();
+
+    // The fake goes on serving other connections.
+    QTcpSocket next;
+    next.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    QVERIFY(next.waitForConnected(3000));
+    QCOMPARE(exchange(next, "{\"cmd\":\"battery_query\"}$", 20), QByteArray("{\"state\":\"success\"}$"));
 }
 
 QTEST_GUILESS_MAIN(FakeAgentTest)

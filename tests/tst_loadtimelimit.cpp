@@ -15,10 +15,10 @@
 #include "app/core/uinotifier.h"
 #include "bulktestsupport.h"
 #include "fakes/fakeagent.h"
+#include "screenlistener.h"
 #include "store/processors/bulkprocessors.h"
 #include "testsupport.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
 using namespace CommandCode;
@@ -74,7 +74,7 @@ void LoadTimeLimitTest::silentGroupIsGivenUp()
     m_agent.silence(QStringLiteral("new_getSms"));
     longConnectionOn = false;
     ftpReady = true;
-    QSignalSpy ui(UiNotifier::instance(), &UiNotifier::signalResponseDataReady);
+    testsupport::ScreenListener ui;   // collected in this thread, whichever thread answers
     // A receiver of 10009 that asks the monitor at once must not deadlock.
     QList<int> pendingAtInit;
     QMetaObject::Connection probe = connect(
@@ -90,26 +90,13 @@ void LoadTimeLimitTest::silentGroupIsGivenUp()
     BusinessMonitor::instance()->startLoads();
     disconnect(probe);
     QVERIFY(!pendingAtInit.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (const QList<QVariant> &signal : ui) {
-                if (signal.at(1).toInt() == TRADE_VL_RESPONSE_ALL_FINISH)
-                    return true;
-            }
-            return false;
-        }(),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!testsupport::withCode(ui.answers, TRADE_VL_RESPONSE_ALL_FINISH).isEmpty(), 10000);
     QVERIFY(timer.elapsed() >= 1500);   // not before the limit
     QVERIFY(BusinessMonitor::instance()->failedCodes(TRADE_VL_REQUEST_MESSAGE).contains(TRADE_PHONE_ANDROID_GET_SMS));
     QVERIFY(BusinessMonitor::instance()->failedCodes(TRADE_VL_REQUEST_MAINUI).isEmpty());
     QVERIFY(longConnectionOn.load());
     QTRY_COMPARE(m_pushStarts.load(), 1);
-    int steps = 0;
-    for (const QList<QVariant> &signal : ui) {
-        if (signal.at(1).toInt() == TRADE_VL_REQUEST_MAINUI)
-            ++steps;
-    }
-    QCOMPARE(steps, 5);   // the given-up group reports its step too
+    QCOMPARE(testsupport::withCode(ui.answers, TRADE_VL_REQUEST_MAINUI).size(), 5);   // the given-up group reports its step too
     BusinessMonitor::instance()->reset();
 }
 

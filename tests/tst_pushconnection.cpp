@@ -26,7 +26,9 @@ private slots:
     void resetDropsTheConnection();
     void refusedConnectionBacksOff();
     void switchedOffReadsNothing();
+    void stopEndsTheThread_data();
     void stopEndsTheThread();
+    void endlessBytesDropAndReopen();
 
 private:
     void selectPhone(const QString &serial);
@@ -223,13 +225,56 @@ void PushConnectionTest::switchedOffReadsNothing()
     QCOMPARE(m_agent.messagesFor(QStringLiteral("long_connection")).size(), 1);
 }
 
+void PushConnectionTest::stopEndsTheThread_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("connected") << "connected";
+    QTest::newRow("waiting to retry") << "refused";
+    QTest::newRow("told before its loop ran") << "at once";
+}
+
+// The thread passes only once a minute here: stopping must not wait for the next pass.
 void PushConnectionTest::stopEndsTheThread()
 {
+    QFETCH(QString, state);
+    AgentTimeLimits limits = m_limits;
+    limits.pollMs = 60000;
+    limits.pushRetryFirstMs = 60000;
+    setAgentTimeLimits(limits);
+    m_agent.setRefusing(state == QLatin1String("refused"));
     m_push->start();
-    QVERIFY(m_agent.waitForPushConnections(1));
+    if (state == QLatin1String("connected"))
+        QVERIFY(m_agent.waitForPushConnections(1));
+    else if (state == QLatin1String("refused"))
+        QVERIFY(QTest::qWaitFor([&] { return m_push->connectionAttempts() == 1; }, 2000));
     m_push->stop();
     QVERIFY(m_push->wait(1000));
     QVERIFY(QTest::qWaitFor([&] { return m_agent.pushConnectionCount() == 0; }, 2000));
+    setAgentTimeLimits(m_limits);
+}
+
+// Pushed bytes without a message end are not kept beyond the limit: the connection is dropped and
+// made again, and the new one works.
+void PushConnectionTest::endlessBytesDropAndReopen()
+{
+    AgentTimeLimits limits = m_limits;
+    limits.pushBufferMaxBytes = 256 * 1024;
+    setAgentTimeLimits(limits);
+    m_push->start();
+    QVERIFY(m_agent.waitForPushConnections(1));
+    m_agent.push(FakeAgentReply::message("{\"flag\":1}"));
+    QVERIFY(waitForMessages(1));
+    const int opened = m_agent.connectionCount();
+
+    m_agent.pushEndless();
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("long_connection"), 2));
+    QVERIFY(QTest::qWaitFor([&] { return m_agent.pushConnectionCount() == 1; }, 2000));
+    QVERIFY(m_agent.connectionCount() > opened);
+    m_agent.push(FakeAgentReply::message("{\"flag\":2}"));
+    QVERIFY(waitForMessages(2));
+    QCOMPARE(m_received.size(), 2);
+    QCOMPARE(m_received.at(1).reply, QByteArray("{\"flag\":2}$"));
+    setAgentTimeLimits(m_limits);
 }
 
 QTEST_GUILESS_MAIN(PushConnectionTest)

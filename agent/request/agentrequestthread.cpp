@@ -87,6 +87,7 @@ void AgentRequestThread::exchange()
     QEventLoop loop;
     QTimer connectTimer;
     QTimer silenceTimer;
+    QTimer exchangeTimer;
     m_socket = &socket;
     m_loop = &loop;
     m_connectTimer = &connectTimer;
@@ -95,7 +96,7 @@ void AgentRequestThread::exchange()
     done = false;
     connected = false;
     attemptsLeft = agentConnectRetries;
-    m_check.reset();
+    m_check = AgentReplyCheck(m_step != NoSteps, limits.replyMaxBytes);
 
     connectTimer.setSingleShot(true);
     connectTimer.setInterval(limits.connectMs);
@@ -103,6 +104,11 @@ void AgentRequestThread::exchange()
     silenceTimer.setInterval(limits.replyIdleMs);
     connect(&connectTimer, &QTimer::timeout, this, [this] { onConnectTimeout(); }, Qt::DirectConnection);
     connect(&silenceTimer, &QTimer::timeout, this, [this] { onSilence(); }, Qt::DirectConnection);
+    // The silence limit starts again with every read: an agent trickling its reply a byte at a
+    // time is ended by this one, which runs from the start of the exchange.
+    exchangeTimer.setSingleShot(true);
+    connect(&exchangeTimer, &QTimer::timeout, this, [this] { onSilence(); }, Qt::DirectConnection);
+    exchangeTimer.start(limits.exchangeMs);
 
     // The socket lives in this thread; its slots run here too.
     connect(&socket, &QAbstractSocket::errorOccurred, this, &AgentRequestThread::slotSocketErr, Qt::DirectConnection);
@@ -118,6 +124,7 @@ void AgentRequestThread::exchange()
             loop.exec();
     }
 
+    exchangeTimer.stop();
     socket.disconnect(this);
     socket.abort();
     m_socket = nullptr;
@@ -171,7 +178,7 @@ void AgentRequestThread::onConnectTimeout()
 
 void AgentRequestThread::onSilence()
 {
-    // The agent holds the connection open but has stopped answering.
+    // The agent holds the connection open but has stopped answering, or has not finished in time.
     if (!m_finished) {
         m_result.reply = m_check.reply();
         finish(true, true);
@@ -213,6 +220,11 @@ void AgentRequestThread::handleChunk(const QByteArray &chunk)
         break;
     case AgentReplyCheck::Failed:
         m_result.reply = m_check.reply();
+        finish(true, true);
+        break;
+    case AgentReplyCheck::TooLarge:
+        // An agent that never ends its reply: what it sent is dropped, the exchange fails.
+        m_result.reply.clear();
         finish(true, true);
         break;
     case AgentReplyCheck::DoneOnly:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <atomic>
 
@@ -33,11 +34,14 @@ extern std::atomic<bool> longConnectionOn;
 QString importFilePath();
 void setImportFilePath(const QString &path);
 
-// Time limits of the agent exchanges, in milliseconds. Tests shorten them.
+// Time and size limits of the agent exchanges (times in milliseconds). Tests shorten them.
 struct AgentTimeLimits
 {
     int connectMs = 30000;      // a connection to the agent must come up within this
     int replyIdleMs = 60000;    // an open exchange fails when the agent stays silent this long
+    int exchangeMs = 300000;    // and when it has not ended this long after it began, silent or not
+    qint64 replyMaxBytes = qint64(256) << 20;       // a reply longer than this fails its exchange
+    qint64 pushBufferMaxBytes = qint64(8) << 20;    // pushed bytes without a "$" drop the push connection
     int pollMs = 1000;          // the single-flight threads' polling step and spacing
     int pushRetryFirstMs = 1000;   // first pause after a failed push connection, doubled each time
     int pushRetryMaxMs = 30000;    // up to this

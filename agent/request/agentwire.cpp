@@ -22,8 +22,9 @@ bool containsAgentError(const QByteArray &text)
     return text.contains(errorMarker) || text.contains(errorPrefix);
 }
 
-AgentReplyCheck::AgentReplyCheck(bool watchReady)
+AgentReplyCheck::AgentReplyCheck(bool watchReady, qint64 maxBytes)
     : m_watchReady(watchReady)
+    , m_maxBytes(maxBytes)
 {
 }
 
@@ -75,35 +76,49 @@ AgentReplyCheck::Outcome AgentReplyCheck::feed(const QByteArray &newChunk)
     }
 
     m_reply += chunk;
+    if (m_maxBytes > 0 && m_reply.size() > m_maxBytes) {
+        reset();
+        return TooLarge;
+    }
     if (test.contains(objectEnd) || test.contains(listEnd))
         return Complete;
     m_tail = test.right(tailLength);
     return More;
 }
 
-bool AgentMessageFramer::append(const QByteArray &bytes)
+AgentMessageFramer::AppendResult AgentMessageFramer::append(const QByteArray &bytes, qint64 maxUnframed)
 {
+    // The buffered text never holds a whole marker (it would have been found), so only a marker
+    // ending in the new bytes can be there: it starts at most tailLength bytes before them.
+    const int oldSize = m_pending.size();
+    const int scanFrom = qMax(0, oldSize - tailLength);
     m_pending += bytes;
-    if (containsAgentError(m_pending)) {
-        m_pending.clear();
-        return false;
+    if (m_pending.indexOf(errorMarker, scanFrom) >= 0 || m_pending.indexOf(errorPrefix, scanFrom) >= 0) {
+        clear();
+        return AgentError;
     }
-    return true;
+    const int lastDollar = bytes.lastIndexOf('$');
+    if (lastDollar >= 0)
+        m_framedEnd = oldSize + lastDollar + 1;
+    if (maxUnframed > 0 && m_pending.size() - m_framedEnd > maxUnframed) {
+        clear();
+        return Overflow;
+    }
+    return Appended;
 }
 
 QList<QByteArray> AgentMessageFramer::takeMessages()
 {
     QList<QByteArray> messages;
     int start = 0;
-    for (;;) {
-        const int end = m_pending.indexOf('$', start);
-        if (end < 0)
-            break;
+    while (start < m_framedEnd) {
+        const int end = m_pending.indexOf('$', start);   // found: m_framedEnd follows a "$"
         if (end > start)
             messages.append(m_pending.mid(start, end - start + 1));
         start = end + 1;
     }
-    m_pending.remove(0, start);
+    m_pending.remove(0, m_framedEnd);
+    m_framedEnd = 0;
     return messages;
 }
 

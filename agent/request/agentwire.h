@@ -13,6 +13,9 @@
 //                                     ends the exchange without a result
 //   {"state":"ready"}$                (stepwise exchanges only) the agent waits for the next item
 //
+// A reply that grows beyond its size limit without ending is given up (TooLarge), so an agent that
+// never sends its end marker cannot fill the memory.
+//
 // All markers are ASCII, so they are looked for in the bytes themselves: nothing is decoded here,
 // and a UTF-8 character split between two reads stays intact in the reply bytes. Every test is
 // made on the newest chunk joined to the tail of the chunks before it, so a marker that a read cuts
@@ -26,9 +29,11 @@ public:
         Failed,     // reply() holds the chunk with the error marker
         DoneOnly,   // the agent sent nothing but end-of-data markers
         Ready,      // stepwise exchange: the agent asks for the next item; the chunk is not kept
+        TooLarge,   // the reply has outgrown maxBytes without ending; what was held is thrown away
     };
 
-    explicit AgentReplyCheck(bool watchReady = false);
+    // maxBytes: the longest reply taken; 0 for no limit.
+    explicit AgentReplyCheck(bool watchReady = false, qint64 maxBytes = 0);
 
     Outcome feed(const QByteArray &chunk);
 
@@ -40,6 +45,7 @@ public:
 
 private:
     bool m_watchReady;
+    qint64 m_maxBytes;
     QByteArray m_reply;
     QByteArray m_tail;          // the end of the previous test text, to join split markers
     bool m_dropDollar = false;  // the "$" of a ready marker split from it is still to come
@@ -48,22 +54,34 @@ private:
 
 // Cuts the push connection's byte stream into messages, each ending in its "$". An escaped message
 // holds no other "$" (and "$" is never part of a UTF-8 sequence), so a message is complete the moment
-// its "$" arrives and is decoded only then.
+// its "$" arrives and is decoded only then. Every byte is looked at once: each append scans only the
+// new bytes (and, for a marker cut by a read, the few before them).
 class AgentMessageFramer
 {
 public:
-    // Appends bytes; returns false when the buffered text holds an error marker, in which case
-    // everything buffered has been thrown away and the connection must be dropped.
-    bool append(const QByteArray &bytes);
+    enum AppendResult {
+        Appended,     // buffered; takeMessages() hands out what is complete
+        AgentError,   // the stream holds an error marker
+        Overflow,     // more than maxUnframed bytes have arrived since the last "$"
+    };
+
+    // Appends bytes. On AgentError and Overflow everything buffered has been thrown away and the
+    // connection must be dropped. maxUnframed 0: no limit.
+    AppendResult append(const QByteArray &bytes, qint64 maxUnframed = 0);
 
     // The complete messages, in order of arrival, each ending in "$"; empty messages are dropped.
     QList<QByteArray> takeMessages();
 
-    void clear() { m_pending.clear(); }
+    void clear()
+    {
+        m_pending.clear();
+        m_framedEnd = 0;
+    }
     const QByteArray &pending() const { return m_pending; }
 
 private:
     QByteArray m_pending;
+    int m_framedEnd = 0;   // just after the last "$" in m_pending: all before it is whole messages
 };
 
 // True when the text holds the agent's error reply or the start of its exception reply.

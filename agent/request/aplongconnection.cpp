@@ -1,6 +1,7 @@
 #include "agent/request/aplongconnection.h"
 
 #include "agent/request/agentstate.h"
+#include "app/core/appenv.h"
 #include "app/core/commandcode.h"
 #include "app/core/phonestate.h"
 
@@ -52,6 +53,10 @@ APLongConnection::~APLongConnection()
 void APLongConnection::stop()
 {
     running = false;
+    // Wakes the loop at once instead of at its next pass.
+    QMutexLocker lock(&m_loopMutex);
+    if (m_loop)
+        QMetaObject::invokeMethod(m_loop, "quit", Qt::QueuedConnection);
 }
 
 void APLongConnection::resetConnection()
@@ -114,7 +119,17 @@ void APLongConnection::run()
         if (m_connecting)
             connectTimer.start(agentTimeLimits().connectMs);
     });
-    loop.exec();
+    {
+        // Told to stop before the loop was known: it is not entered at all.
+        QMutexLocker lock(&m_loopMutex);
+        m_loop = &loop;
+    }
+    if (running)
+        loop.exec();
+    {
+        QMutexLocker lock(&m_loopMutex);
+        m_loop = nullptr;
+    }
 
     tcp.disconnect(this);
     tcp.abort();
@@ -176,8 +191,17 @@ void APLongConnection::readPushed()
     const QByteArray bytes = socket->readAll();
     if (bytes.isEmpty())
         return;
-    if (!pending.append(bytes)) {
+    switch (pending.append(bytes, agentTimeLimits().pushBufferMaxBytes)) {
+    case AgentMessageFramer::Appended:
+        break;
+    case AgentMessageFramer::AgentError:
         // The agent reported an error: drop everything; the next pass reconnects and asks again.
+        dropConnection();
+        return;
+    case AgentMessageFramer::Overflow:
+        // Bytes without end: no message can come of them. The next pass connects afresh.
+        AppTrace(1, __FILE__, __LINE__, 0, QStringLiteral("push connection dropped: no message end in %1 bytes")
+                                               .arg(agentTimeLimits().pushBufferMaxBytes));
         dropConnection();
         return;
     }

@@ -6,10 +6,12 @@
 #include "agent/request/agentwire.h"
 #include "app/core/sessionrecords.h"
 
+#include <QMutex>
 #include <QThread>
 
 #include <atomic>
 
+class QEventLoop;
 class QTcpSocket;
 
 class APLongConnection : public QThread
@@ -22,7 +24,7 @@ public:
     APLongConnection();
     ~APLongConnection() override;
 
-    // Ends the thread after its current pass; does not wait.
+    // Ends the thread as soon as its current step is over; does not wait.
     void stop();
 
     // Drops the open connection at the next pass (the selected phone changed); the connection is
@@ -58,4 +60,7 @@ private:
     int m_retryDelayMs = 0;
     qint64 m_nextAttemptAt = 0;
     std::atomic<int> m_attempts{0};
+
+    QMutex m_loopMutex;
+    QEventLoop *m_loop = nullptr;   // run()'s loop while it runs, for stop()
 };

@@ -22,6 +22,9 @@ struct BulkPacing
     int senderGapMs = 1000;       // a sender's pause after each exchange
     int connectMs = 30000;        // a connection to the agent must come up within this
     int readMs = 30000;           // an exchange fails when the agent stays silent this long
+    int exchangeMs = 300000;      // and when it has not ended this long after its connection was asked for
+    qint64 replyMaxBytes = qint64(256) << 20;   // a reply held longer than this fails its exchange
+    qint64 itemMaxBytes = qint64(32) << 20;     // so does one stream item (photo, thumbnail, app icon)
     int receiveIdleMs = 1000;     // receive manager: pause after a pass that found nothing
     int receivePassMs = 100;      // receive manager: pause after a pass that handed items out
     int workerIdleMs = 1000;      // a worker with nothing queued looks again after this

@@ -93,18 +93,25 @@ int CProcessApp::process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRE
         return BulkFailed;
     QByteArray bytes = chunk;
     if (!m_counted) {
+        // Each test looks at the new bytes only (with the window's overlap), so a long list sent
+        // without a count costs no more than reading it.
+        const int oldSize = m_count.size();
+        const bool emptyList = m_window.contains(chunk, emptyAppList);
+        const bool done = m_window.contains(chunk, doneMarker);
+        const bool ended = endsAReply(m_window, chunk);
         m_count += chunk;
         m_window.advance(chunk);
-        if (m_count.contains(emptyAppList))
+        if (emptyList)
             return BulkFailed;
-        const int at = m_count.indexOf(totalMarker);
-        if (at < 0) {
+        if (m_totalAt < 0)
+            m_totalAt = m_count.indexOf(totalMarker, qMax(0, oldSize - int(qstrlen(totalMarker)) + 1));
+        if (m_totalAt < 0) {
             // An agent that sends the list without a count.
-            if (m_count.contains(doneMarker)) {
+            if (done) {
                 result.reply = m_count.replace(doneMarker, "");
                 return BulkComplete;
             }
-            if (m_count.contains("}$") || m_count.contains("]$")) {
+            if (ended) {
                 result.reply = m_count;
                 return BulkComplete;
             }
@@ -112,7 +119,7 @@ int CProcessApp::process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRE
         }
         // The go-ahead only once the whole count item is in, so a count cut by a read is not
         // taken for the list.
-        const int end = m_count.indexOf('$', at);
+        const int end = m_count.indexOf('$', qMax(m_totalAt, oldSize));
         if (end < 0)
             return BulkMore;
         m_counted = true;
@@ -175,6 +182,7 @@ int CProcessAppIcons::process(BulkStreamPeer &peer, const QByteArray &chunk, STU
         const int end = at < 0 ? -1 : header.indexOf('$', at);
         if (end < 0) {
             result.data = header;
+            m_itemBytes = header.size();
             return BulkMore;
         }
         if (header.mid(at, end - at) == iconHeader) {
@@ -184,6 +192,7 @@ int CProcessAppIcons::process(BulkStreamPeer &peer, const QByteArray &chunk, STU
             return BulkComplete;
         }
         result.data = header.mid(at, end + 1 - at);
+        m_itemBytes = result.data.size();
         m_inIcon = true;
         peer.write(readyMarker);
         bytes = header.mid(end + 1);
@@ -193,9 +202,13 @@ int CProcessAppIcons::process(BulkStreamPeer &peer, const QByteArray &chunk, STU
         return BulkFinished;
     }
     result.reply += bytes;
-    if (!result.reply.contains('$'))
+    // The icon held so far has no "$" (it would have ended there): only the new bytes can end it.
+    if (!bytes.contains('$')) {
+        m_itemBytes = result.data.size() + result.reply.size();
         return BulkMore;
+    }
     m_inIcon = false;
+    m_itemBytes = 0;
     peer.write(readyMarker);
     return BulkItemReady;
 }
@@ -204,11 +217,14 @@ int CProcessItemStream::process(BulkStreamPeer &peer, const QByteArray &chunk, S
 {
     m_pending += chunk;
     for (;;) {
-        const int end = m_pending.indexOf('$');
-        if (end < 0)
+        const int end = m_pending.indexOf('$', m_scanned);
+        if (end < 0) {
+            m_scanned = m_pending.size();
             return BulkMore;
+        }
         const QByteArray piece = m_pending.left(end);
         m_pending.remove(0, end + 1);
+        m_scanned = 0;
         // Only a whole piece is a marker: an item whose own bytes end in "done" stays an item.
         if (piece == "done") {
             deliverMissing(peer, result);

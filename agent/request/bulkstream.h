@@ -43,6 +43,9 @@ public:
     // One read of the reply; fills the result record (and may write to the agent or hand out
     // items through the peer). Returns a BulkCheck.
     virtual int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) = 0;
+    // Bytes of the stream item in progress that the processor holds (or has put in the result),
+    // for the sender's size limit on one item; 0 for processors without items.
+    virtual qint64 itemBytes() const { return 0; }
 
 protected:
     MarkerWindow m_window;
@@ -73,10 +76,12 @@ class CProcessApp : public CProcessSocketData
 {
 public:
     int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
+    qint64 itemBytes() const override { return m_count.size(); }
 
 private:
     bool m_counted = false;
     QByteArray m_count;   // the count item until its "$" has arrived
+    int m_totalAt = -1;   // where the count item starts in m_count, once seen
 };
 
 // One app's details: complete at its first "$"; a bare end marker ends the exchange.
@@ -95,9 +100,11 @@ class CProcessAppIcons : public CProcessSocketData
 {
 public:
     int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
+    qint64 itemBytes() const override { return m_itemBytes; }
 
 private:
     bool m_inIcon = false;
+    qint64 m_itemBytes = 0;   // header and icon bytes of the item in progress
 };
 
 // Byte items back to back, each ended by "$", then "done$"; the PC sends nothing in between.
@@ -112,9 +119,11 @@ public:
     int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
     // Hands out one empty item for each argument still unpaired.
     static void deliverMissing(BulkStreamPeer &peer, STUSKTRES &result);
+    qint64 itemBytes() const override { return m_pending.size(); }
 
 private:
     QByteArray m_pending;   // the start of the next item
+    int m_scanned = 0;      // bytes of m_pending already known to hold no "$"
 };
 class CProcessContactIcons : public CProcessItemStream {};   // 30085 contact photos
 class CProcessPhotoNail : public CProcessItemStream {};      // 160007 picture thumbnails

@@ -3,6 +3,7 @@
 #include "agent/request/bulkchannel.h"
 #include "agent/request/bulkstream.h"
 #include "agent/request/crecvphonedata.h"
+#include "app/core/appenv.h"
 #include "app/core/commandcode.h"
 #include "app/core/phonestate.h"
 
@@ -160,6 +161,16 @@ void CRequestPhoneData::fail(STUSKTRES &result, quint64 generation)
     CRecvPhoneDataManager::instance()->enqueueFailure(result, generation);
 }
 
+int CRequestPhoneData::giveUp(STUSKTRES &result, quint64 generation, const QString &why)
+{
+    AppTrace(1, __FILE__, __LINE__, 0, QStringLiteral("bulk request %1 given up: %2").arg(result.code).arg(why));
+    m_socket->abort();
+    result.reply.clear();
+    result.data.clear();
+    fail(result, generation);
+    return -1;
+}
+
 int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
 {
     const STUSKTREQ &request = queued.request;
@@ -182,6 +193,10 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
     // or an abort instead.
     QElapsedTimer timer;
     timer.start();
+    // The silence limit starts again with every read; this one bounds the whole exchange, so an
+    // agent trickling its reply cannot hold the sender and the requests queued behind it.
+    QElapsedTimer total;
+    total.start();
     {
         QEventLoop loop;
         QTimer poll;
@@ -223,6 +238,8 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
             socket->abort();
             return -2;
         }
+        if (total.elapsed() >= pacing.exchangeMs)
+            return giveUp(result, generation, QStringLiteral("did not end within %1 ms").arg(pacing.exchangeMs));
         if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(slice)) {
             const bool gone = socket->state() != QAbstractSocket::ConnectedState
                 || socket->error() != QAbstractSocket::SocketTimeoutError;
@@ -238,6 +255,11 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
         const QByteArray chunk = socket->readAll();
         timer.restart();
         const int check = m_processor ? m_processor->process(peer, chunk, result) : checkReply(chunk, result);
+        // An agent that never sends the end of a reply or of an item must not fill the memory.
+        if (result.reply.size() + result.data.size() > pacing.replyMaxBytes)
+            return giveUp(result, generation, QStringLiteral("reply over %1 bytes").arg(pacing.replyMaxBytes));
+        if (m_processor && m_processor->itemBytes() > pacing.itemMaxBytes)
+            return giveUp(result, generation, QStringLiteral("stream item over %1 bytes").arg(pacing.itemMaxBytes));
         switch (check) {
         case BulkComplete:
             if (result.code == CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS && result.data.isEmpty())

@@ -65,6 +65,8 @@ private:
     bool aborted(quint64 generation) const;
     void removeRequest(const STUSKTREQ &handled);
     void fail(STUSKTRES &result, quint64 generation);
+    // Ends an exchange that broke a limit: traced, the connection dropped, the request failed. -1.
+    int giveUp(STUSKTRES &result, quint64 generation, const QString &why);
 
     QList<BulkRequest> m_queue;   // front = the request in progress
     QWaitCondition m_wake;         // new requests or a stop

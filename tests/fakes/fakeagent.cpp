@@ -144,6 +144,14 @@ public:
         }
     }
 
+    void pushEndless(const QByteArray &chunk)
+    {
+        for (const ConnectionPtr &c : qAsConst(m_connections)) {
+            if (c->push)
+                flood(c, chunk);
+        }
+    }
+
     void dropPushConnections()
     {
         const QList<ConnectionPtr> all = m_connections;
@@ -176,6 +184,7 @@ private:
         QHash<QString, int> followUpTurns;
         QList<Outgoing> outbox;   // parts still to write, in order
         bool draining = false;
+        QByteArray endless;       // repeated while the connection is open, once flooding
     };
     // Shared: a pending write may outlive the connection's place in the list.
     using ConnectionPtr = QSharedPointer<Connection>;
@@ -280,6 +289,10 @@ private:
         case FakeAgentScript::CloseAtOnce:
             c->socket->disconnectFromHost();
             return;
+        case FakeAgentScript::Endless:
+            if (step == 0)
+                flood(c, c->script.endlessChunk);
+            return;
         case FakeAgentScript::Answer:
             if (step < c->script.steps.size())
                 send(c, c->script.steps.at(step));
@@ -296,9 +309,16 @@ private:
             QMutexLocker lock(&m_owner->m_mutex);
             gap = m_owner->m_splitGapMs;
         }
+        QList<int> splitAt = reply.splitAt;
+        if (c->script.trickleGapMs >= 0) {
+            gap = c->script.trickleGapMs;
+            splitAt.clear();
+            for (int at = qMax(1, c->script.trickleBytes); at < reply.bytes.size(); at += qMax(1, c->script.trickleBytes))
+                splitAt << at;
+        }
         int from = 0;
         QList<int> cuts;
-        for (int offset : reply.splitAt) {
+        for (int offset : qAsConst(splitAt)) {
             if (offset > from && offset < reply.bytes.size()) {
                 cuts << offset;
                 from = offset;
@@ -316,6 +336,24 @@ private:
         }
         if (!c->draining)
             drain(c);
+    }
+
+    // Keeps one chunk waiting to be written whenever the socket has written the one before, so
+    // the stream runs as fast as the PC reads and the fake's memory stays one chunk.
+    void flood(const ConnectionPtr &c, const QByteArray &chunk)
+    {
+        const bool started = !c->endless.isEmpty();
+        c->endless = chunk.isEmpty() ? QByteArray(64 * 1024, 'a') : chunk;
+        if (started)
+            return;
+        auto refill = [c] {
+            if (c->closed)
+                return;
+            while (c->socket->bytesToWrite() < c->endless.size())
+                c->socket->write(c->endless);
+        };
+        connect(c->socket, &QIODevice::bytesWritten, this, refill);
+        refill();
     }
 
     void drain(const ConnectionPtr &c)
@@ -417,6 +455,22 @@ void FakePhoneAgent::closeAtOnce(const QString &command)
 {
     FakeAgentScript script;
     script.mode = FakeAgentScript::CloseAtOnce;
+    setScript(command, script);
+}
+
+void FakePhoneAgent::trickle(const QString &command, int gapMs, int bytesPerWrite)
+{
+    FakeAgentScript script = scriptFor(command);
+    script.trickleGapMs = gapMs;
+    script.trickleBytes = bytesPerWrite;
+    setScript(command, script);
+}
+
+void FakePhoneAgent::endless(const QString &command, const QByteArray &chunk)
+{
+    FakeAgentScript script;
+    script.mode = FakeAgentScript::Endless;
+    script.endlessChunk = chunk;
     setScript(command, script);
 }
 
@@ -542,6 +596,11 @@ void FakePhoneAgent::record(const FakeAgentMessage &message)
 void FakePhoneAgent::push(const FakeAgentReply &reply)
 {
     QMetaObject::invokeMethod(m_server, [this, reply] { m_server->push(reply); }, Qt::BlockingQueuedConnection);
+}
+
+void FakePhoneAgent::pushEndless(const QByteArray &chunk)
+{
+    QMetaObject::invokeMethod(m_server, [this, chunk] { m_server->pushEndless(chunk); }, Qt::BlockingQueuedConnection);
 }
 
 void FakePhoneAgent::dropPushConnections()

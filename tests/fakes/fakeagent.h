@@ -60,9 +60,16 @@ struct FakeAgentScript
         Answer,       // the steps
         Silence,      // read, never answer, keep the connection open
         CloseAtOnce,  // close the connection as soon as the command has arrived
+        Endless,      // answer with endlessChunk again and again, never an end, until the PC closes
     };
     Mode mode = Answer;
     QList<FakeAgentReply> steps;
+    // A trickling agent: every answer goes out in writes of trickleBytes bytes, trickleGapMs apart
+    // (no trickle while trickleGapMs is negative).
+    int trickleGapMs = -1;
+    int trickleBytes = 1;
+    // What an endless agent repeats: 64 KiB of "a" unless set; it holds no "$".
+    QByteArray endlessChunk;
     // Commands the PC sends later on the same connection ("progress_query", "finish"), answered by
     // their own replies in turn (the last one again once they run out) instead of by the steps.
     QHash<QString, QList<FakeAgentReply>> followUps;
@@ -113,6 +120,10 @@ public:
     void answerSteps(const QString &command, const QList<FakeAgentReply> &steps);
     void silence(const QString &command);
     void closeAtOnce(const QString &command);
+    // The command's present answer (its script, or the canned one), trickled.
+    void trickle(const QString &command, int gapMs, int bytesPerWrite = 1);
+    // The command is answered by bytes without end (see FakeAgentScript::Endless).
+    void endless(const QString &command, const QByteArray &chunk = QByteArray());
     // Forgets every script and canned reply.
     void clearScripts();
     // Canned answers: every file "<command>.reply" of the folder holds the reply text of that
@@ -132,6 +143,9 @@ public:
 
     // Push connection: messages go to every open connection that asked for "long_connection".
     void push(const FakeAgentReply &reply);
+    // Every open push connection gets bytes without a "$" (64 KiB of "a" unless given), again and
+    // again as fast as the PC reads them, until it closes.
+    void pushEndless(const QByteArray &chunk = QByteArray());
     void dropPushConnections();
     int pushConnectionCount() const;
 

@@ -24,12 +24,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption pushOption(QStringLiteral("push-every"),
                                         QStringLiteral("Push a battery change message every N seconds (0: never)."),
                                         QStringLiteral("seconds"), QStringLiteral("0"));
+    const QCommandLineOption faultOption(
+        QStringLiteral("fault"),
+        QStringLiteral("Make a command misbehave: <command>=<kind>, kind one of trickle (a byte a second), "
+                       "endless (bytes without end), silent (never answers), close (closes at once). "
+                       "long_connection=endless floods the push connection. Repeatable."),
+        QStringLiteral("command=kind"));
     const QCommandLineOption rowsOption(QStringLiteral("rows-per-array"),
                                         QStringLiteral("Rows per array of a batched table pull (0: the default)."),
                                         QStringLiteral("rows"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addOption(phoneOption);
     parser.addOption(pushOption);
+    parser.addOption(faultOption);
     parser.addOption(rowsOption);
     parser.process(app);
 
@@ -38,6 +45,22 @@ int main(int argc, char *argv[])
     const int canned = agent.loadCannedPhone(parser.value(phoneOption));
     if (const int rows = parser.value(rowsOption).toInt(); rows > 0)
         agent.setTableRowsPerArray(rows);
+    for (const QString &fault : parser.values(faultOption)) {
+        const QString command = fault.section(QLatin1Char('='), 0, 0);
+        const QString kind = fault.section(QLatin1Char('='), 1);
+        if (command.isEmpty())
+            parser.showHelp(1);
+        if (kind == QLatin1String("trickle"))
+            agent.trickle(command, 1000);
+        else if (kind == QLatin1String("endless"))
+            agent.endless(command);
+        else if (kind == QLatin1String("silent"))
+            agent.silence(command);
+        else if (kind == QLatin1String("close"))
+            agent.closeAtOnce(command);
+        else
+            parser.showHelp(1);
+    }
     const quint16 port = agent.listen(quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << parser.value(portOption) << '\n';

@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         reads << stream.mid(at, int(step) + at % 3);
 
     for (bool watchReady : {false, true}) {
-        AgentReplyCheck check(watchReady);
+        // With a size limit too, so a long input also runs the give-up path.
+        const qint64 maxBytes = watchReady ? 256 : 0;
+        AgentReplyCheck check(watchReady, maxBytes);
         QByteArray kept;
         for (const QByteArray &read : reads) {
             const AgentReplyCheck::Outcome outcome = check.feed(read);
@@ -50,20 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             if (outcome == AgentReplyCheck::DoneOnly)
                 break;
+            if (outcome == AgentReplyCheck::TooLarge) {
+                require(maxBytes > 0 && check.reply().isEmpty());
+                break;
+            }
         }
         unescapeAgentText(QString::fromUtf8(check.reply()));
     }
 
     AgentMessageFramer framer;
+    const qint64 maxUnframed = 64;
     for (const QByteArray &read : reads) {
-        if (!framer.append(read))
+        if (framer.append(read, maxUnframed) != AgentMessageFramer::Appended)
             require(framer.pending().isEmpty());
         for (const QByteArray &message : framer.takeMessages()) {
             // Each message is whole: one "$", at its end, nothing empty.
             require(message.size() >= 2 && message.endsWith('$') && message.count('$') == 1);
             unescapeAgentText(QString::fromUtf8(message));
         }
-        require(!framer.pending().contains('$'));
+        require(!framer.pending().contains('$') && framer.pending().size() <= maxUnframed);
     }
 
     // File bytes escaped for the wire come back exactly through the reply unescaping.
