@@ -3,6 +3,7 @@
 // icon entries that lead elsewhere are not unpacked; the drag zone, drops, locations and the
 // permission toggle.
 #include "apktool/elidedlabel.h"
+#include "apktool/getapkinfothread.h"
 #include "apktool/widget.h"
 #include "apktooltestsupport.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QtTest>
 
 class ApkToolWindowTest : public QObject
@@ -25,6 +27,7 @@ private slots:
     void damagedFiles();
     void iconEntryOutsideIsNotUnpacked_data();
     void iconEntryOutsideIsNotUnpacked();
+    void linkedIconIsRefused();
     void aLaterPackageKeepsItsOwnIcon();
     void dragZone_data();
     void dragZone();
@@ -163,6 +166,33 @@ void ApkToolWindowTest::iconEntryOutsideIsNotUnpacked()
     QCOMPARE(label(window, "packageIcon")->pixmap(Qt::ReturnByValue).toImage(), defaultIcon);
     QCOMPARE(QDir(m_layout.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(!QFile::exists(QDir::tempPath() + QStringLiteral("/victim.png")));
+}
+
+void ApkToolWindowTest::linkedIconIsRefused()
+{
+    // A package whose icon entry is a symbolic link to a picture elsewhere: unzip restores the
+    // link, the window does not follow it.
+    QTemporaryDir work;
+    const QString target = testsupport::fixturePath(QStringLiteral("apktool/package/res/drawable/icon.png"));
+    QDir().mkpath(work.path() + QStringLiteral("/res/drawable"));
+    QVERIFY(QFile::link(target, work.path() + QStringLiteral("/res/drawable/icon.png")));
+    const QString zipPath = m_layout.path() + QStringLiteral("/linked.apk");
+    QProcess zip;
+    zip.setWorkingDirectory(work.path());
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("--symlinks"), zipPath,
+                                      QStringLiteral("res/drawable/icon.png")});
+    QVERIFY(zip.waitForFinished() && zip.exitCode() == 0);
+
+    Widget window(m_layout.path());
+    window.loadApk(zipPath);
+    auto *extractor = window.findChild<GetApkInfoThread *>();
+    QSignalSpy finished(extractor, &GetApkInfoThread::signalZipFinished);
+    window.parseBadging(QStringLiteral("package: name='a'\napplication: label='x' icon='res/drawable/icon.png'\n"));
+    QVERIFY(finished.wait(20000));
+    QCoreApplication::processEvents();
+    QVERIFY(extractor->extractedIconPath().isEmpty());
+    QVERIFY(iconCentre(window).isValid());
+    QVERIFY(iconCentre(window) != QColor(220, 40, 40));
 }
 
 void ApkToolWindowTest::aLaterPackageKeepsItsOwnIcon()

@@ -25,7 +25,6 @@ private:
     QRect windowRect();
     void click(const QPoint &at);
     QImage shot(const QString &name);
-    static int distinctColours(const QImage &image);
 
     testsupport::ApkToolLayout m_layout;
     QString m_package;
@@ -74,16 +73,6 @@ QImage XvfbApkToolTest::shot(const QString &name)
     return image;
 }
 
-int XvfbApkToolTest::distinctColours(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size();
-}
-
 void XvfbApkToolTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -107,7 +96,7 @@ void XvfbApkToolTest::shownWithThePackage()
 {
     QCOMPARE(windowRect().size(), QSize(489, 259));
     const QImage image = shot(QStringLiteral("apktool_package"));
-    QVERIFY2(distinctColours(image) > 40, "frame, icon and texts are drawn");
+    QVERIFY2(testsupport::distinctColours(image) > 40, "frame, icon and texts are drawn");
     // The package's icon (red in its middle) is shown at 54, 70.
     QCOMPARE(image.pixelColor(54 + 27, 70 + 27), QColor(220, 40, 40));
 }
@@ -116,7 +105,7 @@ void XvfbApkToolTest::permissionListOpenAndFolded()
 {
     click({400, 170});
     QTRY_COMPARE(windowRect().size(), QSize(489, 359));
-    QVERIFY(distinctColours(shot(QStringLiteral("apktool_permissions_open"))) > 40);
+    QVERIFY(testsupport::distinctColours(shot(QStringLiteral("apktool_permissions_open"))) > 40);
     click({400, 170});
     QTRY_COMPARE(windowRect().size(), QSize(489, 259));
     shot(QStringLiteral("apktool_permissions_folded"));
