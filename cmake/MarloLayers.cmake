@@ -16,7 +16,8 @@ set(MARLO_LAYER_FOLDERS
     "media/=marlo_media"
     "store/processors/=marlo_processors"
     "store/=marlo_store"
-    "agent/=marlo_agent")
+    "agent/=marlo_agent"
+    "apktool/=marlo_apktool")
 
 function(marlo_link_layers target)
   set(_pending ${ARGN})

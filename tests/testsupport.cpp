@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 namespace testsupport {
 
@@ -44,6 +45,17 @@ AppFolder::AppFolder(const QByteArray &configText)
 QString AppFolder::configPath() const
 {
     return m_dir.path() + QStringLiteral("/Resources/etc/marlo.cfg");
+}
+
+int distinctColours(const QImage &image, const QRect &area)
+{
+    const QRect rect = area.isNull() ? image.rect() : area;
+    QSet<QRgb> colours;
+    for (int y = rect.top(); y <= rect.bottom(); y += 2) {
+        for (int x = rect.left(); x <= rect.right(); x += 2)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours.size();
 }
 
 } // namespace testsupport

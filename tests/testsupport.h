@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,6 +15,10 @@ QString fixturePath(const QString &relative);
 
 // Reads a fixture file whole.
 QByteArray readFixture(const QString &relative);
+
+// How many colours a screenshot shows, sampling every second pixel of the area (the whole image
+// when none is given): a drawn window has many, an empty one few.
+int distinctColours(const QImage &image, const QRect &area = QRect());
 
 // A throwaway application folder with Resources/etc/marlo.cfg copied from the source tree
 // (or from the given config text), with MARLO_HOME and APP_MARLO_CFG_FILE pointing into it.

@@ -26,22 +26,11 @@ private slots:
     void tipOverTheWindow();
 
 private:
-    static int distinctColours(const QImage &image);
     static QImage grabWindow(QWidget *widget, const QString &name);
 
     testsupport::AppFolder m_folder;
     MARLO *m_window = nullptr;
 };
-
-int XvfbDialogsTest::distinctColours(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size();
-}
 
 QImage XvfbDialogsTest::grabWindow(QWidget *widget, const QString &name)
 {
@@ -71,7 +60,7 @@ void XvfbDialogsTest::confirmationBoxOverTheWindow()
     QCOMPARE(box->pos(), m_window->centredOverWindow(box->frameGeometry().size()));
     QTest::qWait(200);
     const QImage shot = grabWindow(box, QStringLiteral("confirmation_box"));
-    QVERIFY2(distinctColours(shot) > 20, "the box is drawn");
+    QVERIFY2(testsupport::distinctColours(shot) > 20, "the box is drawn");
     // Cancel drops the deletion.
     emit box->cancelButton()->ireleased();
     QTRY_VERIFY(!box->isVisible());
@@ -86,7 +75,7 @@ void XvfbDialogsTest::tipOverTheWindow()
     QCOMPARE(tip->size(), QSize(366, 173));
     QTest::qWait(200);
     const QImage shot = grabWindow(tip, QStringLiteral("tip"));
-    QVERIFY2(distinctColours(shot) > 20, "the tip is drawn");
+    QVERIFY2(testsupport::distinctColours(shot) > 20, "the tip is drawn");
     emit tip->okButton()->iclicked();
     QVERIFY(!tip->isVisible());
 }

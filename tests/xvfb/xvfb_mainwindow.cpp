@@ -26,21 +26,10 @@ private slots:
     void separateWindowsRender();
 
 private:
-    static int distinctColours(const QImage &image, const QRect &area);
 
     testsupport::AppFolder m_folder;
     MARLO *m_window = nullptr;
 };
-
-int XvfbMainWindowTest::distinctColours(const QImage &image, const QRect &area)
-{
-    QSet<QRgb> colours;
-    for (int y = area.top(); y <= area.bottom(); y += 2) {
-        for (int x = area.left(); x <= area.right(); x += 2)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size();
-}
 
 void XvfbMainWindowTest::initTestCase()
 {
@@ -77,7 +66,7 @@ void XvfbMainWindowTest::rendersItsScreens()
     QImage shot;
     QTRY_VERIFY_WITH_TIMEOUT(
         (shot = screen->grabWindow(0, m_window->x(), m_window->y(), 978, 686).toImage(),
-         distinctColours(shot, shot.rect()) > 40),
+         testsupport::distinctColours(shot, shot.rect()) > 40),
         10000);
     QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
     QVERIFY(shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/marlo-main-window.png")));
@@ -88,7 +77,7 @@ void XvfbMainWindowTest::rendersItsScreens()
     QVERIFY2(page.lightness() > 200, qPrintable(page.name()));                  // the light page
     const QColor corner = shot.pixelColor(0, 0);
     QVERIFY2(corner.lightness() < 40, qPrintable(corner.name()));               // the root window shows through
-    QVERIFY(distinctColours(shot, QRect(0, 0, 978, 126)) > 20);                  // logo, title, buttons
+    QVERIFY(testsupport::distinctColours(shot, QRect(0, 0, 978, 126)) > 20);                  // logo, title, buttons
 }
 
 void XvfbMainWindowTest::maximisesAndRestores()
@@ -127,7 +116,7 @@ void XvfbMainWindowTest::separateWindowsRender()
         QVERIFY(QTest::qWaitForWindowExposed(view));
         const QImage shot = view->grabWindow();
         QCOMPARE(shot.size(), view->size() * view->devicePixelRatio());
-        QVERIFY(distinctColours(shot, shot.rect()) > 20);
+        QVERIFY(testsupport::distinctColours(shot, shot.rect()) > 20);
         QVERIFY(shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/marlo-popup-%1.png").arg(int(which))));
         view->hide();
     }
