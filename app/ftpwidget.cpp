@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // A phone entry carried by a drag: its full path on the phone.
@@ -118,6 +120,10 @@ void CMyTreeWidget::fillChildren(QTreeWidgetItem *item, DIRNODE *node)
         child->name = node->name + QLatin1Char('/') + child->displayName;
         items << makeItem(child);
     }
+    // Sorted here, by name as sortChildren would, so the view takes them in one step.
+    std::stable_sort(items.begin(), items.end(), [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+        return a->text(0) < b->text(0);
+    });
     item->addChildren(items);
 }
 
@@ -136,7 +142,6 @@ void CMyTreeWidget::slotGetDirs(DIRNODE *node)
         fillChildren(top, node);
         m_fillItem = top;
         m_showNode = node;
-        top->sortChildren(0, Qt::AscendingOrder);
         expandItem(top);
         return;
     }
@@ -145,10 +150,11 @@ void CMyTreeWidget::slotGetDirs(DIRNODE *node)
         return;
     m_fillItem = item;
     m_showNode = node;
+    setUpdatesEnabled(false);
     fillChildren(item, node);
     setCurrentItem(item);
-    item->sortChildren(0, Qt::AscendingOrder);
     expandItem(item);
+    setUpdatesEnabled(true);
     emit signalOpenDir(node->name);
 }
 

@@ -46,6 +46,13 @@ QString ftpSizeText(qint64 bytes)
     return QString::number(bytes / 1048576.0, 'f', 2) + QLatin1String("MB");
 }
 
+QString ftpTimeText(const QDateTime &time)
+{
+    const QDate d = time.date();
+    const QTime t = time.time();
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute());
+}
+
 QByteArray toFtpName(const QString &name)
 {
     return name.toUtf8();
@@ -120,7 +127,10 @@ bool parseFtpListLine(const QByteArray &rawLine, FtpListEntry *entry, const QDat
 
     QDateTime modified;
     if (timeOrYear.contains(':')) {
-        const QTime time = QTime::fromString(QString::fromLatin1(timeOrYear), QStringLiteral("h:mm"));
+        const int colon = timeOrYear.indexOf(':');
+        const QTime time(timeOrYear.left(colon).toInt(), timeOrYear.mid(colon + 1).toInt());
+        if (!time.isValid())
+            return false;
         int year = now.date().year();
         QDate date(year, monthNo, dayNo);
         if (date.isValid() && date > now.date().addDays(1))
@@ -771,7 +781,7 @@ void Mftp::addEntries(DIRNODE *node, const QList<FtpListEntry> &entries)
         child->name = entry.name;
         child->displayName = entry.name;
         child->sizeText = ftpSizeText(entry.size);
-        child->modified = entry.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        child->modified = ftpTimeText(entry.modified);
         child->isFolder = entry.isFolder;
         child->kindText = entry.isFolder ? QStringLiteral("Folder") : QStringLiteral("File");
         child->listed = !entry.isFolder;

@@ -37,6 +37,8 @@ struct DIRNODE
 
 // "1023B", "1.00KB", "1024.00MB", "3.00GB".
 QString ftpSizeText(qint64 bytes);
+// "yyyy-MM-dd hh:mm", as the tree shows modified times.
+QString ftpTimeText(const QDateTime &time);
 // Paths travel as UTF-8 on the wire.
 QByteArray toFtpName(const QString &name);
 QString fromFtpName(const QByteArray &name);

@@ -44,13 +44,14 @@ private:
 
     std::unique_ptr<FakeAdb> m_adb;
     std::unique_ptr<testsupport::AppFolder> m_folder;
-    QTemporaryDir m_bin;
+    std::unique_ptr<QTemporaryDir> m_bin;  // a fresh PATH folder for each test
     QByteArray m_path;
     QList<QUrl> m_opened;
 };
 
 void FtpConnectTest::init()
 {
+    m_bin = std::make_unique<QTemporaryDir>();
     m_adb = std::make_unique<FakeAdb>();
     m_adb->setRules({FakeAdb::rule({"-s", "*", "forward", "*", "*"}, "")});
     m_folder = std::make_unique<testsupport::AppFolder>(
@@ -76,19 +77,19 @@ void FtpConnectTest::cleanup()
 
 void FtpConnectTest::installFakeGio()
 {
-    const QString script = m_bin.filePath("gio");
+    const QString script = m_bin->filePath("gio");
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
                "cat > \"$(dirname \"$0\")/input\"\n");
     file.close();
     QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("PATH", m_bin.path().toUtf8() + ':' + m_path);
+    qputenv("PATH", m_bin->path().toUtf8() + ':' + m_path);
 }
 
 QStringList FtpConnectTest::gioArguments() const
 {
-    QFile file(m_bin.filePath("args"));
+    QFile file(m_bin->filePath("args"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -96,7 +97,7 @@ QStringList FtpConnectTest::gioArguments() const
 
 QByteArray FtpConnectTest::gioInput() const
 {
-    QFile file(m_bin.filePath("input"));
+    QFile file(m_bin->filePath("input"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -155,7 +156,7 @@ void FtpConnectTest::withoutAPhoneNothingRuns()
 
 void FtpConnectTest::withoutGioATipSaysWhatIsMissing()
 {
-    qputenv("PATH", m_bin.path().toUtf8());  // no gio here
+    qputenv("PATH", m_bin->path().toUtf8());  // no gio here
     selectPhone("0123456789ABCDEF");
     QSignalSpy tips(UiNotifier::instance(), &UiNotifier::signalNotifyUI);
     auto *job = new FtpConnect;
