@@ -10,6 +10,7 @@
 #include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/core/sessionstate.h"
+#include "media/ftpconnect.h"
 
 #include <QFile>
 
@@ -327,6 +328,9 @@ CommandTable buildUiRequestTable(const UiRequestTargets &t, const bool *flag)
         if (t.ask)
             t.ask(code, args, deleteLocal);
     };
+
+    // The phone's files in the desktop's file manager; the object deletes itself when done.
+    table.add(TRADE_VL_SDCARD_MANAGER_OPEN, 0, [](const QStringList &) { (new FtpConnect)->start(); });
 
     // Deletions that ask first.
     for (int code : {TRADE_PHONE_ANDROID_CONTACT_DELETE, TRADE_PHONE_ANDROID_SMS_DEL_CONVERSATION,

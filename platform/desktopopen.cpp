@@ -14,7 +14,11 @@ std::function<bool(const QUrl &)> &opener()
 bool openLocalPath(const QString &path)
 {
     const QString target = path.isEmpty() ? QDir::homePath() : QDir::fromNativeSeparators(path);
-    const QUrl url = QUrl::fromLocalFile(target);
+    return openUrl(QUrl::fromLocalFile(target));
+}
+
+bool openUrl(const QUrl &url)
+{
     if (opener())
         return opener()(url);
     return QDesktopServices::openUrl(url);

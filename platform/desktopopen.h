@@ -10,5 +10,8 @@
 // command line, so no character of it can change what runs. An empty path opens the home folder.
 bool openLocalPath(const QString &path);
 
-// Tests replace the desktop call; pass an empty function to restore it.
+// Opens a network address (ftp://...) in the desktop's program for it.
+bool openUrl(const QUrl &url);
+
+// Tests replace the desktop call (for both openers); pass an empty function to restore it.
 void setLocalPathOpener(const std::function<bool(const QUrl &)> &opener);
