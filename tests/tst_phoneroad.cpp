@@ -47,8 +47,6 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include <unistd.h>
-
 #include <sqlite3.h>
 
 #include <memory>
@@ -111,7 +109,7 @@ private slots:
     void unplugResetsAndTheNextPhoneStartsClean();
     void faultyAgentRoad_data();
     void faultyAgentRoad();
-    void unwritableDatabaseFolderFailsTheConnection();
+    void databaseThatCannotBeMadeFailsTheConnection();
     void unreachableAgentEndsInFailurePage();
 
 private:
@@ -439,18 +437,15 @@ void PhoneRoadTest::faultyAgentRoad()
 
 // Done when: a database that cannot be made ends the attempt as a failure the window shows (7001
 // "3"), the phone is never announced as connected and nothing is loaded.
-void PhoneRoadTest::unwritableDatabaseFolderFailsTheConnection()
+void PhoneRoadTest::databaseThatCannotBeMadeFailsTheConnection()
 {
-    if (::geteuid() == 0)
-        QSKIP("root writes into any folder");
     unplugCurrent();
-    const QString dbDir = sysInfoPaths().dbDir;
-    const QFile::Permissions before = QFileInfo(dbDir).permissions();
-    QVERIFY(QFile::setPermissions(dbDir, QFile::ReadOwner | QFile::ExeOwner));
+    // A folder where the phone's database file belongs: no database can be made there, by anyone.
+    const QString serial = QStringLiteral("NOROOM%1").arg(++serialCount);
+    QVERIFY(QDir().mkpath(sysInfoPaths().dbDir + QLatin1Char('/') + serial + QStringLiteral("/taken")));
     const QStringList loads = m_loads;
-    connectPhone(QStringLiteral("NOROOM%1").arg(++serialCount));
+    connectPhone(serial);
     QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_REQUEST_MAINUI) >= 0, 20000);
-    QVERIFY(QFile::setPermissions(dbDir, before));
     const Note &answer = m_notes.at(indexOf(TRADE_VL_REQUEST_MAINUI));
     QVERIFY(answer.response);
     QVERIFY(!answer.error);
