@@ -25,6 +25,14 @@ void trace(const QString &text)
 {
     AppTrace(3, __FILE__, __LINE__, 0, text);
 }
+
+QString codeList(const StartupLoadTable &table, int page)
+{
+    QStringList codes;
+    for (int code : table.failedCodes(page))
+        codes << QString::number(code);
+    return codes.join(QLatin1Char(','));
+}
 } // namespace
 
 BusinessMonitor *BusinessMonitor::instance()
@@ -85,32 +93,42 @@ void BusinessMonitor::delTask(int code, bool failed)
 
 void BusinessMonitor::pageFinished(int page)
 {
-    const QStringList progress{QStringLiteral("0")};
+    // The page's step, its error flag set when one of its loads failed: the screens tell the user
+    // which page could not be read instead of showing what it did not get.
+    const QStringList progress{QStringLiteral("0"), QString::number(page)};
+    QString failedCodes;
+    {
+        QMutexLocker lock(&phoneDataQueueMutex);
+        failedCodes = codeList(m_table, page);
+    }
+    const bool failed = !failedCodes.isEmpty();
+    if (failed)
+        AppTrace(1, __FILE__, __LINE__, 0, QStringLiteral("BusinessMonitor: loads of page %1 failed: %2").arg(page).arg(failedCodes));
     switch (page) {
     case TRADE_VL_REQUEST_MAINUI:
-        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, progress);
+        emit signalResponseDataReady(failed, TRADE_VL_REQUEST_MAINUI, progress);
         trace(QStringLiteral("BusinessMonitor::delTask():main ui data finished!"));
         break;
     case TRADE_VL_REQUEST_CONTACT:
         queueLocalQuery(QUERY_INSERT_FULL_SPELLING);
         queueLocalQuery(QUERY_GET_ALL_CONTACT_DATA);
         queueLocalQuery(QUERY_GET_ALL_CALLS_DATA);
-        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, progress);
+        emit signalResponseDataReady(failed, TRADE_VL_REQUEST_MAINUI, progress);
         trace(QStringLiteral("BusinessMonitor::delTask():contacts data finished!"));
         startContactTask();
         break;
     case TRADE_VL_REQUEST_MESSAGE:
         queueLocalQuery(QUERY_GET_ALL_THREADS_DATA);
         queueLocalQuery(QUERY_GET_ALL_SMS_DATA);
-        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, progress);
+        emit signalResponseDataReady(failed, TRADE_VL_REQUEST_MAINUI, progress);
         trace(QStringLiteral("BusinessMonitor::delTask():sms data finished!"));
         break;
     case TRADE_VL_REQUEST_SOFT:
-        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, progress);
+        emit signalResponseDataReady(failed, TRADE_VL_REQUEST_MAINUI, progress);
         trace(QStringLiteral("BusinessMonitor::delTask():app data finished!"));
         break;
     case TRADE_VL_REQUEST_MUSIC:
-        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, progress);
+        emit signalResponseDataReady(failed, TRADE_VL_REQUEST_MAINUI, progress);
         trace(QStringLiteral("BusinessMonitor::delTask():music data finished!"));
         break;
     case TRADE_VL_REQUEST_PICTURE:
@@ -147,12 +165,15 @@ void BusinessMonitor::run()
     while (m_running) {
         QMutexLocker reportLock(&m_reportMutex);
         bool complete = false;
+        QStringList failedPages;
         {
             QMutexLocker lock(&phoneDataQueueMutex);
             if (m_table.allPagesDone()) {
                 m_table.clearPending();
                 longConnectionOn = true;
                 complete = true;
+                for (int page : m_table.failedPages())
+                    failedPages << QString::number(page);
             }
         }
         if (!complete) {
@@ -165,8 +186,11 @@ void BusinessMonitor::run()
                 bulkPause(bulkPacing().monitorPassMs, m_running);
             continue;
         }
-        emit signalResponseDataReady(false, TRADE_VL_RESPONSE_PICTURE, QStringList{QString()});
-        emit signalResponseDataReady(false, TRADE_VL_RESPONSE_ALL_FINISH, QStringList{QString()});
+        // The end of all loads, failed when any page failed; its data names those pages ("7002,7003").
+        const bool failed = !failedPages.isEmpty();
+        const QStringList pages{failedPages.join(QLatin1Char(','))};
+        emit signalResponseDataReady(failed, TRADE_VL_RESPONSE_PICTURE, pages);
+        emit signalResponseDataReady(failed, TRADE_VL_RESPONSE_ALL_FINISH, pages);
         reportLock.unlock();
         trace(QStringLiteral("BusinessMonitor::run():all data finished!"));
         std::function<void()> starter;

@@ -23,6 +23,7 @@
 #include "store/sqlfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace CommandCode;
 
@@ -32,6 +33,18 @@ void queueBulk(int code, const QStringList &args)
 {
     if (shellSeams().requestPhoneData)
         shellSeams().requestPhoneData(code, args);
+}
+
+// Makes the selected phone's database afresh (or empties the one that could not be removed);
+// false, traced, when it cannot be made or opened.
+bool preparePhoneDatabase(bool fresh)
+{
+    const QString path = phoneDbPath();
+    const int result = fresh ? g_createDb(path) : g_clearDb(path);
+    if (result == 0 && QFileInfo(path).isFile())
+        return true;
+    AppTrace(1, __FILE__, __LINE__, 0, QStringLiteral("the phone's database cannot be made: %1").arg(path));
+    return false;
 }
 
 } // namespace
@@ -78,13 +91,16 @@ void MARLO::slotAdbProcess(AdbManager::AdbDevicesState state)
     }
     if (shellSeams().resetLoadMonitor)
         shellSeams().resetLoadMonitor();
+    // The phone's database comes first: without it nothing of the phone can be kept, and the
+    // connection ends as a failure the window shows ("3") instead of a page that stays empty.
+    if (!preparePhoneDatabase(MARLO::selectPhoneDatabase())) {
+        setPhoneDatabasePath(QString());
+        emit signalResponseDataReady(false, TRADE_VL_REQUEST_MAINUI, {QStringLiteral("3")});
+        return;
+    }
     const CurrentDevice device = currentDeviceInfo();
     const bool wlan = device.selected && device.info.device.contains(QLatin1Char('.'));
     emit signalNotifyUI(false, USB_CONECT_SUCESS, {wlan ? QStringLiteral("2") : QStringLiteral("1")});
-    if (selectPhoneDatabase())
-        g_createDb(phoneDbPath());
-    else
-        g_clearDb(phoneDbPath());
     setPhoneDatabasePath(phoneDbPath());
     startPhoneSession();
 }

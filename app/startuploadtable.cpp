@@ -86,3 +86,13 @@ bool StartupLoadTable::allPagesDone() const
     }
     return true;
 }
+
+QList<int> StartupLoadTable::failedPages() const
+{
+    QList<int> pages;
+    for (int page : pageOrder()) {
+        if (!m_failed.value(page).isEmpty())
+            pages << page;
+    }
+    return pages;
+}

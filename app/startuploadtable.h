@@ -35,6 +35,8 @@ public:
     QList<int> pending(int page) const { return m_pending.value(page); }
     // The codes of a page that failed since the loads began.
     QList<int> failedCodes(int page) const { return m_failed.value(page); }
+    // The pages with a failed code since the loads began, in load order.
+    QList<int> failedPages() const;
 
 private:
     QMap<int, QList<int>> m_pending;

@@ -1,15 +1,20 @@
 #include "device/adbmanager.h"
 
+#include "app/core/agenttext.h"
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
 #include "app/core/constants.h"
+#include "app/core/phonestate.h"
+#include "app/core/syscfg.h"
 #include "app/core/toolprocess.h"
 #include "device/adbdevicelist.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 
 Q_LOGGING_CATEGORY(lcAdb, "marlo.adb")
 
@@ -20,6 +25,18 @@ const QString partnerPackage = QStringLiteral("com.tarna.tmarket");
 const QString agentServiceAction = QStringLiteral("com.vellumar.service");
 const QString agentActivity = QStringLiteral("com.vellumar.client/.activity.WifiConnect");
 const QString startBroadcastAction = QStringLiteral("com.vellumar.service.start");
+
+// How long the agent may take to answer once its port is forwarded (its service may still start).
+int agentProbeMs()
+{
+    int ms = 0;
+    if (GetSysCfgInt("SYSTEM", "SYSINFO", "AGENTPROBEMS", ms) != SysCfgOk || ms <= 0 || ms > 120000)
+        ms = 10000;
+    return ms;
+}
+
+// The most of an answer read before it is taken as one: the reply is not kept.
+constexpr int probeReplyMaxBytes = 64 * 1024;
 
 } // namespace
 
@@ -264,7 +281,38 @@ void AdbManager::startAgent()
         failConnection();
         return;
     }
+    const bool answers = m_agentProbe ? m_agentProbe() : agentAnswers();
+    if (!answers) {
+        qCWarning(lcAdb) << "the agent does not answer on port" << agentPort.load();
+        failConnection();
+        return;
+    }
     emit signalAdbProcess(AdbOnline);
+}
+
+bool AdbManager::agentAnswers()
+{
+    const QDeadlineTimer until(agentProbeMs());
+    const QByteArray request = escapeAgentText(QStringLiteral("{\"cmd\":\"get_common_infos\"}$")).toUtf8();
+    while (!until.hasExpired()) {
+        QTcpSocket socket;
+        socket.connectToHost(agentHost(), quint16(agentPort.load()));
+        if (socket.waitForConnected(int(qBound<qint64>(1, until.remainingTime(), 1000)))) {
+            socket.write(request);
+            // Any reply ended by "$" (an error marker too) says the agent is there; a connection
+            // closed without one is a forward to nothing.
+            QByteArray got;
+            while (!until.hasExpired() && socket.state() == QAbstractSocket::ConnectedState) {
+                if (!socket.waitForReadyRead(int(qBound<qint64>(1, until.remainingTime(), 1000))))
+                    continue;
+                got += socket.readAll();
+                if (got.contains('$') || got.size() >= probeReplyMaxBytes)
+                    return true;
+            }
+        }
+        QThread::msleep(quint64(qBound<qint64>(0, until.remainingTime(), 300)));
+    }
+    return false;
 }
 
 bool AdbManager::startAgentService()

@@ -44,6 +44,13 @@ public:
     void setCommands(const AdbCommandSet &commands);
     // Limit of each wait on the adb client (start, then finish); 30000 ms unless changed.
     void setProcessTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // What tells, once the port is forwarded, whether the agent answers; true lets the phone
+    // online. The default is agentAnswers(); tests without an agent give their own.
+    void setAgentProbe(std::function<bool()> probe) { m_agentProbe = std::move(probe); }
+    // Asks the agent at agentHost():agentPort for its phone's common information until it answers
+    // or AGENTPROBEMS (group SYSINFO, 10000 ms by default) has passed. An adb forward accepts the
+    // connection even when nothing on the phone listens, then closes it: only an answer counts.
+    static bool agentAnswers();
 
     // The phone's state in a "devices" listing. A stale server, or a serial that is not listed,
     // is no device; a state other than "device" or "offline" (unauthorized, no permissions) too.
@@ -89,6 +96,7 @@ private:
 
     AdbCommandSet m_commands;
     int m_timeoutMs = 30000;
+    std::function<bool()> m_agentProbe;
 };
 
 Q_DECLARE_METATYPE(AdbManager::AdbDevicesState)

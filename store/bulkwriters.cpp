@@ -1,5 +1,6 @@
 #include "store/bulkwriters.h"
 
+#include "app/core/appenv.h"
 #include "store/contactviews.h"
 #include "store/dbstatement.h"
 #include "store/mirrorconnection.h"
@@ -10,10 +11,14 @@
 
 namespace {
 
-// One batch: "begin immediate", the statement once prepared and reused for every row with fresh
-// bindings, "commit;". Any failure closes the connection uncommitted, which rolls the batch back.
-template <class Rows, class Bind>
-int insertBatch(const QString &path, const char *sql, const Rows &rows, Bind bind)
+// One batch: "begin immediate", the table emptied first when the batch replaces it, the statement
+// once prepared and reused for every row with fresh bindings, "commit;". Any failure closes the
+// connection uncommitted, which rolls the batch back and leaves the table as it was. idOf(row)
+// names the row's id text (nullptr for tables keyed otherwise): a row whose id is no number has
+// nothing to be stored under and is traced and left out, the batch goes on.
+template <class Rows, class Bind, class IdOf>
+int insertBatch(const QString &path, const char *sql, const Rows &rows, Bind bind, IdOf idOf,
+                const char *clearSql = nullptr)
 {
     DbConnection db(path, DbModeWrite);
     if (!db.isOpen())
@@ -21,11 +26,21 @@ int insertBatch(const QString &path, const char *sql, const Rows &rows, Bind bin
     tuneMirrorWriter(db);
     if (!db.exec("begin immediate"))
         return -1;
+    if (clearSql && !db.exec(clearSql))
+        return -1;
     {
         DbStatement insert(db.handle(), sql);
         if (!insert.isValid())
             return -1;
         for (const auto &row : rows) {
+            if (const QString *id = idOf(row)) {
+                bool numeric = false;
+                int64FromText(*id, &numeric);
+                if (!numeric) {
+                    AppTrace(2, __FILE__, __LINE__, 0, QStringLiteral("row with id '%1' skipped: no number").arg(*id));
+                    continue;
+                }
+            }
             if (!bind(insert, row) || !insert.run())
                 return -1;
             insert.reset();
@@ -33,6 +48,29 @@ int insertBatch(const QString &path, const char *sql, const Rows &rows, Bind bin
     }
     return db.exec("commit;") ? 0 : -1;
 }
+
+// The statement that empties a table before a batch replaces it; none when the batch appends.
+const char *clearing(WriteMode mode, const char *clearSql)
+{
+    return mode == WriteMode::ReplaceTable ? clearSql : nullptr;
+}
+
+template <class Row>
+const QString *rowId(const Row &row)
+{
+    return &row.id;
+}
+
+const QString *rawContactId(const STUTARAWCONTACT &row)
+{
+    return &row.contactId;
+}
+
+struct NoId
+{
+    template <class Row>
+    const QString *operator()(const Row &) const { return nullptr; }
+};
 
 const char insertDataSql[] =
     "insert into data(_id,mimetype,raw_contact_id,data1,data2,data3,data4,data5,data6,data7,data8,data9,data10,data11)"
@@ -64,7 +102,7 @@ bool bindCall(DbStatement &s, const STUTACALL &row)
 
 int insertLabels(const QString &path, const char *sql, const QList<STUTALABEL> &rows)
 {
-    return insertBatch(path, sql, rows, bindLabel);
+    return insertBatch(path, sql, rows, bindLabel, rowId<STUTALABEL>);
 }
 
 } // namespace
@@ -87,20 +125,22 @@ QString dataRowField(const STUTADATA &row, int n)
     }
 }
 
-int g_insertConstTypes(const QString &path, const QList<STUTACONSTTYPE> &rows)
+int g_insertConstTypes(const QString &path, const QList<STUTACONSTTYPE> &rows, WriteMode mode)
 {
     return insertBatch(path, "insert into consttypes(_id,type) values(?,?);", rows,
                        [](DbStatement &s, const STUTACONSTTYPE &row) {
                            return s.bindIntText(1, row.id) && s.bindText(2, row.value);
-                       });
+                       },
+                       rowId<STUTACONSTTYPE>, clearing(mode, "delete from consttypes;"));
 }
 
-int g_insertCanonicalAddresses(const QString &path, const QList<STUTACANONICALADDRESS> &rows)
+int g_insertCanonicalAddresses(const QString &path, const QList<STUTACANONICALADDRESS> &rows, WriteMode mode)
 {
     return insertBatch(path, "insert into canonical_addresses(_id,address) values(?,?);", rows,
                        [](DbStatement &s, const STUTACANONICALADDRESS &row) {
                            return s.bindIntText(1, row.id) && s.bindText(2, row.address);
-                       });
+                       },
+                       rowId<STUTACANONICALADDRESS>, clearing(mode, "delete from canonical_addresses;"));
 }
 
 int g_insertOrgLabels(const QString &path, const QList<STUTALABEL> &rows)
@@ -133,32 +173,33 @@ int g_insertEmailLabels(const QString &path, const QList<STUTALABEL> &rows)
     return insertLabels(path, "insert into email_labels(_id,label) values(?,?);", rows);
 }
 
-int g_insertCalls(const QString &path, const QList<STUTACALL> &rows)
+int g_insertCalls(const QString &path, const QList<STUTACALL> &rows, WriteMode mode)
 {
-    return insertBatch(path, insertCallSql, rows, bindCall);
+    return insertBatch(path, insertCallSql, rows, bindCall, rowId<STUTACALL>, clearing(mode, "delete from calls;"));
 }
 
 int g_insertChangedCalls(const QString &path, const QList<STUTACALL> &rows)
 {
-    return insertBatch(path, insertCallSql, rows, bindCall);
+    return insertBatch(path, insertCallSql, rows, bindCall, rowId<STUTACALL>);
 }
 
-int g_insertData(const QString &path, const QList<STUTADATA> &rows)
+int g_insertData(const QString &path, const QList<STUTADATA> &rows, WriteMode mode)
 {
-    return insertBatch(path, insertDataSql, rows, bindData);
+    return insertBatch(path, insertDataSql, rows, bindData, rowId<STUTADATA>, clearing(mode, "delete from data;"));
 }
 
-int g_insertGroups(const QString &path, const QList<STUTAGROUPROW> &rows)
+int g_insertGroups(const QString &path, const QList<STUTAGROUPROW> &rows, WriteMode mode)
 {
     return insertBatch(path, "insert into groups(_id,account_name,account_type,sourceid,title) values(?,?,?,?,?)", rows,
                        [](DbStatement &s, const STUTAGROUPROW &row) {
                            return s.bindIntText(1, row.id) && s.bindText(2, row.accountName)
                                   && s.bindText(3, row.accountType) && s.bindText(4, row.sourceId)
                                   && s.bindText(5, row.title);
-                       });
+                       },
+                       rowId<STUTAGROUPROW>, clearing(mode, "delete from groups;"));
 }
 
-int g_insertSms(const QString &path, const QList<STUTASMSROW> &rows)
+int g_insertSms(const QString &path, const QList<STUTASMSROW> &rows, WriteMode mode)
 {
     return insertBatch(path, "insert into sms(_id,thread_id,address,date,read,status,type,body,sim) values(?,?,?,?,?,?,?,?,?)",
                        rows, [](DbStatement &s, const STUTASMSROW &row) {
@@ -167,27 +208,30 @@ int g_insertSms(const QString &path, const QList<STUTASMSROW> &rows)
                                   && s.bindIntText(5, row.read) && s.bindIntText(6, row.status)
                                   && s.bindIntText(7, row.type) && s.bindText(8, row.body)
                                   && s.bindIntText(9, row.sim);
-                       });
+                       },
+                       rowId<STUTASMSROW>, clearing(mode, "delete from sms;"));
 }
 
-int g_insertThreads(const QString &path, const QList<STUTATHREADROW> &rows)
+int g_insertThreads(const QString &path, const QList<STUTATHREADROW> &rows, WriteMode mode)
 {
     return insertBatch(path, "insert into threads(_id,date,message_count,recipient_ids,snippet,read) values(?,?,?,?,?,?)",
                        rows, [](DbStatement &s, const STUTATHREADROW &row) {
                            return s.bindIntText(1, row.id) && s.bindText(2, row.date)
                                   && s.bindIntText(3, row.messageCount) && s.bindText(4, row.recipientIds)
                                   && s.bindText(5, row.snippet) && s.bindIntText(6, row.read);
-                       });
+                       },
+                       rowId<STUTATHREADROW>, clearing(mode, "delete from threads;"));
 }
 
-int g_insertContactStar(const QString &path, const QList<STUTARAWCONTACT> &rows)
+int g_insertContactStar(const QString &path, const QList<STUTARAWCONTACT> &rows, WriteMode mode)
 {
     return insertBatch(path, "insert into contact_star(contact_id,star,account_name,account_type,sourceid) values(?,?,?,?,?);",
                        rows, [](DbStatement &s, const STUTARAWCONTACT &row) {
                            return s.bindIntText(1, row.contactId) && s.bindIntText(2, row.starred)
                                   && s.bindText(3, row.accountName) && s.bindText(4, row.accountType)
                                   && s.bindText(5, row.sourceId);
-                       });
+                       },
+                       rawContactId, clearing(mode, "delete from contact_star;"));
 }
 
 int g_insertApps(const QString &path, const QList<STUAPPDETAILSINFO> &apps)
@@ -202,7 +246,8 @@ int g_insertApps(const QString &path, const QList<STUAPPDETAILSINFO> &apps)
                                   && s.bindText(7, app.time) && s.bindText(8, app.firstLetter)
                                   && s.bindInt(9, app.canVisiable ? 1 : 0) && s.bindInt(10, app.isSDCard ? 1 : 0)
                                   && s.bindInt(11, app.canMove ? 1 : 0) && s.bindInt(12, app.moveStates);
-                       });
+                       },
+                       NoId());
 }
 
 int g_insertAppIcons(const QString &path, const std::map<QString, QString> &icons)
@@ -210,7 +255,8 @@ int g_insertAppIcons(const QString &path, const std::map<QString, QString> &icon
     return insertBatch(path, "insert into apps_icons(packagename,photourl) values(?,?);", icons,
                        [](DbStatement &s, const std::pair<const QString, QString> &icon) {
                            return s.bindText(1, icon.first) && s.bindText(2, icon.second);
-                       });
+                       },
+                       NoId());
 }
 
 int g_insertContactFullSpelling(const QString &path, const QMap<int, QString> &spellings)

@@ -2,7 +2,8 @@
 // of the batch family stores its whole list with one prepared statement in one transaction, so a
 // batch is stored whole or not at all. Every writer returns 0 when everything was stored, -1
 // otherwise; text is bound as UTF-8 and an empty field as an empty text (never NULL); a number
-// carried as text that is no number is stored as 0.
+// carried as text is stored in 64 bits, as 0 when it is no number. A row whose id is no number has
+// nothing to be stored under: it is traced and left out, the rest of the batch is stored.
 #pragma once
 
 #include "store/appupdateinfo.h"
@@ -14,8 +15,12 @@
 
 #include <map>
 
-int g_insertConstTypes(const QString &path, const QList<STUTACONSTTYPE> &rows);
-int g_insertCanonicalAddresses(const QString &path, const QList<STUTACANONICALADDRESS> &rows);
+// How a table pull's batch meets the rows already in its table: added to them, or replacing them
+// all in the same transaction (a failed batch leaves the table as it was).
+enum class WriteMode { Append, ReplaceTable };
+
+int g_insertConstTypes(const QString &path, const QList<STUTACONSTTYPE> &rows, WriteMode mode = WriteMode::Append);
+int g_insertCanonicalAddresses(const QString &path, const QList<STUTACANONICALADDRESS> &rows, WriteMode mode = WriteMode::Append);
 int g_insertOrgLabels(const QString &path, const QList<STUTALABEL> &rows);
 int g_insertPhoneLabels(const QString &path, const QList<STUTALABEL> &rows);
 int g_insertLocationLabels(const QString &path, const QList<STUTALABEL> &rows);
@@ -23,14 +28,14 @@ int g_insertGroupLabels(const QString &path, const QList<STUTALABEL> &rows);
 int g_insertImLabels(const QString &path, const QList<STUTALABEL> &rows);
 int g_insertEmailLabels(const QString &path, const QList<STUTALABEL> &rows);
 // The calls pull; g_insertChangedCalls is the same writer for the calls the phone pushes.
-int g_insertCalls(const QString &path, const QList<STUTACALL> &rows);
+int g_insertCalls(const QString &path, const QList<STUTACALL> &rows, WriteMode mode = WriteMode::Append);
 int g_insertChangedCalls(const QString &path, const QList<STUTACALL> &rows);
-int g_insertData(const QString &path, const QList<STUTADATA> &rows);
-int g_insertGroups(const QString &path, const QList<STUTAGROUPROW> &rows);
+int g_insertData(const QString &path, const QList<STUTADATA> &rows, WriteMode mode = WriteMode::Append);
+int g_insertGroups(const QString &path, const QList<STUTAGROUPROW> &rows, WriteMode mode = WriteMode::Append);
 // Messages of the SMS pull; their recipient_ids are not written.
-int g_insertSms(const QString &path, const QList<STUTASMSROW> &rows);
-int g_insertThreads(const QString &path, const QList<STUTATHREADROW> &rows);
-int g_insertContactStar(const QString &path, const QList<STUTARAWCONTACT> &rows);
+int g_insertSms(const QString &path, const QList<STUTASMSROW> &rows, WriteMode mode = WriteMode::Append);
+int g_insertThreads(const QString &path, const QList<STUTATHREADROW> &rows, WriteMode mode = WriteMode::Append);
+int g_insertContactStar(const QString &path, const QList<STUTARAWCONTACT> &rows, WriteMode mode = WriteMode::Append);
 int g_insertApps(const QString &path, const QList<STUAPPDETAILSINFO> &apps);
 // Package name -> the saved icon file, in ascending package order.
 int g_insertAppIcons(const QString &path, const std::map<QString, QString> &icons);

@@ -9,6 +9,15 @@ int intFromText(const QString &text)
     return ok ? value : 0;
 }
 
+qint64 int64FromText(const QString &text, bool *ok)
+{
+    bool parsed = false;
+    const qint64 value = text.trimmed().toLongLong(&parsed, 10);
+    if (ok)
+        *ok = parsed;
+    return parsed ? value : 0;
+}
+
 DbStatement::DbStatement(sqlite3 *db, const char *sql)
 {
     if (!db || sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
@@ -40,7 +49,14 @@ bool DbStatement::bindInt64(int index, qint64 value)
 
 bool DbStatement::bindIntText(int index, const QString &value)
 {
-    return bindInt(index, intFromText(value));
+    return bindInt64(index, int64FromText(value));
+}
+
+bool DbStatement::bindIdText(int index, const QString &value)
+{
+    bool ok = false;
+    const qint64 id = int64FromText(value, &ok);
+    return ok && bindInt64(index, id);
 }
 
 bool DbStatement::bindDouble(int index, double value)

@@ -22,8 +22,11 @@ public:
     bool bindText(int index, const QString &value);
     bool bindInt(int index, int value);
     bool bindInt64(int index, qint64 value);
-    // A number carried as text: decimal, 0 when the text is no number.
+    // A number carried as text: decimal, 64-bit, 0 when the text is no number.
     bool bindIntText(int index, const QString &value);
+    // A row's id carried as text: decimal, 64-bit. False, with nothing bound, when the text is no
+    // number: the row has no id to be stored under.
+    bool bindIdText(int index, const QString &value);
     bool bindDouble(int index, double value);
     bool bindNull(int index);
 
@@ -49,3 +52,5 @@ private:
 
 // The text that a number carried as text is bound as: decimal, 0 when it is no number.
 int intFromText(const QString &text);
+// The same in 64 bits; `ok` tells a number from a text that is none (blanks around it are allowed).
+qint64 int64FromText(const QString &text, bool *ok = nullptr);

@@ -50,6 +50,7 @@ private slots:
     void deviceStates();
     void stepFailuresEndSetup_data();
     void stepFailuresEndSetup();
+    void silentAgentEndsSetup();
 
 private:
     struct Outcome
@@ -61,6 +62,7 @@ private:
     void phoneOnline(const QString &packages, const QString &versionCode = QString());
 
     std::unique_ptr<testsupport::PhoneTestEnv> m_env;
+    bool m_agentAnswers = true;   // what the probe after the forward finds
 };
 
 void AdbManagerTest::initTestCase()
@@ -75,6 +77,7 @@ void AdbManagerTest::init()
     QFile::remove(m_env->clientDir() + QStringLiteral("/vellumar.apk"));
     QFile::remove(m_env->clientDir() + QStringLiteral("/com.tarna.tmarket.apk"));
     m_env->shipPackages();
+    m_agentAnswers = true;
 }
 
 void AdbManagerTest::parseDevices_data()
@@ -186,6 +189,7 @@ AdbManagerTest::Outcome AdbManagerTest::runSetup()
 {
     AdbManager manager;
     manager.setCommands(AdbManager::commandsFor(serial));
+    manager.setAgentProbe([this] { return m_agentAnswers; });
     Outcome outcome;
     connect(&manager, &AdbManager::signalSetUpVellumarClient, this,
             [&outcome](bool error, int code, const QStringList &data) {
@@ -370,6 +374,23 @@ void AdbManagerTest::stepFailuresEndSetup()
     const Outcome outcome = runSetup();
     QCOMPARE(outcome.states, state < 0 ? QList<int>() : QList<int>{state});
     QCOMPARE(outcome.progress.isEmpty() ? QString() : outcome.progress.last().second, progress);
+}
+
+// Forwarded, but nothing on the phone answers: the set-up ends as a failed connection, and the
+// phone is never reported online.
+void AdbManagerTest::silentAgentEndsSetup()
+{
+    m_agentAnswers = false;
+    phoneOnline(QStringLiteral("package:com.vellumar.client\npackage:com.tarna.tmarket\n"), QStringLiteral("27"));
+    const Outcome outcome = runSetup();
+    QVERIFY(outcome.states.isEmpty());
+    QVERIFY(!outcome.progress.isEmpty());
+    QCOMPARE(outcome.progress.last(),
+             qMakePair(int(CommandCode::INSTALL_ANDRIOD_APK_FINISHED), QStringLiteral("phone Connect error")));
+    bool forwarded = false;
+    for (const QStringList &call : m_env->adb().calls())
+        forwarded = forwarded || call.contains(QStringLiteral("forward"));
+    QVERIFY(forwarded);
 }
 
 QTEST_MAIN(AdbManagerTest)

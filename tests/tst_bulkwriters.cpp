@@ -83,10 +83,18 @@ QList<WriterCase> writerCases()
     cases << WriterCase{"consttypes, id no number",
                         [](const QString &p) { return g_insertConstTypes(p, {{"19", "vnd.android.cursor.item/name"}, {"x", "data1"}}); },
                         "select _id,typeof(_id),type from consttypes",
-                        {{"19", "integer", "vnd.android.cursor.item/name"}, {"0", "integer", "data1"}}};
+                        {{"19", "integer", "vnd.android.cursor.item/name"}}};
     cases << WriterCase{"canonical addresses",
                         [](const QString &p) { return g_insertCanonicalAddresses(p, {{"3", "+86 138-0013 8000"}, {"", "10086"}}); },
-                        "select _id,address from canonical_addresses", {{"3", "+86 138-0013 8000"}, {"0", "10086"}}};
+                        "select _id,address from canonical_addresses", {{"3", "+86 138-0013 8000"}}};
+    // Ids are 64-bit; blanks around a number are read past; a row whose id is no number is left out.
+    cases << WriterCase{"sms, ids beyond 32 bits and no number",
+                        [](const QString &p) {
+                            return g_insertSms(p, {sms("5000000000", "1", "a"), sms("abc", "1", "b"), sms(" 7 ", "1", "c"),
+                                                   sms("-9223372036854775808", "1", "d")});
+                        },
+                        "select _id,typeof(_id),body from sms order by rowid",
+                        {{"5000000000", "integer", "a"}, {"7", "integer", "c"}, {"-9223372036854775808", "integer", "d"}}};
     const struct { const char *name; int (*writer)(const QString &, const QList<STUTALABEL> &); const char *table; } labels[] = {
         {"org labels", g_insertOrgLabels, "org_labels"},       {"phone labels", g_insertPhoneLabels, "phone_labels"},
         {"location labels", g_insertLocationLabels, "location_labels"}, {"group labels", g_insertGroupLabels, "group_labels"},
@@ -252,6 +260,7 @@ private slots:
     void failedRowStoresNothing_data();
     void failedRowStoresNothing();
     void unopenableDatabase();
+    void replacingBatchIsAllOrNothing();
     void replaceContactData_data();
     void replaceContactData();
     void replaceContactDataKeepsOneSpelling();
@@ -331,6 +340,21 @@ void BulkWritersTest::unopenableDatabase()
     // The next writer passes the gate.
     MirrorTestDb db;
     QCOMPARE(g_insertSms(db.path(), {sms("1", "1", "b")}), 0);
+}
+
+void BulkWritersTest::replacingBatchIsAllOrNothing()
+{
+    MirrorTestDb db;
+    QVERIFY(db.exec("create unique index test_key on sms(_id)"));
+    QCOMPARE(g_insertSms(db.path(), {sms("1", "1", "a"), sms("2", "1", "b")}), 0);
+    // A batch that fails half-way leaves the table as it was, the emptying included.
+    QCOMPARE(g_insertSms(db.path(), {sms("3", "1", "c"), sms("3", "1", "d")}, WriteMode::ReplaceTable), -1);
+    QCOMPARE(db.column("select body from sms order by _id"), (QStringList{"a", "b"}));
+    QCOMPARE(g_insertSms(db.path(), {sms("5", "1", "e")}, WriteMode::ReplaceTable), 0);
+    QCOMPARE(db.column("select body from sms order by _id"), QStringList{"e"});
+    QCOMPARE(g_insertSms(db.path(), {}, WriteMode::ReplaceTable), 0);
+    QCOMPARE(db.value("select count(*) from sms"), QString("0"));
+    QVERIFY(testsupport::gateIdle());
 }
 
 void BulkWritersTest::replaceContactData_data()

@@ -196,6 +196,7 @@ void DeviceManagerTest::chooseRunsAgentSetup()
         connect(thread.get(), &AdbManager::signalAdbProcess, this,
                 [&states](AdbManager::AdbDevicesState state) { states << int(state); });
         thread->setCommands(AdbManager::commandsFor(chosen));
+        thread->setAgentProbe([] { return true; });   // no agent behind the fake forward
         thread->start();
     });
     QSignalSpy selected(DeviceManager::instance(), &DeviceManager::signalCurrentDeviceChanged);

@@ -1,6 +1,7 @@
 // The phone's mirror end to end: with the fake phone agent serving a phone, the contacts and
 // messages pages' start-up loads go through the bulk channel and fill the mirror exactly as the
 // recorded replies say, the views are made from the constants and the month's figures reach the UI.
+#include "fakes/faultyreplies.h"
 #include "mirrorphone.h"
 #include "mirrortestdb.h"
 #include "screenlistener.h"
@@ -18,6 +19,9 @@
 #include "bulktestsupport.h"
 #include "testsupport.h"
 #include <QtTest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <memory>
 
@@ -52,6 +56,8 @@ private slots:
     void cleanupTestCase();
     void pagesFillTheMirror();
     void failedWriteFailsTheLoad();
+    void brokenRefreshKeepsTheTable_data();
+    void brokenRefreshKeepsTheTable();
 
 private:
     bool waitForReports(int count, int timeoutMs = 10000);
@@ -168,6 +174,46 @@ void MirrorPullsTest::failedWriteFailsTheLoad()
     QMutexLocker lock(&m_reportMutex);
     QCOMPARE(m_reports, (QList<QPair<int, bool>>{{TRADE_PHONE_ANDROID_GET_SMS, true}}));
     QCOMPARE(db.value("select count(*) from sms"), QString("0"));
+}
+
+void MirrorPullsTest::brokenRefreshKeepsTheTable_data()
+{
+    QTest::addColumn<FakeAgentReply>("reply");
+    QList<QByteArray> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(testsupport::mirrorFixtureText("new_getSms")).array())
+        rows << QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact);
+    QTest::newRow("closed half-way") << FakeAgentReply::raw(fakeagent::halfTable(rows)).thenClose();
+    QTest::newRow("flipped byte") << FakeAgentReply::raw(fakeagent::flipByte(rows, 1));
+    QTest::newRow("cut row") << FakeAgentReply::raw(fakeagent::cutRow(rows));
+    QTest::newRow("stray dollar") << FakeAgentReply::raw(fakeagent::strayDollar(rows));
+}
+
+// A second pull of the messages that breaks off or arrives damaged fails its load and leaves the
+// messages of the first pull as they were.
+void MirrorPullsTest::brokenRefreshKeepsTheTable()
+{
+    QFETCH(FakeAgentReply, reply);
+    MirrorTestDb db;
+    m_agent.clearScripts();
+    testsupport::serveMirrorPhone(m_agent);
+    {
+        QMutexLocker lock(&m_reportMutex);
+        m_reports.clear();
+    }
+    PhoneDataRequester().requestPhoneData(TRADE_PHONE_ANDROID_GET_SMS, {"new_getSms"});
+    QVERIFY(waitForReports(1));
+    const QString select = QStringLiteral("select * from sms order by rowid");
+    const QList<QStringList> first = db.rows(select);
+    QCOMPARE(first.size(), 3);
+
+    m_agent.answer("new_getSms", reply);
+    PhoneDataRequester().requestPhoneData(TRADE_PHONE_ANDROID_GET_SMS, {"new_getSms"});
+    QVERIFY(waitForReports(2));
+    {
+        QMutexLocker lock(&m_reportMutex);
+        QCOMPARE(m_reports.last(), qMakePair(int(TRADE_PHONE_ANDROID_GET_SMS), true));
+    }
+    QCOMPARE(db.rows(select), first);
 }
 
 QTEST_GUILESS_MAIN(MirrorPullsTest)

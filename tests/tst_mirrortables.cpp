@@ -59,8 +59,11 @@ private slots:
     void pulls_data();
     void pulls();
     void unknownCodeHasNoHandler();
-    void unreadableOrEmptyReplyWritesNothing_data();
-    void unreadableOrEmptyReplyWritesNothing();
+    void damagedReplyKeepsTheTable_data();
+    void damagedReplyKeepsTheTable();
+    void completePullReplacesTheTable_data();
+    void completePullReplacesTheTable();
+    void emptyConstantsMakeNoViews();
     void replyBytesEndAtZero();
     void wholePhone();
     void pullsInParallel();
@@ -162,25 +165,75 @@ void MirrorTablesTest::unknownCodeHasNoHandler()
     QVERIFY(!createMirrorHandler(0));
 }
 
-void MirrorTablesTest::unreadableOrEmptyReplyWritesNothing_data()
+void MirrorTablesTest::damagedReplyKeepsTheTable_data()
 {
+    // What each pull's table held before (the recorded phone), then a reply that is not the whole
+    // table: the load fails and the rows stay as they were.
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("empty array") << 140005 << QByteArray("[]$");
-    QTest::newRow("truncated") << 140006 << QByteArray("[{\"_id\":1,\"body\":\"cut");
-    QTest::newRow("not json") << 140003 << QByteArray("Exception: boom$");
-    QTest::newRow("only keyless rows") << 140001 << QByteArray("[{\"_id\":5},{\"contact_id\":\"\"},7]$");
-    QTest::newRow("constants: nothing, no views") << 140008 << QByteArray("[]$");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("cut inside a row") << 140006 << QByteArray("[{\"_id\":1,\"body\":\"cut") << "sms";
+    QTest::newRow("cut row closed by the stream") << 140006 << QByteArray("[{\"_id\":5,\"thread_id\":\"2\",\"addr]$") << "sms";
+    QTest::newRow("flipped quote") << 140003 << QByteArray("[{\"_id\":1,\"number\":\"10086\x02}]$") << "calls";
+    QTest::newRow("not json") << 140003 << QByteArray("Exception: boom$") << "calls";
+    // Arrays run together by an unescaped "$", as the stream joins them: an array inside the array.
+    QTest::newRow("stray dollar") << 140006 << QByteArray("[[{\"_id\":1,\"body\":\"a,b\"}],{\"_id\":2}]$") << "sms";
+    QTest::newRow("an element that is no object") << 140001 << QByteArray("[{\"contact_id\":5},7]$") << "contact_star";
+    QTest::newRow("an object, not an array") << 140007 << QByteArray("{\"_id\":3,\"address\":\"1\"}$")
+                                            << "canonical_addresses";
+    QTest::newRow("constants cut") << 140008 << QByteArray("[{\"_id\":1,\"value\":\"da") << "consttypes";
+    QTest::newRow("empty reply") << 140005 << QByteArray() << "threads";
 }
 
-void MirrorTablesTest::unreadableOrEmptyReplyWritesNothing()
+void MirrorTablesTest::damagedReplyKeepsTheTable()
 {
     QFETCH(int, code);
     QFETCH(QByteArray, reply);
+    QFETCH(QString, table);
     MirrorTestDb db;
+    QCOMPARE(feedFixture(code), 0);
+    const QString select = QStringLiteral("select * from %1 order by rowid").arg(table);
+    const QList<QStringList> before = db.rows(select);
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(feed(code, reply), -1);
+    QCOMPARE(db.rows(select), before);
+    QVERIFY(testsupport::gateIdle());
+}
+
+void MirrorTablesTest::completePullReplacesTheTable_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("empty array empties") << 140006 << QByteArray("[]$") << "sms" << QStringList();
+    QTest::newRow("new rows replace") << 140005 << QByteArray("[{\"_id\":9,\"date\":\"1\"}]$") << "threads"
+                                      << QStringList{"9"};
+    QTest::newRow("keyless rows are left out") << 140001
+        << QByteArray("[{\"_id\":5},{\"contact_id\":\"\"},{\"contact_id\":8}]$") << "contact_star" << QStringList{"8"};
+    // A 64-bit id is kept whole; a row whose id is no number is left out, the others stored.
+    QTest::newRow("ids beyond 32 bits, and no number") << 140007
+        << QByteArray("[{\"_id\":5000000000,\"address\":\"a\"},{\"_id\":\"x1\",\"address\":\"b\"},{\"_id\":4}]$")
+        << "canonical_addresses" << QStringList{"5000000000", "4"};
+}
+
+void MirrorTablesTest::completePullReplacesTheTable()
+{
+    QFETCH(int, code);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, table);
+    QFETCH(QStringList, ids);
+    MirrorTestDb db;
+    QCOMPARE(feedFixture(code), 0);
     QCOMPARE(feed(code, reply), 0);
-    for (const char *table : {"threads", "sms", "calls", "contact_star", "consttypes"})
-        QCOMPARE(db.value(QStringLiteral("select count(*) from %1").arg(table)), QString("0"));
+    const QString key = code == 140001 ? QStringLiteral("contact_id") : QStringLiteral("_id");
+    QCOMPARE(db.column(QStringLiteral("select %1 from %2 order by rowid").arg(key, table)), ids);
+}
+
+void MirrorTablesTest::emptyConstantsMakeNoViews()
+{
+    MirrorTestDb db;
+    QCOMPARE(feed(140008, "[]$"), 0);
     QVERIFY(viewNames(db).isEmpty());
 }
 

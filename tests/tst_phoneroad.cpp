@@ -29,6 +29,7 @@
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
 #include "fakes/fakeagent.h"
+#include "fakes/faultyreplies.h"
 #include "fakes/phonetestenv.h"
 #include "mirrorphone.h"
 #include "mirrortestdb.h"
@@ -40,6 +41,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -87,6 +92,7 @@ QList<QStringList> tableRows(const QString &path, const QString &table)
 struct Note
 {
     bool response = false;
+    bool error = false;
     int code = 0;
     QStringList data;
 };
@@ -101,8 +107,15 @@ private slots:
     void cleanupTestCase();
     void usbPhoneToItsSession();
     void unplugResetsAndTheNextPhoneStartsClean();
+    void faultyAgentRoad_data();
+    void faultyAgentRoad();
+    void databaseThatCannotBeMadeFailsTheConnection();
+    void unreachableAgentEndsInFailurePage();
 
 private:
+    void unplugCurrent();
+    void connectPhone(const QString &serial);
+    int serialCount = 0;
     void adbServesPhones(const QStringList &serials);
     int indexOf(int code, int from = 0) const;
 
@@ -171,15 +184,15 @@ void PhoneRoadTest::initTestCase()
     m_window = MARLO::instance();
     shellSeams().connectDeviceManager(m_window);
     QVERIFY(QDir().mkpath(sysInfoPaths().dbDir));
-    connect(m_window, &MARLO::signalNotifyUI, this, [this](bool, int code, const QStringList &data) {
-        m_notes << Note{false, code, data};
+    connect(m_window, &MARLO::signalNotifyUI, this, [this](bool error, int code, const QStringList &data) {
+        m_notes << Note{false, error, code, data};
         // What the screens do when the phone is gone: change the connection kind.
         if (code == USB_DISCONECTED)
             QMetaObject::invokeMethod(m_window, [this] { m_window->requestData(CHANGE_CONNECTTION_TYPE, {}); },
                                       Qt::QueuedConnection);
     });
     connect(m_window, &MARLO::signalResponseDataReady, this,
-            [this](bool, int code, const QStringList &data) { m_notes << Note{true, code, data}; });
+            [this](bool error, int code, const QStringList &data) { m_notes << Note{true, error, code, data}; });
 }
 
 void PhoneRoadTest::cleanupTestCase()
@@ -249,12 +262,15 @@ void PhoneRoadTest::usbPhoneToItsSession()
     QVERIFY(init >= 0);
     int steps = 0;
     for (int i = init; i < indexOf(TRADE_VL_RESPONSE_PICTURE); ++i) {
-        if (m_notes.at(i).code == TRADE_VL_REQUEST_MAINUI && m_notes.at(i).data == QStringList{"0"})
+        const Note &note = m_notes.at(i);
+        if (note.code == TRADE_VL_REQUEST_MAINUI && note.data.value(0) == "0" && !note.error)
             ++steps;
     }
     QCOMPARE(steps, 5);
     QVERIFY(indexOf(TRADE_VL_RESPONSE_PICTURE) < indexOf(TRADE_VL_RESPONSE_ALL_FINISH));
     QCOMPARE(indexOf(TRADE_VL_RESPONSE_ALL_FINISH, indexOf(TRADE_VL_RESPONSE_ALL_FINISH) + 1), -1);
+    QVERIFY(!m_notes.at(indexOf(TRADE_VL_RESPONSE_ALL_FINISH)).error);
+    QCOMPARE(m_notes.at(indexOf(TRADE_VL_RESPONSE_ALL_FINISH)).data, QStringList{""});
     QVERIFY(longConnectionOn.load());
     // The push connection opens, and the FTP server is asked for.
     QTRY_VERIFY_WITH_TIMEOUT(m_agent.pushConnectionCount() >= 1, 10000);
@@ -326,6 +342,139 @@ void PhoneRoadTest::unplugResetsAndTheNextPhoneStartsClean()
     // The second phone's loads run to their end as the first one's did.
     QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_RESPONSE_ALL_FINISH) >= 0, 30000);
     QVERIFY(indexOf(TRADE_VL_RESPONSE_ALL_INIT) < indexOf(TRADE_VL_RESPONSE_ALL_FINISH));
+}
+
+void PhoneRoadTest::unplugCurrent()
+{
+    const CurrentDevice current = currentDeviceInfo();
+    if (!current.selected)
+        return;
+    m_notes.clear();
+    m_env->adb().setRules({});
+    m_env->usb().unplug(current.info.device);
+    QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_RESPONSE_ALL_CANCEL) >= 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!hasCurrentDevice(), 5000);
+}
+
+void PhoneRoadTest::connectPhone(const QString &serial)
+{
+    m_notes.clear();
+    adbServesPhones({serial});
+    m_env->usb().plug(FakeUsbSource::phone(serial));
+    m_window->requestData(OPEN_USB_CONNECTTION, {serial});
+}
+
+void PhoneRoadTest::faultyAgentRoad_data()
+{
+    // The messages pull as a misbehaving phone answers it.
+    QTest::addColumn<FakeAgentReply>("reply");
+    QTest::addColumn<int>("readMs");   // the bulk channel's silence limit for the row
+    QList<QByteArray> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(testsupport::mirrorFixtureText("new_getSms")).array())
+        rows << QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact);
+    QTest::newRow("closed half-way") << FakeAgentReply::raw(fakeagent::halfTable(rows)).thenClose() << 10000;
+    QTest::newRow("silent half-way") << FakeAgentReply::raw(fakeagent::halfTable(rows)) << 700;
+    QTest::newRow("flipped byte") << FakeAgentReply::raw(fakeagent::flipByte(rows, 1)) << 10000;
+    QTest::newRow("cut row") << FakeAgentReply::raw(fakeagent::cutRow(rows)) << 10000;
+    QTest::newRow("stray dollar") << FakeAgentReply::raw(fakeagent::strayDollar(rows)) << 10000;
+}
+
+// Done when: the broken table stays as it was (empty on a fresh phone), every other table holds
+// the phone's rows, the messages page and the end of loading are reported failed and name it,
+// and the session still goes on to the push connection.
+void PhoneRoadTest::faultyAgentRoad()
+{
+    QFETCH(FakeAgentReply, reply);
+    QFETCH(int, readMs);
+    unplugCurrent();
+    const BulkPacing pacing = bulkPacing();
+    BulkPacing faulty = pacing;
+    faulty.readMs = readMs;
+    setBulkPacing(faulty);
+    m_agent.answer(QStringLiteral("new_getSms"), reply);
+    longConnectionOn = false;
+
+    const QString serial = QStringLiteral("FAULTY%1").arg(++serialCount);
+    connectPhone(serial);
+    QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_RESPONSE_ALL_FINISH) >= 0, 30000);
+    setBulkPacing(pacing);
+    testsupport::serveMirrorPhone(m_agent);
+
+    const QString db = sysInfoPaths().dbDir + QLatin1Char('/') + serial;
+    QCOMPARE(phoneDatabasePath(), db);
+    QCOMPARE(tableRows(db, QStringLiteral("sms")), QList<QStringList>());
+    for (const QString &table : mirrorTables) {
+        if (table != QLatin1String("sms"))
+            QCOMPARE(tableRows(db, table), m_expected.value(table));
+    }
+    QCOMPARE(BusinessMonitor::instance()->failedCodes(TRADE_VL_REQUEST_MESSAGE), QList<int>{TRADE_PHONE_ANDROID_GET_SMS});
+    for (int page : StartupLoadTable::pageOrder()) {
+        if (page != TRADE_VL_REQUEST_MESSAGE)
+            QVERIFY2(BusinessMonitor::instance()->failedCodes(page).isEmpty(), qPrintable(QString::number(page)));
+    }
+    // The screens hear it: the messages page's step and the end of loading carry the error flag.
+    int failedSteps = 0;
+    int goodSteps = 0;
+    for (const Note &note : m_notes) {
+        if (note.code != TRADE_VL_REQUEST_MAINUI || note.data.value(0) != "0")
+            continue;
+        if (note.error) {
+            ++failedSteps;
+            QCOMPARE(note.data, (QStringList{"0", QString::number(TRADE_VL_REQUEST_MESSAGE)}));
+        } else {
+            ++goodSteps;
+        }
+    }
+    QCOMPARE(failedSteps, 1);
+    QCOMPARE(goodSteps, 4);
+    for (int code : {int(TRADE_VL_RESPONSE_PICTURE), int(TRADE_VL_RESPONSE_ALL_FINISH)}) {
+        const Note &end = m_notes.at(indexOf(code));
+        QVERIFY(end.error);
+        QCOMPARE(end.data, QStringList{QString::number(TRADE_VL_REQUEST_MESSAGE)});
+    }
+    QVERIFY(longConnectionOn.load());
+}
+
+// Done when: a database that cannot be made ends the attempt as a failure the window shows (7001
+// "3"), the phone is never announced as connected and nothing is loaded.
+void PhoneRoadTest::databaseThatCannotBeMadeFailsTheConnection()
+{
+    unplugCurrent();
+    // A folder where the phone's database file belongs: no database can be made there, by anyone.
+    const QString serial = QStringLiteral("NOROOM%1").arg(++serialCount);
+    QVERIFY(QDir().mkpath(sysInfoPaths().dbDir + QLatin1Char('/') + serial + QStringLiteral("/taken")));
+    const QStringList loads = m_loads;
+    connectPhone(serial);
+    QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_REQUEST_MAINUI) >= 0, 20000);
+    const Note &answer = m_notes.at(indexOf(TRADE_VL_REQUEST_MAINUI));
+    QVERIFY(answer.response);
+    QVERIFY(!answer.error);
+    QCOMPARE(answer.data, QStringList{"3"});
+    QTest::qWait(200);
+    QCOMPARE(indexOf(USB_CONECT_SUCESS), -1);
+    QCOMPARE(m_loads, loads);
+    QVERIFY(phoneDatabasePath().isEmpty());
+}
+
+// Done when: the forward is made but nothing answers behind it: the connection ends as failed
+// ("phone Connect error"), never as a connected page.
+void PhoneRoadTest::unreachableAgentEndsInFailurePage()
+{
+    unplugCurrent();
+    const QStringList loads = m_loads;
+    m_agent.setRefusing(true);
+    connectPhone(QStringLiteral("REFUSED%1").arg(++serialCount));
+    auto failed = [this] {
+        for (const Note &note : m_notes) {
+            if (note.code == INSTALL_ANDRIOD_APK_FINISHED && note.data == QStringList{"phone Connect error"})
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(failed(), 30000);
+    m_agent.setRefusing(false);
+    QCOMPARE(indexOf(USB_CONECT_SUCESS), -1);
+    QCOMPARE(m_loads, loads);
 }
 
 QTEST_MAIN(PhoneRoadTest)

@@ -68,11 +68,17 @@ void StartupLoadTableTest::failuresCompleteTheirPage()
     table.registerAll();
     QCOMPARE(table.finish(TRADE_PHONE_ANDROID_APP_QUERY, true), int(TRADE_VL_REQUEST_SOFT));
     QCOMPARE(table.failedCodes(TRADE_VL_REQUEST_SOFT), QList<int>{TRADE_PHONE_ANDROID_APP_QUERY});
+    QCOMPARE(table.finish(TRADE_PHONE_ANDROID_GET_SMS, true), 0);
+    QCOMPARE(table.finish(TRADE_PHONE_ANDROID_GET_THREADS, false), 0);
+    // In load order, whatever the order of the failures.
+    QCOMPARE(table.failedPages(), (QList<int>{TRADE_VL_REQUEST_MESSAGE, TRADE_VL_REQUEST_SOFT}));
     table.clearPending();
     QVERIFY(table.isEmpty());
     QCOMPARE(table.failedCodes(TRADE_VL_REQUEST_SOFT), QList<int>{TRADE_PHONE_ANDROID_APP_QUERY});
+    QCOMPARE(table.failedPages(), (QList<int>{TRADE_VL_REQUEST_MESSAGE, TRADE_VL_REQUEST_SOFT}));
     table.registerAll();
     QVERIFY(table.failedCodes(TRADE_VL_REQUEST_SOFT).isEmpty());
+    QVERIFY(table.failedPages().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(StartupLoadTableTest)

@@ -33,18 +33,28 @@ QMap<QString, Record> readElementMap(const QString &reply, const char *idKey, Fi
     return result;
 }
 
+// When `complete` is given it tells whether the reply was read whole: one JSON array whose every
+// element is an object. A reply cut short, a byte that breaks the JSON or arrays run together by a
+// stray "$" (an array inside the array) read as incomplete, whatever rows could be taken.
 template <class Record, class Fill>
-QList<Record> readElementList(const QString &reply, const char *idKey, Fill fill)
+QList<Record> readElementList(const QString &reply, const char *idKey, Fill fill, bool *complete = nullptr)
 {
     QList<Record> result;
     JsonDocument document;
-    document.parseAgentReply(reply);
+    const bool parsed = document.parseAgentReply(reply);
     const JsonValue root = document.root();
+    bool whole = parsed && root.isArray();
     result.reserve(root.size());
     root.forEachChild([&](const JsonValue &element) {
+        if (!element.isObject()) {
+            whole = false;
+            return;
+        }
         if (!element.memberText(idKey).isEmpty())
             result.append(fill(element));
     });
+    if (complete)
+        *complete = whole;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "store/processors/mirrortables.h"
 
 #include "app/core/agenttext.h"
+#include "app/core/appenv.h"
 #include "app/core/commandcode.h"
 #include "app/core/phonestate.h"
 #include "store/bulkwriters.h"
@@ -13,13 +14,24 @@
 
 namespace {
 
-// Rows go to their writer only when there are any; an empty or unreadable reply writes nothing.
+// A table is replaced only by a pull that was read whole: an empty array empties it, while a reply
+// cut short or corrupted leaves it as it was and fails the load (-1).
 template <class Rows, class Writer>
-int storeRows(const Rows &rows, Writer writer)
+int replaceTable(const Rows &rows, bool complete, Writer write, const char *table)
 {
-    if (rows.isEmpty())
-        return 0;
-    return writer(phoneDatabasePath(), rows);
+    if (!complete) {
+        AppTrace(1, __FILE__, __LINE__, 0, QStringLiteral("pull of %1 unreadable, table kept").arg(QLatin1String(table)));
+        return -1;
+    }
+    return write(phoneDatabasePath(), rows, WriteMode::ReplaceTable);
+}
+
+template <class Reader, class Writer>
+int storeRows(const QString &reply, Reader read, Writer write, const char *table)
+{
+    bool complete = false;
+    const auto rows = read(reply, &complete);
+    return replaceTable(rows, complete, write, table);
 }
 
 } // namespace
@@ -107,47 +119,48 @@ STUSKTREQ buildMirrorRequest(int code, const QStringList &arguments)
 
 int RESTARawContacts::parse(const QString &reply)
 {
-    return storeRows(readRawContactRows(reply), g_insertContactStar);
+    return storeRows(reply, readRawContactRows, g_insertContactStar, "contact_star");
 }
 
 int RESTAData::parse(const QString &reply)
 {
-    return storeRows(readDataRows(reply), g_insertData);
+    return storeRows(reply, readDataRows, g_insertData, "data");
 }
 
 int RESTACalls::parse(const QString &reply)
 {
-    return storeRows(readCallRows(reply), g_insertCalls);
+    return storeRows(reply, readCallRows, g_insertCalls, "calls");
 }
 
 int RESTAGroups::parse(const QString &reply)
 {
-    return storeRows(readGroupRows(reply), g_insertGroups);
+    return storeRows(reply, readGroupRows, g_insertGroups, "groups");
 }
 
 int RESTAThreads::parse(const QString &reply)
 {
-    return storeRows(readThreadRows(reply), g_insertThreads);
+    return storeRows(reply, readThreadRows, g_insertThreads, "threads");
 }
 
 int RESTASms::parse(const QString &reply)
 {
-    return storeRows(readSmsRows(reply), g_insertSms);
+    return storeRows(reply, readSmsRows, g_insertSms, "sms");
 }
 
 int RESTACanonicalAddresses::parse(const QString &reply)
 {
-    return storeRows(readCanonicalAddressRows(reply), g_insertCanonicalAddresses);
+    return storeRows(reply, readCanonicalAddressRows, g_insertCanonicalAddresses, "canonical_addresses");
 }
 
 int RESTAConstant::parse(const QString &reply)
 {
-    const QList<STUTACONSTTYPE> rows = readConstantRows(reply);
-    if (rows.isEmpty())
-        return 0;
-    const QString path = phoneDatabasePath();
-    if (g_insertConstTypes(path, rows) != 0)
+    bool complete = false;
+    const QList<STUTACONSTTYPE> rows = readConstantRows(reply, &complete);
+    if (replaceTable(rows, complete, g_insertConstTypes, "consttypes") != 0)
         return -1;
+    if (rows.isEmpty())
+        return 0;   // the views are made from the constants: none without them
+    const QString path = phoneDatabasePath();
     // "if not exists": a refresh keeps the views made by the first pull; a file whose first
     // constants write failed gets them from the first one that succeeds.
     createAllContactViews(path);

@@ -40,9 +40,10 @@ MARLO_TABLE_PULL_BUILDER(REQTAConstant)           // 140008 "new_getConstant"
 // The agent command of a pull's code; empty for any other code.
 QString tablePullCommand(int code);
 
-// The parsers: each reads the reply's rows and, when there are any, writes them to its table of
-// the selected phone's database. parse returns the writer's result (0 also when there was
-// nothing to write). The constants parser then creates the contact views.
+// The parsers: each reads the reply's rows and, when the reply was read whole, replaces its table
+// of the selected phone's database with them (an empty array empties it). parse returns the
+// writer's result, or -1 without touching the table when the reply was cut short or corrupted.
+// The constants parser then creates the contact views.
 class RESTARawContacts : public QObject
 {
     Q_OBJECT

@@ -78,8 +78,12 @@ Item {
             compare(strip.visible, false);
         }
 
-        function test_adbFailureAnswerStartsTheReturnTimer() {
-            poolHub.respond(false, Cmd.TRADE_VL_REQUEST_MAINUI, ["2"]);
+        function test_adbFailureAnswerStartsTheReturnTimer_data() {
+            return [ { tag: "service", value: "2" }, { tag: "local database", value: "3" } ];
+        }
+
+        function test_adbFailureAnswerStartsTheReturnTimer(row) {
+            poolHub.respond(false, Cmd.TRADE_VL_REQUEST_MAINUI, [row.value]);
             compare(root.connectingTips, "连接失败");
             compare(root.timerbackHome.running, true);
             root.timerbackHome.stop();
@@ -243,6 +247,25 @@ Item {
             compare(right.callTime, "3分钟");
             root.mainObj.emitSignal("userDefined", "msg", "9");
             compare(right.smsCount, "9");
+        }
+
+        // A page that could not be read shows so, not as zero, and the tip says loading failed.
+        function test_failedLoadsShowNotRead() {
+            var right = item("homeRight");
+            poolHub.notify(false, Cmd.TRADE_VL_RESPONSE_ALL_INIT, []);
+            poolHub.notify(false, Cmd.TRADE_PHONE_ANDROID_FLOW_CALL_SMS, ["0", "0", "59", "0"]);
+            poolHub.respond(true, Cmd.TRADE_VL_RESPONSE_PICTURE, ["7003"]);
+            poolHub.respond(true, Cmd.TRADE_VL_RESPONSE_ALL_FINISH, ["7003"]);
+            compare(right.smsCount, "读取失败");
+            compare(right.callTime, "59秒");
+            var strip = item("statusTip");
+            compare(strip.tipshowtext, "部分数据读取失败,请重新连接手机");
+            compare(strip.isError, true);
+            poolHub.respond(true, Cmd.TRADE_VL_RESPONSE_ALL_FINISH, ["7002,7003"]);
+            compare(right.callTime, "读取失败");
+            poolHub.notify(false, Cmd.TRADE_VL_RESPONSE_ALL_INIT, []);
+            compare(right.smsCount, "0");
+            compare(right.callTime, "0秒");
         }
 
         function test_usbGuide() {

@@ -42,6 +42,7 @@ private slots:
     void pluggedPhoneIsListed();
     void connectClickReachesDeviceManager();
     void connectedPageShowsThePhone();
+    void failedLoadsShowTheirTip();
     void failedAgentReturnsToConnectionChoice();
     void usbDebuggingGuide();
     void wlanHelpWindow();
@@ -191,6 +192,27 @@ void XvfbHomeScreensTest::connectedPageShowsThePhone()
     shoot(QStringLiteral("home-4b-change-device.png"));
     click(findItem(root(), "homeRight"));
     QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(homeState(), QStringLiteral("connected"));
+}
+
+// Loads that failed on the messages page: the tip says loading was partial, not "ready", and the
+// month's message count reads as not read instead of zero.
+void XvfbHomeScreensTest::failedLoadsShowTheirTip()
+{
+    MARLO::sendNotifyUI(false, CommandCode::TRADE_VL_RESPONSE_ALL_INIT, {});
+    MARLO::sendNotifyUI(false, CommandCode::TRADE_PHONE_ANDROID_FLOW_CALL_SMS,
+                        {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("4000"), QStringLiteral("0")});
+    const QStringList pages{QString::number(CommandCode::TRADE_VL_REQUEST_MESSAGE)};
+    MARLO::sendResponseDataReady(true, CommandCode::TRADE_VL_RESPONSE_PICTURE, pages);
+    MARLO::sendResponseDataReady(true, CommandCode::TRADE_VL_RESPONSE_ALL_FINISH, pages);
+    QQuickItem *right = findItem(root(), "homeRight");
+    QTRY_COMPARE(right->property("smsCount").toString(), QStringLiteral("读取失败"));
+    QCOMPARE(right->property("callTime").toString(), QStringLiteral("2小时"));
+    QQuickItem *strip = findItem(root(), "statusTip");
+    QTRY_VERIFY(strip->isVisible());
+    QCOMPARE(strip->property("tipshowtext").toString(), QStringLiteral("部分数据读取失败,请重新连接手机"));
+    QCOMPARE(strip->property("isError").toBool(), true);
+    shoot(QStringLiteral("home-4c-loads-failed.png"));
     QCOMPARE(homeState(), QStringLiteral("connected"));
 }
 

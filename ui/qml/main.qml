@@ -190,7 +190,7 @@ Item {
         onSignalResponseDataReady: {
             if (error)
                 return;
-            if (code === Cmd.TRADE_VL_REQUEST_MAINUI && data.length > 0 && (data[0] === "1" || data[0] === "2"))
+            if (code === Cmd.TRADE_VL_REQUEST_MAINUI && data.length > 0 && (data[0] === "1" || data[0] === "2" || data[0] === "3"))
                 mainPage.failAndReturn();
         }
     }

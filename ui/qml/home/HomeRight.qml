@@ -17,7 +17,25 @@ Item {
         onSignalNotifyUI: homeRight.handle(error, code, data)
         onSignalResponseDataReady: homeRight.handle(error, code, data)
     }
+    // The pages whose start-up loads failed ("7002,7003" with the error flag of 10008): what they
+    // should have counted is shown as not read, never as zero.
+    function failedPages(data) {
+        return data && data.length > 0 ? String(data[0]).split(",") : [];
+    }
     function handle(error, code, data) {
+        if (code === Cmd.TRADE_VL_RESPONSE_ALL_INIT) {
+            callTime = Fn.formatCallTime(0);
+            smsCount = "0";
+            return;
+        }
+        if (code === Cmd.TRADE_VL_RESPONSE_ALL_FINISH && error) {
+            var pages = failedPages(data);
+            if (pages.indexOf(String(Cmd.TRADE_VL_REQUEST_CONTACT)) >= 0)
+                callTime = Txt.strLoadFailedValue;
+            if (pages.indexOf(String(Cmd.TRADE_VL_REQUEST_MESSAGE)) >= 0)
+                smsCount = Txt.strLoadFailedValue;
+            return;
+        }
         if (error || code !== Cmd.TRADE_PHONE_ANDROID_FLOW_CALL_SMS || data.length < 4)
             return;
         callTime = Fn.formatCallTime(data[2]);

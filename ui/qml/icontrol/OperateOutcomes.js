@@ -76,6 +76,19 @@ function pushedResult(text) {
     return null;
 }
 
+// What a page whose start-up loads failed tells the user (its page code as text).
+function pageFailure(page) {
+    switch (Number(page)) {
+    case Cmd.TRADE_VL_REQUEST_MAINUI: return Txt.strLoadFailedMain_e;
+    case Cmd.TRADE_VL_REQUEST_CONTACT: return Txt.strLoadFailedContact_e;
+    case Cmd.TRADE_VL_REQUEST_MESSAGE: return Txt.strLoadFailedMessage_e;
+    case Cmd.TRADE_VL_REQUEST_SOFT: return Txt.strLoadFailedSoft_e;
+    case Cmd.TRADE_VL_REQUEST_MUSIC: return Txt.strLoadFailedMusic_e;
+    case Cmd.TRADE_VL_REQUEST_PICTURE: return Txt.strLoadFailedPicture_e;
+    }
+    return Txt.strSystemPartly_e;
+}
+
 // signalResponseDataReady of the window's DataPool.
 function forResponse(error, code, data) {
     var d0 = first(data);
@@ -114,13 +127,15 @@ function forResponse(error, code, data) {
         return error ? null : pushedResult(d0);
     case Cmd.TRADE_VL_REQUEST_MAINUI:
         if (error)
-            return null;
+            return d0 === "0" ? result("error", pageFailure(data.length > 1 ? String(data[1]) : "")) : null;
         if (d0 === "0")
             return { kind: "going", text: Txt.strLoading, progressStep: 20 };
         if (d0 === "1")
             return result("error", Txt.strMainUiOffline_e);
         if (d0 === "2")
             return result("error", Txt.strMainUiService_e);
+        if (d0 === "3")
+            return result("error", Txt.strMainUiDatabase_e);
         return null;
     case Cmd.TRADE_VL_REQUEST_CONTACT:
         return result("going", Txt.strLoadContact);
@@ -135,7 +150,8 @@ function forResponse(error, code, data) {
     case Cmd.MARKET_APP_IMPORT:
         return error ? result("error", installError(d0)) : result("success", Txt.strInstall_s);
     case Cmd.TRADE_VL_RESPONSE_PICTURE:
-        return error ? null : { kind: "success", text: Txt.strSystemReady_s, resetProgress: true };
+        return error ? { kind: "error", text: Txt.strSystemPartly_e, resetProgress: true }
+                     : { kind: "success", text: Txt.strSystemReady_s, resetProgress: true };
     case Cmd.TRADE_PHONE_ANDROID_SETWALLPAPER:
         return pick(error, Txt.strWallpaper_s, Txt.strWallpaper_e);
     case Cmd.TRADE_PHONE_ANDROID_SETRINGTONE:
