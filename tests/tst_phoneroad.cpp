@@ -183,7 +183,10 @@ void PhoneRoadTest::initTestCase()
     MARLO::setApplicationFolder(m_env->home());
     m_window = MARLO::instance();
     shellSeams().connectDeviceManager(m_window);
-    QVERIFY(QDir().mkpath(sysInfoPaths().dbDir));
+    // The window made the data folders of this fresh home itself, owner-only.
+    QVERIFY(QFileInfo(sysInfoPaths().dbDir).isDir());
+    QCOMPARE(QFileInfo(sysInfoPaths().dbDir).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
     connect(m_window, &MARLO::signalNotifyUI, this, [this](bool error, int code, const QStringList &data) {
         m_notes << Note{false, error, code, data};
         // What the screens do when the phone is gone: change the connection kind.
@@ -369,14 +372,19 @@ void PhoneRoadTest::faultyAgentRoad_data()
     // The messages pull as a misbehaving phone answers it.
     QTest::addColumn<FakeAgentReply>("reply");
     QTest::addColumn<int>("readMs");   // the bulk channel's silence limit for the row
+    QTest::addColumn<QString>("mode");  // "trickle": the reply a few bytes at a time; "endless": bytes without end
     QList<QByteArray> rows;
     for (const QJsonValue &row : QJsonDocument::fromJson(testsupport::mirrorFixtureText("new_getSms")).array())
         rows << QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact);
-    QTest::newRow("closed half-way") << FakeAgentReply::raw(fakeagent::halfTable(rows)).thenClose() << 10000;
-    QTest::newRow("silent half-way") << FakeAgentReply::raw(fakeagent::halfTable(rows)) << 700;
-    QTest::newRow("flipped byte") << FakeAgentReply::raw(fakeagent::flipByte(rows, 1)) << 10000;
-    QTest::newRow("cut row") << FakeAgentReply::raw(fakeagent::cutRow(rows)) << 10000;
-    QTest::newRow("stray dollar") << FakeAgentReply::raw(fakeagent::strayDollar(rows)) << 10000;
+    QTest::newRow("closed half-way") << FakeAgentReply::raw(fakeagent::halfTable(rows)).thenClose() << 10000 << QString();
+    QTest::newRow("silent half-way") << FakeAgentReply::raw(fakeagent::halfTable(rows)) << 700 << QString();
+    QTest::newRow("flipped byte") << FakeAgentReply::raw(fakeagent::flipByte(rows, 1)) << 10000 << QString();
+    QTest::newRow("cut row") << FakeAgentReply::raw(fakeagent::cutRow(rows)) << 10000 << QString();
+    // The whole table, so slowly that only the exchange's overall limit ends it, and an agent that
+    // never stops sending: both bounded, both reported as the failed page.
+    QTest::newRow("trickled") << FakeAgentReply::raw(fakeagent::halfTable(rows)) << 10000 << QStringLiteral("trickle");
+    QTest::newRow("endless") << FakeAgentReply::done() << 10000 << QStringLiteral("endless");
+    QTest::newRow("stray dollar") << FakeAgentReply::raw(fakeagent::strayDollar(rows)) << 10000 << QString();
 }
 
 // Done when: the broken table stays as it was (empty on a fresh phone), every other table holds
@@ -386,12 +394,19 @@ void PhoneRoadTest::faultyAgentRoad()
 {
     QFETCH(FakeAgentReply, reply);
     QFETCH(int, readMs);
+    QFETCH(QString, mode);
     unplugCurrent();
     const BulkPacing pacing = bulkPacing();
     BulkPacing faulty = pacing;
     faulty.readMs = readMs;
+    faulty.exchangeMs = 1500;          // a trickle never falls silent: only this limit ends it
+    faulty.replyMaxBytes = 1 << 20;    // an endless reply is cut here
     setBulkPacing(faulty);
     m_agent.answer(QStringLiteral("new_getSms"), reply);
+    if (mode == QLatin1String("trickle"))
+        m_agent.trickle(QStringLiteral("new_getSms"), 20, 4);
+    else if (mode == QLatin1String("endless"))
+        m_agent.endless(QStringLiteral("new_getSms"));
     longConnectionOn = false;
 
     const QString serial = QStringLiteral("FAULTY%1").arg(++serialCount);
@@ -462,6 +477,7 @@ void PhoneRoadTest::unreachableAgentEndsInFailurePage()
 {
     unplugCurrent();
     const QStringList loads = m_loads;
+    QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "AGENTPROBEMS", QStringLiteral("300")), 0);
     m_agent.setRefusing(true);
     connectPhone(QStringLiteral("REFUSED%1").arg(++serialCount));
     auto failed = [this] {
@@ -473,6 +489,7 @@ void PhoneRoadTest::unreachableAgentEndsInFailurePage()
     };
     QTRY_VERIFY_WITH_TIMEOUT(failed(), 30000);
     m_agent.setRefusing(false);
+    QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "AGENTPROBEMS", QStringLiteral("10000")), 0);
     QCOMPARE(indexOf(USB_CONECT_SUCESS), -1);
     QCOMPARE(m_loads, loads);
 }
