@@ -18,6 +18,7 @@
 #include "device/recognition.h"
 #include "device/winmessageproc.h"
 #include "device/winregisternotify.h"
+#include "platform/quickbackend.h"
 #include "platform/usbdevices.h"
 #include "platform/winsysteminfo.h"
 #include "store/cdbquerythread.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
 
@@ -168,8 +170,20 @@ QStringList shutDownMarlo(int waitMsecs)
     return stillRunning;
 }
 
+void applyQuickBackend()
+{
+    const QuickBackendChoice choice = chooseQuickBackend();
+    if (!choice.userChosen && choice.backend == QLatin1String("software"))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    const QString why = choice.userChosen ? QStringLiteral("set by QT_QUICK_BACKEND")
+                        : choice.renderer.isEmpty() ? QStringLiteral("no OpenGL renderer")
+                                                    : QStringLiteral("OpenGL renderer: ") + choice.renderer;
+    qInfo("marlo: Qt Quick backend: %s (%s)", qPrintable(choice.backend), qPrintable(why));
+}
+
 int runMarlo(QApplication &app)
 {
+    applyQuickBackend();
     installShellSeams();
     installLongLivedWorkers();
     installStartupPageHandlers();
