@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -64,6 +65,24 @@ double cpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+// CPU ticks of each thread of this process, by thread name and id.
+QMap<QString, qint64> threadTicks()
+{
+    QMap<QString, qint64> ticks;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(id) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const int open = text.indexOf('('), close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        ticks.insert(QString::fromUtf8(text.mid(open + 1, close - open - 1)) + QLatin1Char('/') + id,
+                     fields.value(11).toLongLong() + fields.value(12).toLongLong());
+    }
+    return ticks;
 }
 
 void waitMs(int ms)
@@ -156,6 +175,7 @@ int runOnce(QApplication &app, bool withPhone)
 
     waitMs(settleMs);
     const int framesBefore = frames;
+    const QMap<QString, qint64> ticksBefore = threadTicks();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer rest;
     rest.start();
@@ -169,6 +189,13 @@ int runOnce(QApplication &app, bool withPhone)
                                                                  ? QStringLiteral("opengl")
                                                                  : QQuickWindow::sceneGraphBackend()),
                 firstFrameMs, 100.0 * cpu / wall, cpu, wall, frames - framesBefore);
+    // Where the time went: the threads that ran at rest (ticks of 1/_SC_CLK_TCK s).
+    const QMap<QString, qint64> ticksAfter = threadTicks();
+    QStringList busy;
+    for (auto it = ticksAfter.cbegin(); it != ticksAfter.cend(); ++it)
+        if (const qint64 spent = it.value() - ticksBefore.value(it.key()); spent > 0)
+            busy << QStringLiteral("%1 %2").arg(it.key()).arg(spent);
+    std::printf("          threads busy at rest (ticks): %s\n", qPrintable(busy.isEmpty() ? QStringLiteral("none") : busy.join(QStringLiteral(", "))));
     std::fflush(stdout);
 
     shutDownMarlo(5000);
