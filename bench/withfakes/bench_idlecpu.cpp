@@ -11,14 +11,13 @@
 // QT_QUICK_BACKEND set by the caller is passed on and wins over the probe, as in the program.
 #include "agent/request/aplongconnection.h"
 #include "app/appstartup.h"
-#include "app/core/appenv.h"
 #include "app/core/commandcode.h"
-#include "app/core/syscfg.h"
 #include "app/core/uinotifier.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
+#include "benchphone.h"
 #include "fakes/phonetestenv.h"
 #include "store/processors/startuphandlers.h"
 
@@ -96,11 +95,7 @@ int runOnce(QApplication &app, bool withPhone)
 {
     testsupport::PhoneTestEnv env(QStringLiteral("27"));
     env.shipPackages();
-    const QString scripts = env.home() + QStringLiteral("/Resources/sqlfile");
-    QDir().mkpath(scripts);
-    for (const char *name : {"createdb", "cleardb"})
-        QFile::copy(QStringLiteral(MARLO_SOURCE_DIR "/Resources/sqlfile/") + QLatin1String(name),
-                    scripts + QLatin1Char('/') + QLatin1String(name));
+    bench::copyDatabaseScripts(env);
 
     // The program's start-up, with the fake USB source in place of udev.
     applyQuickBackend();
@@ -134,27 +129,9 @@ int runOnce(QApplication &app, bool withPhone)
     QProcess agent;
     bool loaded = false;
     if (withPhone) {
-        agent.start(QStringLiteral(MARLO_FAKEAGENT_PROGRAM), {QStringLiteral("--port"), QStringLiteral("0")});
-        // "fake phone agent on 127.0.0.1:<port> with <n> canned replies"
-        if (!agent.waitForStarted(10000) || !agent.waitForReadyRead(30000))
+        if (bench::startFakeAgent(agent, {}) == 0)
             return 2;
-        const QByteArray banner = agent.readLine();
-        const int colon = banner.indexOf("127.0.0.1:");
-        const quint16 agentPort = quint16(banner.mid(colon + 10).split(' ').value(0).toUInt());
-        if (colon < 0 || agentPort == 0)
-            return 2;
-        SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(agentPort));
-        WriteSysCfg();
-        loadSysCfgValues();
-
-        using testsupport::FakeAdb;
-        FakeAdb &adb = env.adb();
-        adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({{serial, "device"}})));
-        adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages"},
-                                  "package:com.vellumar.client\npackage:com.tarna.tmarket\n"));
-        adb.addRule(FakeAdb::rule({"-s", "*", "shell", "dumpsys", "package", "com.vellumar.client"},
-                                  "Packages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
-        adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "broadcast", "**"}, "Broadcast completed: result=0\n"));
+        bench::answerAsConnectedPhone(env.adb(), serial);
         QObject::connect(UiNotifier::instance(), &UiNotifier::signalResponseDataReady, &app,
                          [&](bool, int code, const QStringList &) {
                              if (code == CommandCode::TRADE_VL_RESPONSE_ALL_FINISH)
