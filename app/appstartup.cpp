@@ -21,6 +21,7 @@
 #include "market/hmanager.h"
 #include "market/marketweb.h"
 #include "market/tarncookie.h"
+#include "platform/quickbackend.h"
 #include "platform/usbdevices.h"
 #include "platform/winsysteminfo.h"
 #include "store/cdbquerythread.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
 
@@ -185,8 +187,20 @@ QStringList shutDownMarlo(int waitMsecs)
     return stillRunning;
 }
 
+void applyQuickBackend()
+{
+    const QuickBackendChoice choice = chooseQuickBackend();
+    if (!choice.userChosen && choice.backend == QLatin1String("software"))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    const QString why = choice.userChosen ? QStringLiteral("set by QT_QUICK_BACKEND")
+                        : choice.renderer.isEmpty() ? QStringLiteral("no OpenGL renderer")
+                                                    : QStringLiteral("OpenGL renderer: ") + choice.renderer;
+    qInfo("marlo: Qt Quick backend: %s (%s)", qPrintable(choice.backend), qPrintable(why));
+}
+
 int runMarlo(QApplication &app)
 {
+    applyQuickBackend();
     installShellSeams();
     installLongLivedWorkers();
     installStartupPageHandlers();

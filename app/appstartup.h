@@ -22,5 +22,9 @@ MARLO *startMarlo();
 // long-lived thread. Returns the names of the threads still running when the bound ran out.
 QStringList shutDownMarlo(int waitMsecs = 5000);
 
+// Chooses the Qt Quick scene graph backend for this machine (see platform/quickbackend.h) and says
+// which one draws; before the first Qt Quick window.
+void applyQuickBackend();
+
 // The whole program in the given application object; returns the event loop's value.
 int runMarlo(QApplication &app);

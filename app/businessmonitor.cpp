@@ -64,6 +64,7 @@ void BusinessMonitor::startLoads()
         QMutexLocker lock(&phoneDataQueueMutex);
         m_table.registerAll();
         m_loadClock.start();
+        m_loadsWake.wakeAll();
     }
     // Sent without the mutex: a receiver that calls back into the monitor must not deadlock.
     emit signalResponseDataReady(false, TRADE_VL_RESPONSE_ALL_INIT, QStringList{QString()});
@@ -183,7 +184,7 @@ void BusinessMonitor::run()
                 delTask(code, true);
             reportLock.unlock();
             if (overdue.isEmpty())
-                bulkPause(bulkPacing().monitorPassMs, m_running);
+                pauseBetweenPasses();
             continue;
         }
         // The end of all loads, failed when any page failed; its data names those pages ("7002,7003").
@@ -207,6 +208,20 @@ void BusinessMonitor::run()
             requester.requestPhoneData(TRADE_PHONE_ANDROID_FTP_INFO, QStringList{QString()});
         }
     }
+}
+
+void BusinessMonitor::pauseBetweenPasses()
+{
+    // With no loads under way (no phone, or a phone at rest after everything loaded) there is
+    // nothing to look at: sleep until startLoads() or stop() wakes the loop.
+    QMutexLocker lock(&phoneDataQueueMutex);
+    if (m_table.isEmpty()) {
+        if (m_running)
+            m_loadsWake.wait(&phoneDataQueueMutex);
+        return;
+    }
+    lock.unlock();
+    bulkPause(bulkPacing().monitorPassMs, m_running);
 }
 
 QList<int> BusinessMonitor::overdueCodes()
@@ -245,6 +260,7 @@ void BusinessMonitor::stop()
     {
         QMutexLocker lock(&phoneDataQueueMutex);
         m_running = false;
+        m_loadsWake.wakeAll();
     }
     std::lock_guard<std::mutex> lock(m_taskMutex);
     if (m_picTask)

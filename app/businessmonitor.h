@@ -11,6 +11,7 @@
 #include <QRecursiveMutex>
 #include <QStringList>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
@@ -74,9 +75,13 @@ private:
 
     // The codes of the page groups still incomplete once the loads' time limit has passed.
     QList<int> overdueCodes();
+    // The loop's wait for its next pass: one pass interval while loads are under way, otherwise
+    // until startLoads() or stop().
+    void pauseBetweenPasses();
 
     StartupLoadTable m_table;             // guarded by phoneDataQueueMutex
     QElapsedTimer m_loadClock;            // since the loads were asked for; guarded by phoneDataQueueMutex
+    QWaitCondition m_loadsWake;           // wakes the idle loop; used with phoneDataQueueMutex
     // Held from a code's removal to the end of its page's notifications, and from the loop's finding
     // that everything is in to the end of its own: the UI hears every page before the end of all.
     // Recursive: a receiver in the same thread may report again while a notification is sent.

@@ -25,6 +25,7 @@
 #include "app/shellseams.h"
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
+#include "benchphone.h"
 #include "fakes/phonetestenv.h"
 
 #include "store/sqlfile.h"
@@ -260,29 +261,14 @@ int runOnce(QApplication &app, bool zeroPacing, int scale)
 {
     testsupport::PhoneTestEnv env(QStringLiteral("27"));
     env.shipPackages();
-    const QString scripts = env.home() + QStringLiteral("/Resources/sqlfile");
-    QDir().mkpath(scripts);
-    for (const char *name : {"createdb", "cleardb"})
-        QFile::copy(QStringLiteral(MARLO_SOURCE_DIR "/Resources/sqlfile/") + QLatin1String(name),
-                    scripts + QLatin1Char('/') + QLatin1String(name));
+    bench::copyDatabaseScripts(env);
 
     const QString phone = env.home() + QStringLiteral("/phone");
     writeLargePhone(phone, scale);
     QProcess agent;
-    agent.start(QStringLiteral(MARLO_FAKEAGENT_PROGRAM),
-                {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--phone"), phone,
-                 QStringLiteral("--rows-per-array"), QStringLiteral("500")});
-    // "fake phone agent on 127.0.0.1:<port> with <n> canned replies"
-    if (!agent.waitForStarted(10000) || !agent.waitForReadyRead(30000))
+    if (bench::startFakeAgent(agent, {QStringLiteral("--phone"), phone, QStringLiteral("--rows-per-array"),
+                                      QStringLiteral("500")}) == 0)
         return 2;
-    const QByteArray banner = agent.readLine();
-    const int colon = banner.indexOf("127.0.0.1:");
-    const quint16 agentPort = quint16(banner.mid(colon + 10).split(' ').value(0).toUInt());
-    if (colon < 0 || agentPort == 0)
-        return 2;
-    SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(agentPort));
-    WriteSysCfg();
-    loadSysCfgValues();
 
     BulkPacing pacing;  // the defaults
     if (zeroPacing) {
@@ -293,14 +279,8 @@ int runOnce(QApplication &app, bool zeroPacing, int scale)
     }
     setBulkPacing(pacing);
 
-    using testsupport::FakeAdb;
-    FakeAdb &adb = env.adb();
-    adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({{serial, "device"}})));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages"},
-                              "package:com.vellumar.client\npackage:com.tarna.tmarket\n"));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "dumpsys", "package", "com.vellumar.client"},
-                              "Packages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "broadcast", "**"}, "Broadcast completed: result=0\n"));
+    testsupport::FakeAdb &adb = env.adb();
+    bench::answerAsConnectedPhone(adb, serial);
 
     installShellSeams();
     WinMessageProc proc;

@@ -102,15 +102,60 @@ Item {
             tryCompare(track.children[0], "width", 99);
         }
 
-        function test_batteryCharging() {
+        function test_batteryCharging_data() {
+            // level, the pixel the bar rests on and starts each charging round from
+            return [
+                { tag: "low", level: 7, rest: 0 },
+                { tag: "middle", level: 40, rest: 5 },
+                { tag: "almost full", level: 99, rest: 13 },
+            ];
+        }
+
+        function test_batteryCharging(data) {
+            var seen = [];
+            function record() { seen.push(battery.levelPixels); }
+            battery.setBetteryValue(data.level);
+            compare(battery.levelPixels, data.rest);
+            battery.levelPixelsChanged.connect(record);
+            // one round up to full and the first step of the next
+            tryVerify(function() { return seen.indexOf(data.rest) >= 0; }, 3000);
+            battery.levelPixelsChanged.disconnect(record);
+            // whole pixels, one at a time, from the level up to the full 14, then back to the level
+            var expected = data.rest + 1;
+            for (var i = 0; i < seen.length; ++i) {
+                compare(seen[i], expected, "step " + i + " of " + JSON.stringify(seen));
+                expected = expected >= 14 ? data.rest : expected + 1;
+            }
+            verify(seen.indexOf(14) >= 0);
+        }
+
+        function test_batteryAtRest_data() {
+            return [
+                { tag: "full", level: 100, pixels: 14 },
+                { tag: "empty", level: 0, pixels: 0 },
+            ];
+        }
+
+        function test_batteryAtRest(data) {
+            battery.setBetteryValue(data.level);
+            var stepper = findChild(battery, "batteryStepper");
+            verify(!stepper.running);
+            compare(findChild(battery, "batteryLevel").width, data.pixels);
+        }
+
+        function test_batteryStopsWhileHidden() {
             battery.setBetteryValue(40);
-            verify(battery.shownLevel >= 40);
+            var stepper = findChild(battery, "batteryStepper");
+            verify(stepper.running);
+            tryVerify(function() { return battery.levelPixels > 5; }, 2000);
+            battery.visible = false;
+            verify(!stepper.running);
+            compare(battery.levelPixels, 5);
             wait(300);
-            verify(battery.shownLevel > 40);
+            compare(battery.levelPixels, 5);
+            battery.visible = true;
+            verify(stepper.running);
             battery.setBetteryValue(100);
-            var level = battery.shownLevel;
-            wait(200);
-            compare(battery.shownLevel, level);
         }
 
         function test_tabGroupShowsOnePage() {
@@ -194,6 +239,9 @@ Item {
         function test_menu() {
             menu.addMenuItem(["复制", "删除", "导出"]);
             compare(menu.height, 3 * 31 + 10);
+            // the rows are laid out before the first frame shows them; in a threaded window the
+            // click must not come before that
+            tryCompare(menu.children[0].children[1], "y", 31);
             waitForRendering(menu);
             mouseClick(menu, 40, 5 + 31 + 15);
             compare(menuClicks.count, 1);

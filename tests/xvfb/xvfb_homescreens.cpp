@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 using testsupport::FakeAdb;
 using testsupport::FakeUsbSource;
 
@@ -42,6 +44,7 @@ private slots:
     void pluggedPhoneIsListed();
     void connectClickReachesDeviceManager();
     void connectedPageShowsThePhone();
+    void batteryChargingSteps();
     void failedLoadsShowTheirTip();
     void failedAgentReturnsToConnectionChoice();
     void usbDebuggingGuide();
@@ -193,6 +196,36 @@ void XvfbHomeScreensTest::connectedPageShowsThePhone()
     click(findItem(root(), "homeRight"));
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(homeState(), QStringLiteral("connected"));
+}
+
+// A series of shots of the status bar's battery at 86 %: the charging level bar steps through whole
+// pixels from 12 to the full 14 and starts again.
+void XvfbHomeScreensTest::batteryChargingSteps()
+{
+    QQuickItem *battery = findItem(root(), "battery");
+    QVERIFY(battery && battery->isVisible());
+    QCOMPARE(battery->property("betteryValue").toReal(), 86.0);
+    const QPoint at = battery->mapToScene(QPointF(0, 0)).toPoint() + m_window->geometry().topLeft();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QSet<int> widths;
+    for (int shot = 1; shot <= 8; ++shot) {
+        QTest::qWait(130);
+        const QImage image = screen->grabWindow(0, at.x(), at.y(), int(battery->width()), int(battery->height())).toImage();
+        image.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/battery-%1.png").arg(shot));
+        // The level bar starts 2 pixels in (the frame and its gap); read along the icon's middle row.
+        int width = 0;
+        for (int x = 2; x < 2 + 16; ++x) {
+            const QColor colour = image.pixelColor(x, image.height() / 2);
+            if (colour.green() > colour.red() + 60 && colour.green() > colour.blue() + 60)
+                ++width;
+        }
+        widths.insert(width);
+    }
+    QList<int> seen = widths.values();
+    std::sort(seen.begin(), seen.end());
+    QVERIFY2(seen.size() >= 2, qPrintable(QStringLiteral("the level bar did not move: %1").arg(seen.value(0))));
+    for (int width : seen)
+        QVERIFY2(width >= 12 && width <= 14, qPrintable(QString::number(width)));
 }
 
 // Loads that failed on the messages page: the tip says loading was partial, not "ready", and the

@@ -99,6 +99,7 @@ Item {
             visible: center.connected
             IbatteryQuery {
                 id: battery
+                objectName: "battery"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !center.wlan
             }

@@ -1,6 +1,7 @@
 // The current phone's strip: its name, scrolling while hovered, and an arrow that opens the
 // change-device dialog below the strip.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "../../res/Cmd.js" as Cmd
 import "../../res/Text.js" as Txt
 import "../../res/Layout.js" as Lay
@@ -26,7 +27,7 @@ Item {
             color: "#2b2b2b"
             font { family: Txt.textType; pixelSize: Lay.CURRENT_DEVICE_FONT_SIZE; bold: true }
             SequentialAnimation on x {
-                running: name.scrolling && name.width > nameBox.width
+                running: name.scrolling && name.width > nameBox.width && name.visible && name.Window.visibility !== Window.Hidden && name.Window.visibility !== Window.Minimized
                 loops: Animation.Infinite
                 NumberAnimation { from: 0; to: nameBox.width - name.width; duration: 1500 }
                 PauseAnimation { duration: 400 }

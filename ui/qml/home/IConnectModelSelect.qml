@@ -1,6 +1,7 @@
 // The connection panel: a USB card with the detected phones and a WLAN card for the pairing
 // code; the connecting view covers both while a connection is under way.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import MyDataPool 1.1
 import "../../res/Cmd.js" as Cmd
 import "../../res/Text.js" as Txt
@@ -420,7 +421,7 @@ Item {
                     anchors.centerIn: parent
                     source: Txt.img_home_connecting
                     RotationAnimation on rotation {
-                        running: connectingView.visible
+                        running: connectingView.visible && ring.Window.visibility !== Window.Hidden && ring.Window.visibility !== Window.Minimized
                         from: 0; to: 360; duration: 1000; loops: Animation.Infinite
                     }
                 }

@@ -1,5 +1,6 @@
 // A progress bar with a thin border and moving white stripes over the filled part.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "qrc:/UI/res/CmFunction.js" as Fn
 
 Rectangle {
@@ -38,7 +39,7 @@ Rectangle {
                     rotation: 30
                 }
             }
-            NumberAnimation on x { from: -2; to: 2; duration: 800; loops: Animation.Infinite; running: fill.width > 0 && bar.visible }
+            NumberAnimation on x { from: -2; to: 2; duration: 800; loops: Animation.Infinite; running: fill.width > 0 && bar.visible && bar.Window.visibility !== Window.Hidden && bar.Window.visibility !== Window.Minimized }
         }
     }
 }

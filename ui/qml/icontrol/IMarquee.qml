@@ -1,6 +1,7 @@
 // A text that scrolls 10 pixels left every interval while the pointer is over it, when it is
 // wider than the control; leaving puts it back.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "qrc:/UI/res/Text.js" as Txt
 
 Item {
@@ -24,7 +25,7 @@ Item {
     Timer {
         interval: marquee.interval
         repeat: true
-        running: area.containsMouse && label.width > marquee.width
+        running: area.containsMouse && label.width > marquee.width && marquee.visible && marquee.Window.visibility !== Window.Hidden && marquee.Window.visibility !== Window.Minimized
         onTriggered: label.x = label.x - 10 < -label.width ? marquee.width : label.x - 10
     }
     MouseArea {

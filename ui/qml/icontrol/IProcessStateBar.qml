@@ -1,5 +1,6 @@
 // An endless progress stripe: the striped picture moves 10 pixels right and jumps back.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 
 Rectangle {
     id: bar
@@ -15,6 +16,6 @@ Rectangle {
         x: -10
         source: "qrc:/Image/main_task/IprocessState_img.png"
         fillMode: Image.TileHorizontally
-        NumberAnimation on x { from: -10; to: 0; duration: 200; loops: Animation.Infinite; running: bar.visible }
+        NumberAnimation on x { from: -10; to: 0; duration: 200; loops: Animation.Infinite; running: bar.visible && bar.Window.visibility !== Window.Hidden && bar.Window.visibility !== Window.Minimized }
     }
 }

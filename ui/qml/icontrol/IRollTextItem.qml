@@ -1,5 +1,6 @@
 // A centred text that, when too wide, rolls to its end and back while hovered.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "qrc:/UI/res/Text.js" as Txt
 
 Item {
@@ -22,7 +23,7 @@ Item {
     }
     SequentialAnimation {
         id: rolling
-        running: area.containsMouse && label.width > roll.width
+        running: area.containsMouse && label.width > roll.width && roll.visible && roll.Window.visibility !== Window.Hidden && roll.Window.visibility !== Window.Minimized
         loops: Animation.Infinite
         onRunningChanged: if (!running) label.x = roll.restX
         NumberAnimation { target: label; property: "x"; from: 0; to: roll.width - label.width; duration: roll.durationTime }

@@ -1,33 +1,41 @@
-// A battery icon with its level and percentage; charging animates the level up to full.
+// A battery icon with its level and percentage; charging fills the level bar up to full, a whole
+// pixel at a time, once every 1200 ms. The steps stop while the icon cannot be seen.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "qrc:/UI/res/Text.js" as Txt
 
 Item {
     id: battery
     property real betteryValue: 100
     property real betteryValueTotal: 100
-    property real shownLevel: betteryValue
+    // The level bar's full width, and the width it shows now, in whole pixels.
+    readonly property int levelSpan: 14
+    property int levelPixels: restPixels
+    readonly property int restPixels: Math.max(0, Math.min(levelSpan, Math.floor(levelSpan * betteryValue / 100)))
+    readonly property bool charging: betteryValue > 0 && betteryValue < 100
+    readonly property int chargePeriod: 1200
     width: 53
     height: 14
+    onRestPixelsChanged: levelPixels = restPixels
 
     function setBetteryValue(v) {
         betteryValue = v;
-        if (v > 0 && v < 100) {
-            charging.from = v;
-            charging.restart();
-        } else {
-            charging.stop();
-            shownLevel = v;
-        }
+        levelPixels = restPixels;
+        if (stepper.running)
+            stepper.restart();
     }
 
-    NumberAnimation {
-        id: charging
-        target: battery
-        property: "shownLevel"
-        to: 100
-        duration: 1200
-        loops: Animation.Infinite
+    // One tick per pixel from the level up to full, then back: restPixels..levelSpan in one period.
+    Timer {
+        id: stepper
+        objectName: "batteryStepper"
+        interval: Math.round(battery.chargePeriod / (battery.levelSpan - battery.restPixels + 1))
+        repeat: true
+        running: battery.charging && battery.visible
+                 && battery.Window.visibility !== Window.Hidden && battery.Window.visibility !== Window.Minimized
+        onTriggered: battery.levelPixels = battery.levelPixels >= battery.levelSpan ? battery.restPixels
+                                                                                    : battery.levelPixels + 1
+        onRunningChanged: if (!running) battery.levelPixels = battery.restPixels
     }
 
     Rectangle {
@@ -39,9 +47,10 @@ Item {
         color: "transparent"
         border { width: 1; color: "#5b6b7b" }
         Rectangle {
+            objectName: "batteryLevel"
             x: 2; y: 2
             height: parent.height - 4
-            width: Math.max(0, Math.min(14, 14 * battery.shownLevel / 100))
+            width: battery.levelPixels
             radius: 1
             color: battery.betteryValue <= 20 ? "#e0523a" : "#4caf50"
         }

@@ -1,6 +1,7 @@
 // The task bar's status strip: the outcome of the last operation as a line that slides in from
 // below. Going lines stay; outcomes stay 1300 milliseconds and leave upwards.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import MyDataPool 1.1
 import "qrc:/UI/res/Cmd.js" as Cmd
 import "qrc:/UI/res/Text.js" as Txt
@@ -104,7 +105,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             source: strip.isGoing ? strip.goingIcon : (strip.isError ? strip.errorIcon : strip.successIcon)
             RotationAnimation on rotation {
-                running: strip.isGoing && strip.visible
+                running: strip.isGoing && strip.visible && strip.Window.visibility !== Window.Hidden && strip.Window.visibility !== Window.Minimized
                 from: 0; to: 360; duration: 900; loops: Animation.Infinite
             }
         }

@@ -1,0 +1,80 @@
+// The choice of Qt Quick's scene graph backend: which OpenGL renderers draw on the CPU, and the
+// user's QT_QUICK_BACKEND always winning over the probe.
+#include "platform/quickbackend.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+
+class QuickBackendTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void softwareRenderers_data();
+    void softwareRenderers();
+    void userChoiceWins_data();
+    void userChoiceWins();
+    void noOpenGlMeansSoftware();
+};
+
+void QuickBackendTest::softwareRenderers_data()
+{
+    QTest::addColumn<QString>("renderer");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("none") << "" << true;
+    QTest::newRow("llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)" << true;
+    QTest::newRow("softpipe") << "softpipe" << true;
+    QTest::newRow("swrast") << "Mesa DRI swrast" << true;
+    QTest::newRow("classic software rasterizer") << "Software Rasterizer" << true;
+    QTest::newRow("intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false;
+    QTest::newRow("amd") << "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)" << false;
+    QTest::newRow("nvidia") << "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2" << false;
+    QTest::newRow("virgl") << "virgl (Intel(R) Iris(R) Xe Graphics)" << false;
+}
+
+void QuickBackendTest::softwareRenderers()
+{
+    QFETCH(QString, renderer);
+    QFETCH(bool, software);
+    QCOMPARE(isSoftwareGlRenderer(renderer), software);
+}
+
+void QuickBackendTest::userChoiceWins_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("opengl forced") << QByteArray("QT_QUICK_BACKEND") << "opengl";
+    QTest::newRow("software forced") << QByteArray("QT_QUICK_BACKEND") << "software";
+    QTest::newRow("older variable") << QByteArray("QMLSCENE_DEVICE") << "opengl";
+}
+
+void QuickBackendTest::userChoiceWins()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, value);
+    const QByteArray saved = qgetenv("QT_QUICK_BACKEND");
+    qunsetenv("QT_QUICK_BACKEND");
+    qputenv(variable.constData(), value.toUtf8());
+    const QuickBackendChoice choice = chooseQuickBackend();
+    qunsetenv(variable.constData());
+    qputenv("QT_QUICK_BACKEND", saved);
+    QVERIFY(choice.userChosen);
+    QCOMPARE(choice.backend, value);
+    QVERIFY(choice.renderer.isEmpty());   // no probe when the user has chosen
+}
+
+void QuickBackendTest::noOpenGlMeansSoftware()
+{
+    // The tests' offscreen platform without a display has no OpenGL.
+    const QByteArray saved = qgetenv("QT_QUICK_BACKEND");
+    qunsetenv("QT_QUICK_BACKEND");
+    const QuickBackendChoice choice = chooseQuickBackend();
+    qputenv("QT_QUICK_BACKEND", saved);
+    QVERIFY(!choice.userChosen);
+    if (!choice.renderer.isEmpty())
+        QSKIP("this platform offers OpenGL");
+    QCOMPARE(choice.backend, QStringLiteral("software"));
+}
+
+QTEST_MAIN(QuickBackendTest)
+#include "tst_quickbackend.moc"
