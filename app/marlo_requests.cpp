@@ -100,8 +100,18 @@ void MARLO::sendWebCommand(int code, const QStringList &args)
     case TRADE_BACKEND_UNKNOWN_DEVICE_COMMIT: s.sendBackendUnknownDeviceCommit(web, args); break;
     case TRADE_BACKEND_DRIVER_SEARCH: s.sendBackendDriverSearch(web, args); break;
     case TRADE_BACKEND_DEVICE_INFO_COLLECT: s.sendBackendDeviceInfoCollect(web, args); break;
+    case TRADE_TARN_MARKET_DRIVERS: s.sendTarnDrivers(web, args); break;
+    case TRADE_TARN_MARKET_COMMENT: s.sendTarnComment(web, args); break;
+    case TRADE_TARN_MARKET_COMMIT_COMMENT: s.sendTarnCommitComment(web, args); break;
+    case TRADE_TARN_MARKET_SEARCH_SOFT: s.sendTarnSearchSoft(web, args); break;
+    case TRADE_TARN_MARKET_MOB_DEVICE_INFO: s.sendTarnDeviceInfo(web, args); break;
+    case TRADE_TARN_MARKET_COMMIT_COMMENT_REPLY: s.sendTarnCommitCommentReply(web, args); break;
+    case TRADE_TARN_MARKET_COMMENT_REPLY: s.sendTarnCommentReply(web, args); break;
+    case TRADE_BACKEND_PHONE_TYPE_SEARCH: s.sendBackendPhoneTypeSearch(web, args); break;
+    case TRADE_BACKEND_PHONE_PICTURE_SEARCH: s.sendBackendPhonePictureSearch(web, args); break;
+    case TRADE_BACKEND_CP_MARKET: s.sendBackendCPMarket(web, args); break;
     default:
-        // The other web codes go through their registered builders the same way.
+        // A web code without a sender of its own goes through its registered builder the same way.
         if (const WebRequestBuilder build = webRequestBuilder(code); web && build)
             web->send(build(args));
         break;

@@ -72,3 +72,23 @@ void RequestSender::sendBackendDriverSearch(WebRequestSink *m, const QStringList
 { sendWeb(m, CommandCode::TRADE_BACKEND_DRIVER_SEARCH, a); }
 void RequestSender::sendBackendDeviceInfoCollect(WebRequestSink *m, const QStringList &a)
 { sendWeb(m, CommandCode::TRADE_BACKEND_DEVICE_INFO_COLLECT, a); }
+void RequestSender::sendTarnDrivers(WebRequestSink *m, const QStringList &a)
+{ sendWeb(m, CommandCode::TRADE_TARN_MARKET_DRIVERS, a); }
+void RequestSender::sendTarnComment(WebRequestSink *m, const QStringList &a)
+{ sendWeb(m, CommandCode::TRADE_TARN_MARKET_COMMENT, a); }
+void RequestSender::sendTarnCommitComment(WebRequestSink *m, const QStringList &a)
+{ sendWeb(m, CommandCode::TRADE_TARN_MARKET_COMMIT_COMMENT, a); }
+void RequestSender::sendTarnSearchSoft(WebRequestSink *m, const QStringList &a)
+{ sendWeb(m, CommandCode::TRADE_TARN_MARKET_SEARCH_SOFT, a); }
+void RequestSender::sendTarnDeviceInfo(WebRequestSink *m, const QStringList &a)
+{ sendWeb(m, CommandCode::TRADE_TARN_MARKET_MOB_DEVICE_INFO, a); }
+void RequestSender::sendTarnCommitCommentReply(WebRequestSink *m, const QStringList &a)
+{ sendWeb(m, CommandCode::TRADE_TARN_MARKET_COMMIT_COMMENT_REPLY, a); }
+void RequestSender::sendTarnCommentReply(WebRequestSink *m, const QStringList &a)
+{ sendWeb(m, CommandCode::TRADE_TARN_MARKET_COMMENT_REPLY, a); }
+void RequestSender::sendBackendPhoneTypeSearch(WebRequestSink *m, const QStringList &a)
+{ sendWeb(m, CommandCode::TRADE_BACKEND_PHONE_TYPE_SEARCH, a); }
+void RequestSender::sendBackendPhonePictureSearch(WebRequestSink *m, const QStringList &a)
+{ sendWeb(m, CommandCode::TRADE_BACKEND_PHONE_PICTURE_SEARCH, a); }
+void RequestSender::sendBackendCPMarket(WebRequestSink *m, const QStringList &a)
+{ sendWeb(m, CommandCode::TRADE_BACKEND_CP_MARKET, a); }

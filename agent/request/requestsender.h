@@ -40,4 +40,14 @@ public:
     void sendBackendUnknownDeviceCommit(WebRequestSink *manager, const QStringList &arguments);
     void sendBackendDriverSearch(WebRequestSink *manager, const QStringList &arguments);
     void sendBackendDeviceInfoCollect(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnDrivers(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnComment(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnCommitComment(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnSearchSoft(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnDeviceInfo(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnCommitCommentReply(WebRequestSink *manager, const QStringList &arguments);
+    void sendTarnCommentReply(WebRequestSink *manager, const QStringList &arguments);
+    void sendBackendPhoneTypeSearch(WebRequestSink *manager, const QStringList &arguments);
+    void sendBackendPhonePictureSearch(WebRequestSink *manager, const QStringList &arguments);
+    void sendBackendCPMarket(WebRequestSink *manager, const QStringList &arguments);
 };

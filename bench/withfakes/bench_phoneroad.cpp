@@ -193,13 +193,13 @@ Floor measureFloor(const QString &phoneFolder, const QString &databasePath)
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < texts.size(); ++i)
-        documents[size_t(i)].Parse(texts.at(i).constData(), size_t(texts.at(i).size()));
+        documents[size_t(i)].ParseInsitu(texts[i].data());   // the strings stay in the reply's own bytes
     floor.parseMs = clock.nsecsElapsed() / 1e6;
 
     if (g_createDb(databasePath) != 0)
         return floor;
     sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(databasePath + QStringLiteral(".db")).constData(), &db);
+    sqlite3_open(QFile::encodeName(databasePath).constData(), &db);
     sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);
     clock.restart();
     sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
@@ -212,7 +212,10 @@ Floor measureFloor(const QString &phoneFolder, const QString &databasePath)
         }
         const QByteArray sql = "insert into " + QByteArray(table.table) + "(" + names + ") values(" + marks + ")";
         sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr);
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr) != SQLITE_OK) {
+            std::printf("floor: %s: %s\n", sql.constData(), sqlite3_errmsg(db));
+            continue;
+        }
         const rapidjson::Document &document = documents[size_t(t)];
         if (document.IsArray()) {
             for (const rapidjson::Value &row : document.GetArray()) {
@@ -232,9 +235,9 @@ Floor measureFloor(const QString &phoneFolder, const QString &databasePath)
                     else
                         sqlite3_bind_null(insert, c + 1);
                 }
-                sqlite3_step(insert);
+                if (sqlite3_step(insert) == SQLITE_DONE)
+                    ++floor.rows;
                 sqlite3_reset(insert);
-                ++floor.rows;
             }
         }
         sqlite3_finalize(insert);
