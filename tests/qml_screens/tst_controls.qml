@@ -43,10 +43,9 @@ Item {
             strip.operateSuccess("联系人添加成功");
             compare(strip.visible, true);
             compare(strip.isSuccess, true);
-            // still there after the slide in and most of the stay
-            wait(1000);
-            compare(strip.visible, true);
-            tryCompare(strip, "visible", false, 1500);
+            // It slides in, stays and leaves by itself. (Its animations run on the scene's clock,
+            // which is not the wall clock under every backend: how long it stayed is not read here.)
+            tryCompare(strip, "visible", false, 10000);
             compare(strip.taskArrowSmall, "qrc:/Image/main_task/taskPulldownBg_s_n.png");
         }
 
@@ -225,8 +224,7 @@ Item {
             var component = Qt.createComponent("qrc:/UI/qml/icontrol/ITextMarquee.qml");
             var marquee = component.createObject(top, { strText: "一段很长很长很长很长很长的文字", iWidth: 40 });
             marquee.mouseEnter();
-            wait(200);
-            verify(marquee.children[0].x < 0);
+            tryVerify(function() { return marquee.children[0].x < 0; }, 3000);
             marquee.mouseExit();
             compare(marquee.children[0].x, 0);
             marquee.strText = "短";
