@@ -478,8 +478,8 @@ void BulkChannelTest::itemGoesToAnIdleWorker()
     }
     release.release();
     QTRY_VERIFY_WITH_TIMEOUT(handledNext(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!handled(TRADE_PHONE_ANDROID_LONG_CONNECTION).isEmpty(), 5000);   // the held one
     const QList<Handled> pushed = handled(TRADE_PHONE_ANDROID_LONG_CONNECTION);
-    QVERIFY(!pushed.isEmpty());
     QCOMPARE(pushed.first().item.sequence, qint64(1));
     QThread *nextThread = nullptr;
     for (const Handled &h : handled(code)) {
