@@ -9,6 +9,7 @@
 #include "app/core/commandcode.h"
 #include "app/core/constants.h"
 #include "app/core/sessionrecords.h"
+#include "app/core/toolprocess.h"
 #include "app/longlivedworkers.h"
 #include "app/marlo.h"
 #include "app/mentions.h"
@@ -34,10 +35,12 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
+#include <QtConcurrent/QtConcurrentRun>
 
 void installShellSeams()
 {
@@ -86,13 +89,22 @@ void installShellSeams()
                 qWarning("marlo: USB device notifications are not available");
         };
     // A phone plugged in before the start is listed at once; otherwise the USB devices are walked.
+    // The adb client runs in a pool thread, so the window draws its first frame without waiting
+    // for it; its listing is taken in this thread.
     if (!seams.initialDeviceCheck)
         seams.initialDeviceCheck = [] {
             DeviceManager *manager = DeviceManager::instance();
-            if (AdbDesc().isAndroidPhone(nullptr))
-                MARLO::sendResponseDataReady(false, CommandCode::APP_UI_USB_LIST, {manager->deviceListJson()});
-            else
-                manager->refreshDevices();
+            auto *listing = new QFutureWatcher<ToolRun>(manager);
+            QObject::connect(listing, &QFutureWatcher<ToolRun>::finished, manager, [listing, manager] {
+                const ToolRun run = listing->result();
+                listing->deleteLater();
+                if (run.started && AdbDesc().enterListedPhone(run.output))
+                    MARLO::sendResponseDataReady(false, CommandCode::APP_UI_USB_LIST, {manager->deviceListJson()});
+                else
+                    manager->refreshDevices();
+            });
+            const QString client = adbClientPath();
+            listing->setFuture(QtConcurrent::run([client] { return runTool(client, {QStringLiteral("devices")}); }));
         };
 
     // Web requests: the facade, the request builders and the market's cookie, all in this thread.

@@ -85,6 +85,7 @@ void BusinessMonitor::delTask(int code, bool failed)
         if (m_table.isEmpty())
             return;
         finishedPage = m_table.finish(code, failed);
+        m_loadsWake.wakeAll();   // the loop looks again at once: this may have been the last load
     }
     if (failed)
         trace(QStringLiteral("BusinessMonitor::delTask():load of %1 failed").arg(code));
@@ -164,6 +165,7 @@ void BusinessMonitor::startContactTask()
 void BusinessMonitor::run()
 {
     while (m_running) {
+        ++m_passes;
         QMutexLocker reportLock(&m_reportMutex);
         bool complete = false;
         QStringList failedPages;
@@ -213,15 +215,30 @@ void BusinessMonitor::run()
 void BusinessMonitor::pauseBetweenPasses()
 {
     // With no loads under way (no phone, or a phone at rest after everything loaded) there is
-    // nothing to look at: sleep until startLoads() or stop() wakes the loop.
+    // nothing to look at: sleep until startLoads() or stop() wakes the loop. While loads are under
+    // way the loop sleeps until a load is dealt with (delTask wakes it), at most one pass interval
+    // and never past the loads' time limit, so it never spins, whatever the pacing.
     QMutexLocker lock(&phoneDataQueueMutex);
+    if (!m_running)
+        return;
     if (m_table.isEmpty()) {
-        if (m_running)
-            m_loadsWake.wait(&phoneDataQueueMutex);
+        m_loadsWake.wait(&phoneDataQueueMutex);
         return;
     }
-    lock.unlock();
-    bulkPause(bulkPacing().monitorPassMs, m_running);
+    if (m_table.allPagesDone())
+        return;   // a load was dealt with since the loop last looked
+    const BulkPacing pacing = bulkPacing();
+    qint64 bound = -1;   // unbounded
+    if (m_loadClock.isValid())
+        bound = qMax<qint64>(0, pacing.pageGroupLimitMs - m_loadClock.elapsed());
+    if (pacing.monitorPassMs > 0)
+        bound = bound < 0 ? pacing.monitorPassMs : qMin<qint64>(bound, pacing.monitorPassMs);
+    if (bound == 0)
+        return;
+    if (bound < 0)
+        m_loadsWake.wait(&phoneDataQueueMutex);
+    else
+        m_loadsWake.wait(&phoneDataQueueMutex, ulong(bound));
 }
 
 QList<int> BusinessMonitor::overdueCodes()
@@ -244,6 +261,7 @@ void BusinessMonitor::reset()
 {
     QMutexLocker lock(&phoneDataQueueMutex);
     m_table.clear();
+    m_loadsWake.wakeAll();
     {
         std::lock_guard<std::mutex> taskLock(m_taskMutex);
         if (m_picTask && m_picTask->isRunning())

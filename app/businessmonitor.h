@@ -44,6 +44,8 @@ public:
     QList<int> pendingCodes(int page) const;
     QList<int> failedCodes(int page) const;
     bool loading() const;
+    // How many times the loop has looked at the pending table (diagnostics: it must not spin).
+    int passes() const { return m_passes.load(); }
 
     // Where the local queries of a finished page go, and what starts the push connection; the
     // defaults are the local-query thread and APLongConnection (tests replace them).
@@ -75,8 +77,9 @@ private:
 
     // The codes of the page groups still incomplete once the loads' time limit has passed.
     QList<int> overdueCodes();
-    // The loop's wait for its next pass: one pass interval while loads are under way, otherwise
-    // until startLoads() or stop().
+    // The loop's wait for its next pass: while loads are under way until one is dealt with (at most
+    // one pass interval when the pacing sets one, never past the loads' time limit), otherwise until
+    // startLoads() or stop().
     void pauseBetweenPasses();
 
     StartupLoadTable m_table;             // guarded by phoneDataQueueMutex
@@ -87,6 +90,7 @@ private:
     // Recursive: a receiver in the same thread may report again while a notification is sent.
     QRecursiveMutex m_reportMutex;
     std::atomic<bool> m_running{true};
+    std::atomic<int> m_passes{0};
 
     mutable std::mutex m_taskMutex;       // guards the loaders' pointers and the hooks below
     initContactTask *m_contactTask = nullptr;   // no parent, kept until exit

@@ -60,7 +60,9 @@ void MARLO::startAdbManager(const QString &serial)
     connect(manager, &AdbManager::signalSetUpVellumarClient, this, &MARLO::signalNotifyUI);
     connect(manager, &AdbManager::signalUpdateVellumarClient, this, &MARLO::signalNotifyUI);
     connect(manager, &AdbManager::signalAdbGetdevinfo, this, &MARLO::signalResponseDataReady);
-    manager->setCommands(AdbManager::commandsFor(serial));
+    AdbCommandSet commands = AdbManager::commandsFor(serial);
+    commands.listedReady = DeviceManager::instance()->listedReady(serial);
+    manager->setCommands(commands);
 
     if (previous) {
         // The previous phone's control says nothing more, and the new one waits for it to finish,

@@ -35,6 +35,10 @@ int agentProbeMs()
     return ms;
 }
 
+// What separates the parts of a combined shell run in its output.
+const QByteArray probeMark = "@@marlo-dump@@";
+const QByteArray exitMark = "@@marlo-rc=";
+
 // The most of an answer read before it is taken as one: the reply is not kept.
 constexpr int probeReplyMaxBytes = 64 * 1024;
 
@@ -162,7 +166,9 @@ QByteArray AdbManager::listDevices()
 
 void AdbManager::run()
 {
-    const AdbDevicesState state = parseDevices(listDevices(), m_commands.serial);
+    // A listing read a moment ago by the device manager answers the same question.
+    const AdbDevicesState state = m_commands.listedReady.hasExpired()
+        ? parseDevices(listDevices(), m_commands.serial) : AdbOnline;
     if (state != AdbOnline) {
         emit signalAdbProcess(state);
         return;
@@ -187,9 +193,11 @@ void AdbManager::failConnection()
 
 void AdbManager::setupAgent()
 {
-    const ToolRun listing = adb(onPhone({QStringLiteral("shell"), QStringLiteral("pm"), QStringLiteral("list"),
-                                         QStringLiteral("packages")}));
-    const QSet<QString> packages = parsePackages(listing.output);
+    const ToolRun probe = adb(onPhone(packageProbeCommand()));
+    QByteArray listing;
+    QByteArray dump;
+    splitPackageProbe(probe.output, &listing, &dump);
+    const QSet<QString> packages = parsePackages(listing);
     if (packages.isEmpty()) {
         failConnection();
         return;
@@ -207,7 +215,7 @@ void AdbManager::setupAgent()
         startAgent();
         return;
     }
-    switch (compareVersions(installedVersion(), clientVersion())) {
+    switch (compareVersions(parseInstalledVersion(dump), clientVersion())) {
     case VersionDecision::StartAgent:
         startAgent();
         return;
@@ -256,11 +264,64 @@ void AdbManager::installMarketApk()
     adb(onPhone({adbInstallCmd, package}), true);
 }
 
-QString AdbManager::installedVersion()
+QStringList AdbManager::packageProbeCommand()
 {
-    const ToolRun dump = adb(onPhone({QStringLiteral("shell"), QStringLiteral("dumpsys"), QStringLiteral("package"),
-                                      agentPackage}));
-    return parseInstalledVersion(dump.output);
+    // adb hands the words to the phone's shell as one line: ";" separates the commands there.
+    return {QStringLiteral("shell"), QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages"),
+            QStringLiteral(";"), QStringLiteral("echo"), QString::fromLatin1(probeMark), QStringLiteral(";"),
+            QStringLiteral("dumpsys"), QStringLiteral("package"), agentPackage};
+}
+
+void AdbManager::splitPackageProbe(const QByteArray &output, QByteArray *packages, QByteArray *dump)
+{
+    const int mark = output.indexOf(probeMark);
+    if (mark < 0) {
+        *packages = output;
+        dump->clear();
+        return;
+    }
+    *packages = output.left(mark);
+    *dump = output.mid(mark + probeMark.size());
+}
+
+QStringList AdbManager::agentStartCommand()
+{
+    // Three ways in, as phones differ in what they allow: the service, the activity, the broadcast.
+    const QList<QStringList> starts = {
+        {QStringLiteral("am"), QStringLiteral("startservice"), QStringLiteral("-a"), agentServiceAction},
+        {QStringLiteral("am"), QStringLiteral("start"), QStringLiteral("-n"), agentActivity},
+        {QStringLiteral("am"), QStringLiteral("broadcast"), QStringLiteral("-a"), startBroadcastAction},
+    };
+    QStringList command{QStringLiteral("shell")};
+    for (const QStringList &start : starts) {
+        if (command.size() > 1)
+            command << QStringLiteral(";");
+        // "$?" is expanded by the phone's shell, not here: the tool runs without a local shell.
+        command << start << QStringLiteral(";") << QStringLiteral("echo")
+                << QString::fromLatin1(exitMark) + QStringLiteral("$?");
+    }
+    return command;
+}
+
+bool AdbManager::agentStartedBy(const QByteArray &output, int exitCode)
+{
+    if (!output.contains(exitMark))
+        return exitCode == 0 && !output.contains("Error");
+    int from = 0;
+    for (;;) {
+        const int mark = output.indexOf(exitMark, from);
+        if (mark < 0)
+            return false;
+        const QByteArray answer = output.mid(from, mark - from);
+        int end = output.indexOf('\n', mark);
+        if (end < 0)
+            end = output.size();
+        bool ok = false;
+        const int code = output.mid(mark + exitMark.size(), end - mark - exitMark.size()).trimmed().toInt(&ok);
+        if (ok && code == 0 && !answer.contains("Error"))
+            return true;
+        from = end;
+    }
 }
 
 void AdbManager::checkInstallResult(const QByteArray &output, InstallMode mode)
@@ -317,23 +378,10 @@ bool AdbManager::agentAnswers()
 
 bool AdbManager::startAgentService()
 {
-    // Three ways in, as phones differ in what they allow: the service, the activity, the broadcast.
-    const QList<QStringList> starts = {
-        {QStringLiteral("shell"), QStringLiteral("am"), QStringLiteral("startservice"), QStringLiteral("-a"),
-         agentServiceAction},
-        {QStringLiteral("shell"), QStringLiteral("am"), QStringLiteral("start"), QStringLiteral("-n"), agentActivity},
-        {QStringLiteral("shell"), QStringLiteral("am"), QStringLiteral("broadcast"), QStringLiteral("-a"),
-         startBroadcastAction},
-    };
-    bool anyStarted = false;
-    for (const QStringList &start : starts) {
-        const ToolRun result = adb(onPhone(start));
-        if (!result.started || !result.finished)
-            return false; // the client itself cannot be run
-        if (result.exitCode == 0 && !result.output.contains("Error"))
-            anyStarted = true;
-    }
-    return anyStarted;
+    const ToolRun result = adb(onPhone(agentStartCommand()));
+    if (!result.started || !result.finished)
+        return false; // the client itself cannot be run
+    return agentStartedBy(result.output, result.exitCode);
 }
 
 bool AdbManager::forwardAgentPort()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,9 @@ struct AdbCommandSet
     QString serviceBroadcast;  // "shell am broadcast -a com.vellumar.service.start \n"
     QString portForward;       // "forward tcp:<PORTCLIENT> tcp:<PORTCLIENT> "
     QString serial;            // the phone's adb serial
+    // Set when the adb client listed the phone as ready ("device") just before the selection: the
+    // thread trusts that listing instead of asking again, until this expires.
+    QDeadlineTimer listedReady{0};
 };
 
 class AdbManager : public QThread
@@ -59,6 +63,15 @@ public:
     static QSet<QString> parsePackages(const QByteArray &output);
     // The first "versionCode=<word>" of a package dump; empty when there is none.
     static QString parseInstalledVersion(const QByteArray &output);
+    // The package list and the agent's package dump, asked in one shell run, and that run's output
+    // cut back into the two.
+    static QStringList packageProbeCommand();
+    static void splitPackageProbe(const QByteArray &output, QByteArray *packages, QByteArray *dump);
+    // The three ways of starting the agent, asked in one shell run, each followed by its exit code;
+    // true when one of them started it (exit 0, no "Error"). Output without the exit codes (an adb
+    // client that runs the line some other way) is taken as one answer with the run's own code.
+    static QStringList agentStartCommand();
+    static bool agentStartedBy(const QByteArray &output, int exitCode);
     static VersionDecision compareVersions(const QString &installed, const QString &shipped);
     // The text sent with a failed installation: "memory not enough" when the phone is out of
     // storage, otherwise adb's own reason ("Failure [INSTALL_FAILED_...]").
@@ -87,7 +100,6 @@ private:
     void setupAgent();
     void installAgent(InstallMode mode);
     void installMarketApk();
-    QString installedVersion();
     void checkInstallResult(const QByteArray &output, InstallMode mode);
     void startAgent();
     bool startAgentService();

@@ -34,6 +34,9 @@ constexpr int defaultDriverSearchMs = 30000;
 // One reading of the adb client's list while following a phone: it answers at once unless its
 // server is starting.
 constexpr int adbPollRunMs = 10000;
+// A listing this recent still tells whether a phone is ready: the set-up right after a selection
+// does not ask the adb client again.
+constexpr int listingFreshMs = 2000;
 
 // A setting of SYSINFO in milliseconds; the default when absent or out of range.
 int configuredMs(const char *key, int fallback)
@@ -147,7 +150,16 @@ bool DeviceManager::adbEntryFor(const QString &key, AdbDeviceEntry *entry)
     if (!found)
         return false;
     *entry = *found;
+    if (found->isReady()) {
+        m_readySerial = found->serial;
+        m_readyUntil = QDeadlineTimer(listingFreshMs);
+    }
     return true;
+}
+
+QDeadlineTimer DeviceManager::listedReady(const QString &serial) const
+{
+    return serial == m_readySerial ? m_readyUntil : QDeadlineTimer(0);
 }
 
 bool DeviceManager::adbSerialFor(const QString &key, QString *serial)

@@ -2,6 +2,8 @@
 // user's choice of a phone. Lives in the GUI thread.
 #pragma once
 
+#include <QDeadlineTimer>
+
 #include "app/core/sessionrecords.h"
 #include "app/core/toolprocess.h"
 
@@ -40,6 +42,9 @@ public:
     void clearDevices();
     // True when the adb client lists the key in the state "device"; serial is the client's spelling.
     bool adbSerialFor(const QString &key, QString *serial);
+    // How long the adb client's last listing of `serial` as ready still counts as current (a
+    // listing read for a selection a moment ago); expired when it was not listed ready.
+    QDeadlineTimer listedReady(const QString &serial) const;
 
     // While a listed phone is not ready, the adb client's list is read again every interval (off
     // this thread), until each such phone is ready or gone. ADBPOLLMS of SYSINFO, 2000 by default.
@@ -101,6 +106,8 @@ private:
 
     QMap<QString, DeviceNode *> m_devices;   // owned
     QHash<QString, QString> m_hinted;        // key -> the not-ready state the screens were told of
+    QString m_readySerial;                   // the serial the last lookup found ready, and until when
+    QDeadlineTimer m_readyUntil{0};          // that counts as current
     QString m_pendingConnect;                // the key the user asked to connect while it was not ready
     bool m_statesDue = false;
     QTimer m_adbWatch;

@@ -40,6 +40,8 @@ private slots:
     void failureReason_data();
     void failureReason();
     void packagesAndVersion();
+    void agentStart_data();
+    void agentStart();
 
     void setupInstallsMissingAgent();
     void setupPaths_data();
@@ -51,6 +53,7 @@ private slots:
     void stepFailuresEndSetup_data();
     void stepFailuresEndSetup();
     void silentAgentEndsSetup();
+    void listedPhoneIsNotListedAgain();
 
 private:
     struct Outcome
@@ -58,7 +61,7 @@ private:
         QList<QPair<int, QString>> progress;   // code and first data item of each set-up signal
         QList<int> states;                      // signalAdbProcess
     };
-    Outcome runSetup();
+    Outcome runSetup(bool listedReady = false);
     void phoneOnline(const QString &packages, const QString &versionCode = QString());
 
     std::unique_ptr<testsupport::PhoneTestEnv> m_env;
@@ -185,10 +188,42 @@ void AdbManagerTest::packagesAndVersion()
     QCOMPARE(AdbManager::parseInstalledVersion("Unable to find package"), QString());
 }
 
-AdbManagerTest::Outcome AdbManagerTest::runSetup()
+void AdbManagerTest::agentStart_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("the broadcast starts it")
+        << QByteArray("Error: Not found; no service started.\n@@marlo-rc=0\nError: Activity class does not exist.\n"
+                      "@@marlo-rc=1\nBroadcast completed: result=0\n@@marlo-rc=0\n") << 0 << true;
+    QTest::newRow("the service starts it")
+        << QByteArray("Starting service: Intent { act=com.vellumar.service }\n@@marlo-rc=0\n@@marlo-rc=255\n@@marlo-rc=1\n")
+        << 0 << true;
+    QTest::newRow("every way fails")
+        << QByteArray("Error: Not found\n@@marlo-rc=0\nError: no activity\n@@marlo-rc=0\n@@marlo-rc=1\n") << 0 << false;
+    QTest::newRow("no answer after an error") << QByteArray("Error: Not found\n@@marlo-rc=0\n") << 0 << false;
+    QTest::newRow("a code that is no number") << QByteArray("ok\n@@marlo-rc=\n") << 0 << false;
+    // Without the exit codes: one answer, judged by the run's own code.
+    QTest::newRow("plain answer") << QByteArray("Broadcast completed: result=0\n") << 0 << true;
+    QTest::newRow("plain error") << QByteArray("Error: Not found\n") << 0 << false;
+    QTest::newRow("plain, run failed") << QByteArray("Broadcast completed\n") << 1 << false;
+}
+
+void AdbManagerTest::agentStart()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(int, exitCode);
+    QFETCH(bool, started);
+    QCOMPARE(AdbManager::agentStartedBy(output, exitCode), started);
+}
+
+AdbManagerTest::Outcome AdbManagerTest::runSetup(bool listedReady)
 {
     AdbManager manager;
-    manager.setCommands(AdbManager::commandsFor(serial));
+    AdbCommandSet commands = AdbManager::commandsFor(serial);
+    if (listedReady)
+        commands.listedReady = QDeadlineTimer(60000);
+    manager.setCommands(commands);
     manager.setAgentProbe([this] { return m_agentAnswers; });
     Outcome outcome;
     connect(&manager, &AdbManager::signalSetUpVellumarClient, this,
@@ -210,20 +245,23 @@ void AdbManagerTest::phoneOnline(const QString &packages, const QString &version
 {
     FakeAdb &adb = m_env->adb();
     adb.addRule(FakeAdb::rule({QStringLiteral("devices")}, FakeAdb::devicesOutput({{serial, "device"}})));
+    // The package list and the agent's dump come from one shell run.
     adb.addRule(FakeAdb::rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("shell"),
-                               QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages")},
-                              packages));
-    adb.addRule(FakeAdb::rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("shell"),
-                               QStringLiteral("dumpsys"), QStringLiteral("package"), agent},
-                              QStringLiteral("Packages:\n  Package [com.vellumar.client]\n    versionCode=")
+                               QStringLiteral("pm"), QStringLiteral("list"), QStringLiteral("packages"),
+                               QStringLiteral("**")},
+                              packages + QStringLiteral("@@marlo-dump@@\n")
+                                  + QStringLiteral("Packages:\n  Package [com.vellumar.client]\n    versionCode=")
                                   + versionCode + QStringLiteral(" minSdk=8 targetSdk=17\n")));
     adb.addRule(FakeAdb::rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("install"),
                                QStringLiteral("**")},
                               QStringLiteral("Performing Streamed Install\nSuccess\n")));
+    // The three starts come from one shell run, each answer followed by its exit code.
     adb.addRule(FakeAdb::rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("shell"),
-                               QStringLiteral("am"), QStringLiteral("broadcast"), QStringLiteral("**")},
-                              QStringLiteral("Broadcasting: Intent { act=com.vellumar.service.start }\n"
-                                             "Broadcast completed: result=0\n")));
+                               QStringLiteral("am"), QStringLiteral("**")},
+                              QStringLiteral("Error: Not found; no service started.\n@@marlo-rc=0\n"
+                                             "Error: Activity not started\n@@marlo-rc=1\n"
+                                             "Broadcasting: Intent { act=com.vellumar.service.start }\n"
+                                             "Broadcast completed: result=0\n@@marlo-rc=0\n")));
 }
 
 // The done-when path: agent missing, partner present: install with progress, then service and forward.
@@ -236,11 +274,12 @@ void AdbManagerTest::setupInstallsMissingAgent()
     const QList<QStringList> expected = {
         {QStringLiteral("devices")},
         {QStringLiteral("start-server")},
-        onPhone({"shell", "pm", "list", "packages"}),
+        onPhone({"shell", "pm", "list", "packages", ";", "echo", "@@marlo-dump@@", ";", "dumpsys", "package",
+                 "com.vellumar.client"}),
         onPhone({"install", "-f", "-r", clientApk}),
-        onPhone({"shell", "am", "startservice", "-a", "com.vellumar.service"}),
-        onPhone({"shell", "am", "start", "-n", "com.vellumar.client/.activity.WifiConnect"}),
-        onPhone({"shell", "am", "broadcast", "-a", "com.vellumar.service.start"}),
+        onPhone({"shell", "am", "startservice", "-a", "com.vellumar.service", ";", "echo", "@@marlo-rc=$?", ";",
+                 "am", "start", "-n", "com.vellumar.client/.activity.WifiConnect", ";", "echo", "@@marlo-rc=$?", ";",
+                 "am", "broadcast", "-a", "com.vellumar.service.start", ";", "echo", "@@marlo-rc=$?"}),
         onPhone({"forward", "tcp:51670", "tcp:51670"}),
     };
     QCOMPARE(m_env->adb().calls(), expected);
@@ -391,6 +430,19 @@ void AdbManagerTest::silentAgentEndsSetup()
     for (const QStringList &call : m_env->adb().calls())
         forwarded = forwarded || call.contains(QStringLiteral("forward"));
     QVERIFY(forwarded);
+}
+
+// A phone the device manager has just listed as ready is not listed again; the rest of the
+// set-up is the same.
+void AdbManagerTest::listedPhoneIsNotListedAgain()
+{
+    phoneOnline(QStringLiteral("package:com.vellumar.client\npackage:com.tarna.tmarket\n"), QStringLiteral("27"));
+    const Outcome outcome = runSetup(true);
+    QCOMPARE(outcome.states, QList<int>{AdbManager::AdbOnline});
+    const QList<QStringList> calls = m_env->adb().calls();
+    QCOMPARE(calls.size(), 4);
+    QCOMPARE(calls.first(), QStringList{QStringLiteral("start-server")});
+    QCOMPARE(calls.last(), onPhone({"forward", "tcp:51670", "tcp:51670"}));
 }
 
 QTEST_MAIN(AdbManagerTest)

@@ -139,6 +139,9 @@ private slots:
     void thumbnailBatches();
     void phoneChangeAbortsAtOnce();
     void pushedMessagesInOrder();
+    void itemGoesToAnIdleWorker_data();
+    void itemGoesToAnIdleWorker();
+    void monitorSleepsBetweenReportsAtZeroPacing();
     void lateItemOfThePreviousPhoneCountsForNothing();
     void appIconsInLockStep();
     void endlessPhotoIsCutAtTheItemLimit();
@@ -436,6 +439,82 @@ void BulkChannelTest::pushedMessagesInOrder()
     }
 }
 
+void BulkChannelTest::itemGoesToAnIdleWorker_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("whileBusy");   // handled while the first pushed message is held
+    QTest::newRow("a table reply goes to an idle worker") << int(TRADE_PHONE_ANDROID_GET_SMS) << true;
+    QTest::newRow("a pushed message waits for the one before") << int(TRADE_PHONE_ANDROID_LONG_CONNECTION) << false;
+}
+
+void BulkChannelTest::itemGoesToAnIdleWorker()
+{
+    QFETCH(int, code);
+    QFETCH(bool, whileBusy);
+    // The pushed messages' worker is held in the middle of its item.
+    blockOnce = TRADE_PHONE_ANDROID_LONG_CONNECTION;
+    STUSKTRES first;
+    first.code = TRADE_PHONE_ANDROID_LONG_CONNECTION;
+    first.sequence = 1;
+    CRecvPhoneDataManager::instance()->enqueue(first);
+    QVERIFY(entered.tryAcquire(1, 5000));
+    STUSKTRES next;
+    next.code = code;
+    next.sequence = 2;
+    CRecvPhoneDataManager::instance()->enqueue(next);
+    const auto handledNext = [code] {
+        for (const Handled &h : handled(code)) {
+            if (h.item.sequence == 2)
+                return true;
+        }
+        return false;
+    };
+    if (whileBusy) {
+        QTRY_VERIFY_WITH_TIMEOUT(handledNext(), 5000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(CRecvPhoneDataManager::instance()->queuedCount(), 0, 5000);   // handed out
+        QTest::qWait(50);
+        QVERIFY(!handledNext());
+    }
+    release.release();
+    QTRY_VERIFY_WITH_TIMEOUT(handledNext(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!handled(TRADE_PHONE_ANDROID_LONG_CONNECTION).isEmpty(), 5000);   // the held one
+    const QList<Handled> pushed = handled(TRADE_PHONE_ANDROID_LONG_CONNECTION);
+    QCOMPARE(pushed.first().item.sequence, qint64(1));
+    QThread *nextThread = nullptr;
+    for (const Handled &h : handled(code)) {
+        if (h.item.sequence == 2)
+            nextThread = h.thread;
+    }
+    QCOMPARE(nextThread == pushed.first().thread, !whileBusy);
+}
+
+void BulkChannelTest::monitorSleepsBetweenReportsAtZeroPacing()
+{
+    BulkPacing pacing = m_pacing;
+    pacing.monitorPassMs = 0;
+    pacing.readMs = 300;   // the silent table holds its page this long
+    setBulkPacing(pacing);
+    m_agent.silence(QStringLiteral("new_getSms"));
+    ftpReady = true;
+    longConnectionOn = false;
+    testsupport::ScreenListener ui;
+    BusinessMonitor *monitor = BusinessMonitor::instance();
+    const int before = monitor->passes();
+    monitor->startLoads();
+    QVERIFY(waitForAllFinished(ui, 15000));
+    QVERIFY(monitor->failedCodes(TRADE_VL_REQUEST_MESSAGE).contains(TRADE_PHONE_ANDROID_GET_SMS));
+    // One look per report at most (about twenty loads and their follow-ups), not a spin through
+    // the time the silent table was awaited.
+    const int during = monitor->passes() - before;
+    QVERIFY2(during <= 60, qPrintable(QStringLiteral("%1 passes").arg(during)));
+    // At rest the loop sleeps.
+    QTest::qWait(20);   // the loop's last pass after the end of all loads
+    const int atRest = monitor->passes();
+    QTest::qWait(50);
+    QCOMPARE(monitor->passes(), atRest);
+    ftpReady = false;
+}
 
 void BulkChannelTest::lateItemOfThePreviousPhoneCountsForNothing()
 {

@@ -179,8 +179,8 @@ void DeviceManagerTest::chooseRunsAgentSetup()
     m_env->shipPackages();
     FakeAdb &adb = m_env->adb();
     adbLists({{serial, "device"}});
-    adb.addRule(FakeAdb::rule({"-s", serial, "shell", "pm", "list", "packages"},
-                              "package:android\npackage:com.tarna.tmarket\n"));
+    adb.addRule(FakeAdb::rule({"-s", serial, "shell", "pm", "list", "packages", "**"},
+                              "package:android\npackage:com.tarna.tmarket\n@@marlo-dump@@\nUnable to find package\n"));
     adb.addRule(FakeAdb::rule({"-s", serial, "install", "**"}, "Performing Streamed Install\nSuccess\n"));
     m_env->usb().plug(FakeUsbSource::phone(serial));
     adb.clearCalls();
@@ -195,7 +195,9 @@ void DeviceManagerTest::chooseRunsAgentSetup()
                 [](bool error, int code, const QStringList &data) { MARLO::sendNotifyUI(error, code, data); });
         connect(thread.get(), &AdbManager::signalAdbProcess, this,
                 [&states](AdbManager::AdbDevicesState state) { states << int(state); });
-        thread->setCommands(AdbManager::commandsFor(chosen));
+        AdbCommandSet commands = AdbManager::commandsFor(chosen);
+        commands.listedReady = DeviceManager::instance()->listedReady(chosen);
+        thread->setCommands(commands);
         thread->setAgentProbe([] { return true; });   // no agent behind the fake forward
         thread->start();
     });
@@ -214,14 +216,14 @@ void DeviceManagerTest::chooseRunsAgentSetup()
 
     const QString clientApk = m_env->clientDir() + QStringLiteral("/vellumar.apk");
     const QList<QStringList> expected = {
-        {"devices"}, // the manager's own check of the chosen key
-        {"devices"},
+        {"devices"}, // the manager's own check of the chosen key, which the set-up trusts
         {"start-server"},
-        {"-s", serial, "shell", "pm", "list", "packages"},
+        {"-s", serial, "shell", "pm", "list", "packages", ";", "echo", "@@marlo-dump@@", ";", "dumpsys", "package",
+         "com.vellumar.client"},
         {"-s", serial, "install", "-f", "-r", clientApk},
-        {"-s", serial, "shell", "am", "startservice", "-a", "com.vellumar.service"},
-        {"-s", serial, "shell", "am", "start", "-n", "com.vellumar.client/.activity.WifiConnect"},
-        {"-s", serial, "shell", "am", "broadcast", "-a", "com.vellumar.service.start"},
+        {"-s", serial, "shell", "am", "startservice", "-a", "com.vellumar.service", ";", "echo", "@@marlo-rc=$?", ";",
+         "am", "start", "-n", "com.vellumar.client/.activity.WifiConnect", ";", "echo", "@@marlo-rc=$?", ";",
+         "am", "broadcast", "-a", "com.vellumar.service.start", ";", "echo", "@@marlo-rc=$?"},
         {"-s", serial, "forward", "tcp:51670", "tcp:51670"},
     };
     QCOMPARE(adb.calls(), expected);

@@ -227,12 +227,14 @@ void PhoneRoadTest::adbServesPhones(const QStringList &serials)
         listed << qMakePair(serial, QStringLiteral("device"));
     adb.setRules({});
     adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput(listed)));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages"},
-                              "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "dumpsys", "package", "com.vellumar.client"},
-                              "Packages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "broadcast", "**"},
-                              "Broadcasting: Intent { act=com.vellumar.service.start }\nBroadcast completed: result=0\n"));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
+                              "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"
+                              "@@marlo-dump@@\nPackages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "**"},
+                              "Error: Not found; no service started.\n@@marlo-rc=0\n"
+                              "Error: Activity not started\n@@marlo-rc=1\n"
+                              "Broadcasting: Intent { act=com.vellumar.service.start }\n"
+                              "Broadcast completed: result=0\n@@marlo-rc=0\n"));
 }
 
 int PhoneRoadTest::indexOf(int code, int from) const

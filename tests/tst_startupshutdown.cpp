@@ -5,6 +5,10 @@
 #include "app/longlivedworkers.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
+#include "app/core/commandcode.h"
+#include "device/devicemanager.h"
+#include "fakes/phonetestenv.h"
+#include "screenlistener.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -90,6 +94,7 @@ private slots:
     void workersStartAndStopInTheirOrders();
     void aWorkerThatDoesNotStopIsReported();
     void runsToTheTrayQuitAndReturnsZero();
+    void phoneListingRunsBesideTheStart();
     // Last: the program's workers are singletons that start once per process.
     void realWorkersStopWithinASecond();
 
@@ -177,6 +182,28 @@ void StartupShutdownTest::runsToTheTrayQuitAndReturnsZero()
         QCOMPARE(QFileInfo(f).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+}
+
+// The start-up's look at the phones the adb client lists does not hold the start (and so the
+// window's first frame): it returns while the client still runs, and the listing reaches the
+// screens once the client answers.
+void StartupShutdownTest::phoneListingRunsBesideTheStart()
+{
+    testsupport::PhoneTestEnv env;
+    QJsonObject slowListing = testsupport::FakeAdb::rule(
+        {QStringLiteral("devices")}, testsupport::FakeAdb::devicesOutput({{QStringLiteral("LISTED1"), QStringLiteral("device")}}));
+    slowListing.insert(QStringLiteral("sleepMs"), 1500);
+    env.adb().setRules({slowListing});
+    testsupport::ScreenListener ui;
+    shellSeams().initialDeviceCheck = nullptr;
+    installShellSeams();
+    QVERIFY(shellSeams().initialDeviceCheck);
+    shellSeams().initialDeviceCheck();
+    QVERIFY(!DeviceManager::instance()->deviceListJson().contains(QStringLiteral("LISTED1")));
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::withCode(ui.answers, CommandCode::APP_UI_USB_LIST).size(), 1, 15000);
+    QVERIFY(testsupport::withCode(ui.answers, CommandCode::APP_UI_USB_LIST).first().data.value(0).contains(
+        QStringLiteral("LISTED1")));
+    QCOMPARE(env.adb().calls(), QList<QStringList>{{QStringLiteral("devices")}});
 }
 
 void StartupShutdownTest::realWorkersStopWithinASecond()

@@ -141,6 +141,7 @@ void CRecvPhoneData::run()
                 continue;
             }
             next = m_queue.takeFirst();
+            m_busy = true;
         }
         // Handlers are made and run without the queue mutex: their constructors and their work
         // may queue further requests, which takes it.
@@ -157,6 +158,8 @@ void CRecvPhoneData::run()
             CRecvPhoneDataManager::instance()->report(next.item.code, failed);
         ++m_done;
         bulkPause(bulkPacing().workerPauseMs, m_running);
+        QMutexLocker lock(&phoneDataQueueMutex);
+        m_busy = false;
     }
     m_handler.reset();
 }
@@ -269,9 +272,10 @@ void CRecvPhoneDataManager::report(int code, bool failed)
 
 void CRecvPhoneDataManager::handOut()
 {
+    // A worker busy with an item counts it: an item goes to an idle worker, not behind a busy one.
     QVector<int> lengths;
     for (const auto &worker : m_workers)
-        lengths << worker->queueSize();
+        lengths << worker->load();
     int chosen = 0;
     for (const BulkItem &item : qAsConst(m_queue)) {
         const int target = item.item.code == CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION

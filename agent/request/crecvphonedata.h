@@ -50,6 +50,9 @@ public:
     // Queue work, with phoneDataQueueMutex held by the caller.
     void addItem(const BulkItem &item);
     int queueSize() const { return m_queue.size(); }
+    // What the worker still has to get through before a new item: its queue and the item it is
+    // handling (up to the end of its pause after it). phoneDataQueueMutex held by the caller.
+    int load() const { return m_queue.size() + (m_busy ? 1 : 0); }
     void clearQueue();
     void stop()
     {
@@ -70,6 +73,7 @@ private:
     QList<BulkItem> m_queue;
     QWaitCondition m_wake;   // new work or a stop
     std::atomic<bool> m_running{true};
+    bool m_busy = false;   // an item taken and not yet done; guarded by phoneDataQueueMutex
     std::atomic<int> m_done{0};
     std::unique_ptr<CHandleRecvData> m_handler;
 };

@@ -46,11 +46,13 @@ inline void answerAsConnectedPhone(testsupport::FakeAdb &adb, const QString &ser
 {
     using testsupport::FakeAdb;
     adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({{serial, "device"}})));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages"},
-                              "package:com.vellumar.client\npackage:com.tarna.tmarket\n"));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "dumpsys", "package", "com.vellumar.client"},
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
+                              "package:com.vellumar.client\npackage:com.tarna.tmarket\n@@marlo-dump@@\n"
                               "Packages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "broadcast", "**"}, "Broadcast completed: result=0\n"));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "**"},
+                              "Error: Not found; no service started.\n@@marlo-rc=0\n"
+                              "Starting: Intent { cmp=com.vellumar.client/.activity.WifiConnect }\n@@marlo-rc=0\n"
+                              "Broadcast completed: result=0\n@@marlo-rc=0\n"));
 }
 
 } // namespace bench
