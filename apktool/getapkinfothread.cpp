@@ -1,10 +1,12 @@
 #include "apktool/getapkinfothread.h"
 
+#include "app/core/apktools.h"
 #include "app/core/toolprocess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 GetApkInfoThread::GetApkInfoThread(QObject *parent)
     : QThread(parent)
@@ -19,15 +21,9 @@ void GetApkInfoThread::setTools(const QString &unzip, const QString &folder)
 
 bool GetApkInfoThread::isSafeIconEntry(const QString &entry)
 {
-    if (entry.isEmpty() || entry.startsWith(QLatin1Char('/')) || entry.startsWith(QLatin1Char('-'))
-        || entry.contains(QLatin1Char('\\')) || entry.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : entry) {
-        if (c.category() == QChar::Other_Control || c == QLatin1Char('*') || c == QLatin1Char('?')
-            || c == QLatin1Char('[') || c == QLatin1Char(']'))
-            return false;
-    }
-    return true;
+    // A safe relative name, and no unzip wildcard: the tool hands the entry to unzip as it stands.
+    static const QRegularExpression wildcard(QStringLiteral("[*?\\[\\]]"));
+    return isSafeApkEntryName(entry) && !entry.contains(wildcard);
 }
 
 void GetApkInfoThread::removeDirectory(const QString &path)
