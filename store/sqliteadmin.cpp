@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <chrono>
+
 #include <sqlite3.h>
 
 sqliteAdmin *dbAdmin = nullptr;
@@ -71,14 +73,32 @@ int sqliteAdmin::writersWaiting() const
 
 int sqliteAdmin::open(const QString &path, int mode, sqlite3 **db)
 {
+    return open(path, mode, db, std::function<bool()>());
+}
+
+int sqliteAdmin::open(const QString &path, int mode, sqlite3 **db, const std::function<bool()> &keepWaiting)
+{
     *db = nullptr;
     int flags = 0;
     {
         std::unique_lock<std::mutex> locker(m_lock);
+        // One wait on the gate: without keepWaiting until woken, else in slices that ask it.
+        const auto waitOnce = [&] {
+            if (!keepWaiting) {
+                m_changed.wait(locker);
+                return true;
+            }
+            m_changed.wait_for(locker, std::chrono::milliseconds(20));
+            return keepWaiting();
+        };
         if (mode == DbModeRead) {
             ++m_readersWaiting;
-            while (m_writer || m_writersWaiting > 0)
-                m_changed.wait(locker);
+            while (m_writer || m_writersWaiting > 0) {
+                if (!waitOnce()) {
+                    --m_readersWaiting;
+                    return SQLITE_BUSY;
+                }
+            }
             --m_readersWaiting;
             ++m_readers;
             // Without the create flag: a read never makes a missing database. Read-write all the
@@ -86,8 +106,13 @@ int sqliteAdmin::open(const QString &path, int mode, sqlite3 **db)
             flags = SQLITE_OPEN_READWRITE;
         } else if (mode == DbModeWrite) {
             ++m_writersWaiting;
-            while (m_writer || m_readers > 0)
-                m_changed.wait(locker);
+            while (m_writer || m_readers > 0) {
+                if (!waitOnce()) {
+                    --m_writersWaiting;
+                    m_changed.notify_all();   // readers held back by this writer may go on
+                    return SQLITE_BUSY;
+                }
+            }
             --m_writersWaiting;
             m_writer = true;
             flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -129,6 +154,16 @@ DbConnection::DbConnection(const QString &path, int mode)
     : m_mode(mode)
 {
     m_ok = dbAdminInstance()->open(path, mode, &m_db) == SQLITE_OK;
+}
+
+DbConnection::DbConnection(const QString &path, int mode, const std::function<bool()> &keepWaiting)
+    : m_mode(mode)
+{
+    const int result = dbAdminInstance()->open(path, mode, &m_db, keepWaiting);
+    m_ok = result == SQLITE_OK;
+    // Given up at the gate: nothing was opened and the gate was not passed, so nothing to close.
+    if (result == SQLITE_BUSY && !m_db)
+        m_closed = true;
 }
 
 DbConnection::~DbConnection()

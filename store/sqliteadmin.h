@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 struct sqlite3;
@@ -25,6 +26,10 @@ public:
     // refused (SQLITE_MISUSE, *db null) and neither counts nor waits. A write open leaves the file
     // owner-only (0600).
     int open(const QString &path, int mode, sqlite3 **db);
+    // The same, for a caller that may have to stop waiting (a phone that went away, a time limit):
+    // keepWaiting is asked every few milliseconds while the gate is closed; once it says no, the
+    // open gives up with SQLITE_BUSY, *db null, without passing the gate (nothing to close).
+    int open(const QString &path, int mode, sqlite3 **db, const std::function<bool()> &keepWaiting);
     // Closes the handle (a null handle is fine; an open transaction is rolled back) and leaves the
     // gate in the mode it was opened with. Returns sqlite3_close's result.
     int close(sqlite3 *db, int mode);
@@ -66,6 +71,8 @@ class DbConnection
 {
 public:
     DbConnection(const QString &path, int mode);
+    // Gives up waiting at the gate once keepWaiting says no (see sqliteAdmin::open); isOpen() false.
+    DbConnection(const QString &path, int mode, const std::function<bool()> &keepWaiting);
     ~DbConnection();
     DbConnection(const DbConnection &) = delete;
     DbConnection &operator=(const DbConnection &) = delete;
@@ -81,5 +88,5 @@ private:
     sqlite3 *m_db = nullptr;
     int m_mode;
     bool m_ok = false;
-    bool m_closed = false;
+    bool m_closed = false;   // also when the gate was never passed
 };

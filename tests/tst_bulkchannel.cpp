@@ -4,6 +4,7 @@
 #include "agent/reply/resultstores.h"
 #include "agent/request/agentstate.h"
 #include "agent/request/bulkchannel.h"
+#include "agent/request/bulkstream.h"
 #include "agent/request/chandlerecvdata.h"
 #include "agent/request/crecvphonedata.h"
 #include "agent/request/crequestphonedata.h"
@@ -62,6 +63,27 @@ public:
         QMutexLocker lock(&handledMutex);
         handledItems << Handled{item, QThread::currentThread()};
     }
+};
+
+// The arrays of the batched table pulls, as the channel hands them on while they arrive.
+QMutex partsMutex;
+QMap<int, QList<QByteArray>> tableParts;
+
+class RecordingSink : public TablePullSink
+{
+public:
+    explicit RecordingSink(int code) : m_code(code) {}
+    bool addPart(char *bytes, size_t length, const std::function<bool()> &) override
+    {
+        QMutexLocker lock(&partsMutex);
+        tableParts[m_code] << QByteArray(bytes, int(length));
+        return true;
+    }
+    int finish(const std::function<bool()> &) override { return 0; }
+    void abandon() override {}
+
+private:
+    int m_code;
 };
 
 // The table pulls and the thumbnail request as the agent expects them, for the builders the store
@@ -175,6 +197,7 @@ void BulkChannelTest::initTestCase()
         return nullptr;
     });
     setBulkHandlerOverride([](int) { return new RecordingTestHandler; });
+    setTablePullSinkFactory([](int code) { return std::unique_ptr<TablePullSink>(new RecordingSink(code)); });
     setMediaHandlerHook([this](int code) {
         QMutexLocker lock(&m_mediaMutex);
         m_mediaHandlers << code;
@@ -201,6 +224,10 @@ void BulkChannelTest::init()
     m_agent.clearRecord();
     QMutexLocker lock(&handledMutex);
     handledItems.clear();
+    {
+        QMutexLocker partsLock(&partsMutex);
+        tableParts.clear();
+    }
     m_localQueries.clear();
     m_pushStarts = 0;
     QMutexLocker mediaLock(&m_mediaMutex);
@@ -297,9 +324,20 @@ void BulkChannelTest::startupLoadsCompleteEveryPage()
                  page == failedPage ? QList<int>{failedCode} : QList<int>());
     }
     if (failedCode != TRADE_PHONE_ANDROID_GET_SMS) {
-        const QByteArray sms = handled(TRADE_PHONE_ANDROID_GET_SMS).first().item.reply;
-        QCOMPARE(sms.count("\"_id\""), 3);
-        QVERIFY(sms.startsWith('[') && sms.endsWith("]$"));
+        // The messages came as arrays to the table's sink; the handler hears only the outcome.
+        const STUSKTRES sms = handled(TRADE_PHONE_ANDROID_GET_SMS).first().item;
+        QVERIFY(sms.streamed);
+        QCOMPARE(sms.storeResult, 0);
+        QVERIFY(sms.reply.isEmpty());
+        QMutexLocker partsLock(&partsMutex);
+        const QList<QByteArray> parts = tableParts.value(TRADE_PHONE_ANDROID_GET_SMS);
+        QVERIFY(!parts.isEmpty());
+        int ids = 0;
+        for (const QByteArray &part : parts) {
+            QVERIFY(part.startsWith('[') && part.endsWith(']') && !part.contains('$'));
+            ids += part.count("\"_id\"");
+        }
+        QCOMPARE(ids, 3);
     }
     // The contact page's end starts the photo loader: both photos arrive, paired with their ids.
     QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_CONTACT_PHOTOS).size(), 2, 5000);

@@ -135,14 +135,68 @@ void BulkStreamTest::defaultCheck()
     }
 }
 
+// The arrays of a batched pull, as the processor hands them to the table's sink.
+struct PartSink : TablePullSink
+{
+    QList<QByteArray> *parts;
+    int *finished;
+    bool refuseSecond = false;
+    PartSink(QList<QByteArray> *p, int *f) : parts(p), finished(f) {}
+    bool addPart(char *bytes, size_t length, const std::function<bool()> &) override
+    {
+        *parts << QByteArray(bytes, int(length));
+        return !(refuseSecond && parts->size() == 2);
+    }
+    int finish(const std::function<bool()> &) override
+    {
+        ++*finished;
+        return 0;
+    }
+    void abandon() override {}
+};
+
 void BulkStreamTest::joinedTables()
 {
-    const QByteArray stream = R"([{"_id":"1","v":"[x"},{"_id":"2"}]$[{"_id":"3"}]$[]${"state":"done"}$)";
+    // Each array goes on at its "$", blanks trimmed, empty ones dropped; the end marker completes
+    // the pull with the sink's result, also when it shares a part with the last rows.
+    const QByteArray stream = R"([{"_id":"1","v":"[x#@"},{"_id":"2"}]$ [{"_id":"3"}]
+$[]$[{"_id":"4"}]{"state":"done"}$)";
     for (const QList<QByteArray> &reads : cuts(stream)) {
-        const Run run = feed(CommandCode::TRADE_PHONE_ANDROID_GET_SMS, reads);
-        QCOMPARE(run.outcome, int(BulkComplete));
-        QCOMPARE(run.result.reply, QByteArray(R"([{"_id":"1","v":"[x"},{"_id":"2"},{"_id":"3"}]$)"));
+        QList<QByteArray> parts;
+        int finished = 0;
+        CProcessData processor(std::unique_ptr<TablePullSink>(new PartSink(&parts, &finished)));
+        RecordingPeer peer;
+        STUSKTRES result;
+        int outcome = BulkMore;
+        for (const QByteArray &read : reads) {
+            if (read.isEmpty())
+                continue;
+            outcome = processor.process(peer, read, result);
+            if (outcome != BulkMore)
+                break;
+        }
+        QCOMPARE(outcome, int(BulkComplete));
+        QCOMPARE(parts, (QList<QByteArray>{R"([{"_id":"1","v":"[x#@"},{"_id":"2"}])", R"([{"_id":"3"}])", "[]",
+                                           R"([{"_id":"4"}])"}));
+        QCOMPARE(finished, 1);
+        QVERIFY(result.streamed);
+        QCOMPARE(result.storeResult, 0);
+        QVERIFY(result.reply.isEmpty());
     }
+    // A refused array fails the pull, but the stream is read to its end; an error marker fails it at once.
+    QList<QByteArray> parts;
+    int finished = 0;
+    auto *sink = new PartSink(&parts, &finished);
+    sink->refuseSecond = true;
+    CProcessData refusing{std::unique_ptr<TablePullSink>(sink)};
+    RecordingPeer peer;
+    STUSKTRES result;
+    QCOMPARE(refusing.process(peer, R"([{"_id":"1"}]$[{"_id":"2"}]$[{"_id":"3"}]$)", result), int(BulkMore));
+    QCOMPARE(refusing.process(peer, R"({"state":"done"}$)", result), int(BulkComplete));
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(finished, 0);
+    QVERIFY(result.streamed);
+    QCOMPARE(result.storeResult, -1);
     QCOMPARE(feed(CommandCode::TRADE_PHONE_ANDROID_GET_DATA, {R"([{"_id":"1"}]$)", R"({"state":"error"}$)"}).outcome,
              int(BulkFailed));
 }

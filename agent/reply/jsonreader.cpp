@@ -70,7 +70,7 @@ struct ReplyHandler
     bool Double(double d) { return document.Double(d); }
     bool RawNumber(const char *text, rapidjson::SizeType length, bool)
     {
-        return document.Double(numberFromText(text, length));
+        return document.Double(jsonNumberFromText(text, length));
     }
     bool String(const char *text, rapidjson::SizeType length, bool copy)
     {
@@ -82,23 +82,6 @@ struct ReplyHandler
     bool StartArray() { return document.StartArray(); }
     bool EndArray(rapidjson::SizeType count) { return document.EndArray(count); }
 
-    // The reader has checked the JSON number grammar (plus NaN and Infinity).
-    static double numberFromText(const char *text, rapidjson::SizeType length)
-    {
-        const char *end = text + length;
-        const bool negative = length > 0 && *text == '-';
-        double value = 0;
-        const auto parsed = std::from_chars(text, end, value);
-        if (parsed.ec == std::errc::result_out_of_range) {
-            // Too large overflows to infinity, too small underflows to zero, as in a script engine.
-            const char *e = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
-            const bool tiny = e != end && e + 1 != end && e[1] == '-';
-            value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-            if (negative)
-                value = -value;
-        }
-        return value;
-    }
 };
 
 bool isScriptSpace(QChar c)
@@ -107,6 +90,23 @@ bool isScriptSpace(QChar c)
 }
 
 } // namespace
+
+double jsonNumberFromText(const char *text, size_t length)
+{
+    const char *end = text + length;
+    const bool negative = length > 0 && *text == '-';
+    double value = 0;
+    const auto parsed = std::from_chars(text, end, value);
+    if (parsed.ec == std::errc::result_out_of_range) {
+        // Too large overflows to infinity, too small underflows to zero, as in a script engine.
+        const char *e = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+        const bool tiny = e != end && e + 1 != end && e[1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        if (negative)
+            value = -value;
+    }
+    return value;
+}
 
 QString scriptNumberText(double value)
 {

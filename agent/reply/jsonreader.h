@@ -140,6 +140,9 @@ QByteArray agentReplyBytes(const QString &reply);
 
 // The number in a script engine's text form (see JsonValue::text).
 QString scriptNumberText(double value);
+// A JSON number's text (as the reader checked it) as a double, correctly rounded; beyond the
+// range of a double it overflows to infinity or underflows to zero, as in a script engine.
+double jsonNumberFromText(const char *text, size_t length);
 // A text read as a script engine reads a numeric string (see JsonValue::toNumber).
 double scriptStringToNumber(const QString &text);
 // ToInt32 of a number (see JsonValue::toInt32).

@@ -4,6 +4,9 @@
 
 #include <QList>
 
+#include <cstring>
+#include <mutex>
+
 namespace {
 const char doneMarker[] = "{\"state\":\"done\"}$";
 const char readyMarker[] = "{\"state\":\"ready\"}$";
@@ -52,39 +55,104 @@ int CDefaultReplyCheck::process(BulkStreamPeer &, const QByteArray &chunk, STUSK
     return complete ? BulkComplete : BulkMore;
 }
 
-int CProcessData::process(BulkStreamPeer &, const QByteArray &chunk, STUSKTRES &result)
+TablePullSink::~TablePullSink() = default;
+
+namespace {
+std::mutex sinkFactoryMutex;
+TablePullSinkFactory &sinkFactory()
+{
+    static TablePullSinkFactory factory;
+    return factory;
+}
+
+std::unique_ptr<TablePullSink> makeTablePullSink(int code)
+{
+    std::lock_guard<std::mutex> lock(sinkFactoryMutex);
+    return sinkFactory() ? sinkFactory()(code) : nullptr;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+} // namespace
+
+void setTablePullSinkFactory(TablePullSinkFactory factory)
+{
+    std::lock_guard<std::mutex> lock(sinkFactoryMutex);
+    sinkFactory() = std::move(factory);
+}
+
+CProcessData::CProcessData(std::unique_ptr<TablePullSink> sink)
+    : m_sink(std::move(sink))
+{
+}
+
+CProcessData::~CProcessData()
+{
+    abandon();
+}
+
+void CProcessData::abandon()
+{
+    if (m_sink)
+        m_sink->abandon();
+    m_sink.reset();
+}
+
+qint64 CProcessData::heldBytes(const STUSKTRES &result) const
+{
+    return qint64(m_part.size()) + result.reply.size() + result.data.size();
+}
+
+void CProcessData::takePart(BulkStreamPeer &peer, char *bytes, size_t length)
+{
+    // The end marker closes the last part; the rows before it in the same part still count.
+    static const size_t markerLength = qstrlen(doneMarker) - 1;   // without its "$"
+    if (length >= markerLength && std::memcmp(bytes + length - markerLength, doneMarker, markerLength) == 0)
+        length -= markerLength;
+    size_t begin = 0;
+    while (begin < length && isBlank(bytes[begin]))
+        ++begin;
+    while (length > begin && isBlank(bytes[length - 1]))
+        --length;
+    if (begin == length || m_refused || !m_sink)
+        return;
+    if (!m_sink->addPart(bytes + begin, length - begin, [&peer] { return peer.keepWaiting(); }))
+        m_refused = true;
+}
+
+int CProcessData::process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result)
 {
     if (bulkErrorIn(m_window, chunk))
         return BulkFailed;
-    result.reply += chunk;
     const bool done = m_window.contains(chunk, doneMarker);
     m_window.advance(chunk);
+    const char *at = chunk.constData();
+    const char *end = at + chunk.size();
+    while (at < end) {
+        const char *dollar = static_cast<const char *>(std::memchr(at, '$', size_t(end - at)));
+        if (!dollar) {
+            m_part.append(at, size_t(end - at));
+            break;
+        }
+        m_part.append(at, size_t(dollar - at));
+        takePart(peer, &m_part[0], m_part.size());
+        m_part.clear();
+        at = dollar + 1;
+    }
     if (!done)
         return BulkMore;
-    result.reply = joinArrays(result.reply);
+    // Whatever followed the end marker in its read belongs to the pull, as the rows before it.
+    if (!m_part.empty())
+        takePart(peer, &m_part[0], m_part.size());
+    m_part.clear();
+    m_part.shrink_to_fit();
+    result.reply.clear();
+    result.streamed = true;
+    result.storeResult = m_sink && !m_refused ? m_sink->finish([&peer] { return peer.keepWaiting(); }) : -1;
+    m_sink.reset();
     return BulkComplete;
-}
-
-QByteArray CProcessData::joinArrays(const QByteArray &reply)
-{
-    QByteArray text = reply;
-    text.replace(doneMarker, "");
-    // Escaped text holds no "$" of its own, so every "$" ends one array.
-    QList<QByteArray> rows;
-    for (const QByteArray &part : text.split('$')) {
-        QByteArray array = part.trimmed();
-        if (array.startsWith('[') && array.endsWith(']'))
-            array = array.mid(1, array.size() - 2).trimmed();
-        if (!array.isEmpty())
-            rows << array;
-    }
-    QByteArray joined = "[";
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            joined += ',';
-        joined += rows.at(i);
-    }
-    return joined + "]$";
 }
 
 int CProcessApp::process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result)
@@ -268,7 +336,7 @@ CProcessSocketData *createBulkProcessor(int code)
     case CommandCode::TRADE_PHONE_ANDROID_GET_RAW_CONTACTS:
     case CommandCode::TRADE_PHONE_ANDROID_GET_DATA:
     case CommandCode::TRADE_PHONE_ANDROID_GET_SMS:
-    case CommandCode::TRADE_PHONE_ANDROID_GET_CANONICAL_ADDRESSES: return new CProcessData;
+    case CommandCode::TRADE_PHONE_ANDROID_GET_CANONICAL_ADDRESSES: return new CProcessData(makeTablePullSink(code));
     case CommandCode::TRADE_PHONE_ANDROID_GETPIC_NAIL: return new CProcessPhotoNail;
     default: return new CDefaultReplyCheck;
     }

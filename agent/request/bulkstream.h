@@ -9,6 +9,10 @@
 
 #include <QByteArray>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 // What a processor may do besides answering: write to the agent, and hand out a finished item
 // while the stream goes on.
 class BulkStreamPeer
@@ -17,6 +21,9 @@ public:
     virtual ~BulkStreamPeer();
     virtual void write(const QByteArray &bytes) = 0;
     virtual void deliver(const STUSKTRES &item) = 0;
+    // Whether work that waits inside the exchange (for the database, say) may go on waiting:
+    // false once the exchange is aborted or out of time.
+    virtual bool keepWaiting() const { return true; }
 };
 
 // Finds a marker in the newest read joined to the tail of the reads before it; only a match that
@@ -46,6 +53,11 @@ public:
     // Bytes of the stream item in progress that the processor holds (or has put in the result),
     // for the sender's size limit on one item; 0 for processors without items.
     virtual qint64 itemBytes() const { return 0; }
+    // Bytes of the reply the processor holds (or has put in the result), for the sender's size
+    // limit on a reply.
+    virtual qint64 heldBytes(const STUSKTRES &result) const { return result.reply.size() + result.data.size(); }
+    // The exchange has failed or was aborted: let go of whatever the processor started.
+    virtual void abandon() {}
 
 protected:
     MarkerWindow m_window;
@@ -59,14 +71,46 @@ public:
     int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
 };
 
-// The table pulls: rows in one or more arrays, then the end marker; joined into one array.
-//   [{"_id":"1"},{"_id":"2"}]$[{"_id":"3"}]${"state":"done"}$   ->   [{"_id":"1"},{"_id":"2"},{"_id":"3"}]$
+// Where a table pull's rows go while they arrive: each array of the stream, then the end.
+class TablePullSink
+{
+public:
+    virtual ~TablePullSink();
+    // One array as it came between two "$" (escaped agent text, blanks around it trimmed); the
+    // bytes may be overwritten, and bytes[length] is writable. False once the pull can no longer be
+    // stored whole: the sink has then let go of everything it began.
+    virtual bool addPart(char *bytes, size_t length, const std::function<bool()> &keepWaiting) = 0;
+    // The end marker arrived: 0 when every array was stored, -1 when the table was kept as it was.
+    virtual int finish(const std::function<bool()> &keepWaiting) = 0;
+    // The exchange broke off: nothing of the pull is kept.
+    virtual void abandon() = 0;
+};
+// Makes the sink of a pull's code when its exchange starts (null: the rows are read and dropped).
+using TablePullSinkFactory = std::function<std::unique_ptr<TablePullSink>(int code)>;
+void setTablePullSinkFactory(TablePullSinkFactory factory);
+
+// The table pulls: rows in one or more arrays, then the end marker. Each array goes to the pull's
+// sink as soon as its "$" arrives, so no more than one array is held at a time; the end marker
+// completes the exchange with a record that carries the sink's result (STUSKTRES::streamed).
+//   [{"_id":"1"},{"_id":"2"}]$[{"_id":"3"}]${"state":"done"}$
+// An array the sink refuses fails the pull, but the stream is read to its end marker all the same,
+// so the load ends as a stored pull would, with the failure in its result.
 class CProcessData : public CProcessSocketData
 {
 public:
+    explicit CProcessData(std::unique_ptr<TablePullSink> sink = nullptr);
+    ~CProcessData() override;
     int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
-    // The joining step on its own.
-    static QByteArray joinArrays(const QByteArray &reply);
+    qint64 heldBytes(const STUSKTRES &result) const override;
+    void abandon() override;
+
+private:
+    // One array up to its "$"; false when the sink refused it.
+    void takePart(BulkStreamPeer &peer, char *bytes, size_t length);
+
+    std::unique_ptr<TablePullSink> m_sink;
+    std::string m_part;   // the array in progress, reused from one array to the next
+    bool m_refused = false;
 };
 
 // The app list: a count item, the PC's go-ahead, then the list.

@@ -12,17 +12,20 @@
 #include <QTimer>
 #include <QTcpSocket>
 
+#include <functional>
 #include <mutex>
 
 namespace {
+
+constexpr qint64 readBufferBytes = 1 << 20;
 
 // Writes through the exchange's socket and hands finished items to the receive side, as long as
 // the exchange still belongs to the current phone.
 class SenderPeer : public BulkStreamPeer
 {
 public:
-    SenderPeer(QTcpSocket *socket, quint64 generation)
-        : m_socket(socket), m_generation(generation) {}
+    SenderPeer(QTcpSocket *socket, quint64 generation, std::function<bool()> keepWaiting = {})
+        : m_socket(socket), m_generation(generation), m_keepWaiting(std::move(keepWaiting)) {}
 
     void write(const QByteArray &bytes) override
     {
@@ -33,10 +36,12 @@ public:
     {
         CRecvPhoneDataManager::instance()->enqueueFrom(item, m_generation);
     }
+    bool keepWaiting() const override { return !m_keepWaiting || m_keepWaiting(); }
 
 private:
     QTcpSocket *m_socket;
     quint64 m_generation;
+    std::function<bool()> m_keepWaiting;
 };
 
 } // namespace
@@ -82,6 +87,9 @@ void CRequestPhoneData::removeRequest(const STUSKTREQ &handled)
 void CRequestPhoneData::run()
 {
     m_socket.reset(new QTcpSocket);
+    // What is not read yet waits in the system's buffers, not ours: a sender busy storing rows
+    // holds at most this much, and the agent waits.
+    m_socket->setReadBufferSize(readBufferBytes);
     while (m_running) {
         BulkRequest next;
         {
@@ -149,6 +157,9 @@ void deliverIconStreamEnd(BulkStreamPeer &peer, STUSKTRES result, int items)
 
 void CRequestPhoneData::fail(STUSKTRES &result, quint64 generation)
 {
+    // What the stream began (a table's open transaction) is let go before anyone hears of the failure.
+    if (m_processor)
+        m_processor->abandon();
     // A page waits for every code it asked for: a failed request counts as done, with its failure.
     // The ids of a photo or thumbnail stream that never came count as empty items.
     if (isItemStreamCode(result.code)) {
@@ -180,8 +191,10 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
     result.args = request.arguments;
     m_defaultCheck.reset();
     m_itemsDelivered = 0;
-    if (!m_socket)
+    if (!m_socket) {
         m_socket.reset(new QTcpSocket);
+        m_socket->setReadBufferSize(readBufferBytes);
+    }
     QTcpSocket *socket = m_socket.get();
     const BulkPacing pacing = bulkPacing();
     const int slice = qMax(1, pacing.abortPollMs);
@@ -231,7 +244,8 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
     }
     socket->flush();
 
-    SenderPeer peer(socket, generation);
+    // Waiting inside the exchange (a table pull for the database) counts against its overall limit.
+    SenderPeer peer(socket, generation, [&] { return !aborted(generation) && total.elapsed() < pacing.exchangeMs; });
     timer.restart();
     for (;;) {
         if (aborted(generation)) {
@@ -256,7 +270,8 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
         timer.restart();
         const int check = m_processor ? m_processor->process(peer, chunk, result) : checkReply(chunk, result);
         // An agent that never sends the end of a reply or of an item must not fill the memory.
-        if (result.reply.size() + result.data.size() > pacing.replyMaxBytes)
+        const qint64 held = m_processor ? m_processor->heldBytes(result) : result.reply.size() + result.data.size();
+        if (held > pacing.replyMaxBytes)
             return giveUp(result, generation, QStringLiteral("reply over %1 bytes").arg(pacing.replyMaxBytes));
         if (m_processor && m_processor->itemBytes() > pacing.itemMaxBytes)
             return giveUp(result, generation, QStringLiteral("stream item over %1 bytes").arg(pacing.itemMaxBytes));
@@ -281,6 +296,8 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
             return 0;
         case BulkFailed:
             socket->abort();
+            if (total.elapsed() >= pacing.exchangeMs)
+                return giveUp(result, generation, QStringLiteral("did not end within %1 ms").arg(pacing.exchangeMs));
             fail(result, generation);
             return -1;
         default:

@@ -27,6 +27,10 @@ struct STUSKTRES
     QString text;      // an auxiliary text for the processor, e.g. the request's first argument
     QString extra;     // a second auxiliary text
     QStringList args;  // the request's argument list, where the processor needs it
+    // A table pull whose rows the bulk channel stored while they arrived: `reply` stays empty and
+    // storeResult holds the table writer's result (0 stored, -1 the table was kept as it was).
+    bool streamed = false;
+    int storeResult = 0;
 };
 
 // The reply of one web request. The worker copies the body into the record, so the record

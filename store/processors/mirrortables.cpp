@@ -4,11 +4,9 @@
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
 #include "app/core/phonestate.h"
-#include "store/bulkwriters.h"
-#include "store/contactviews.h"
 #include "store/monthstatistics.h"
 #include "store/phonedatabase.h"
-#include "store/processors/mirrorrows.h"
+#include "store/processors/mirrortablestream.h"
 
 #include <memory>
 
@@ -16,22 +14,9 @@ namespace {
 
 // A table is replaced only by a pull that was read whole: an empty array empties it, while a reply
 // cut short or corrupted leaves it as it was and fails the load (-1).
-template <class Rows, class Writer>
-int replaceTable(const Rows &rows, bool complete, Writer write, const char *table)
+int storeRows(const QString &reply, MirrorTable table)
 {
-    if (!complete) {
-        AppTrace(1, __FILE__, __LINE__, 0, QStringLiteral("pull of %1 unreadable, table kept").arg(QLatin1String(table)));
-        return -1;
-    }
-    return write(phoneDatabasePath(), rows, WriteMode::ReplaceTable);
-}
-
-template <class Reader, class Writer>
-int storeRows(const QString &reply, Reader read, Writer write, const char *table)
-{
-    bool complete = false;
-    const auto rows = read(reply, &complete);
-    return replaceTable(rows, complete, write, table);
+    return storeTablePullReply(table, phoneDatabasePath(), reply.toUtf8());
 }
 
 } // namespace
@@ -119,52 +104,43 @@ STUSKTREQ buildMirrorRequest(int code, const QStringList &arguments)
 
 int RESTARawContacts::parse(const QString &reply)
 {
-    return storeRows(reply, readRawContactRows, g_insertContactStar, "contact_star");
+    return storeRows(reply, MirrorTable::RawContacts);
 }
 
 int RESTAData::parse(const QString &reply)
 {
-    return storeRows(reply, readDataRows, g_insertData, "data");
+    return storeRows(reply, MirrorTable::Data);
 }
 
 int RESTACalls::parse(const QString &reply)
 {
-    return storeRows(reply, readCallRows, g_insertCalls, "calls");
+    return storeRows(reply, MirrorTable::Calls);
 }
 
 int RESTAGroups::parse(const QString &reply)
 {
-    return storeRows(reply, readGroupRows, g_insertGroups, "groups");
+    return storeRows(reply, MirrorTable::Groups);
 }
 
 int RESTAThreads::parse(const QString &reply)
 {
-    return storeRows(reply, readThreadRows, g_insertThreads, "threads");
+    return storeRows(reply, MirrorTable::Threads);
 }
 
 int RESTASms::parse(const QString &reply)
 {
-    return storeRows(reply, readSmsRows, g_insertSms, "sms");
+    return storeRows(reply, MirrorTable::Sms);
 }
 
 int RESTACanonicalAddresses::parse(const QString &reply)
 {
-    return storeRows(reply, readCanonicalAddressRows, g_insertCanonicalAddresses, "canonical_addresses");
+    return storeRows(reply, MirrorTable::CanonicalAddresses);
 }
 
 int RESTAConstant::parse(const QString &reply)
 {
-    bool complete = false;
-    const QList<STUTACONSTTYPE> rows = readConstantRows(reply, &complete);
-    if (replaceTable(rows, complete, g_insertConstTypes, "consttypes") != 0)
-        return -1;
-    if (rows.isEmpty())
-        return 0;   // the views are made from the constants: none without them
-    const QString path = phoneDatabasePath();
-    // "if not exists": a refresh keeps the views made by the first pull; a file whose first
-    // constants write failed gets them from the first one that succeeds.
-    createAllContactViews(path);
-    return 0;
+    // The writer makes the contact views once the constants are stored.
+    return storeRows(reply, MirrorTable::Constants);
 }
 
 int parseRawContactsReply(const QString &reply) { return RESTARawContacts().parse(reply); }
@@ -176,37 +152,43 @@ int parseSmsReply(const QString &reply) { return RESTASms().parse(reply); }
 int parseCanonicalAddressesReply(const QString &reply) { return RESTACanonicalAddresses().parse(reply); }
 int parseConstantReply(const QString &reply) { return RESTAConstant().parse(reply); }
 
-MirrorTableProcessor::MirrorTableProcessor(int (*wrapper)(const QString &))
-    : m_wrapper(wrapper)
+MirrorTableProcessor::MirrorTableProcessor(MirrorTable table)
+    : m_table(table)
 {
 }
 
 void MirrorTableProcessor::handle(bool error, STUSKTRES reply)
 {
     Q_UNUSED(error)   // replies with an error marker never reach a processor
-    const int end = reply.reply.indexOf('\0');
-    const QString text = QString::fromUtf8(reply.reply.constData(), end < 0 ? reply.reply.size() : end);
-    m_lastResult = m_wrapper(text);
+    if (reply.streamed) {
+        // The bulk channel stored the rows while they arrived.
+        m_lastResult = reply.storeResult;
+    } else {
+        const int end = reply.reply.indexOf('\0');
+        if (end >= 0)
+            reply.reply.truncate(end);
+        m_lastResult = storeTablePullReply(m_table, phoneDatabasePath(), reply.reply);
+    }
     setFailed(m_lastResult != 0);
     afterParse();
 }
 
 ProcessAndroidRawContacts::ProcessAndroidRawContacts()
-    : MirrorTableProcessor(parseRawContactsReply) {}
+    : MirrorTableProcessor(MirrorTable::RawContacts) {}
 ProcessAndroidData::ProcessAndroidData()
-    : MirrorTableProcessor(parseDataReply) {}
+    : MirrorTableProcessor(MirrorTable::Data) {}
 ProcessAndroidCalls::ProcessAndroidCalls()
-    : MirrorTableProcessor(parseCallsReply) {}
+    : MirrorTableProcessor(MirrorTable::Calls) {}
 ProcessAndroidGroups::ProcessAndroidGroups()
-    : MirrorTableProcessor(parseGroupsReply) {}
+    : MirrorTableProcessor(MirrorTable::Groups) {}
 ProcessAndroidThreads::ProcessAndroidThreads()
-    : MirrorTableProcessor(parseThreadsReply) {}
+    : MirrorTableProcessor(MirrorTable::Threads) {}
 ProcessAndroidSms::ProcessAndroidSms()
-    : MirrorTableProcessor(parseSmsReply) {}
+    : MirrorTableProcessor(MirrorTable::Sms) {}
 ProcessAndroidCanonicalAddresses::ProcessAndroidCanonicalAddresses()
-    : MirrorTableProcessor(parseCanonicalAddressesReply) {}
+    : MirrorTableProcessor(MirrorTable::CanonicalAddresses) {}
 ProcessAndroidConstant::ProcessAndroidConstant()
-    : MirrorTableProcessor(parseConstantReply) {}
+    : MirrorTableProcessor(MirrorTable::Constants) {}
 
 void ProcessAndroidSms::afterParse()
 {

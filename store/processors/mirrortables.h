@@ -7,6 +7,7 @@
 #include "agent/request/chandlerecvdata.h"
 #include "agent/request/reqtabuilder.h"
 #include "app/core/sessionrecords.h"
+#include "store/processors/mirrortablestream.h"
 
 #include <QObject>
 #include <QString>
@@ -103,8 +104,9 @@ int parseSmsReply(const QString &reply);
 int parseCanonicalAddressesReply(const QString &reply);
 int parseConstantReply(const QString &reply);
 
-// Base of the eight processors: decodes the reply bytes (UTF-8, up to a first zero byte) and runs
-// the code's wrapper; a table whose write failed marks the processor failed().
+// Base of the eight processors. A batched pull arrives already stored by the bulk channel (its
+// result in the record); a pull of one message is stored here from its bytes (up to a first zero
+// byte). A table whose write failed marks the processor failed().
 class MirrorTableProcessor : public CHandleRecvData
 {
 public:
@@ -113,12 +115,12 @@ public:
     int lastResult() const { return m_lastResult; }
 
 protected:
-    explicit MirrorTableProcessor(int (*wrapper)(const QString &));
+    explicit MirrorTableProcessor(MirrorTable table);
     // Work after the rows are stored (the messages pull sends the month's figures).
     virtual void afterParse() {}
 
 private:
-    int (*m_wrapper)(const QString &);
+    MirrorTable m_table;
     int m_lastResult = 0;
 };
 

@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes, cut into arbitrary reads, through every stream processor of the bulk
 // channel, and checks what they hand out: items paired with the asked ids in order, every id
-// accounted for when a stream finishes, joined tables that are one array.
+// accounted for when a stream finishes, table arrays handed on without their "$" and trimmed.
 #include "agent/request/bulkstream.h"
 #include "app/core/commandcode.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -14,6 +15,19 @@ void require(bool condition)
     if (!condition)
         std::abort();
 }
+
+// Checks every array a batched pull hands on.
+struct CheckingSink : TablePullSink
+{
+    bool addPart(char *bytes, size_t length, const std::function<bool()> &) override
+    {
+        require(length > 0 && !std::memchr(bytes, '$', length));
+        require(bytes[0] != ' ' && bytes[length - 1] != ' ' && bytes[0] != '\n' && bytes[length - 1] != '\n');
+        return bytes[0] == '[';
+    }
+    int finish(const std::function<bool()> &) override { return 0; }
+    void abandon() override {}
+};
 
 struct Peer : BulkStreamPeer
 {
@@ -37,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray stream(reinterpret_cast<const char *>(data + 2), int(size - 2));
     const QStringList ids{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
 
+    static const bool sinkSet = [] {
+        setTablePullSinkFactory([](int) { return std::unique_ptr<TablePullSink>(new CheckingSink); });
+        return true;
+    }();
+    (void)sinkSet;
     std::unique_ptr<CProcessSocketData> processor(createBulkProcessor(code));
     Peer peer;
     STUSKTRES result;
@@ -64,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             require(peer.items.size() == ids.size());
     }
     if (code == CommandCode::TRADE_PHONE_ANDROID_GET_SMS && outcome == BulkComplete)
-        require(result.reply.startsWith('[') && result.reply.endsWith("]$"));
+        require(result.streamed && result.reply.isEmpty() && (result.storeResult == 0 || result.storeResult == -1));
     return 0;
 }
