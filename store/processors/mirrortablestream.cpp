@@ -21,7 +21,9 @@ enum class Kind { Text, Int, Sim };
 
 struct Column
 {
+    Column(const char *k, Kind c) : key(k), length(std::strlen(k)), kind(c) {}
     const char *key;
+    size_t length;
     Kind kind;
 };
 
@@ -204,8 +206,8 @@ struct MirrorTableStream::Private
     int columnOf(const char *key, size_t length) const
     {
         for (size_t i = 0; i < spec.columns.size(); ++i) {
-            const char *name = spec.columns[i].key;
-            if (std::strlen(name) == length && std::memcmp(name, key, length) == 0)
+            const Column &c = spec.columns[i];
+            if (c.length == length && std::memcmp(c.key, key, length) == 0)
                 return int(i);
         }
         return -1;

@@ -479,6 +479,7 @@ void FakePhoneAgent::clearScripts()
     QMutexLocker lock(&m_mutex);
     m_scripts.clear();
     m_canned.clear();
+    m_tableStreams.clear();
 }
 
 int FakePhoneAgent::loadCannedPhone(const QString &folder)
@@ -494,6 +495,7 @@ int FakePhoneAgent::loadCannedPhone(const QString &folder)
             text.chop(1);
         QMutexLocker lock(&m_mutex);
         m_canned.insert(name.left(name.size() - int(qstrlen(".reply"))), text);
+        m_tableStreams.clear();
         ++loaded;
     }
     return loaded;
@@ -503,6 +505,37 @@ void FakePhoneAgent::setTableRowsPerArray(int rows)
 {
     QMutexLocker lock(&m_mutex);
     m_tableRowsPerArray = rows;
+    m_tableStreams.clear();
+}
+
+namespace {
+const QStringList &joinedTables()
+{
+    static const QStringList tables{QStringLiteral("new_getRaw_contacts"), QStringLiteral("new_getData"),
+                                    QStringLiteral("new_getSms"), QStringLiteral("new_getCanonical_addresses")};
+    return tables;
+}
+} // namespace
+
+void FakePhoneAgent::prepareTableStreams()
+{
+    QMutexLocker lock(&m_mutex);
+    for (const QString &command : joinedTables())
+        tableStreamFor(command);
+}
+
+QByteArray FakePhoneAgent::tableStreamFor(const QString &command) const
+{
+    auto cached = m_tableStreams.constFind(command);
+    if (cached != m_tableStreams.constEnd())
+        return cached.value();
+    const QJsonArray rows = QJsonDocument::fromJson(m_canned.value(command, "[]")).array();
+    QList<QByteArray> texts;
+    for (const QJsonValue &row : rows)
+        texts << QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = FakeAgentReply::tableStream(texts, m_tableRowsPerArray).bytes;
+    m_tableStreams.insert(command, bytes);
+    return bytes;
 }
 
 void FakePhoneAgent::setAppIcons(const QList<FakeAppIcon> &icons)
@@ -535,14 +568,8 @@ FakeAgentScript FakePhoneAgent::scriptFor(const QString &command) const
         script.mode = FakeAgentScript::CloseAtOnce;
         return script;
     }
-    static const QStringList joinedTables{QStringLiteral("new_getRaw_contacts"), QStringLiteral("new_getData"),
-                                          QStringLiteral("new_getSms"), QStringLiteral("new_getCanonical_addresses")};
-    if (joinedTables.contains(command)) {
-        const QJsonArray rows = QJsonDocument::fromJson(m_canned.value(command, "[]")).array();
-        QList<QByteArray> texts;
-        for (const QJsonValue &row : rows)
-            texts << QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact);
-        script.steps << FakeAgentReply::tableStream(texts, m_tableRowsPerArray);
+    if (joinedTables().contains(command)) {
+        script.steps << FakeAgentReply::raw(tableStreamFor(command));
         return script;
     }
     if (command == QLatin1String("app_query")) {

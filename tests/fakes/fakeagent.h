@@ -136,6 +136,9 @@ public:
     // "contact_photos" and "getThumbnail" send the items of the ids or paths asked for (an empty
     // item for one it does not know), then "done$".
     void setTableRowsPerArray(int rows);
+    // Builds the batched tables' streams now rather than at their first request (a large phone's
+    // replies then cost the fake nothing while it is being timed).
+    void prepareTableStreams();
     void setAppIcons(const QList<FakeAppIcon> &icons);
     void setItems(const QString &command, const QHash<QString, QByteArray> &itemsByKey);
     // Gap between the parts of a split reply, so they reach the PC as separate reads.
@@ -163,11 +166,13 @@ public:
 private:
     friend class FakeAgentServer;
     FakeAgentScript scriptFor(const QString &command) const;
+    QByteArray tableStreamFor(const QString &command) const;   // m_mutex held
     void record(const FakeAgentMessage &message);
 
     mutable QMutex m_mutex;
     QHash<QString, FakeAgentScript> m_scripts;
     QHash<QString, QByteArray> m_canned;
+    mutable QHash<QString, QByteArray> m_tableStreams;   // built from m_canned, per batched table
     QList<FakeAgentMessage> m_messages;
     int m_connections = 0;
     int m_pushConnections = 0;

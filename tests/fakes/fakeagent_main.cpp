@@ -45,6 +45,7 @@ int main(int argc, char *argv[])
     const int canned = agent.loadCannedPhone(parser.value(phoneOption));
     if (const int rows = parser.value(rowsOption).toInt(); rows > 0)
         agent.setTableRowsPerArray(rows);
+    agent.prepareTableStreams();
     for (const QString &fault : parser.values(faultOption)) {
         const QString command = fault.section(QLatin1Char('='), 0, 0);
         const QString kind = fault.section(QLatin1Char('='), 1);
