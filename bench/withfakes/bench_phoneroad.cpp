@@ -88,42 +88,56 @@ void writeLargePhone(const QString &folder, int scale)
                            "vnd.android.cursor.item/group_membership", "vnd.android.cursor.item/phone_v2"};
     const int contacts = contactCount * scale, messages = messageCount * scale, threads = threadCount * scale,
               callRows = callCount * scale;
-    QByteArray raw = "[", data = "[", calls = "[", sms = "[", threadRows = "[", addresses = "[";
+    // Each table is written row by row, so making the phone leaves no mark on the peak memory the
+    // run reports.
+    struct TableFile
+    {
+        QFile file;
+        bool first = true;
+        explicit TableFile(const QString &path) : file(path)
+        {
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write("[");
+        }
+        ~TableFile() { file.write("]"); }
+        void row(const QString &text)
+        {
+            if (!first)
+                file.write(",");
+            first = false;
+            file.write(text.toUtf8());
+        }
+    };
+    TableFile raw(folder + QStringLiteral("/new_getRaw_contacts.reply")), data(folder + QStringLiteral("/new_getData.reply")),
+        calls(folder + QStringLiteral("/new_getCalls.reply")), sms(folder + QStringLiteral("/new_getSms.reply")),
+        threadRows(folder + QStringLiteral("/new_getThreads.reply")),
+        addresses(folder + QStringLiteral("/new_getCanonical_addresses.reply"));
     int dataId = 0;
     for (int i = 1; i <= contacts; ++i) {
-        raw += (i > 1 ? "," : "") + QStringLiteral(R"({"contact_id":%1,"starred":%2,"account_name":"","account_type":"","sourceid":""})")
-                                        .arg(i).arg(i % 10 == 0 ? 1 : 0).toUtf8();
+        raw.row(QStringLiteral(R"({"contact_id":%1,"starred":%2,"account_name":"","account_type":"","sourceid":""})")
+                    .arg(i).arg(i % 10 == 0 ? 1 : 0));
         for (int k = 0; k < dataPerContact; ++k) {
             const QString value = k == 0 ? QStringLiteral("联系人 %1 O'Neil").arg(i)
                                          : QStringLiteral("+86 138%1 #%2").arg(i, 8, 10, QLatin1Char('0')).arg(k);
-            if (dataId++)
-                data += ',';
-            data += QStringLiteral(R"({"_id":%1,"mimetype":"%2","raw_contact_id":%3,"data1":"%4","data2":"%5","data3":""})")
-                        .arg(dataId).arg(QLatin1String(kinds[k])).arg(i).arg(value).arg(k % 4).toUtf8();
+            data.row(QStringLiteral(R"({"_id":%1,"mimetype":"%2","raw_contact_id":%3,"data1":"%4","data2":"%5","data3":""})")
+                         .arg(++dataId).arg(QLatin1String(kinds[k])).arg(i).arg(value).arg(k % 4));
         }
     }
     for (int i = 1; i <= callRows; ++i)
-        calls += (i > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"number":"+86138%2","type":%3,"date":"%4","duration":%5,"name":"","numbertype":2,"new":0,"sim":1})")
-                                          .arg(i).arg(i % contacts, 8, 10, QLatin1Char('0')).arg(1 + i % 3)
-                                          .arg(1700000000000LL - qint64(i) * 60000).arg(i % 600).toUtf8();
+        calls.row(QStringLiteral(R"({"_id":%1,"number":"+86138%2","type":%3,"date":"%4","duration":%5,"name":"","numbertype":2,"new":0,"sim":1})")
+                      .arg(i).arg(i % contacts, 8, 10, QLatin1Char('0')).arg(1 + i % 3)
+                      .arg(1700000000000LL - qint64(i) * 60000).arg(i % 600));
     for (int i = 1; i <= messages; ++i) {
         const int thread = 1 + i % threads;
-        sms += (i > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"thread_id":%2,"address":"+86138%3","date":"%4","read":1,"status":-1,"type":%5,"body":"Message %1: see you at 5 \\o/ #@ok 你好","sim":0})")
-                                        .arg(i).arg(thread).arg(thread, 8, 10, QLatin1Char('0'))
-                                        .arg(1700000000000LL - qint64(i) * 1000).arg(1 + i % 2).toUtf8();
+        sms.row(QStringLiteral(R"({"_id":%1,"thread_id":%2,"address":"+86138%3","date":"%4","read":1,"status":-1,"type":%5,"body":"Message %1: see you at 5 \\o/ #@ok 你好","sim":0})")
+                    .arg(i).arg(thread).arg(thread, 8, 10, QLatin1Char('0'))
+                    .arg(1700000000000LL - qint64(i) * 1000).arg(1 + i % 2));
     }
     for (int t = 1; t <= threads; ++t) {
-        threadRows += (t > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"message_count":%2,"date":"1700000000000","recipient_ids":"%1","snippet":"Message","read":1})")
-                                               .arg(t).arg(messages / threads).toUtf8();
-        addresses += (t > 1 ? "," : "") + QStringLiteral(R"({"_id":%1,"address":"+86138%2"})")
-                                              .arg(t).arg(t, 8, 10, QLatin1Char('0')).toUtf8();
+        threadRows.row(QStringLiteral(R"({"_id":%1,"message_count":%2,"date":"1700000000000","recipient_ids":"%1","snippet":"Message","read":1})")
+                           .arg(t).arg(messages / threads));
+        addresses.row(QStringLiteral(R"({"_id":%1,"address":"+86138%2"})").arg(t).arg(t, 8, 10, QLatin1Char('0')));
     }
-    writeFile(folder + QStringLiteral("/new_getRaw_contacts.reply"), raw + "]");
-    writeFile(folder + QStringLiteral("/new_getData.reply"), data + "]");
-    writeFile(folder + QStringLiteral("/new_getCalls.reply"), calls + "]");
-    writeFile(folder + QStringLiteral("/new_getSms.reply"), sms + "]");
-    writeFile(folder + QStringLiteral("/new_getThreads.reply"), threadRows + "]");
-    writeFile(folder + QStringLiteral("/new_getCanonical_addresses.reply"), addresses + "]");
     writeFile(folder + QStringLiteral("/new_getGroups.reply"), R"([{"_id":2,"account_name":"","account_type":"","sourceid":"","title":"Friends"}])");
 }
 
