@@ -9,6 +9,8 @@
 #include "store/contactdb.h"
 #include "store/monthstatistics.h"
 #include "store/processors/mirrortables.h"
+#include "store/processors/mirrortablestream.h"
+#include "store/phonedatabase.h"
 
 #include <QtTest>
 
@@ -72,6 +74,8 @@ private slots:
     void monthFigures_data();
     void monthFigures();
     void monthFiguresAfterMessages();
+    void valueForms_data();
+    void valueForms();
 };
 
 void MirrorTablesTest::builders_data()
@@ -346,6 +350,60 @@ void MirrorTablesTest::monthFiguresAfterMessages()
     QCOMPARE(feedFixture(140006), -1);
     QTest::qWait(20);
     QCOMPARE(screens.answers.size(), 1);
+}
+
+
+void MirrorTablesTest::valueForms_data()
+{
+    // A message's body (a text column), thread (an integer column) and SIM as the agent may send
+    // them, and what the mirror must hold: the text the agent's original client read.
+    QTest::addColumn<QByteArray>("members");
+    QTest::addColumn<QStringList>("stored");   // body, thread_id, sim
+    QTest::newRow("plain") << QByteArray(R"("body":"hi","thread_id":"7","sim":"1")") << QStringList{"hi", "7", "1"};
+    QTest::newRow("numbers in script form") << QByteArray(R"("body":1.0,"thread_id":1.5,"sim":2)") << QStringList{"1", "0", "2"};
+    QTest::newRow("large and small numbers") << QByteArray(R"("body":1e21,"thread_id":9007199254740993,"sim":-0)")
+                                             << QStringList{"1e+21", "9007199254740992", "0"};
+    QTest::newRow("fractions") << QByteArray(R"("body":0.000001,"thread_id":" 12 ","sim":1e-7)") << QStringList{"0.000001", "12", "0"};
+    QTest::newRow("long integer") << QByteArray(R"("body":123456789012345678,"thread_id":"-5")")
+                                  << QStringList{"123456789012345680", "-5", "-1"};
+    QTest::newRow("literals") << QByteArray(R"("body":true,"thread_id":null,"sim":"")") << QStringList{"true", "0", "-1"};
+    QTest::newRow("null body") << QByteArray(R"("body":null,"thread_id":false)") << QStringList{"null", "0", "-1"};
+    QTest::newRow("array joined") << QByteArray(R"("body":[1,null,"a",[2,[3]],{"x":[4]},true],"thread_id":[7])")
+                                  << QStringList{"1,,a,2,3,[object Object],true", "7", "-1"};
+    QTest::newRow("object") << QByteArray(R"("body":{"a":[1,{"b":2}]},"thread_id":{})") << QStringList{"[object Object]", "0", "-1"};
+    QTest::newRow("repeated member keeps the last") << QByteArray(R"("body":"a","thread_id":3,"body":"b")") << QStringList{"b", "3", "-1"};
+    QTest::newRow("escapes") << QByteArray(R"("body":"caf\u00e9 \"q\" #@5 #&1 \\","thread_id":"1")")
+                             << QStringList{QString::fromUtf8("caf\xC3\xA9 \"q\" $5 #1 \\"), "1", "-1"};
+    QTest::newRow("broken UTF-8") << QByteArray("\"body\":\"a\xFF\xC3" "b\",\"thread_id\":1")
+                                  << QStringList{QString::fromUtf8("a\xEF\xBF\xBD\xEF\xBF\xBD" "b"), "1", "-1"};
+    QTest::newRow("unknown members ignored") << QByteArray(R"("x":[1,2],"body":"k","y":{"z":1},"thread_id":4)")
+                                             << QStringList{"k", "4", "-1"};
+}
+
+void MirrorTablesTest::valueForms()
+{
+    QFETCH(QByteArray, members);
+    QFETCH(QStringList, stored);
+    const QString select = QStringLiteral("select body,thread_id,sim from sms where _id = 9");
+    const QByteArray row = "{\"_id\":9," + members + "}";
+    const QByteArray others = R"({"_id":"","body":"no key"},{"_id":"x","body":"no number"},{"_id":8,"body":"first"})";
+
+    // Read whole by a receive worker...
+    MirrorTestDb db;
+    QCOMPARE(feed(CommandCode::TRADE_PHONE_ANDROID_GET_SMS, "[" + others + "," + row + "]$"), 0);
+    QCOMPARE(db.rows(select).value(0), stored);
+    QCOMPARE(db.column("select _id from sms order by _id"), (QStringList{"8", "9"}));
+
+    // ...and stored array by array while it arrives, which must give the same table.
+    MirrorTableStream stream(MirrorTable::Sms, phoneDatabasePath());
+    QByteArray first = "[" + others + "]";
+    QByteArray second = "[" + row + "]";
+    QVERIFY(stream.addPart(first.data(), size_t(first.size())));
+    QVERIFY(stream.addPart(second.data(), size_t(second.size())));
+    QCOMPARE(stream.finish(), 0);
+    QCOMPARE(db.rows(select).value(0), stored);
+    QCOMPARE(db.column("select _id from sms order by _id"), (QStringList{"8", "9"}));
+    QVERIFY(testsupport::gateIdle());
 }
 
 QTEST_GUILESS_MAIN(MirrorTablesTest)

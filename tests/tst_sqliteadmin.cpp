@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -48,6 +49,7 @@ private slots:
     void writerWaitsForReaders();
     void readerWaitsForWriter();
     void waitingWriterHoldsNewReadersBack();
+    void waitingWriterCanGiveUp();
     void failedOpens_data();
     void failedOpens();
     void unknownMode();
@@ -142,6 +144,32 @@ void SqliteAdminTest::waitingWriterHoldsNewReadersBack()
     QVERIFY(writer.wait(5000));
     QVERIFY(lateReader.wait(5000));
     QCOMPARE(order, (QStringList{"writer", "late reader"}));
+}
+
+void SqliteAdminTest::waitingWriterCanGiveUp()
+{
+    // A writer that stops waiting (its exchange was aborted) leaves the gate as if it never came:
+    // the readers it held back go on, and nothing is closed for it.
+    auto *firstReader = new DbConnection(m_db, DbModeRead);
+    QAtomicInt keepWaiting(1);
+    std::atomic<bool> opened{true};
+    Worker writer([&] {
+        DbConnection db(m_db, DbModeWrite, [&] { return keepWaiting.loadRelaxed() != 0; });
+        opened = db.isOpen();
+    });
+    writer.start();
+    QTRY_COMPARE(gate()->writersWaiting(), 1);
+    Worker lateReader([&] { DbConnection db(m_db, DbModeRead); });
+    lateReader.start();
+    QTRY_COMPARE(gate()->readersWaiting(), 1);
+    keepWaiting = 0;
+    QVERIFY(writer.wait(5000));
+    QVERIFY(!opened.load());
+    QVERIFY(lateReader.wait(5000));   // admitted while the first reader still reads
+    QCOMPARE(gate()->readerCount(), 1);
+    delete firstReader;
+    DbConnection next(m_db, DbModeWrite, [] { return false; });   // the gate is free: no waiting asked
+    QVERIFY(next.isOpen());
 }
 
 void SqliteAdminTest::failedOpens_data()
