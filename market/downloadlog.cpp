@@ -159,7 +159,7 @@ bool RecordDownLoadInfo::setValue(const QString &path, const QString &key, const
     return false;
 }
 
-LogCollection::LogCollection()
+LogCollection::LogCollection() : m_macAddress(macAddress())
 {
     connect(&m_poster, &LogPoster::finished, this, [this](bool error) { slotReadServerInfo(error); });
 }
