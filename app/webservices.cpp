@@ -18,6 +18,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // Made on the first send and kept for the run: one uploader serves every feedback.
@@ -37,18 +39,18 @@ UserFeedBack *feedbackUploader()
 
 } // namespace
 
-void announceUpdateReady(MARLO *window, const QString &version, const QString &folder)
+void announceUpdateReady(QSystemTrayIcon *tray, const QString &version, const QString &folder)
 {
-    QSystemTrayIcon *tray = window ? window->trayIcon() : nullptr;
     if (!tray)
         return;
     const QString shown = QDir::toNativeSeparators(folder);
     tray->showMessage(mainWindowTitle,
                       QStringLiteral("新版本 %1 已下载到 %2").arg(version, shown), QSystemTrayIcon::Information, 10000);
-    auto *opener = new QObject(tray);
-    QObject::connect(tray, &QSystemTrayIcon::messageClicked, opener, [opener, folder] {
+    // Only this message's click opens the folder.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(tray, &QSystemTrayIcon::messageClicked, tray, [connection, folder] {
+        QObject::disconnect(*connection);
         openLocalPath(folder);
-        opener->deleteLater();
     });
 }
 
@@ -85,7 +87,8 @@ void installWebServiceSeams()
             update->setParent(QCoreApplication::instance());
             QObject::connect(update, &VellumarOS::signalUpdateReady, update,
                              [](const QString &version, const QString &folder) {
-                                 announceUpdateReady(MARLO::existingInstance(), version, folder);
+                                 MARLO *window = MARLO::existingInstance();
+                                 announceUpdateReady(window ? window->trayIcon() : nullptr, version, folder);
                              });
             update->checkUpdate();
         };

@@ -4,11 +4,11 @@
 
 #include <QString>
 
-class MARLO;
+class QSystemTrayIcon;
 
 // Sets the web-service entries of shellSeams() and the phone-facts upload of the start-up hooks.
 void installWebServiceSeams();
 
 // Tells the user, once, through the tray, that a checked update package waits in the folder; a
 // click on the message opens the folder.
-void announceUpdateReady(MARLO *window, const QString &version, const QString &folder);
+void announceUpdateReady(QSystemTrayIcon *tray, const QString &version, const QString &folder);

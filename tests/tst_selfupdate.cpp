@@ -3,6 +3,8 @@
 // version with a good signature is kept and announced; anything else leaves the installed
 // descriptor and the program's folder as they were and keeps no package.
 #include "app/core/appenv.h"
+#include "app/webservices.h"
+#include "platform/desktopopen.h"
 #include "app/core/syscfg.h"
 #include "fakes/fakewebservice.h"
 #include "market/packagesignature.h"
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +92,7 @@ private slots:
     void httpBaseMakesNoRequest();
     void noKeyAcceptsNothing();
     void folderOperations();
+    void announcementOpensTheFolder();
 
 private:
     void installDescriptor(const QString &version, const QString &base = QString());
@@ -348,6 +352,21 @@ void SelfUpdateTest::folderOperations()
     // Only the program's own data folders are emptied.
     QVERIFY(!VellumarOS::emptyFolder(sysInfoPaths().etcDir));
     QVERIFY(QFile::exists(sysInfoPaths().etcDir + QStringLiteral("/marlo.cfg")));
+}
+
+void SelfUpdateTest::announcementOpensTheFolder()
+{
+    QList<QUrl> opened;
+    setLocalPathOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    QSystemTrayIcon tray;
+    announceUpdateReady(&tray, QStringLiteral("v1.6.0.2"), VellumarOS::keptFolder());
+    emit tray.messageClicked();
+    emit tray.messageClicked();   // a later message's click is not this one's
+    setLocalPathOpener({});
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(VellumarOS::keptFolder())});
 }
 
 QTEST_MAIN(SelfUpdateTest)
