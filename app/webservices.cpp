@@ -2,7 +2,6 @@
 
 #include "app/core/commandcode.h"
 #include "app/core/constants.h"
-#include "app/core/uinotifier.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
 #include "market/downloadlog.h"
@@ -29,10 +28,8 @@ UserFeedBack *feedbackUploader()
     if (!uploader) {
         uploader = new UserFeedBack;
         uploader->setParent(QCoreApplication::instance());
-        QObject::connect(uploader, &UserFeedBack::signalFailedFeedBack, UiNotifier::instance(),
-                         [](bool error, int code, const QStringList &data) {
-                             UiNotifier::instance()->notify(error, code, data);
-                         });
+        // Every DataPool hears the outcome: the letter closes, the status strip says how it went.
+        QObject::connect(uploader, &UserFeedBack::signalFailedFeedBack, uploader, &MARLO::sendNotifyUI);
     }
     return uploader;
 }

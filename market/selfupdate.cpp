@@ -64,6 +64,8 @@ VellumarOS::VellumarOS() : m_network(new QNetworkAccessManager(this))
 
 VellumarOS::~VellumarOS()
 {
+    // Replies aborted here report nothing back to a half-destroyed object.
+    m_network->disconnect(this);
     for (QNetworkReply *reply : qAsConst(m_pending)) {
         reply->disconnect(this);
         reply->abort();
