@@ -15,6 +15,7 @@
 #include "app/mentions.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
+#include "app/webservices.h"
 #include "device/devicemanager.h"
 #include "device/recognition.h"
 #include "device/winmessageproc.h"
@@ -112,8 +113,10 @@ void installShellSeams()
     if (!seams.webRequests)
         seams.webRequests = [web]() -> WebRequestSink * { return web; };
 
+    // The maker's log service, the feedback and the self-update.
+    installWebServiceSeams();
+
     // Each subsystem sets its entries of shellSeams() here as it lands (see app/shellseams.h):
-    //   web services: sendUserInfo, uploadDownCountLog, sendFeedback, startSelfUpdate;
     //   settings and association: saveSettings, restoreDefaultSettings, apkAssociationInPlace,
     //     applyStartWithSystem, showConfirmationBox;
     //   phone discovery: connectDeviceManager, nativeEvent, registerDeviceNotifications,

@@ -35,6 +35,7 @@ AppFolder::AppFolder(const QByteArray &configText)
     text.replace("market.vellumar.example", "127.0.0.1:9");
     text.replace("http://www.vellumar.example/", "http://127.0.0.1:9/");
     text.replace("www.vellumar.example", "127.0.0.1:9");
+    text.replace("log.vellumar.example", "127.0.0.1:9");
     QFile out(configPath());
     if (out.open(QIODevice::WriteOnly))
         out.write(text);

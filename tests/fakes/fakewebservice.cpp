@@ -7,6 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -30,6 +34,32 @@ QByteArray reasonFor(int status)
 }
 
 const char *bufferProperty = "fakeweb.buffer";
+
+// Hands out plain sockets, or TLS sockets that start the server side of the handshake.
+class FakeWebServer : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+    bool tls = false;
+    QSslConfiguration configuration;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!tls) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setSslConfiguration(configuration);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+};
 
 } // namespace
 
@@ -66,7 +96,7 @@ QByteArray FakeWebRequest::header(const QByteArray &name) const
     return QByteArray();
 }
 
-FakeWebService::FakeWebService(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+FakeWebService::FakeWebService(QObject *parent) : QObject(parent), m_server(new FakeWebServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &FakeWebService::accept);
 }
@@ -91,6 +121,17 @@ quint16 FakeWebService::port() const
 QString FakeWebService::hostAndPort() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(port());
+}
+
+void FakeWebService::useTls(const QSslCertificate &certificate, const QSslKey &key)
+{
+    auto *server = static_cast<FakeWebServer *>(m_server);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->configuration = configuration;
+    server->tls = true;
 }
 
 void FakeWebService::close()

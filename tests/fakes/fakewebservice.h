@@ -16,6 +16,8 @@
 #include <QPair>
 #include <QString>
 
+class QSslCertificate;
+class QSslKey;
 class QTcpServer;
 class QTcpSocket;
 
@@ -59,6 +61,8 @@ public:
     quint16 port() const;
     // "127.0.0.1:<port>", what the program's host settings take.
     QString hostAndPort() const;
+    // Serves HTTPS from now on with the certificate and its key (before the first connection).
+    void useTls(const QSslCertificate &certificate, const QSslKey &key);
     // Stops listening and drops every connection (the next request is refused).
     void close();
 

@@ -24,6 +24,8 @@ QByteArray configText(const QString &clientVersion)
                                "MARKETHOST = 127.0.0.1:9\n"
                                "WALLPAPERHOST = 127.0.0.1:9\n"
                                "MAKERSITE = http://127.0.0.1:9/\n"
+                               "LOGHOST = 127.0.0.1:9\n"
+                               "LOGTIMEOUT = 10000\n"
                                "<TRACE>\nLEVEL = 0\nPATH = ${MARLO_HOME}/trace\n<SETTING>\nSYSCLOSE = 0\n");
 }
 

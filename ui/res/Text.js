@@ -336,3 +336,14 @@ var strLoadFailedMusic_e = "音乐读取失败";
 var strLoadFailedPicture_e = "图片读取失败";
 var strSystemPartly_e = "部分数据读取失败,请重新连接手机";
 var strLoadFailedValue = "读取失败";
+
+// The feedback window.
+var strFeedbackHeading = "您碰到了哪些问题了";
+var strFeedbackWish = "需要新功能: ";
+var strFeedbackComment = "详细意见: ";
+var strFeedbackSend = "发送";
+var feedbackRows = [
+    { title: "连接问题", labels: ["驱动安装不上", "连接不稳定", "无法识别设备"] },
+    { title: "资源问题", labels: ["资源太少", "资源下载太慢", "更新不及时"] },
+    { title: "功能设计", labels: ["界面不好看", "功能太少了", "操作不方便"] }
+];
