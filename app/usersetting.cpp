@@ -3,6 +3,8 @@
 #include "app/apkfileassociations.h"
 #include "app/core/appenv.h"
 
+#include <QJSValue>
+
 namespace {
 
 using Field = QString SettingValues::*;
@@ -40,6 +42,9 @@ const FolderRow folderRows[] = {
 
 QStringList UserSetting::fields(const QVariant &info)
 {
+    // A list from the window (a script array may still be wrapped), or the old joined text.
+    if (info.userType() == qMetaTypeId<QJSValue>())
+        return fields(info.value<QJSValue>().toVariant());
     if (info.canConvert<QVariantList>() && info.userType() != QMetaType::QString) {
         QStringList list;
         for (const QVariant &value : info.toList())

@@ -173,8 +173,10 @@ void DeviceManager::sendStateHint(const QString &state)
 {
     if (state == QLatin1String("offline"))
         UiNotifier::instance()->notify(false, CommandCode::CHECK_PHONE_OFFLINE, {QStringLiteral("offline")});
-    else if (state == QLatin1String("unauthorized") || state.startsWith(QLatin1String("no permissions")))
+    else if (state == QLatin1String("unauthorized"))
         UiNotifier::instance()->notify(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
+    // "no permissions" is no matter of USB debugging: the list shows the state, and choosing the
+    // phone leads to the driver step, which says how to grant access.
 }
 
 void DeviceManager::noteAdbStates()

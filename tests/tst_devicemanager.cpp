@@ -69,6 +69,7 @@ private slots:
     void registerStartsMonitor();
     void notReadyPhoneIsListedWithItsState_data();
     void notReadyPhoneIsListedWithItsState();
+    void phoneWithoutAccessIsListedWithoutTheGuide();
     void notReadyPhoneIsFollowedUntilReady();
     void notReadyPhoneGoneIsRemoved();
     void goingBackEndsTheDriverStep();
@@ -504,7 +505,6 @@ void DeviceManagerTest::notReadyPhoneIsListedWithItsState_data()
     QTest::addColumn<QStringList>("hintData");
     QTest::newRow("unauthorized") << "unauthorized" << int(CommandCode::CHECK_USB_MODEL_OPEN) << QStringList();
     QTest::newRow("offline") << "offline" << int(CommandCode::CHECK_PHONE_OFFLINE) << QStringList{"offline"};
-    QTest::newRow("no permissions") << noPermissions << int(CommandCode::CHECK_USB_MODEL_OPEN) << QStringList();
 }
 
 // At start-up or on a plug-in, a phone the adb client lists but that is not ready is listed with its
@@ -538,6 +538,19 @@ void DeviceManagerTest::notReadyPhoneIsListedWithItsState()
     manager->slotDeviceChanged(QStringLiteral("Add"), ST_USB());
     QCoreApplication::processEvents();
     QCOMPARE(notes(hint).size(), 1);
+    QVERIFY(m_started.isEmpty());
+}
+
+// "no permissions" is no matter of USB debugging: the list shows the state, the guide stays away.
+void DeviceManagerTest::phoneWithoutAccessIsListedWithoutTheGuide()
+{
+    DeviceManager *manager = DeviceManager::instance();
+    adbLists({{serial, noPermissions}});
+    m_env->usb().plug(FakeUsbSource::phone(serial, true, false));
+    QCOMPARE(manager->deviceListJson(), listOf(serial, QString(), noPermissions));
+    QTRY_VERIFY(!notes(CommandCode::APP_UI_USB_LIST).isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(notes(CommandCode::CHECK_USB_MODEL_OPEN).isEmpty());
     QVERIFY(m_started.isEmpty());
 }
 
