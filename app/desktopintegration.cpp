@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -61,7 +62,12 @@ void installDesktopSeams()
                              &ApkFileAssociations::slotFileAssociations, Qt::UniqueConnection);
             box->showAssociationTip();
             box->move(MARLO::centredOnDesktop(box->frameGeometry().size()));
-            box->show();
+            // Asked while the window is being built: shown once the window is up, above it.
+            QTimer::singleShot(0, box, [box] {
+                box->show();
+                box->raise();
+                box->activateWindow();
+            });
         };
     // A driver search's answer leads to the access check, never to a download.
     if (!seams.downloadDriver)

@@ -5,7 +5,10 @@
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
 #include "app/desktopintegration.h"
+#include "app/apkfileassociations.h"
 #include "app/marlo.h"
+#include "app/operationtipbox.h"
+#include "app/widgets/ibutton.h"
 #include "app/shellseams.h"
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
@@ -43,6 +46,7 @@ private slots:
     void settingsWindow();
     void closePrompt();
     void phoneWithoutAccess();
+    void associationQuestion();
 
 private:
     QImage shootView(QQuickView *view, const QString &name);
@@ -163,6 +167,28 @@ void XvfbSettingsTest::phoneWithoutAccess()
     m_env->usb().change(FakeUsbSource::phone(serial, true, true));
     QTRY_COMPARE(started.count(), 1);
     QCOMPARE(notes.first().at(1).toInt(), int(CommandCode::INSTALL_ANDRIOD_DRIVER_FINISHED));
+}
+
+// The start-up question: shown above the window; "确定" associates .apk files with vlApkTool (in the
+// test's own XDG folders).
+void XvfbSettingsTest::associationQuestion()
+{
+    installDesktopSeams();
+    QVERIFY(!isApkAssociated(QLatin1String(apkProgId)));
+    shellSeams().showConfirmationBox(QString(), QString(), 90020);
+    OperationTipBox *box = m_window->operationTipBox();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QTest::qWait(200);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = box->frameGeometry();
+    const QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/settings-6-association-question.png"));
+    QVERIFY(testsupport::distinctColours(shot) > 20);
+    emit box->okButton()->ireleased();
+    QTRY_VERIFY(!box->isVisible());
+    QVERIFY(isApkAssociated(QLatin1String(apkProgId)));
+    QCOMPARE(settingValues().associations, QStringLiteral("0"));
+    ApkFileAssociations().slotCleanFileAssociations();
 }
 
 QTEST_MAIN(XvfbSettingsTest)
