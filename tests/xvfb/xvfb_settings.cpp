@@ -177,6 +177,7 @@ void XvfbSettingsTest::associationQuestion()
     QVERIFY(!isApkAssociated(QLatin1String(apkProgId)));
     shellSeams().showConfirmationBox(QString(), QString(), 90020);
     OperationTipBox *box = m_window->operationTipBox();
+    QTRY_VERIFY(box->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QTest::qWait(200);
     QScreen *screen = QGuiApplication::primaryScreen();
