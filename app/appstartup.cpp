@@ -10,6 +10,7 @@
 #include "app/core/constants.h"
 #include "app/core/sessionrecords.h"
 #include "app/core/toolprocess.h"
+#include "app/desktopintegration.h"
 #include "app/longlivedworkers.h"
 #include "app/marlo.h"
 #include "app/mentions.h"
@@ -79,6 +80,8 @@ void installShellSeams()
         hook->attach(usbDeviceSource());
         QObject::connect(hook, &WinMessageProc::signalDevicInterfaceChanged, manager,
                          &DeviceManager::slotDeviceChanged);
+        // Phones the adb client may not open go to the driver step.
+        connectDriverManager(window);
     };
     // The window registers for device notifications when its view is built: the udev monitor starts.
     // (Entries a test put in place are kept.)
@@ -116,9 +119,10 @@ void installShellSeams()
     // The maker's log service, the feedback and the self-update.
     installWebServiceSeams();
 
+    // The settings, the .apk association, the start at login and the driver step.
+    installDesktopSeams();
+
     // Each subsystem sets its entries of shellSeams() here as it lands (see app/shellseams.h):
-    //   settings and association: saveSettings, restoreDefaultSettings, apkAssociationInPlace,
-    //     applyStartWithSystem, showConfirmationBox;
     //   phone discovery: connectDeviceManager, nativeEvent, registerDeviceNotifications,
     //     initialDeviceCheck;
     //   phone data: queueLocalQuery, closeSmsWindows.

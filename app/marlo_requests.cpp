@@ -7,6 +7,7 @@
 #include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/shellseams.h"
+#include "app/usersetting.h"
 #include "app/widgets/feedbackclose.h"
 
 #include "agent/request/tmanager.h"
@@ -187,9 +188,7 @@ void MARLO::buildRequestTables()
     d.changeDevice = [this] { slotCurrentAndriodDeviceChangedTo(STUUSBINFO()); };
     d.dispatch = [this](int code, const QStringList &args) { requestData(code, args); };
     d.showMention = [this](int code, const QStringList &args) { m_mentions->showMention(code, args); };
-    d.writeMentionsSetting = [](const QString &value) {
-        changeSetting("MENTIONS", &SettingValues::mentions, value);
-    };
+    d.writeMentionsSetting = [](const QString &value) { UserSetting().setCloseTipsSetting(value); };
     m_dispatcher = buildDispatcherTable(d);
 
     UiRequestTargets u;

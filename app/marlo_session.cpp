@@ -332,8 +332,6 @@ void MARLO::slotHMRecive(bool error, STUHTTPRES reply)
     case TRADE_BACKEND_DRIVER_SEARCH: {
         const QStringList found = reply.code == TRADE_TARN_MARKET_DRIVERS ? parseMarketDriverReply(body)
                                                                           : parseBackendDriverReply(body);
-        if (found.isEmpty() || shellSeams().downloadDriver)
-            DeviceManager::instance()->driverSearchAnswered();
         if (found.isEmpty()) {
             emit signalNotifyUI(false, DOWNLOAD_ANDRIOD_DRIVER_ERROR, {QStringLiteral("dataEmpty")});
             break;

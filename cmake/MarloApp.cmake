@@ -30,7 +30,12 @@ function(marlo_lay_out_app_folder target)
   add_custom_target(marlo_app_folder ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory "${MARLO_APP_DIR}/${MARLO_TOOLS_SUBDIR}"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/Resources" "${MARLO_APP_DIR}/Resources"
+    # The icon of .apk files opened with vlApkTool (the desktop entry names it).
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${MARLO_APP_DIR}/Resources/logo"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${MARLO_UI_GEN_DIR}/Image/logo.png"
+            "${MARLO_APP_DIR}/Resources/logo/VLAPK.png"
     ${_cmds}
+    DEPENDS "${MARLO_UI_GEN_DIR}/Image/logo.png"
     COMMENT "Laying out the application folder in ${MARLO_APP_DIR}"
     VERBATIM)
   add_dependencies(${target} marlo_app_folder)
@@ -38,6 +43,7 @@ endfunction()
 
 function(marlo_install_app_folder)
   install(DIRECTORY "${CMAKE_SOURCE_DIR}/Resources" DESTINATION .)
+  install(FILES "${MARLO_UI_GEN_DIR}/Image/logo.png" DESTINATION Resources/logo RENAME VLAPK.png)
   install(CODE "file(MAKE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}/${MARLO_TOOLS_SUBDIR}\")")
   foreach(_link IN LISTS MARLO_TOOL_LINKS)
     string(REPLACE "=" ";" _pair "${_link}")

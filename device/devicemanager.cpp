@@ -9,6 +9,7 @@
 #include "app/core/uinotifier.h"
 #include "device/adbdevicelist.h"
 #include "device/devicenode.h"
+#include "device/drivermanager.h"
 #include "device/recognition.h"
 #include "device/usbids.h"
 #include "device/xmloperation.h"
@@ -30,7 +31,6 @@ const QString androidFlag = QStringLiteral("AndroidXml");
 const QString unknownFlag = QStringLiteral("UnknowCommitXml");
 
 constexpr int defaultAdbPollMs = 2000;
-constexpr int defaultDriverSearchMs = 30000;
 // One reading of the adb client's list while following a phone: it answers at once unless its
 // server is starting.
 constexpr int adbPollRunMs = 10000;
@@ -64,11 +64,6 @@ DeviceManager::DeviceManager() : QObject(nullptr)
     m_adbWatch.setInterval(configuredMs("ADBPOLLMS", defaultAdbPollMs));
     connect(&m_adbWatch, &QTimer::timeout, this, &DeviceManager::pollAdb);
     connect(&m_poll, &QFutureWatcher<ToolRun>::finished, this, [this] { adbPolled(m_poll.result()); });
-    m_driverDeadline.setSingleShot(true);
-    m_driverDeadline.setInterval(configuredMs("DRIVERSEARCHMS", defaultDriverSearchMs));
-    connect(&m_driverDeadline, &QTimer::timeout, this, [] {
-        UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR, {QStringLiteral("timeout")});
-    });
 }
 
 DeviceManager::~DeviceManager()
@@ -178,8 +173,10 @@ void DeviceManager::sendStateHint(const QString &state)
 {
     if (state == QLatin1String("offline"))
         UiNotifier::instance()->notify(false, CommandCode::CHECK_PHONE_OFFLINE, {QStringLiteral("offline")});
-    else if (state == QLatin1String("unauthorized") || state.startsWith(QLatin1String("no permissions")))
+    else if (state == QLatin1String("unauthorized"))
         UiNotifier::instance()->notify(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
+    // "no permissions" is no matter of USB debugging: the list shows the state, and choosing the
+    // phone leads to the driver step, which says how to grant access.
 }
 
 void DeviceManager::noteAdbStates()
@@ -281,34 +278,34 @@ void DeviceManager::applyAdbList(const AdbDeviceList &list)
 
 void DeviceManager::abandonConnect()
 {
-    const bool waited = !m_pendingConnect.isEmpty() || m_driverDeadline.isActive();
+    const bool waited = !m_pendingConnect.isEmpty();
     m_pendingConnect.clear();
-    m_driverDeadline.stop();
+    emit signalDriverStep(QString());
     if (waited)
         sendList(CommandCode::APP_UI_USB_LIST, true);
 }
 
-// --- the driver path -----------------------------------------------------------------------------
+// --- the driver step -----------------------------------------------------------------------------
 
-void DeviceManager::startDriverSearch(const QStringList &request)
+bool DeviceManager::waitForUdev()
 {
-    UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
-    if (request.isEmpty()) {
-        m_driverDeadline.start();
-        return;
-    }
-    if (!isSignalConnected(QMetaMethod::fromSignal(&DeviceManager::signalRequestData))) {
-        // Nobody can search for a driver: report it as the search offering none.
-        UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR, {QStringLiteral("dataEmpty")});
-        return;
-    }
-    m_driverDeadline.start();
-    emit signalRequestData(CommandCode::TRADE_BACKEND_DRIVER_SEARCH, request);
+    // udev may still be applying the rules of a phone just plugged in; the screens hear 100001
+    // when it is.
+    DriverStatus status;
+    status.waitNoPendingInstalls();
+    return status.reported();
 }
 
-void DeviceManager::driverSearchAnswered()
+void DeviceManager::startDriverStep(const QString &key, bool told)
 {
-    m_driverDeadline.stop();
+    if (!told)
+        UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
+    if (!isSignalConnected(QMetaMethod::fromSignal(&DeviceManager::signalDriverStep))) {
+        // Nobody can take the step: it fails at once rather than leaving the screens waiting.
+        UiNotifier::instance()->notify(false, CommandCode::INSTALL_ANDRIOD_DRIVER_ERROR, {QString()});
+        return;
+    }
+    emit signalDriverStep(key);
 }
 
 bool DeviceManager::isKnownAndroidDevice(DeviceNode *node)
@@ -516,7 +513,6 @@ void DeviceManager::connectUsb(const QString &requested)
         return;
     }
     m_pendingConnect.clear();
-    m_driverDeadline.stop();
     AdbDeviceEntry listed;
     const bool isListed = adbEntryFor(key, &listed);
     const QString serial = isListed ? listed.serial : key;
@@ -539,8 +535,15 @@ void DeviceManager::connectUsb(const QString &requested)
         choose(serial);
         return;
     }
+    if (isListed && listed.state.startsWith(QLatin1String("no permissions"))) {
+        // The adb client sees the phone but may not open it: the driver step tells the user how
+        // to grant access and connects it again once udev reports it granted.
+        const bool told = waitForUdev();
+        startDriverStep(key, told);
+        return;
+    }
     if (isListed) {
-        // Offline, unauthorized or not accessible: the screens show what to do, and the phone is
+        // Offline or unauthorized: the screens show what to do, and the phone is
         // connected as soon as the adb client lists it as ready.
         m_pendingConnect = key;
         m_hinted.insert(key, listed.state);
@@ -549,7 +552,13 @@ void DeviceManager::connectUsb(const QString &requested)
         return;
     }
 
-    // The adb client does not list the phone: examine the device itself.
+    // The adb client does not list the phone: examine the device itself, once udev has settled.
+    const bool told = waitForUdev();
+    if (!node) {
+        clearSelection();
+        sendList(CommandCode::USB_DISCONECTED, false);
+        return;
+    }
     node->loadFromSystem();
     if (node->hasWorkingDriver()) {
         if (!node->hasUsbDebugging()) {
@@ -560,11 +569,10 @@ void DeviceManager::connectUsb(const QString &requested)
         choose(adbSerialFor(key, &ready) ? ready : serial);
         return;
     }
-    const ST_USB usb = node->usbInfo();
-    startDriverSearch({usb.pid, usb.vid, node->model()});
+    startDriverStep(key, told);
 }
 
 void DeviceManager::slotSysDriverEvent()
 {
-    startDriverSearch({});
+    UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
 }

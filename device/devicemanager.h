@@ -50,12 +50,6 @@ public:
     // this thread), until each such phone is ready or gone. ADBPOLLMS of SYSINFO, 2000 by default.
     void setAdbPollInterval(int ms) { m_adbWatch.setInterval(ms); }
     bool isFollowingAdb() const { return m_adbWatch.isActive() || m_pollInFlight; }
-    // The driver search ends in 191004 ["timeout"] unless it is answered within this time.
-    // DRIVERSEARCHMS of SYSINFO, 30000 by default.
-    void setDriverSearchLimit(int ms) { m_driverDeadline.setInterval(ms); }
-    bool isWaitingForDriver() const { return m_driverDeadline.isActive(); }
-    // The driver search was answered: its time limit no longer runs.
-    void driverSearchAnswered();
     // The device cache first, then the backend.
     bool isKnownAndroidDevice(DeviceNode *node);
 
@@ -81,6 +75,9 @@ signals:
     void signalRequestData(int code, const QStringList &data);
     void signalHidePopupViews();
     void signalShowMention(int code, const QStringList &data);
+    // The selected phone (its key) cannot be used by the adb client for want of access: the driver
+    // step takes it over. An empty key: no phone waits for that step any more.
+    void signalDriverStep(const QString &key);
 
 private:
     DeviceManager();
@@ -102,7 +99,10 @@ private:
     void adbPolled(const ToolRun &run);
     void applyAdbList(const AdbDeviceList &list);
     void abandonConnect();
-    void startDriverSearch(const QStringList &request);
+    // Lets udev settle (DriverStatus); true when the screens were told a driver step runs.
+    bool waitForUdev();
+    // Tells the screens a driver step runs (unless told) and hands the phone to it.
+    void startDriverStep(const QString &key, bool told);
 
     QMap<QString, DeviceNode *> m_devices;   // owned
     QHash<QString, QString> m_hinted;        // key -> the not-ready state the screens were told of
@@ -113,5 +113,4 @@ private:
     QTimer m_adbWatch;
     QFutureWatcher<ToolRun> m_poll;
     bool m_pollInFlight = false;
-    QTimer m_driverDeadline;
 };

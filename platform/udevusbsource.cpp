@@ -191,7 +191,11 @@ void UdevUsbSource::onMonitorReadable()
     }
     if (action == "change" || action == "bind") {
         // Access rights are often granted after the arrival (udev rules): keep the facts current.
-        m_known.insert(sysPath, factsOf(device));
+        const UsbDeviceFacts facts = factsOf(device);
+        m_known.insert(sysPath, facts);
+        udev_device_unref(device);
+        emit deviceChanged(facts);
+        return;
     }
     udev_device_unref(device);
 }

@@ -78,6 +78,9 @@ public:
 signals:
     void deviceArrived(const UsbDeviceFacts &device);
     void deviceRemoved(const UsbDeviceFacts &device);
+    // The facts of a present device changed (udev's "change" or "bind"), such as its access rights
+    // once a udev rule has granted them.
+    void deviceChanged(const UsbDeviceFacts &device);
 };
 
 // The source the program reads: udev, unless a test has put another one in its place.

@@ -69,10 +69,10 @@ private slots:
     void registerStartsMonitor();
     void notReadyPhoneIsListedWithItsState_data();
     void notReadyPhoneIsListedWithItsState();
+    void phoneWithoutAccessIsListedWithoutTheGuide();
     void notReadyPhoneIsFollowedUntilReady();
     void notReadyPhoneGoneIsRemoved();
-    void driverSearchHasADeadline_data();
-    void driverSearchHasADeadline();
+    void goingBackEndsTheDriverStep();
 
 private:
     QList<Note> notes(int code) const;
@@ -341,23 +341,27 @@ void DeviceManagerTest::chooseExamines_data()
     QTest::addColumn<QString>("adbState");
     QTest::addColumn<bool>("debugging");
     QTest::addColumn<bool>("accessible");
-    QTest::addColumn<bool>("driverSearch");   // someone answers 20020
+    QTest::addColumn<bool>("driverStep");    // someone takes the driver step
     QTest::addColumn<QList<int>>("codes");   // notifications, in order
     QTest::addColumn<bool>("started");
-    // A phone the adb client lists but that is not ready gets its hint, never the driver path.
+    // A phone the adb client lists but that is not ready gets its hint; one it may not open goes
+    // to the driver step.
     QTest::newRow("unauthorized, debugging on")
         << "unauthorized" << true << true << false << QList<int>{CommandCode::CHECK_USB_MODEL_OPEN} << false;
     QTest::newRow("offline") << "offline" << true << true << false << QList<int>{CommandCode::CHECK_PHONE_OFFLINE}
                              << false;
-    QTest::newRow("listed without permissions")
-        << noPermissions << true << false << true << QList<int>{CommandCode::CHECK_USB_MODEL_OPEN} << false;
+    QTest::newRow("listed without permissions, driver step")
+        << noPermissions << true << false << true << QList<int>{CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START} << false;
+    QTest::newRow("listed without permissions, nobody takes the step")
+        << noPermissions << true << false << false
+        << QList<int>{CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, CommandCode::INSTALL_ANDRIOD_DRIVER_ERROR} << false;
     QTest::newRow("not listed, debugging off")
         << "" << false << true << false << QList<int>{CommandCode::CHECK_USB_MODEL_OPEN} << false;
-    QTest::newRow("not listed, not accessible, no driver search")
+    QTest::newRow("not listed, not accessible, nobody takes the step")
         << "" << true << false << false
-        << QList<int>{CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR}
+        << QList<int>{CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, CommandCode::INSTALL_ANDRIOD_DRIVER_ERROR}
         << false;
-    QTest::newRow("not listed, not accessible, driver search")
+    QTest::newRow("not listed, not accessible, driver step")
         << "" << true << false << true << QList<int>{CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START} << false;
 }
 
@@ -366,7 +370,7 @@ void DeviceManagerTest::chooseExamines()
     QFETCH(QString, adbState);
     QFETCH(bool, debugging);
     QFETCH(bool, accessible);
-    QFETCH(bool, driverSearch);
+    QFETCH(bool, driverStep);
     QFETCH(QList<int>, codes);
     QFETCH(bool, started);
     m_lookup->reply = QStringLiteral("{\"result\":true,\"data\":[{\"isandroid\":true}]}");
@@ -374,9 +378,12 @@ void DeviceManagerTest::chooseExamines()
         adbLists({});
     else
         adbLists({{serial, adbState}});
-    if (driverSearch)
-        connect(DeviceManager::instance(), &DeviceManager::signalRequestData, this,
-                [this](int code, const QStringList &data) { m_requests << qMakePair(code, data); });
+    QStringList steps;
+    connect(DeviceManager::instance(), &DeviceManager::signalRequestData, this,
+            [this](int code, const QStringList &data) { m_requests << qMakePair(code, data); });
+    if (driverStep)
+        connect(DeviceManager::instance(), &DeviceManager::signalDriverStep, this,
+                [&steps](const QString &key) { steps << key; });
     m_env->usb().plug(FakeUsbSource::phone(serial, debugging, accessible));
     QCOMPARE(DeviceManager::instance()->deviceKeys(), QStringList{serial});
     m_notes.clear();
@@ -388,14 +395,12 @@ void DeviceManagerTest::chooseExamines()
         seen << note.code;
     QCOMPARE(seen, codes);
     QCOMPARE(m_started, started ? QStringList{serial} : QStringList());
-    if (driverSearch) {
-        const bool searched = adbState.isEmpty();
-        QCOMPARE(m_requests.size(), searched ? 1 : 0);
-        if (searched) {
-            QCOMPARE(m_requests.first().first, int(CommandCode::TRADE_BACKEND_DRIVER_SEARCH));
-            QCOMPARE(m_requests.first().second, (QStringList{"4EE7", "18D1", ""}));
-        }
-        disconnect(DeviceManager::instance(), &DeviceManager::signalRequestData, this, nullptr);
+    // No driver is searched for on the web any more.
+    QVERIFY(m_requests.isEmpty());
+    disconnect(DeviceManager::instance(), &DeviceManager::signalRequestData, this, nullptr);
+    if (driverStep) {
+        QCOMPARE(steps, QStringList{serial});
+        disconnect(DeviceManager::instance(), &DeviceManager::signalDriverStep, this, nullptr);
     }
     QVERIFY(currentDeviceInfo().selected);
 }
@@ -500,7 +505,6 @@ void DeviceManagerTest::notReadyPhoneIsListedWithItsState_data()
     QTest::addColumn<QStringList>("hintData");
     QTest::newRow("unauthorized") << "unauthorized" << int(CommandCode::CHECK_USB_MODEL_OPEN) << QStringList();
     QTest::newRow("offline") << "offline" << int(CommandCode::CHECK_PHONE_OFFLINE) << QStringList{"offline"};
-    QTest::newRow("no permissions") << noPermissions << int(CommandCode::CHECK_USB_MODEL_OPEN) << QStringList();
 }
 
 // At start-up or on a plug-in, a phone the adb client lists but that is not ready is listed with its
@@ -534,6 +538,19 @@ void DeviceManagerTest::notReadyPhoneIsListedWithItsState()
     manager->slotDeviceChanged(QStringLiteral("Add"), ST_USB());
     QCoreApplication::processEvents();
     QCOMPARE(notes(hint).size(), 1);
+    QVERIFY(m_started.isEmpty());
+}
+
+// "no permissions" is no matter of USB debugging: the list shows the state, the guide stays away.
+void DeviceManagerTest::phoneWithoutAccessIsListedWithoutTheGuide()
+{
+    DeviceManager *manager = DeviceManager::instance();
+    adbLists({{serial, noPermissions}});
+    m_env->usb().plug(FakeUsbSource::phone(serial, true, false));
+    QCOMPARE(manager->deviceListJson(), listOf(serial, QString(), noPermissions));
+    QTRY_VERIFY(!notes(CommandCode::APP_UI_USB_LIST).isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(notes(CommandCode::CHECK_USB_MODEL_OPEN).isEmpty());
     QVERIFY(m_started.isEmpty());
 }
 
@@ -577,45 +594,18 @@ void DeviceManagerTest::notReadyPhoneGoneIsRemoved()
     QVERIFY(m_started.isEmpty());
 }
 
-void DeviceManagerTest::driverSearchHasADeadline_data()
+// Going back to the connection panel ends the driver step's wait for the phone.
+void DeviceManagerTest::goingBackEndsTheDriverStep()
 {
-    QTest::addColumn<QString>("ending");   // what happens while the search runs
-    QTest::addColumn<bool>("timedOut");
-    QTest::newRow("nobody answers") << "" << true;
-    QTest::newRow("answered") << "answer" << false;
-    QTest::newRow("user goes back") << "back" << false;
-}
-
-void DeviceManagerTest::driverSearchHasADeadline()
-{
-    QFETCH(QString, ending);
-    QFETCH(bool, timedOut);
     DeviceManager *manager = DeviceManager::instance();
-    manager->setDriverSearchLimit(50);
-    m_lookup->reply = QStringLiteral("{\"result\":true,\"data\":[{\"isandroid\":true}]}");
-    adbLists({});
-    connect(manager, &DeviceManager::signalRequestData, this,
-            [this](int code, const QStringList &data) { m_requests << qMakePair(code, data); });
+    QStringList steps;
+    connect(manager, &DeviceManager::signalDriverStep, this, [&steps](const QString &key) { steps << key; });
+    adbLists({{serial, noPermissions}});
     m_env->usb().plug(FakeUsbSource::phone(serial, true, false));
     manager->slotNotifyFromUi(CommandCode::OPEN_USB_CONNECTTION, {serial});
-    disconnect(manager, &DeviceManager::signalRequestData, this, nullptr);
-    QCOMPARE(m_requests.size(), 1);
-    QCOMPARE(notes(CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START).size(), 1);
-    QVERIFY(manager->isWaitingForDriver());
-    if (ending == QLatin1String("answer"))
-        manager->driverSearchAnswered();
-    else if (ending == QLatin1String("back"))
-        manager->slotNotifyFromUi(CommandCode::CHANGE_CONNECTTION_TYPE, {});
-    if (timedOut) {
-        QTRY_COMPARE(notes(CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR).size(), 1);
-        QCOMPARE(notes(CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR).first().data, QStringList{"timeout"});
-    } else {
-        QVERIFY(!manager->isWaitingForDriver());
-        QTest::qWait(120);
-        QVERIFY(notes(CommandCode::DOWNLOAD_ANDRIOD_DRIVER_ERROR).isEmpty());
-    }
-    QVERIFY(!manager->isWaitingForDriver());
-    manager->setDriverSearchLimit(30000);
+    manager->slotNotifyFromUi(CommandCode::CHANGE_CONNECTTION_TYPE, {});
+    disconnect(manager, &DeviceManager::signalDriverStep, this, nullptr);
+    QCOMPARE(steps, (QStringList{serial, QString()}));
 }
 
 QTEST_MAIN(DeviceManagerTest)

@@ -9,6 +9,7 @@
 #include "app/datainterface.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
+#include "app/usersetting.h"
 #include "platform/desktopopen.h"
 #include "testsupport.h"
 
@@ -96,6 +97,7 @@ private slots:
     void everySeparateWindow_data();
     void everySeparateWindow();
     void settingsOpenOnceAndRefresh();
+    void settingsSaveCarriesAFolderWithAComma();
     void folderDialogs();
     void openFolderInFileManager_data();
     void openFolderInFileManager();
@@ -318,10 +320,19 @@ void MarloWindowTest::settingsOpenOnceAndRefresh()
     QObject *settings = view->rootObject();
     QVERIFY(view->isVisible());
     QCOMPARE(settings->property("currentPage").toString(), QStringLiteral("system"));
-    QCOMPARE(settings->property("folders").toStringList().value(0), sysInfoPaths().dlAppDir);  // "-1"
-    QCOMPARE(settings->property("systemValues").toStringList(), (QStringList{"0", "0", "1", "0", "0"}));
-    QCOMPARE(settings->property("mentionValues").toStringList(),
-             (QStringList{"0", "0", "0", "0", "0", "0", "1"}));
+    QObject *folderPage = settings->findChild<QObject *>(QStringLiteral("folderPage"));
+    QObject *systemPage = settings->findChild<QObject *>(QStringLiteral("systemPage"));
+    QObject *mentionPage = settings->findChild<QObject *>(QStringLiteral("mentionPage"));
+    QVERIFY(folderPage && systemPage && mentionPage);
+    QCOMPARE(folderPage->property("folders").toStringList().value(0), sysInfoPaths().dlAppDir);  // "-1"
+    // SYSCLOSE "0", ASSOCIATIONS "0", BOOTAUTO "1", INSTALLCHOOSE "0", MENTIONS "0".
+    QCOMPARE(systemPage->property("minimise").toBool(), true);
+    QCOMPARE(systemPage->property("associate").toBool(), true);
+    QCOMPARE(systemPage->property("startAtLogin").toBool(), false);
+    QCOMPARE(systemPage->property("installPlace").toInt(), 0);
+    QCOMPARE(systemPage->property("dontAskOnClose").toBool(), false);
+    QCOMPARE(mentionPage->property("ask").toList(),
+             (QVariantList{true, true, true, true, true, true, false}));
     setSetting("BOOTAUTO", &SettingValues::bootAuto, QStringLiteral("0"));
     setSetting("FILEASSATIONS", &SettingValues::fileAssations, QStringLiteral("0"));
     QCOMPARE(view->position(), m_window->centredOverWindow(QSize(570, 355)));
@@ -333,7 +344,7 @@ void MarloWindowTest::settingsOpenOnceAndRefresh()
     QCOMPARE(m_window->popupView(MARLO::SettingsView), view);
     QCOMPARE(view->rootObject(), settings);
     QCOMPARE(settings->property("currentPage").toString(), QStringLiteral("pathSetting"));
-    QCOMPARE(settings->property("folders").toStringList().value(0), QStringLiteral("/srv/apps"));
+    QCOMPARE(folderPage->property("folders").toStringList().value(0), QStringLiteral("/srv/apps"));
     QCOMPARE(settings->property("defaultFolders").toStringList().value(0), sysInfoPaths().dlAppDir);
     QCOMPARE(view->position(), QPoint(140 + 489 - 285, 90 + 343 - 177));
     setSetting("DLAPPDIR", &SettingValues::dlAppDir, QStringLiteral("-1"));
@@ -343,10 +354,30 @@ void MarloWindowTest::settingsOpenOnceAndRefresh()
     QVERIFY(!view->isVisible());
 }
 
+// The window's choices cross from QML as a list: a folder holding "," stays one field.
+void MarloWindowTest::settingsSaveCarriesAFolderWithAComma()
+{
+    QVariant handed;
+    shellSeams().saveSettings = [&handed](const QVariant &info) {
+        handed = info;
+        UserSetting().saveSettings(info);
+    };
+    m_window->requestData(USER_SETTING, {});
+    QObject *settings = root(MARLO::SettingsView);
+    QMetaObject::invokeMethod(settings, "vlTextSettingBak", Q_ARG(QVariant, QStringLiteral("/data/备份,2")));
+    QMetaObject::invokeMethod(settings, "save");
+    shellSeams().saveSettings = nullptr;
+    QVERIFY(!m_window->popupView(MARLO::SettingsView)->isVisible());
+    QCOMPARE(settingValues().backupDir, QStringLiteral("/data/备份,2"));
+    QCOMPARE(settingValues().installChoose, QStringLiteral("0"));
+    setSetting("BACKUPDIR", &SettingValues::backupDir, QStringLiteral("-1"));
+}
+
 void MarloWindowTest::folderDialogs()
 {
     m_window->requestData(USER_SETTING, {});
     QObject *settings = root(MARLO::SettingsView);
+    QObject *folderPage = settings->findChild<QObject *>(QStringLiteral("folderPage"));
     QSignalSpy notes(m_window, &MARLO::signalNotifyUI);
     QStringList asked;
     QString answer = QStringLiteral("/data\\backups");
@@ -357,7 +388,7 @@ void MarloWindowTest::folderDialogs()
 
     m_window->slotOpenDialog(QStringLiteral("backUp"));
     QCOMPARE(asked, (QStringList{QStringLiteral("选择备份路径"), sysInfoPaths().backupDir}));
-    QCOMPARE(settings->property("folders").toStringList().value(1), QStringLiteral("/data/backups"));
+    QCOMPARE(folderPage->property("folders").toStringList().value(1), QStringLiteral("/data/backups"));
     QCOMPARE(backupPath(), QStringLiteral("/data/backups"));
     QCOMPARE(notes.size(), 1);
     QCOMPARE(notes.at(0).at(1).toInt(), int(TRADE_VL_BACKUP_SETBACUP_PATH));
@@ -366,13 +397,13 @@ void MarloWindowTest::folderDialogs()
     // Cancelled: the old folder stays, in the window and as the backup folder.
     answer.clear();
     m_window->slotOpenDialog(QStringLiteral("backUp"));
-    QCOMPARE(settings->property("folders").toStringList().value(1), QStringLiteral("/data/backups"));
+    QCOMPARE(folderPage->property("folders").toStringList().value(1), QStringLiteral("/data/backups"));
     QCOMPARE(backupPath(), QStringLiteral("/data/backups"));
     QCOMPARE(notes.size(), 1);
 
     answer = QStringLiteral("/data/shots");
     m_window->slotOpenDialog(QStringLiteral("screenshot"));
-    QCOMPARE(settings->property("folders").toStringList().value(3), QStringLiteral("/data/shots"));
+    QCOMPARE(folderPage->property("folders").toStringList().value(3), QStringLiteral("/data/shots"));
     asked.clear();
     m_window->slotOpenDialog(QStringLiteral("Screenshot"));
     QVERIFY(asked.isEmpty());

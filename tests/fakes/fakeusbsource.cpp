@@ -19,6 +19,15 @@ void FakeUsbSource::unplug(const QString &serial)
     }
 }
 
+void FakeUsbSource::change(const UsbDeviceFacts &device)
+{
+    for (UsbDeviceFacts &present : m_devices) {
+        if (present.serial == device.serial)
+            present = device;
+    }
+    emit deviceChanged(device);
+}
+
 UsbDeviceFacts FakeUsbSource::phone(const QString &serial, bool debugging, bool accessible, const QString &vid,
                                     const QString &pid)
 {

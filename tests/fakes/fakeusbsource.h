@@ -20,6 +20,8 @@ public:
     void addPresent(const UsbDeviceFacts &device) { m_devices.append(device); }
     // Removes the device of that serial and reports its removal.
     void unplug(const QString &serial);
+    // Replaces the present device of the same serial and reports the change (access granted...).
+    void change(const UsbDeviceFacts &device);
 
     // A phone: its serial, ids and, when debugging is on, an adb interface (ff/42/01).
     static UsbDeviceFacts phone(const QString &serial, bool debugging = true, bool accessible = true,

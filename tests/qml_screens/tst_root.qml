@@ -48,9 +48,10 @@ Item {
             // with the error flag set nothing changes
             poolHub.notify(true, Cmd.DOWNLOAD_ANDRIOD_DRIVER_START, [""]);
             compare(root.connectingTips, "正在安装守护……");
-            // any other text of 100011 changes nothing
+            // the home page shows the agent's installation; any other text of 100011 changes nothing
+            compare(home().state, "installDemon");
             poolHub.notify(false, Cmd.INSTALL_ANDRIOD_APK_FINISHED, ["finished"]);
-            compare(home().state, "noDevices");
+            compare(home().state, "installDemon");
             compare(root.timerbackHome.running, false);
             poolHub.notify(false, Cmd.INSTALL_ANDRIOD_APK_FINISHED, ["finishedUpdate"]);
             compare(home().state, "connected");

@@ -388,6 +388,7 @@ void XvfbHomeScreensTest::returnFromDriverWaitGoesBack()
     }
     QVERIFY(back);
     QSignalSpy fromUi(m_window, &MARLO::signalNotifyFromUi);
+    QSignalSpy steps(DeviceManager::instance(), &DeviceManager::signalDriverStep);
     click(back);
     QTRY_COMPARE(center->property("currentIndex").toInt(), 0);
     QTRY_VERIFY(!select->property("connectingShown").toBool());
@@ -399,7 +400,7 @@ void XvfbHomeScreensTest::returnFromDriverWaitGoesBack()
     for (const QList<QVariant> &call : fromUi)
         reset = reset || call.at(0).toLongLong() == qint64(CommandCode::CHANGE_CONNECTTION_TYPE);
     QVERIFY(reset);
-    QVERIFY(!DeviceManager::instance()->isWaitingForDriver());
+    QVERIFY(!steps.isEmpty() && steps.last().at(0).toString().isEmpty());
     shoot(QStringLiteral("home-13-back-to-connection.png"));
 }
 

@@ -176,8 +176,13 @@ Item {
                 else if (data.length > 0 && data[0] === "1")
                     mainPage.isRoundShow = false;
                 break;
-            case Cmd.DOWNLOAD_ANDRIOD_DRIVER_ERROR:
             case Cmd.INSTALL_ANDRIOD_DRIVER_ERROR:
+                // A phone this user may not open: the home page shows how to grant access.
+                if (data.length > 0 && data[0] === "noPermissions")
+                    break;
+                mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
+                break;
+            case Cmd.DOWNLOAD_ANDRIOD_DRIVER_ERROR:
             case Cmd.NOT_SUPPORT_THIS_DEVICE:
                 mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
                 break;

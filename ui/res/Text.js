@@ -207,6 +207,15 @@ var strInitTipFeatures = ["与电脑进行WLAN连接。", "快速安装海量应
                           "资料备份还原安枕无忧", "短信收发随心所欲"];
 var strInitTipTrouble = ["1、请尝试重新插拔手机", "2、请重启电脑后再尝试连接", "3、请尝试插入主机后侧的USB接口",
                          "4、请重新打开USB调试模式"];
+// The steps that give this user access to a phone of the vendor (four hexadecimal digits).
+function accessSteps(vendorId) {
+    var vid = String(vendorId).toLowerCase();
+    return ["电脑没有打开这部手机的权限，请按以下步骤处理：",
+            "1、安装 Debian 的软件包 android-sdk-platform-tools-common（sudo apt install android-sdk-platform-tools-common）",
+            "2、或者添加 udev 规则，例如在 /etc/udev/rules.d/51-android.rules 中写入：",
+            "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"" + vid + "\", TAG+=\"uaccess\"",
+            "3、然后重新插拔手机"];
+}
 
 // HomeRight.qml: the month statistics
 var strStatTitle = "本月数据统计";

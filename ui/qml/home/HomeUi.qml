@@ -15,7 +15,28 @@ Item {
     state: "noDevices"
     property string phoneName: ""
 
-    DataPool { id: dataPool }
+    property string blockedVendor: ""   // the vendor id of a phone this user may not open
+
+    // The driver step: a driver (on Linux, access to the phone) being prepared, the agent being
+    // installed, or access missing, with the way to grant it.
+    function handleDriverStep(code, data) {
+        if (code === Cmd.DOWNLOAD_ANDRIOD_DRIVER_START) {
+            home.state = "installDriver";
+        } else if (code === Cmd.INSTALL_ANDRIOD_APK_START) {
+            home.state = "installDemon";
+        } else if (code === Cmd.INSTALL_ANDRIOD_DRIVER_ERROR && data.length > 1 && data[0] === "noPermissions") {
+            home.blockedVendor = data[1];
+            home.state = "installError";
+        }
+    }
+
+    DataPool {
+        id: dataPool
+        onSignalNotifyUI: {
+            if (!error)
+                home.handleDriverStep(code, data);
+        }
+    }
 
     Connections {
         target: mainObj
@@ -73,8 +94,10 @@ Item {
         ISystemInitTip {
             anchors.centerIn: parent
             visible: home.state === "installDriver" || home.state === "installDemon" || home.state === "installError"
+            objectName: "initTip"
             phoneName: home.phoneName
             failed: home.state === "installError"
+            blockedVendor: home.blockedVendor
         }
         HomeRight {
             objectName: "homeRight"

@@ -7,6 +7,8 @@ Item {
     id: tip
     property string phoneName: ""
     property bool failed: false
+    property string blockedVendor: ""   // set: the phone may not be opened; the steps grant access
+    readonly property var troubleLines: blockedVendor === "" ? Txt.strInitTipTrouble : Txt.accessSteps(blockedVendor)
     width: 640
     height: 430
 
@@ -23,11 +25,11 @@ Item {
             font { family: Txt.textType; pixelSize: 14 }
         }
         Repeater {
-            model: tip.failed ? Txt.strInitTipTrouble : Txt.strInitTipFeatures
+            model: tip.failed ? tip.troubleLines : Txt.strInitTipFeatures
             Row {
                 spacing: 8
                 Image { source: Txt.img_home_tick; visible: !tip.failed; anchors.verticalCenter: parent.verticalCenter }
-                Text { textFormat: Text.PlainText; text: modelData; color: tip.failed ? "#c0392b" : "#3c4650"; font { family: Txt.textType; pixelSize: 14 } }
+                Text { textFormat: Text.PlainText; width: tip.width - 70; wrapMode: Text.Wrap; text: modelData; color: tip.failed ? "#c0392b" : "#3c4650"; font { family: Txt.textType; pixelSize: 14 } }
             }
         }
     }

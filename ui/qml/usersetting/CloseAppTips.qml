@@ -1,8 +1,9 @@
 // The close prompt: minimise to the tray or quit, and whether to ask again.
 import QtQuick 2.15
 import MyDataPool 1.1
+import "../icontrol"
 import "../../res/Cmd.js" as Cmd
-import "../global"
+import "qrc:/UI/res/Text.js" as Txt
 
 Item {
     id: closeTips
@@ -10,63 +11,53 @@ Item {
     height: 214
 
     property bool minimiseToTray: true
-    property bool dontAskAgain: false
+    property alias dontAskAgain: noTips.isChecked
 
     signal signalCloseVLapp()
     signal signalConfirm(var answer)
 
-    // SYSCLOSE "0" minimises, "1" quits; MENTIONS "0" asks, "1" does not.
+    // SYSCLOSE "1" quits, anything else minimises; MENTIONS "0" asks, anything else does not.
     function setDefault(sysClose, mentions) {
         minimiseToTray = (sysClose !== "1")
-        dontAskAgain = (mentions === "1")
+        dontAskAgain = (mentions !== "0")
+    }
+    function confirm() {
+        signalConfirm(String(minimiseToTray) + "," + String(dontAskAgain))
+        signalCloseVLapp()
     }
 
     DataPool { id: dataPool }
 
-    WindowFrame {
-        title: "关闭提示"
-        pool: dataPool
-        moveCode: Cmd.APP_UI_VL_CLOSE_MOVE
-        onCloseClicked: closeTips.signalCloseVLapp()
+    CustomPopUpWindows {
+        anchors.fill: parent
+        title: "青梧手机助手"
+        onSignalClose: closeTips.signalCloseVLapp()
+        onSignalWindowMove: dataPool.slotResponseNotifyUI(false, Cmd.APP_UI_VL_CLOSE_MOVE, [String(mPos[0]), String(mPos[1])])
 
+        Row {
+            x: 24; y: 14
+            spacing: 8
+            Image { source: "qrc:/Image/global/info.png"; width: 24; height: 24 }
+            Text {
+                textFormat: Text.PlainText
+                anchors.verticalCenter: parent.verticalCenter
+                text: "您点击了关闭按钮，您是想："
+                color: "#509AB7"
+                font { family: Txt.textType; pixelSize: 14 }
+            }
+        }
         Column {
-            anchors.fill: parent
-            spacing: 10
-            Repeater {
-                model: [ { label: "最小化到系统托盘", tray: true }, { label: "退出程序", tray: false } ]
-                delegate: Row {
-                    spacing: 8
-                    Rectangle {
-                        width: 14; height: 14; radius: 7
-                        border.color: "#2b86d1"
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: 8; height: 8; radius: 4
-                            color: "#2b86d1"
-                            visible: closeTips.minimiseToTray === modelData.tray
-                        }
-                        MouseArea { anchors.fill: parent; onClicked: closeTips.minimiseToTray = modelData.tray }
-                    }
-                    Text { textFormat: Text.PlainText; text: modelData.label; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
-                }
-            }
-            Row {
-                spacing: 8
-                Rectangle {
-                    width: 14; height: 14
-                    border.color: "#2b86d1"
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: closeTips.dontAskAgain ? "✓" : ""; color: "#2b86d1" }
-                    MouseArea { anchors.fill: parent; onClicked: closeTips.dontAskAgain = !closeTips.dontAskAgain }
-                }
-                Text { textFormat: Text.PlainText; text: "不再提醒"; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
-            }
-            FrameButton {
-                text: "确定"
-                onClicked: {
-                    closeTips.signalCloseVLapp()
-                    closeTips.signalConfirm(String(closeTips.minimiseToTray) + "," + String(closeTips.dontAskAgain))
-                }
-            }
+            x: 56; y: 50
+            spacing: 4
+            SettingChoice { objectName: "trayChoice"; width: 240; text: "最小化到系统托盘，不退出应用"; selected: closeTips.minimiseToTray; onChosen: closeTips.minimiseToTray = true }
+            SettingChoice { objectName: "quitChoice"; width: 240; text: "退出应用"; selected: !closeTips.minimiseToTray; onChosen: closeTips.minimiseToTray = false }
+        }
+        Row {
+            anchors { left: parent.left; leftMargin: 20; right: parent.right; rightMargin: 16; bottom: parent.bottom; bottomMargin: 12 }
+            spacing: 6
+            ISettingCheckBtn { id: noTips; objectName: "noTips"; width: 150; anchors.verticalCenter: parent.verticalCenter; settingTxt: "不再提醒"; fontSize: 14 }
+            SettingButton { objectName: "okButton"; width: 70; text: "确定"; onClicked: closeTips.confirm() }
+            SettingButton { objectName: "cancelButton"; width: 70; text: "取消"; onClicked: closeTips.signalCloseVLapp() }
         }
     }
 }
