@@ -15,6 +15,7 @@
 #include "app/mentions.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
+#include "device/cping.h"
 #include "device/devicemanager.h"
 #include "device/recognition.h"
 #include "device/winmessageproc.h"
@@ -22,6 +23,7 @@
 #include "market/hmanager.h"
 #include "market/marketweb.h"
 #include "market/tarncookie.h"
+#include "media/screenshots.h"
 #include "platform/quickbackend.h"
 #include "platform/usbdevices.h"
 #include "platform/winsysteminfo.h"
@@ -64,6 +66,8 @@ void installShellSeams()
         QObject::connect(manager, &DeviceManager::signalCurrentDeviceChanged, window,
                          &MARLO::slotCurrentAndriodDeviceChangedTo);
         QObject::connect(manager, &DeviceManager::signalStartAdbManager, window, &MARLO::startAdbManager);
+        QObject::connect(manager, &DeviceManager::signalWlanPhoneReady, window,
+                         [window] { window->slotAdbProcess(AdbManager::AdbOnline); });
         QObject::connect(manager, &DeviceManager::signalRequestData, window, &MARLO::requestData);
         QObject::connect(manager, &DeviceManager::signalHidePopupViews, window, &MARLO::hidePopupViews);
         QObject::connect(manager, &DeviceManager::signalShowMention, window->mentionsManager(),
@@ -106,6 +110,12 @@ void installShellSeams()
             const QString client = adbClientPath();
             listing->setFuture(QtConcurrent::run([client] { return runTool(client, {QStringLiteral("devices")}); }));
         };
+
+    // The WLAN link check ends with the phone it watches; each new phone gets a first screenshot.
+    if (!seams.stopLinkCheck)
+        seams.stopLinkCheck = [] { CPing::instance()->stop(); };
+    if (!seams.startScreenshots)
+        seams.startScreenshots = [] { ScreenShotReturn::instance()->capture(); };
 
     // Web requests: the facade, the request builders and the market's cookie, all in this thread.
     HManager *web = installMarketWeb();

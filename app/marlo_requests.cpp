@@ -190,6 +190,8 @@ void MARLO::buildRequestTables()
     d.writeMentionsSetting = [](const QString &value) {
         changeSetting("MENTIONS", &SettingValues::mentions, value);
     };
+    if (shellSeams().startScreenshots)
+        d.captureScreenshot = shellSeams().startScreenshots;
     m_dispatcher = buildDispatcherTable(d);
 
     UiRequestTargets u;

@@ -528,7 +528,10 @@ void MarloWindowTest::smallWindowServices()
     QCOMPARE(answers.at(0).at(1).toInt(), int(TRADE_PHONE_ANDROID_LONG_CONNECTION));
     QCOMPARE(answers.at(0).at(2).toStringList(),
              QStringList{QStringLiteral("{\"packageName\":\"\",\"state\":3,\"flag\":7}")});
+    // A failed capture: the default picture with the error flag; a capture: its path.
+    QCOMPARE(answers.at(1).at(0).toBool(), true);
     QCOMPARE(answers.at(1).at(2).toStringList(), QStringList{QStringLiteral("qrc:/Image/home/home_phone_def.png")});
+    QCOMPARE(answers.at(2).at(0).toBool(), false);
     QCOMPARE(answers.at(2).at(2).toStringList(), QStringList{QStringLiteral("/shots/a.bmp")});
 
     // The UI's drag moves the main window by the pointer's travel.
