@@ -92,22 +92,31 @@ void ScreenShotReturn::capture()
 void ScreenShotReturn::GetImg()
 {
     const QString folder = screenshotFolder();
-    if (folder.isEmpty())
-        return;
     QDir dir(folder);
-    if (!dir.exists()) {
-        // One level: a folder whose parent is gone is a setting to fix, not one to rebuild.
-        if (QDir().mkdir(folder))
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!folder.isEmpty()) {
+        if (!dir.exists()) {
+            // One level: a folder whose parent is gone is a setting to fix, not one to rebuild.
+            if (QDir().mkdir(folder))
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        // At most one screenshot of ours in the folder; the user's other pictures stay.
+        const QStringList earlier = dir.entryList({QStringLiteral("vellumar_*.bmp")}, QDir::Files);
+        for (const QString &name : earlier)
+            dir.remove(name);
     }
-    // At most one screenshot of ours in the folder; the user's other pictures stay.
-    const QStringList earlier = dir.entryList({QStringLiteral("vellumar_*.bmp")}, QDir::Files);
-    for (const QString &name : earlier)
-        dir.remove(name);
 
     const CurrentDevice current = currentDeviceInfo();
     if (!current.selected)
         return;
+    if (folder.isEmpty()) {
+        // Nowhere to write: the capture fails at once, so the panel does not wait for it.
+        if (m_captureIdle) {
+            qCWarning(lcShots) << "no screenshot folder is configured";
+            m_captureIdle = false;
+            emit SignalReceivePic(QString());
+        }
+        return;
+    }
     const QString path = folder + separator
                          + screenshotFileName(current.info.model,
                                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));

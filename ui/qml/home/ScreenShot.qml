@@ -55,11 +55,12 @@ Item {
     Image {
         id: screenImage
         objectName: "screenShotImage"
-        // The housing's clear screen, scaled with the housing; without it the whole area.
+        // Centred on the housing's screen (168 x 270 at 14, 49 of the 196 x 380 picture) and no
+        // larger than it; without the housing the whole area.
         x: shot.haveHousing ? (shot.width - width) / 2 : 0
-        y: shot.haveHousing ? shot.height * 52 / 380 : 0
-        width: shot.haveHousing ? shot.shotImgWidth * shot.width / 196 : shot.width
-        height: shot.haveHousing ? shot.shotImgHeigth * shot.height / 380 : shot.height
+        y: shot.haveHousing ? shot.height * (49 + 135) / 380 - height / 2 : 0
+        width: shot.haveHousing ? Math.min(shot.shotImgWidth, 168) * shot.width / 196 : shot.width
+        height: shot.haveHousing ? Math.min(shot.shotImgHeigth, 270) * shot.height / 380 : shot.height
         source: shot.sourceFor(shot.imgPhonePath)
         cache: false
         asynchronous: true
