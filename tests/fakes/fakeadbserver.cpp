@@ -29,6 +29,7 @@ struct FakeAdbServer::Connection
     QByteArray pending;     // answers not yet written
     int written = 0;        // answer bytes written (or cut) so far
     bool flushing = false;
+    bool toldWritten = false;
 };
 
 FakeAdbServer::FakeAdbServer()
@@ -43,6 +44,13 @@ FakeAdbServer::FakeAdbServer()
             m_connections << c;
             connect(socket, &QTcpSocket::readyRead, this, [this, c] { readFrom(c); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, c] {
+                if (c->stage == 3 && !c->toldWritten && c->pending.isEmpty() && c->socket
+                    && c->socket->bytesToWrite() == 0) {
+                    c->toldWritten = true;
+                    emit answersWritten();
+                }
+            });
         }
     });
 }

@@ -58,6 +58,10 @@ public:
                               quint32 size = 0);
     static QByteArray fail(const QByteArray &message);
 
+signals:
+    // A connection's last answer byte (the frame's last pixel) has gone to the system.
+    void answersWritten();
+
 private:
     struct Connection;
     void readFrom(Connection *c);
