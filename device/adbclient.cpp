@@ -14,8 +14,16 @@ namespace {
 constexpr int defaultTimeLimitMs = 10000;
 constexpr int maxFailMessage = 1024;
 
+// The adb server's own default, which its client also reads from ANDROID_ADB_SERVER_PORT.
+quint16 adbServerPort()
+{
+    bool ok = false;
+    const int port = qEnvironmentVariableIntValue("ANDROID_ADB_SERVER_PORT", &ok);
+    return ok && port > 0 && port < 65536 ? quint16(port) : quint16(5037);
+}
+
 QHostAddress defaultHost(QHostAddress::LocalHost);
-quint16 defaultPort = 5037;
+quint16 defaultPort = adbServerPort();
 
 quint32 le32(const char *p)
 {
