@@ -18,6 +18,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QPointer>
@@ -25,6 +26,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcWlanPairing, "marlo.wlan.pairing")
 
 namespace {
 
@@ -638,6 +641,7 @@ void DeviceManager::pairWlan(const QString &code)
     WifiKeyToIp key;
     m_pairingAddress = key.codeToIp(key.normalizeCode(code));
     if (m_pairingAddress.isEmpty()) {
+        qCInfo(lcWlanPairing) << "this PC has no network address to pair over";
         emit signalShowMention(CommandCode::MENTIONS_WLAN_INVALID_CODE, {QString()});
         return;
     }
@@ -660,9 +664,11 @@ void DeviceManager::pairingEnded(bool connected)
     m_pairing->deleteLater();
     m_pairing = nullptr;
     if (!connected) {
+        qCInfo(lcWlanPairing) << "no agent answers at" << m_pairingAddress << "port" << agentPort.load();
         emit signalShowMention(CommandCode::MENTIONS_WLAN_INVALID_CODE, {QString()});
         return;
     }
+    qCInfo(lcWlanPairing) << "paired with the phone at" << m_pairingAddress;
     const QString address = m_pairingAddress;
     CurrentDevice paired;
     paired.info.device = address;

@@ -9,7 +9,8 @@ Item {
     id: buttons
     objectName: "shotButtons"
     width: 196
-    height: 34
+    // The WLAN note takes more room than the buttons: the picture above makes way for it.
+    height: wlanMode ? wlanNote.height : 34
 
     // The picture area the buttons act on.
     property Item shotView: null
