@@ -9,6 +9,7 @@
 #include "app/datainterface.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
+#include "device/cping.h"
 #include "platform/desktopopen.h"
 #include "testsupport.h"
 
@@ -107,6 +108,7 @@ private slots:
     void trayActivation_data();
     void trayActivation();
     void smallWindowServices();
+    void lostWlanLinkDropsThePhone();
     void closeWithoutPhoneSendsNothing();
     void closeWithPhoneTellsTheAgent();
     void closeToQuitWaitsForBothUploads();
@@ -538,6 +540,24 @@ void MarloWindowTest::smallWindowServices()
     const QPoint before = m_window->pos();
     m_window->responseNotifyUI(false, WIDGET_MOVE, {QStringLiteral("-12"), QStringLiteral("9")});
     QCOMPARE(m_window->pos(), before + QPoint(-12, 9));
+}
+
+void MarloWindowTest::lostWlanLinkDropsThePhone()
+{
+    CurrentDevice phone;
+    phone.selected = true;
+    phone.info.device = QStringLiteral("192.168.1.5");
+    setCurrentDevice(phone);
+    QSignalSpy notes(m_window, &MARLO::signalNotifyUI);
+    // The link check's report crosses from its thread to the window.
+    emit CPing::instance()->signalWifiStatus(true);
+    QVERIFY(currentDeviceInfo().selected);
+    emit CPing::instance()->signalWifiStatus(false);
+    QTRY_VERIFY(!currentDeviceInfo().selected);
+    bool dropped = false;
+    for (const QList<QVariant> &note : notes)
+        dropped = dropped || note.at(1).toInt() == int(USB_DISCONECTED);
+    QVERIFY(dropped);
 }
 
 void MarloWindowTest::closeWithoutPhoneSendsNothing()
