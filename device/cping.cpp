@@ -1,5 +1,6 @@
 #include "device/cping.h"
 
+#include "app/core/appenv.h"
 #include "app/core/phonestate.h"
 
 #include <QDateTime>
@@ -97,6 +98,12 @@ int LinkHysteresis::feed(bool good)
 
 namespace {
 
+// The probes' details go to the program's trace (at its most detailed level).
+void trace(const QString &text)
+{
+    AppTrace(3, __FILE__, __LINE__, 0, QStringLiteral("link check: ") + text);
+}
+
 // The host as an IPv4 address, looked up by name when it is none.
 bool resolve(const QByteArray &host, sockaddr_in *dest)
 {
@@ -108,11 +115,11 @@ bool resolve(const QByteArray &host, sockaddr_in *dest)
     for (const QHostAddress &address : info.addresses()) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol) {
             dest->sin_addr.s_addr = htonl(address.toIPv4Address());
-            qCDebug(lcLinkCheck) << "dest.sin_addr =" << address.toString();
+            trace(QStringLiteral("dest.sin_addr = %1").arg(address.toString()));
             return true;
         }
     }
-    qCDebug(lcLinkCheck) << "the host cannot be found:" << host;
+    trace(QStringLiteral("the host cannot be found: %1").arg(QString::fromLatin1(host)));
     return false;
 }
 
@@ -135,13 +142,13 @@ public:
             return -1;
         const int fd = openIcmpSocket();
         if (fd < 0) {
-            qCDebug(lcLinkCheck) << "socket() failed:" << errno;
+            trace(QStringLiteral("socket() failed: %1").arg(errno));
             return -1;
         }
         timeval limit{m_timeoutMs / 1000, (m_timeoutMs % 1000) * 1000};
         if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0
             || ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
-            qCDebug(lcLinkCheck) << "setsockopt(SO_RCVTIMEO/SO_SNDTIMEO) failed:" << errno;
+            trace(QStringLiteral("setsockopt(SO_RCVTIMEO/SO_SNDTIMEO) failed: %1").arg(errno));
             ::close(fd);
             return -1;
         }
@@ -153,10 +160,10 @@ public:
             const ssize_t sent = ::sendto(fd, request.constData(), size_t(request.size()), 0,
                                           reinterpret_cast<const sockaddr *>(&dest), sizeof dest);
             if (sent < 0) {
-                qCDebug(lcLinkCheck) << (errno == EAGAIN ? "timed out; " : "") << "sendto() failed:" << errno;
+                trace(QStringLiteral("%1sendto() failed: %2").arg(errno == EAGAIN ? QStringLiteral("timed out; ") : QString()).arg(errno));
             } else {
                 if (sent < request.size())
-                    qCDebug(lcLinkCheck) << "Wrote" << sent << "bytes";
+                    trace(QStringLiteral("Wrote %1 bytes").arg(sent));
                 // The socket's identifier is the kernel's: its local "port".
                 sockaddr_in local;
                 socklen_t length = sizeof local;
@@ -165,13 +172,13 @@ public:
                     std::memcpy(&identifier, &local.sin_port, 2);
                 const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
                 if (got < 0) {
-                    qCDebug(lcLinkCheck) << (errno == EAGAIN ? "timed out; " : "") << "recvfrom() failed:" << errno;
+                    trace(QStringLiteral("%1recvfrom() failed: %2").arg(errno == EAGAIN ? QStringLiteral("timed out; ") : QString()).arg(errno));
                 } else {
                     switch (icmpecho::checkReply(buffer, int(got), identifier)) {
                     case icmpecho::Reply::Counted: ++replies; break;
-                    case icmpecho::Reply::TooShort: qCDebug(lcLinkCheck) << "Too few bytes from" << host; break;
-                    case icmpecho::Reply::NotEcho: qCDebug(lcLinkCheck) << "nonecho type" << int(buffer[0]); break;
-                    case icmpecho::Reply::OtherIdentifier: qCDebug(lcLinkCheck) << "someone else's packet"; break;
+                    case icmpecho::Reply::TooShort: trace(QStringLiteral("Too few bytes from %1").arg(QString::fromLatin1(host))); break;
+                    case icmpecho::Reply::NotEcho: trace(QStringLiteral("nonecho type %1 recvd").arg(int(buffer[0]))); break;
+                    case icmpecho::Reply::OtherIdentifier: trace(QStringLiteral("someone else's packet")); break;
                     }
                 }
             }
@@ -202,7 +209,7 @@ public:
             if (socket.waitForConnected(m_timeoutMs))
                 ++replies;
             else
-                qCDebug(lcLinkCheck) << "no connection:" << socket.errorString();
+                trace(QStringLiteral("no connection: %1").arg(socket.errorString()));
             socket.abort();
             if (!pause(m_gapMs))
                 break;
