@@ -203,7 +203,11 @@ QStringList shutDownMarlo(int waitMsecs)
 {
     if (MARLO *window = MARLO::existingInstance())
         window->deleteLater();
-    const QStringList stillRunning = LongLivedWorkers::stopAll(waitMsecs);
+    QStringList stillRunning = LongLivedWorkers::stopAll(waitMsecs);
+    // The WLAN link check ends within its current probe.
+    CPing::instance()->stop();
+    if (!CPing::instance()->wait(2000))
+        stillRunning << QStringLiteral("WLAN link check");
     for (const QString &name : stillRunning)
         qWarning("marlo: %s did not stop in time", qPrintable(name));
     return stillRunning;
