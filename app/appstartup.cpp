@@ -17,6 +17,7 @@
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
 #include "app/webservices.h"
+#include "device/cping.h"
 #include "device/devicemanager.h"
 #include "device/recognition.h"
 #include "device/winmessageproc.h"
@@ -24,6 +25,7 @@
 #include "market/hmanager.h"
 #include "market/marketweb.h"
 #include "market/tarncookie.h"
+#include "media/screenshots.h"
 #include "platform/quickbackend.h"
 #include "platform/usbdevices.h"
 #include "platform/winsysteminfo.h"
@@ -66,6 +68,8 @@ void installShellSeams()
         QObject::connect(manager, &DeviceManager::signalCurrentDeviceChanged, window,
                          &MARLO::slotCurrentAndriodDeviceChangedTo);
         QObject::connect(manager, &DeviceManager::signalStartAdbManager, window, &MARLO::startAdbManager);
+        QObject::connect(manager, &DeviceManager::signalWlanPhoneReady, window,
+                         [window] { window->slotAdbProcess(AdbManager::AdbOnline); });
         QObject::connect(manager, &DeviceManager::signalRequestData, window, &MARLO::requestData);
         QObject::connect(manager, &DeviceManager::signalHidePopupViews, window, &MARLO::hidePopupViews);
         QObject::connect(manager, &DeviceManager::signalShowMention, window->mentionsManager(),
@@ -110,6 +114,12 @@ void installShellSeams()
             const QString client = adbClientPath();
             listing->setFuture(QtConcurrent::run([client] { return runTool(client, {QStringLiteral("devices")}); }));
         };
+
+    // The WLAN link check ends with the phone it watches; each new phone gets a first screenshot.
+    if (!seams.stopLinkCheck)
+        seams.stopLinkCheck = [] { CPing::instance()->stop(); };
+    if (!seams.startScreenshots)
+        seams.startScreenshots = [] { ScreenShotReturn::instance()->capture(); };
 
     // Web requests: the facade, the request builders and the market's cookie, all in this thread.
     HManager *web = installMarketWeb();
@@ -200,7 +210,11 @@ QStringList shutDownMarlo(int waitMsecs)
 {
     if (MARLO *window = MARLO::existingInstance())
         window->deleteLater();
-    const QStringList stillRunning = LongLivedWorkers::stopAll(waitMsecs);
+    QStringList stillRunning = LongLivedWorkers::stopAll(waitMsecs);
+    // The WLAN link check ends within its current probe.
+    CPing::instance()->stop();
+    if (!CPing::instance()->wait(2000))
+        stillRunning << QStringLiteral("WLAN link check");
     for (const QString &name : stillRunning)
         qWarning("marlo: %s did not stop in time", qPrintable(name));
     return stillRunning;

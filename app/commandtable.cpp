@@ -238,6 +238,10 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
     addIf(table, bool(t.refreshAllPhoneData), {TRADE_VL_REQUEST_ALL_REFRESH}, 0,
           [t](const QStringList &) { t.refreshAllPhoneData(); });
     table.add(TRADE_VL_REQUEST_START_RESTORE, 0, [](const QStringList &) { longConnectionOn = false; });
+    // The home page's screenshot refresh; its arguments are not read.
+    addIf(table, bool(t.captureScreenshot), {MENTIONS_UI_CHANGE_SCREEN_SHOT_IMGPATH}, 0,
+          [t](const QStringList &) { t.captureScreenshot(); });
+
     addIf(table, bool(t.changeDevice), {APP_UI_CHANGE_DEVICES}, 0, [t](const QStringList &) { t.changeDevice(); });
     addIf(table, t.changeDevice && t.dispatch, {CHANGE_CONNECTTION_TYPE}, 0, [t](const QStringList &) {
         // The SD-card request goes while the phone is still selected.

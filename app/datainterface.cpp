@@ -26,9 +26,14 @@ QString screenshotFolderInEffect()
     return settingFolder(settingValues().screenshotDir, sysInfoPaths().screenshotDir);
 }
 
+// The panel hands over a file URL, a bare path, or (after a failed capture) the default picture's
+// "qrc:/" URL, which QImage reads as the resource ":/".
 QImage loadPicture(QString path)
 {
-    path.remove(QStringLiteral("file://"));
+    if (path.startsWith(QLatin1String("qrc:/")))
+        path.remove(0, 3);
+    else
+        path.remove(QStringLiteral("file://"));
     return QImage(path);
 }
 

@@ -12,6 +12,8 @@
 #include "app/operationtipbox.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
+#include "device/cping.h"
+#include "media/screenshots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,7 +135,9 @@ MARLO::MARLO(QWidget *parent)
     connect(m_tipBox, &OperationTipBox::signalOperationConcel, this, &MARLO::signalNotifyUI);
     connect(m_tipBox, &OperationTipBox::signalOperateToRequestData, this, &MARLO::requestData);
     buildRequestTables();
-    // The WLAN link check (CPing::signalWifiStatus) is connected to SlotTest by its subsystem.
+    // The WLAN link check reports a lost link here; the screenshots' results come back here.
+    connect(CPing::instance(), &CPing::signalWifiStatus, this, &MARLO::SlotTest);
+    connect(ScreenShotReturn::instance(), &ScreenShotReturn::SignalReceivePic, this, &MARLO::slotReceiveScreenShotPic);
 }
 
 MARLO::~MARLO()
@@ -256,10 +260,11 @@ void MARLO::SlotTest(bool ok)
 
 void MARLO::slotReceiveScreenShotPic(QString path)
 {
-    // The screenshot saver's ready flag is set by its own subsystem when it connects here.
-    emit signalResponseDataReady(false, CommandCode::MENTIONS_UI_GET_SCREEN_SHOT_IMGPATH,
-                                 QStringList{path.isNull() ? QStringLiteral("qrc:/Image/home/home_phone_def.png")
-                                                           : path});
+    // The capture has ended either way: the next one may start.
+    ScreenShotReturn::instance()->setCaptureIdle(true);
+    const bool failed = path.isEmpty();
+    emit signalResponseDataReady(failed, CommandCode::MENTIONS_UI_GET_SCREEN_SHOT_IMGPATH,
+                                 QStringList{failed ? QStringLiteral("qrc:/Image/home/home_phone_def.png") : path});
 }
 
 void MARLO::slotRefreshPicStatus(int state)

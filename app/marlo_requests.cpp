@@ -189,6 +189,8 @@ void MARLO::buildRequestTables()
     d.dispatch = [this](int code, const QStringList &args) { requestData(code, args); };
     d.showMention = [this](int code, const QStringList &args) { m_mentions->showMention(code, args); };
     d.writeMentionsSetting = [](const QString &value) { UserSetting().setCloseTipsSetting(value); };
+    if (shellSeams().startScreenshots)
+        d.captureScreenshot = shellSeams().startScreenshots;
     m_dispatcher = buildDispatcherTable(d);
 
     UiRequestTargets u;

@@ -8,19 +8,27 @@
 #include "app/core/toolprocess.h"
 #include "app/core/uinotifier.h"
 #include "device/adbdevicelist.h"
+#include "device/cping.h"
 #include "device/devicenode.h"
 #include "device/drivermanager.h"
 #include "device/recognition.h"
 #include "device/usbids.h"
+#include "device/wifipairing.h"
 #include "device/xmloperation.h"
 #include "platform/usbdevices.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QPointer>
+#include <QTcpSocket>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcWlanPairing, "marlo.wlan.pairing")
 
 namespace {
 
@@ -31,6 +39,8 @@ const QString androidFlag = QStringLiteral("AndroidXml");
 const QString unknownFlag = QStringLiteral("UnknowCommitXml");
 
 constexpr int defaultAdbPollMs = 2000;
+constexpr quint16 phoneAnnouncementPort = 2888;
+constexpr int pairingLimitMs = 3000;
 // One reading of the adb client's list while following a phone: it answers at once unless its
 // server is starting.
 constexpr int adbPollRunMs = 10000;
@@ -64,11 +74,17 @@ DeviceManager::DeviceManager() : QObject(nullptr)
     m_adbWatch.setInterval(configuredMs("ADBPOLLMS", defaultAdbPollMs));
     connect(&m_adbWatch, &QTimer::timeout, this, &DeviceManager::pollAdb);
     connect(&m_poll, &QFutureWatcher<ToolRun>::finished, this, [this] { adbPolled(m_poll.result()); });
+    });
+    m_pairingLimit.setSingleShot(true);
+    m_pairingLimit.setInterval(pairingLimitMs);
+    connect(&m_pairingLimit, &QTimer::timeout, this, [this] { pairingEnded(false); });
+    listenForPhones(phoneAnnouncementPort, QHostAddress::AnyIPv4);
 }
 
 DeviceManager::~DeviceManager()
 {
     qDeleteAll(m_devices);
+    delete m_wifiListener;
 }
 
 void DeviceManager::insertDevice(const QString &key, DeviceNode *node)
@@ -439,6 +455,8 @@ void DeviceManager::slotDeviceChanged(const QString &kind, const ST_USB &usb)
 
 void DeviceManager::choose(const QString &serial)
 {
+    // A USB phone's agent is reached through the adb forward.
+    setAgentHost(QStringLiteral("127.0.0.1"));
     emit signalCurrentDeviceChanged(STUUSBINFO());
     emit signalStartAdbManager(serial);
 }
@@ -457,8 +475,7 @@ void DeviceManager::slotNotifyFromUi(qint64 code, const QStringList &data)
         abandonConnect();
         return;
     case CommandCode::OPEN_WIFI_CONNECTTION:
-        // Pairing over the WLAN is not available yet: the code is answered as one that finds no phone.
-        emit signalShowMention(CommandCode::MENTIONS_WLAN_INVALID_CODE, {QString()});
+        pairWlan(data.value(0));
         return;
     default:
         return;
@@ -575,4 +592,100 @@ void DeviceManager::connectUsb(const QString &requested)
 void DeviceManager::slotSysDriverEvent()
 {
     UiNotifier::instance()->notify(false, CommandCode::DOWNLOAD_ANDRIOD_DRIVER_START, {QString()});
+}
+
+// --- the WLAN road -------------------------------------------------------------------------------
+
+void DeviceManager::listenForPhones(quint16 port, const QHostAddress &address)
+{
+    delete m_wifiListener;
+    m_wifiListener = new ListenWifiManager(port, address);
+    connect(m_wifiListener, &ListenWifiManager::signalListenSomeIp, this, &DeviceManager::slotWifi);
+}
+
+void DeviceManager::slotWifi(bool error, int code, const QStringList &data)
+{
+    Q_UNUSED(code);
+    if (error || data.isEmpty())
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(data.at(0).toUtf8());
+    if (!document.isObject())
+        return;
+    const QJsonObject announcement = document.object();
+    const QString verification = announcement.value(QStringLiteral("VerificationCode")).toString();
+    const QString ip = announcement.value(QStringLiteral("ip")).toString();
+    if (verification != QLatin1String("-1") || ip.isEmpty())
+        return;
+    // Only the phone itself may say that it leaves: anyone on the network can send a datagram.
+    if (data.value(1) != ip)
+        return;
+    const CurrentDevice current = currentDeviceInfo();
+    if (!current.selected || current.info.device != ip)
+        return;
+    clearSelection();
+    setAgentHost(QStringLiteral("127.0.0.1"));
+    UiNotifier::instance()->notify(false, CommandCode::USB_DISCONECTED, {});
+    emit signalCurrentDeviceChanged(STUUSBINFO());
+}
+
+quint16 DeviceManager::announcementPort() const
+{
+    return m_wifiListener->localPort();
+}
+
+bool DeviceManager::isPairing() const
+{
+    return m_pairing != nullptr;
+}
+
+void DeviceManager::pairWlan(const QString &code)
+{
+    // A new code replaces the attempt still waiting.
+    if (m_pairing) {
+        m_pairing->disconnect(this);
+        m_pairing->abort();
+        m_pairing->deleteLater();
+        m_pairing = nullptr;
+    }
+    WifiKeyToIp key;
+    m_pairingAddress = key.codeToIp(key.normalizeCode(code));
+    if (m_pairingAddress.isEmpty()) {
+        qCInfo(lcWlanPairing) << "this PC has no network address to pair over";
+        emit signalShowMention(CommandCode::MENTIONS_WLAN_INVALID_CODE, {QString()});
+        return;
+    }
+    // The test runs on the event loop, so the window stays responsive while the address is tried.
+    m_pairing = new QTcpSocket(this);
+    connect(m_pairing, &QTcpSocket::connected, this, [this] { pairingEnded(true); });
+    connect(m_pairing, &QAbstractSocket::errorOccurred, this, [this] { pairingEnded(false); });
+    m_pairingLimit.start();
+    m_pairing->connectToHost(m_pairingAddress, quint16(agentPort.load()), QIODevice::ReadWrite);
+}
+
+void DeviceManager::pairingEnded(bool connected)
+{
+    if (!m_pairing)
+        return;
+    m_pairingLimit.stop();
+    // The test connection is closed; the agent's connections are opened by the request layer.
+    m_pairing->disconnect(this);
+    m_pairing->abort();
+    m_pairing->deleteLater();
+    m_pairing = nullptr;
+    if (!connected) {
+        qCInfo(lcWlanPairing) << "no agent answers at" << m_pairingAddress << "port" << agentPort.load();
+        emit signalShowMention(CommandCode::MENTIONS_WLAN_INVALID_CODE, {QString()});
+        return;
+    }
+    qCInfo(lcWlanPairing) << "paired with the phone at" << m_pairingAddress;
+    const QString address = m_pairingAddress;
+    CurrentDevice paired;
+    paired.info.device = address;
+    paired.selected = true;
+    // The selected phone's change ends the previous session (and its link check) first.
+    emit signalCurrentDeviceChanged(STUUSBINFO());
+    setAgentHost(address);
+    setCurrentDevice(paired);
+    emit signalWlanPhoneReady();
+    CPing::instance()->startFor(address.toLatin1());
 }

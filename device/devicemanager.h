@@ -8,6 +8,7 @@
 #include "app/core/toolprocess.h"
 
 #include <QFutureWatcher>
+#include <QHostAddress>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 class DeviceNode;
+class ListenWifiManager;
+class QTcpSocket;
 struct AdbDeviceEntry;
 struct AdbDeviceList;
 
@@ -62,7 +65,16 @@ public:
     QStringList deviceKeys() const { return m_devices.keys(); }
     bool isEmpty() const { return m_devices.isEmpty(); }
 
+    // The agents' announcements are heard on UDP port 2888 of every address unless moved (tests).
+    void listenForPhones(quint16 port, const QHostAddress &address);
+    quint16 announcementPort() const;
+    ListenWifiManager *wifiListener() const { return m_wifiListener; }
+    // A WLAN pairing's address must accept the agent's port within this time (3000 ms).
+    void setPairingLimit(int ms) { m_pairingLimit.setInterval(ms); }
+    bool isPairing() const;
+
 public slots:
+    void slotWifi(bool error, int code, const QStringList &data);
     void slotDeviceChanged(const QString &kind, const ST_USB &usb);
     void slotNotifyFromUi(qint64 code, const QStringList &data);
     void slotSysDriverEvent();
@@ -71,6 +83,8 @@ signals:
     // The main window's side of a choice: the selected phone changed; start the adb control.
     void signalCurrentDeviceChanged(const STUUSBINFO &info);
     void signalStartAdbManager(const QString &serial);
+    // A phone paired over the WLAN answers at its address: its session starts (no adb set-up).
+    void signalWlanPhoneReady();
     // Web requests through the dispatcher: 20017 (unrecognised devices), 20020 (driver search).
     void signalRequestData(int code, const QStringList &data);
     void signalHidePopupViews();
@@ -103,6 +117,9 @@ private:
     bool waitForUdev();
     // Tells the screens a driver step runs (unless told) and hands the phone to it.
     void startDriverStep(const QString &key, bool told);
+    // The WLAN pairing (151005): the code's address must accept the agent's port.
+    void pairWlan(const QString &code);
+    void pairingEnded(bool connected);
 
     QMap<QString, DeviceNode *> m_devices;   // owned
     QHash<QString, QString> m_hinted;        // key -> the not-ready state the screens were told of
@@ -113,4 +130,8 @@ private:
     QTimer m_adbWatch;
     QFutureWatcher<ToolRun> m_poll;
     bool m_pollInFlight = false;
+    ListenWifiManager *m_wifiListener = nullptr;  // owned
+    QTcpSocket *m_pairing = nullptr;              // owned; the address being tested
+    QString m_pairingAddress;
+    QTimer m_pairingLimit;
 };

@@ -7,6 +7,7 @@
 #include "device/adbmanager.h"
 #include "device/devicemanager.h"
 #include "device/devicenode.h"
+#include "device/wifipairing.h"
 #include "device/winmessageproc.h"
 #include "device/winregisternotify.h"
 #include "device/xmloperation.h"
@@ -472,7 +473,10 @@ void DeviceManagerTest::usbDebuggingOpened()
 
 void DeviceManagerTest::wlanCodeAnsweredAsInvalid()
 {
+    // A PC without a network address of its own cannot pair: every code is an invalid one.
+    WifiKeyToIp::setLocalAddressSource([] { return QString(); });
     DeviceManager::instance()->slotNotifyFromUi(CommandCode::OPEN_WIFI_CONNECTTION, {QStringLiteral("0a1b")});
+    WifiKeyToIp::setLocalAddressSource(nullptr);
     QCOMPARE(m_mentions, QList<int>{CommandCode::MENTIONS_WLAN_INVALID_CODE});
     DeviceManager::instance()->slotNotifyFromUi(12345, {});
     QVERIFY(m_notes.isEmpty());

@@ -10,6 +10,7 @@
 #include "app/marlo.h"
 #include "app/shellseams.h"
 #include "app/usersetting.h"
+#include "device/cping.h"
 #include "platform/desktopopen.h"
 #include "testsupport.h"
 
@@ -109,6 +110,7 @@ private slots:
     void trayActivation_data();
     void trayActivation();
     void smallWindowServices();
+    void lostWlanLinkDropsThePhone();
     void closeWithoutPhoneSendsNothing();
     void closeWithPhoneTellsTheAgent();
     void closeToQuitWaitsForBothUploads();
@@ -559,13 +561,34 @@ void MarloWindowTest::smallWindowServices()
     QCOMPARE(answers.at(0).at(1).toInt(), int(TRADE_PHONE_ANDROID_LONG_CONNECTION));
     QCOMPARE(answers.at(0).at(2).toStringList(),
              QStringList{QStringLiteral("{\"packageName\":\"\",\"state\":3,\"flag\":7}")});
+    // A failed capture: the default picture with the error flag; a capture: its path.
+    QCOMPARE(answers.at(1).at(0).toBool(), true);
     QCOMPARE(answers.at(1).at(2).toStringList(), QStringList{QStringLiteral("qrc:/Image/home/home_phone_def.png")});
+    QCOMPARE(answers.at(2).at(0).toBool(), false);
     QCOMPARE(answers.at(2).at(2).toStringList(), QStringList{QStringLiteral("/shots/a.bmp")});
 
     // The UI's drag moves the main window by the pointer's travel.
     const QPoint before = m_window->pos();
     m_window->responseNotifyUI(false, WIDGET_MOVE, {QStringLiteral("-12"), QStringLiteral("9")});
     QCOMPARE(m_window->pos(), before + QPoint(-12, 9));
+}
+
+void MarloWindowTest::lostWlanLinkDropsThePhone()
+{
+    CurrentDevice phone;
+    phone.selected = true;
+    phone.info.device = QStringLiteral("192.168.1.5");
+    setCurrentDevice(phone);
+    QSignalSpy notes(m_window, &MARLO::signalNotifyUI);
+    // The link check's report crosses from its thread to the window.
+    emit CPing::instance()->signalWifiStatus(true);
+    QVERIFY(currentDeviceInfo().selected);
+    emit CPing::instance()->signalWifiStatus(false);
+    QTRY_VERIFY(!currentDeviceInfo().selected);
+    bool dropped = false;
+    for (const QList<QVariant> &note : notes)
+        dropped = dropped || note.at(1).toInt() == int(USB_DISCONECTED);
+    QVERIFY(dropped);
 }
 
 void MarloWindowTest::closeWithoutPhoneSendsNothing()

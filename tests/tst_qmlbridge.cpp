@@ -36,6 +36,7 @@ private slots:
     void screenshotScaling_data();
     void screenshotScaling();
     void saveScreenNeedsAPhoneAndAName();
+    void saveAfterAFailedCaptureWritesTheDefaultPicture();
     void housingFramesThePicture();
     void clipboardGetsTheFixedSize();
     void openScreenshotFolder_data();
@@ -300,6 +301,23 @@ void QmlBridgeTest::saveScreenNeedsAPhoneAndAName()
     QCOMPARE(QImage(answer).size(), QSize(240, 400));
     QCOMPARE(pool.lastScreenshotFolder(), m_work.filePath(QStringLiteral("chosen")));
     QVERIFY(before != pool.lastScreenshotFolder());
+}
+
+void QmlBridgeTest::saveAfterAFailedCaptureWritesTheDefaultPicture()
+{
+    // The panel then holds the default picture's "qrc:/" URL.
+    DataInterface pool;
+    CurrentDevice device;
+    device.selected = true;
+    device.info.model = QStringLiteral("MI 2S");
+    setCurrentDevice(device);
+    const QString answer = m_work.filePath(QStringLiteral("default.png"));
+    DataInterface::setSaveNameChooser([&](const QString &, const QString &, const QString &) { return answer; });
+    pool.slotSetScreenShotSize(1);
+    pool.slotSaveScreen(QStringLiteral("qrc:/Image/home/home_phone_def.png"));
+    const QImage saved(answer);
+    QVERIFY(!saved.isNull());
+    QCOMPARE(saved.size(), QImage(QStringLiteral(":/Image/home/home_phone_def.png")).size());
 }
 
 void QmlBridgeTest::housingFramesThePicture()

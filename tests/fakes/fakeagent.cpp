@@ -118,11 +118,12 @@ public:
         connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
     }
 
-    quint16 listen(quint16 port)
+    quint16 listen(quint16 port, const QHostAddress &address = QHostAddress::LocalHost)
     {
         if (m_server->isListening())
             m_server->close();
-        if (!m_server->listen(QHostAddress::LocalHost, port))
+        m_address = address;
+        if (!m_server->listen(address, port))
             return 0;
         m_port = m_server->serverPort();
         return m_port;
@@ -133,7 +134,7 @@ public:
         if (refusing)
             m_server->close();
         else if (!m_server->isListening())
-            m_server->listen(QHostAddress::LocalHost, m_port);
+            m_server->listen(m_address, m_port);
     }
 
     void push(const FakeAgentReply &reply)
@@ -162,6 +163,7 @@ public:
     }
 
     quint16 m_port = 0;
+    QHostAddress m_address = QHostAddress(QHostAddress::LocalHost);
 
 private:
     struct Outgoing
@@ -405,6 +407,13 @@ FakePhoneAgent::~FakePhoneAgent()
     m_thread->quit();
     m_thread->wait();
     delete m_thread;
+}
+
+quint16 FakePhoneAgent::listen(const QHostAddress &address, quint16 port)
+{
+    quint16 result = 0;
+    QMetaObject::invokeMethod(m_server, [&] { result = m_server->listen(port, address); }, Qt::BlockingQueuedConnection);
+    return result;
 }
 
 quint16 FakePhoneAgent::listen(quint16 port)

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
@@ -109,6 +110,8 @@ public:
 
     // Starts listening on 127.0.0.1 (port 0: any free port). Returns the port, 0 on failure.
     quint16 listen(quint16 port = 0);
+    // The same on another loopback address (a phone "on the network": 127.1.1.5).
+    quint16 listen(const QHostAddress &address, quint16 port = 0);
     quint16 port() const;
     // Refusal: stops listening (connections are refused) or listens again on the same port.
     void setRefusing(bool refusing);

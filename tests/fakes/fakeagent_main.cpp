@@ -18,6 +18,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOption({QStringLiteral("p"), QStringLiteral("port")},
                                         QStringLiteral("TCP port to listen on (0: any free port)."),
                                         QStringLiteral("port"), QStringLiteral("51670"));
+    const QCommandLineOption addressOption(QStringLiteral("address"),
+                                           QStringLiteral("Local address to listen on, e.g. this PC's own LAN "
+                                                          "address to try a WLAN pairing code."),
+                                           QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption phoneOption(QStringLiteral("phone"),
                                          QStringLiteral("Folder of <command>.reply files."),
                                          QStringLiteral("folder"), QStringLiteral(MARLO_TEST_FIXTURES "/fakephone"));
@@ -34,6 +38,7 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Rows per array of a batched table pull (0: the default)."),
                                         QStringLiteral("rows"), QStringLiteral("0"));
     parser.addOption(portOption);
+    parser.addOption(addressOption);
     parser.addOption(phoneOption);
     parser.addOption(pushOption);
     parser.addOption(faultOption);
@@ -62,12 +67,13 @@ int main(int argc, char *argv[])
         else
             parser.showHelp(1);
     }
-    const quint16 port = agent.listen(quint16(parser.value(portOption).toUInt()));
+    const QHostAddress address(parser.value(addressOption));
+    const quint16 port = agent.listen(address, quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
-        QTextStream(stderr) << "cannot listen on 127.0.0.1:" << parser.value(portOption) << '\n';
+        QTextStream(stderr) << "cannot listen on " << address.toString() << ':' << parser.value(portOption) << '\n';
         return 1;
     }
-    out << "fake phone agent on 127.0.0.1:" << port << " with " << canned << " canned replies" << Qt::endl;
+    out << "fake phone agent on " << address.toString() << ':' << port << " with " << canned << " canned replies" << Qt::endl;
 
     QTimer pushTimer;
     const int pushSeconds = parser.value(pushOption).toInt();

@@ -19,6 +19,7 @@ QByteArray configText(const QString &clientVersion)
                                "CLIENTDIR = ${MARLO_HOME}/client\n"
                                "DRIVERDIR = ${MARLO_HOME}/driver\n"
                                "TMPDIR = ${MARLO_HOME}/tmp\n"
+                               "SCREENSHOTDIR = ${MARLO_HOME}/screenshots\n"
                                "AGENTPROBEMS = 10000\n"
                                // Web services stay on loopback, where nothing listens on the discard port.
                                "MARKETHOST = 127.0.0.1:9\n"

@@ -26,6 +26,15 @@ public slots:
     void slotRequestData(int code, QStringList args);
     void slotResponseNotifyUI(bool error, int code, QStringList args);
     void slotChangeCursor(int shape);
+    // The screenshot panel's calls.
+    void slotSaveScreen(QString path) { record(QStringLiteral("saveScreen"), 0, {path}); }
+    void slotSaveToClipboard(QString path) { record(QStringLiteral("clipboard"), 0, {path}); }
+    void slotSetScreenShotSize(int mode) { record(QStringLiteral("shotSize"), mode, {}); }
+    void slotOpenFileScreenShot(int which) { record(QStringLiteral("openShots"), which, {}); }
+    void slotSetScreenShotDefaultPath() { record(QStringLiteral("shotDefaultPath"), 0, {}); }
+
+private:
+    static void record(const QString &kind, int code, const QStringList &data);
 };
 
 // What every fake pool sent, in order, and the way to reach every pool.
@@ -77,6 +86,11 @@ void FakeDataPool::slotRequestData(int code, QStringList args)
 void FakeDataPool::slotResponseNotifyUI(bool error, int code, QStringList args)
 {
     FakePoolHub::instance()->record(QStringLiteral("window"), error, code, args);
+}
+
+void FakeDataPool::record(const QString &kind, int code, const QStringList &data)
+{
+    FakePoolHub::instance()->record(kind, false, code, data);
 }
 
 void FakeDataPool::slotChangeCursor(int shape)

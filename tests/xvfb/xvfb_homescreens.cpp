@@ -5,9 +5,13 @@
 #include "app/core/commandcode.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
+#include "app/core/phonestate.h"
+#include "device/adbclient.h"
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
+#include "fakes/fakeadbserver.h"
 #include "fakes/phonetestenv.h"
+#include "media/screenshots.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -44,6 +48,7 @@ private slots:
     void pluggedPhoneIsListed();
     void connectClickReachesDeviceManager();
     void connectedPageShowsThePhone();
+    void refreshShowsTheCapturedScreen();
     void batteryChargingSteps();
     void failedLoadsShowTheirTip();
     void failedAgentReturnsToConnectionChoice();
@@ -60,6 +65,7 @@ private:
     void click(QQuickItem *item);
 
     std::unique_ptr<testsupport::PhoneTestEnv> m_env;
+    testsupport::FakeAdbServer m_adbServer;
     WinMessageProc m_proc;
     MARLO *m_window = nullptr;
 };
@@ -95,6 +101,10 @@ void XvfbHomeScreensTest::initTestCase()
         connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, manager, &DeviceManager::slotDeviceChanged);
         connect(window, &MARLO::signalNotifyFromUi, manager, &DeviceManager::slotNotifyFromUi);
     };
+    // The screenshots come from the fake adb server, as the program's start-up wires them.
+    QVERIFY(m_adbServer.listen() != 0);
+    AdbClient::setDefaultServer(QHostAddress::LocalHost, m_adbServer.port());
+    shellSeams().startScreenshots = [] { ScreenShotReturn::instance()->capture(); };
     MARLO::setApplicationFolder(m_env->home());
     m_window = startMarlo();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -196,6 +206,46 @@ void XvfbHomeScreensTest::connectedPageShowsThePhone()
     click(findItem(root(), "homeRight"));
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(homeState(), QStringLiteral("connected"));
+}
+
+// The refresh button under the phone asks for a screenshot: the fake adb server's test pattern
+// (red above, blue below, in 32-bit RGBA) comes back as a BMP file and fills the phone's screen.
+void XvfbHomeScreensTest::refreshShowsTheCapturedScreen()
+{
+    const int width = 180, height = 320;
+    QByteArray pixels;
+    pixels.reserve(width * height * 4);
+    for (int row = 0; row < height; ++row) {
+        const QByteArray pixel = row < height / 2 ? QByteArray("\xe0\x20\x20\xff", 4) : QByteArray("\x20\x40\xe0\xff", 4);
+        for (int col = 0; col < width; ++col)
+            pixels += pixel;
+    }
+    testsupport::FakeAdbServerScript script;
+    script.header = testsupport::FakeAdbServer::header1(32, width, height, {0, 8, 16, 8, 8, 8, 24, 8});
+    script.pixels = pixels;
+    m_adbServer.setScript(script);
+    CurrentDevice phone;
+    phone.selected = true;
+    phone.info.device = serial;
+    phone.info.model = QStringLiteral("Pixel 7");
+    setCurrentDevice(phone);
+
+    QQuickItem *image = findItem(root(), "screenShotImage");
+    QVERIFY(image && image->isVisible());
+    click(findItem(root(), "shotRefresh"));
+    QTRY_VERIFY_WITH_TIMEOUT(image->property("source").toUrl().isLocalFile(), 5000);
+    const QString file = image->property("source").toUrl().toLocalFile();
+    QVERIFY2(QFileInfo(file).fileName().startsWith(QStringLiteral("vellumar_Pixel 7_")), qPrintable(file));
+    QCOMPARE(m_adbServer.requests().value(0), QByteArray("host:transport:") + serial.toLatin1());
+    QTRY_COMPARE(image->property("status").toInt(), 1);  // Image.Ready
+    QTRY_COMPARE(image->opacity(), 1.0);
+    const QImage shot = shoot(QStringLiteral("home-5-screenshot.png"));
+    const QColor top = shot.pixelColor(image->mapToScene(QPointF(image->width() / 2, image->height() / 4)).toPoint());
+    const QColor bottom =
+        shot.pixelColor(image->mapToScene(QPointF(image->width() / 2, image->height() * 3 / 4)).toPoint());
+    QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
+    QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
+    setCurrentDevice(CurrentDevice());
 }
 
 // A series of shots of the status bar's battery at 86 %: the charging level bar steps through whole

@@ -356,3 +356,22 @@ var feedbackRows = [
     { title: "资源问题", labels: ["资源太少", "资源下载太慢", "更新不及时"] },
     { title: "功能设计", labels: ["界面不好看", "功能太少了", "操作不方便"] }
 ];
+
+// The home page's screenshot panel.
+var strShotRefresh = "刷新";
+var strShotTake = "截屏";
+var strShotSaveFile = "保存截屏文件";
+var strShotToClipboard = "复制到剪贴板";
+var strShotWithHousing = "包含手机外壳";
+var strShotSize = "保存图片大小";
+var strShotSizeBig = "大";
+var strShotSizeMiddle = "中";
+var strShotSizeSmall = "小";
+var strShotOpenCurrent = "打开当前文件夹";
+var strShotOpenDefault = "打开默认文件夹";
+var strShotSetDefault = "设置默认保存位置";
+var strShotWlanTitle = "提示";
+var strShotWlanNote = "WLAN连接暂不支持截屏，请使用USB连接模式";
+var img_shot_radio_on = "qrc:/Image/backup/backup_itemselect_on.png";
+var img_shot_radio_normal = "qrc:/Image/backup/backup_itemselect_nomal.png";
+var img_shot_radio_hover = "qrc:/Image/backup/backup_itemselect_h.png";

@@ -1,5 +1,5 @@
-// The left of the home page while a phone is connected: the phone with its current-phone strip.
-// The screenshot panel of the media screens takes this place when it is part of the build.
+// The left of the home page while a phone is connected: the current-phone strip, the phone's
+// latest screenshot in its housing, and the screenshot buttons.
 import QtQuick 2.15
 import "../../res/Cmd.js" as Cmd
 import "../../res/Text.js" as Txt
@@ -11,28 +11,22 @@ Item {
     Item {
         id: panel
         anchors.fill: parent
-        function hidePopScreenShotRec() { }
+        function hidePopScreenShotRec() { shotButtons.isShotShow = false; }
 
         ConnectCurrrent {
             id: current
             anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 14 }
         }
-        Image {
-            id: housing
+        ScreenShot {
+            id: screenShot
             anchors { horizontalCenter: parent.horizontalCenter; top: current.bottom; topMargin: 8 }
-            source: Txt.img_home_phone_housing
-            height: Math.min(380, connectLeft.height - current.height - 30)
+            height: Math.min(380, connectLeft.height - current.height - shotButtons.height - 40)
             width: height * 196 / 380
-            smooth: true
-            // The default screen fills the housing's clear screen.
-            Image {
-                x: parent.width * 14 / 196
-                y: parent.height * 49 / 380
-                width: parent.width * 168 / 196
-                height: parent.height * 270 / 380
-                source: Txt.img_home_phone_def
-                z: -1
-            }
+        }
+        ShotRefreshShareBtn {
+            id: shotButtons
+            shotView: screenShot
+            anchors { horizontalCenter: parent.horizontalCenter; top: screenShot.bottom; topMargin: 8 }
         }
     }
 
