@@ -74,7 +74,6 @@ DeviceManager::DeviceManager() : QObject(nullptr)
     m_adbWatch.setInterval(configuredMs("ADBPOLLMS", defaultAdbPollMs));
     connect(&m_adbWatch, &QTimer::timeout, this, &DeviceManager::pollAdb);
     connect(&m_poll, &QFutureWatcher<ToolRun>::finished, this, [this] { adbPolled(m_poll.result()); });
-    });
     m_pairingLimit.setSingleShot(true);
     m_pairingLimit.setInterval(pairingLimitMs);
     connect(&m_pairingLimit, &QTimer::timeout, this, [this] { pairingEnded(false); });
