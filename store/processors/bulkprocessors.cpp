@@ -2,6 +2,7 @@
 
 #include "agent/request/crecvphonedata.h"
 #include "agent/request/phonedatarequester.h"
+#include "store/processors/contactprocessors.h"
 #include "store/processors/mirrortables.h"
 #include "store/processors/startuphandlers.h"
 
@@ -10,4 +11,5 @@ void installBulkProcessors()
     addBulkBuilderCreator(createMirrorBuilder);       // the eight table pulls
     addBulkHandlerCreator(createMirrorHandler);       // their rows into the mirror
     addBulkHandlerCreator(createStartupPageHandler);  // device state, apps and media
+    installContactProcessors();                       // contact photos, labels and changes
 }
