@@ -15,6 +15,7 @@
 #include "app/core/sessionstate.h"
 #include "app/core/uinotifier.h"
 #include "store/contactdb.h"
+#include "store/contactlistseams.h"
 #include "store/contactqueries.h"
 #include "store/processors/abstractdatamanager.h"
 #include "store/processors/abstractdatamanagerfactory.h"
@@ -128,6 +129,7 @@ private slots:
     void counts();
     void spellingRefillKeepsOneRow();
     void contactListRefill();
+    void callLogPages();
 
     void changedContactRefills();
     void photoBatch();
@@ -647,6 +649,27 @@ void ContactProcessorsTest::contactListRefill()
     refill.execute(QUERY_GET_ALL_CONTACT_DATA, {});
     QVERIFY(allContacts.snapshot().isEmpty());
     QCOMPARE(notices.size(), 0);
+}
+
+void ContactProcessorsTest::callLogPages()
+{
+    // The call-log model's feed, as the contact screens install it: which types each page accepts.
+    QList<QStringList> pages;
+    ContactListSeams seams;
+    seams.showCallLogs = [&](const std::function<bool(const QString &)> &select) {
+        QStringList accepted;
+        for (const QString &type : {"1", "2", "3", "4", ""}) {
+            if (select(type))
+                accepted << type;
+        }
+        pages << accepted;
+    };
+    setContactListSeams(seams);
+    QueryContactCalllogs().execute(QUERY_CONTACT_CALLLOGS, {});
+    QueryContactCalllog().execute(QUERY_CONTACT_CALLLOG, {"3"});
+    QueryContactCalllog().execute(QUERY_CONTACT_CALLLOG, {"9"});
+    QueryContactCalllog().execute(QUERY_CONTACT_CALLLOG, {});
+    QCOMPARE(pages, (QList<QStringList>{{"1", "2", "3", "4", ""}, {"3"}, {}, {}}));
 }
 
 void ContactProcessorsTest::changedContactRefills()

@@ -129,7 +129,8 @@ void ContactRoadTest::initTestCase()
     QVERIFY(port != 0);
     QVERIFY(m_agent.loadCannedPhone(testsupport::fixturePath(QStringLiteral("fakephone"))) > 0);
     testsupport::serveMirrorPhone(m_agent);
-    m_agent.setItems(QStringLiteral("contact_photos"), {{"5", QByteArray("\xFF\xD8#five$\xFF\xD9")}});
+    // Asked for the photos of both contacts, the phone sends the one it has and ends the stream.
+    m_agent.answer(QStringLiteral("contact_photos"), FakeAgentReply::itemStream({QByteArray("\xFF\xD8#five$\xFF\xD9")}));
     // A changed contact's rows, from the data table this phone serves.
     FakeAgentScript changedRows;
     const QJsonArray dataRows = QJsonDocument::fromJson(testsupport::mirrorFixtureText("new_getData")).array();
@@ -192,7 +193,7 @@ void ContactRoadTest::startupFillsLabelsAndPhotos()
     QCOMPARE(m_db->column("select label from email_labels order by _id"), (QStringList{"Home", "Work \"main\""}));
     QCOMPARE(m_db->column("select _id from phone_labels order by _id"), (QStringList{"1", "2", "3", "4"}));
 
-    // The start-up photo loader asks for both contacts; the phone has a photo of one.
+    // The start-up photo loader asks for both contacts; one photo comes, and the batch still ends.
     takeQueries();
     initContactTask loader;
     loader.start();
