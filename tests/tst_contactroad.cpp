@@ -250,6 +250,11 @@ void ContactRoadTest::commands_data()
     QTest::newRow("delete") << Send([](RequestSender &s, TManager *m) { s.sendContactDelete(m, {"40"}); })
                             << "contact_delete" << QByteArray(R"({"state":"success"})") << false << QStringList{"40"}
                             << changed << "select count(*) from v_contacts where contact_id = 40" << "0";
+    const QString picture = m_home.filePath("face.jpg");
+    QTest::newRow("new photo") << Send([picture](RequestSender &s, TManager *m) { s.sendContactNewPhoto(m, {"6", picture}); })
+                               << "contact_new_photo" << QByteArray(R"({"state":"success"})") << false
+                               << QStringList{"6", "*"} << QList<int>{CONTACT_MODEL_DATA_CHANGED}
+                               << "select count(*) from contact_icons where _id = 6" << "1";
     QTest::newRow("group insert") << Send([](RequestSender &s, TManager *m) { s.sendGroupsInsert(m, {"Team"}); })
                                   << "groups_insert" << QByteArray(R"({"group_id":"12"})") << false << QStringList()
                                   << QList<int>{GROUPS_DATA_INSERT} << "select title from groups where _id = 12"
@@ -273,7 +278,12 @@ void ContactRoadTest::commands()
     QFETCH(QList<int>, notices);
     QFETCH(QString, sql);
     QFETCH(QString, stored);
-    if (command == "contact_update" || command == "contact_insert")
+    if (command == "contact_new_photo") {
+        QFile picture(m_home.filePath("face.jpg"));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write("\xFF\xD8 #$ picture \xFF\xD9");
+    }
+    if (command == "contact_update" || command == "contact_insert" || command == "contact_new_photo")
         m_agent.answerSteps(command, {FakeAgentReply::ready(), FakeAgentReply::message(answer)});
     else
         m_agent.answer(command, FakeAgentReply::message(answer));
@@ -305,7 +315,16 @@ void ContactRoadTest::commands()
     } else {
         QCOMPARE(own.size(), 1);
         QCOMPARE(own.first().error, answerError);
-        QCOMPARE(own.first().data, answerData);
+        if (answerData.value(1) == "*") {
+            // The new photo's file: in the photo folder, holding the picture's bytes.
+            QCOMPARE(own.first().data.value(0), answerData.value(0));
+            QFile copy(own.first().data.value(1));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), QByteArray("\xFF\xD8 #$ picture \xFF\xD9"));
+            QCOMPARE(QFileInfo(copy).absolutePath(), QDir(sysInfoPaths().contactIconsDir).absolutePath());
+        } else {
+            QCOMPARE(own.first().data, answerData);
+        }
     }
     if (command == "contact_update") {
         STUTACONTACTDETAIL detail;
