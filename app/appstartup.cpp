@@ -32,6 +32,7 @@
 #include "store/cdbquerythread.h"
 #include "store/phonedatabase.h"
 #include "store/processors/bulkprocessors.h"
+#include "store/processors/contactprocessors.h"
 #include "store/processors/startuphandlers.h"
 #include "store/processors/storedatabasehooks.h"
 #include "store/replyrecords.h"
@@ -237,6 +238,7 @@ int runMarlo(QApplication &app)
     installShellSeams();
     installLongLivedWorkers();
     installStartupPageHandlers();
+    installContactPhotoReset();
     startMarlo();
     const int result = app.exec();
     shutDownMarlo();

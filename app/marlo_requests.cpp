@@ -42,7 +42,8 @@ const QList<int> &MARLO::agentSenderCodes()
         TRADE_PHONE_ANDROID_SETRINGTONE,         TRADE_PHONE_ANDROID_GROUPS_INSERT,
         TRADE_PHONE_ANDROID_CONTACT_INSERT,      TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO,
         TRADE_PHONE_ANDROID_INITSDCARD,          TRADE_PHONE_ANDROID_DELETEMUSICFILE,
-        TRADE_PHONE_ANDROID_DELETEPICFILE};
+        TRADE_PHONE_ANDROID_DELETEPICFILE,       TRADE_PHONE_ANDROID_CONTACT_DATA,
+        TRADE_PHONE_ANDROID_GROUPS_QUERY};
     return codes;
 }
 
@@ -83,6 +84,8 @@ void MARLO::sendAgentCommand(int code, const QStringList &args)
     case TRADE_PHONE_ANDROID_INITSDCARD: s.sendInitSdcard(t); break;
     case TRADE_PHONE_ANDROID_DELETEMUSICFILE: s.sendDeleteMusicFile(t, args); break;
     case TRADE_PHONE_ANDROID_DELETEPICFILE: s.sendDeletePicFile(t, args); break;
+    case TRADE_PHONE_ANDROID_CONTACT_DATA: s.sendContactData(t, args); break;
+    case TRADE_PHONE_ANDROID_GROUPS_QUERY: s.sendGroupsQuery(t, args); break;
     default: break;
     }
 }

@@ -6,6 +6,7 @@
 #include "agent/reply/mirrorhelper.h"
 #include "agent/reply/resultstores.h"
 #include "agent/request/agentstate.h"
+#include "agent/request/initloadtasks.h"
 #include "agent/request/tmanager.h"
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
@@ -149,6 +150,7 @@ void MARLO::resetPhoneState()
     clearPhoneResultStores();
     resetSessionValues();
     setPendingAppIconCount(0);
+    pendingContactPhotos = 0;
     phoneHasSdCard = false;
     phoneHasTwoSdCards = false;
     agentPort = configuredAgentPort();

@@ -1,6 +1,7 @@
 // The main window's phone session: the adb control's reports, the database of a new phone, the
 // reset on a change of phone, the page refreshes and the web replies the window handles itself.
 #include "agent/reply/resultstores.h"
+#include "agent/request/initloadtasks.h"
 #include "agent/request/agentstate.h"
 #include "agent/request/webrequest.h"
 #include "app/core/appenv.h"
@@ -272,6 +273,7 @@ void PhoneSessionTest::resetOrderAndWhatItKeeps()
     STUAPPDETAILSINFO app;
     app.packageName = QStringLiteral("com.x");
     allApps.replace({app});
+    pendingContactPhotos = 7;
 
     m_window->resetPhoneState();
 
@@ -294,6 +296,7 @@ void PhoneSessionTest::resetOrderAndWhatItKeeps()
     QVERIFY(dataReadyGroup(MessagesGroup));
     QVERIFY(screenStateText().isEmpty());
     QVERIFY(allApps.snapshot().isEmpty());
+    QCOMPARE(pendingContactPhotos.load(), 0);
     // Kept: the phone itself, where its agent is, and its database name.
     QVERIFY(hasCurrentDevice());
     QCOMPARE(currentDeviceInfo().info.device, QStringLiteral("KEEP"));

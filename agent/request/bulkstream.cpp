@@ -1,5 +1,6 @@
 #include "agent/request/bulkstream.h"
 
+#include "agent/request/contactphotostream.h"
 #include "app/core/commandcode.h"
 
 #include <QList>
@@ -333,6 +334,7 @@ CProcessSocketData *createBulkProcessor(int code)
     case CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME: return new CProcessAppQuery;
     case CommandCode::TRADE_PHONE_ANDROID_APP_QUERY_ICONS: return new CProcessAppIcons;
     case CommandCode::TRADE_PHONE_ANDROID_CONTACT_PHOTOS: return new CProcessContactIcons;
+    case CommandCode::TRADE_PHONE_ANDROID_CONTACT_PHOTO: return new CProcessContactPhoto;
     case CommandCode::TRADE_PHONE_ANDROID_GET_RAW_CONTACTS:
     case CommandCode::TRADE_PHONE_ANDROID_GET_DATA:
     case CommandCode::TRADE_PHONE_ANDROID_GET_SMS:

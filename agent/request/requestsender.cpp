@@ -1,5 +1,6 @@
 #include "agent/request/requestsender.h"
 
+#include "agent/request/contactlistrequests.h"
 #include "agent/request/reqtabuilders.h"
 #include "agent/request/tmanager.h"
 #include "agent/request/webrequest.h"
@@ -53,6 +54,8 @@ void RequestSender::sendContactUpdate(TManager *m, const QStringList &a) { sendA
 void RequestSender::sendContactNewPhoto(TManager *m, const QStringList &a) { sendAgent<REQTAContactNewPhoto>(m, a); }
 void RequestSender::sendSmsDelConversation(TManager *m, const QStringList &a) { sendAgent<REQTASmsDelConversation>(m, a); }
 void RequestSender::sendSmsDelete(TManager *m, const QStringList &a) { sendAgent<REQTASmsDelete>(m, a); }
+void RequestSender::sendContactData(TManager *m, const QStringList &a) { sendAgent<REQTAContactData>(m, a); }
+void RequestSender::sendGroupsQuery(TManager *m, const QStringList &a) { sendAgent<REQTAGroupsQuery>(m, a); }
 
 void RequestSender::sendTarnSoftDetail(WebRequestSink *m, const QStringList &a)
 { sendWeb(m, CommandCode::TRADE_TARN_MARKET_DETAIL, a); }

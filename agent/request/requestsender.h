@@ -29,6 +29,8 @@ public:
     void sendContactNewPhoto(TManager *manager, const QStringList &arguments);
     void sendSmsDelConversation(TManager *manager, const QStringList &arguments);
     void sendSmsDelete(TManager *manager, const QStringList &arguments);
+    void sendContactData(TManager *manager, const QStringList &arguments);
+    void sendGroupsQuery(TManager *manager, const QStringList &arguments);
 
     // Web requests.
     void sendTarnSoftDetail(WebRequestSink *manager, const QStringList &arguments);

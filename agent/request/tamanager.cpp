@@ -1,6 +1,7 @@
 #include "agent/request/tamanager.h"
 
 #include "agent/request/aprequests.h"
+#include "agent/request/contactlistrequests.h"
 #include "app/core/commandcode.h"
 
 #include <QHash>
@@ -36,6 +37,8 @@ struct ThreadTable
         {CommandCode::TRADE_PHONE_ANDROID_INITSDCARD, factoryOf<APInitSdcard>()},
         {CommandCode::TRADE_PHONE_ANDROID_DELETEMUSICFILE, factoryOf<APDeleteMusicFile>()},
         {CommandCode::TRADE_PHONE_ANDROID_DELETEPICFILE, factoryOf<APDeletePicFile>()},
+        {CommandCode::TRADE_PHONE_ANDROID_CONTACT_DATA, factoryOf<APContactData>()},
+        {CommandCode::TRADE_PHONE_ANDROID_GROUPS_QUERY, factoryOf<APGroupsQuery>()},
     };
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/core/commandcode.h"
 #include "store/processors/abstractdatamanager.h"
+#include "store/processors/contactprocessors.h"
 #include "store/processors/mediaprocessors.h"
 #include "store/processors/webprocessors.h"
 
@@ -34,6 +35,19 @@ const AbstractDataManagerFactory::AgentTable &AbstractDataManagerFactory::agentT
         {CommandCode::TRADE_PHONE_ANDROID_DELETEMUSICFILE, &makeAgent<ProcessAndroidDeleteMusicFile>},
         {CommandCode::TRADE_PHONE_ANDROID_DELETEPICFILE, &makeAgent<ProcessAndroidDeletePicFile>},
         {CommandCode::TRADE_PHONE_ANDROID_CALL, &makeAgent<ProcessAndroidCall>},
+        {CommandCode::TRADE_PHONE_ANDROID_CONTACT_BACKUP, &makeAgent<ProcessAndroidContactBackup>},
+        {CommandCode::TRADE_PHONE_ANDROID_CONTACT_IMPORT, &makeAgent<ProcessAndroidContactImport>},
+        {CommandCode::TRADE_PHONE_ANDROID_CONTACT_DATA, &makeAgent<ProcessAndrioCantactData>},
+        {CommandCode::TRADE_PHONE_ANDROID_CONTACT_COMPLETE, &makeAgent<ProcessAndroidContactComplete>},
+        {CommandCode::TRADE_PHONE_ANDROID_CONTACT_DELETE, &makeAgent<ProcessAndroidContactDelete>},
+        {CommandCode::TRADE_PHONE_ANDROID_CONTACT_STARRED, &makeAgent<ProcessAndroidContactStarred>},
+        {CommandCode::TRADE_PHONE_ANDROID_GROUPS_QUERY, &makeAgent<ProcessAndroidGroupsQuery>},
+        {CommandCode::TRADE_PHONE_ANDROID_GROUPS_UPDATE, &makeAgent<ProcessAndroidGroupsUpdate>},
+        {CommandCode::TRADE_PHONE_ANDROID_GROUPS_DELETE, &makeAgent<ProcessAndroidGroupsDelete>},
+        {CommandCode::TRADE_PHONE_ANDROID_CONTACT_UPDATE, &makeAgent<ProcessAndroidContactUpdate>},
+        {CommandCode::TRADE_PHONE_ANDROID_GROUPS_INSERT, &makeAgent<ProcessAndroidGroupsInsert>},
+        {CommandCode::TRADE_PHONE_ANDROID_CONTACT_INSERT, &makeAgent<ProcessAndroidContactInsert>},
+        {CommandCode::TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO, &makeAgent<ProcessAndroidContactNewPhoto>},
     };
     return table;
 }
@@ -44,6 +58,7 @@ const AbstractDataManagerFactory::WebTable &AbstractDataManagerFactory::webTable
     // {CommandCode::TRADE_TARN_MARKET_MULTI_UPDATE, &makeWeb<ProcessAndroidUpdateInfo>}.
     static const WebTable table{
         {CommandCode::TRADE_TARN_MARKET_RECOMMEND, &makeWeb<ProcessAndroidAppRecommend>},
+        {CommandCode::TRADE_TARN_MARKET_GUESS_FAV, &makeWeb<ProcessAndroidAppGuassFav>},
     };
     return table;
 }

@@ -4,6 +4,7 @@
 #include "agent/request/crecvphonedata.h"
 #include "agent/request/phonedatarequester.h"
 #include "store/phonedatabase.h"
+#include "store/processors/contactprocessors.h"
 #include "store/processors/mirrortables.h"
 #include "store/processors/mirrortablestream.h"
 #include "store/processors/startuphandlers.h"
@@ -42,4 +43,5 @@ void installBulkProcessors()
     addBulkBuilderCreator(createMirrorBuilder);       // the eight table pulls
     addBulkHandlerCreator(createMirrorHandler);       // their rows into the mirror
     addBulkHandlerCreator(createStartupPageHandler);  // device state, apps and media
+    installContactProcessors();                       // contact photos, labels and changes
 }

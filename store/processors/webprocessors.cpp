@@ -1,5 +1,6 @@
 #include "store/processors/webprocessors.h"
 
+#include "agent/reply/jsonreader.h"
 #include "app/core/commandcode.h"
 #include "app/core/uinotifier.h"
 
@@ -7,4 +8,13 @@ void ProcessAndroidAppRecommend::process()
 {
     UiNotifier::instance()->respond(error, CommandCode::TRADE_TARN_MARKET_RECOMMEND,
                                     QStringList{QString::fromUtf8(webReply.body)});
+}
+
+void ProcessAndroidAppGuassFav::process()
+{
+    const QString body = QString::fromUtf8(webReply.body);
+    JsonDocument document;
+    const bool succeeded = document.parse(webReply.body) && document.root().memberText("issucc") == QLatin1String("1");
+    UiNotifier::instance()->respond(error, CommandCode::TRADE_TARN_MARKET_GUESS_FAV,
+                                    QStringList{succeeded ? body : QString(), webReply.extra});
 }

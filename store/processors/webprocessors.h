@@ -14,3 +14,16 @@ public:
 protected:
     void process() override;
 };
+
+// 20005: the apps a user of the package may like, for the market page of that package (the
+// request's package travels in the reply's extra): [body, package] when the market says "issucc"
+// "1", ["", package] otherwise, with the exchange's error flag.
+class ProcessAndroidAppGuassFav : public AbstractDataManager
+{
+    Q_OBJECT
+public:
+    using AbstractDataManager::AbstractDataManager;
+
+protected:
+    void process() override;
+};

@@ -613,6 +613,35 @@ FakeAgentScript FakePhoneAgent::scriptFor(const QString &command) const
         };
         return script;
     }
+    if (command == QLatin1String("contact_photo")) {
+        // One photo, escaped and ended by its "$"; a JPEG's start and end with "#" and "$" in
+        // between unless the test gave the phone's photos.
+        QHash<QString, QByteArray> items = m_items.value(command);
+        if (items.isEmpty())
+            items = m_items.value(QStringLiteral("contact_photos"));
+        script.responder = [items](const QJsonObject &fields) {
+            const QString id = fields.value(QLatin1String("id")).toString();
+            const QByteArray photo = items.contains(id) ? items.value(id)
+                                                        : QByteArray("\xFF\xD8\xFF\xE0#$JFIF#&$@\xFF\xD9", 16);
+            return QList<FakeAgentReply>{FakeAgentReply::message(photo)};
+        };
+        return script;
+    }
+    if (command == QLatin1String("contacts_data")) {
+        // The changed contact's rows of the canned data table.
+        const QJsonArray rows = QJsonDocument::fromJson(m_canned.value(QStringLiteral("new_getData"), "[]")).array();
+        script.responder = [rows](const QJsonObject &fields) {
+            const QString id = fields.value(QLatin1String("contact_id")).toString();
+            QJsonArray mine;
+            for (const QJsonValue &row : rows) {
+                const QJsonValue raw = row.toObject().value(QLatin1String("raw_contact_id"));
+                if ((raw.isString() ? raw.toString() : QString::number(raw.toInt())) == id)
+                    mine.append(row);
+            }
+            return QList<FakeAgentReply>{FakeAgentReply::message(QJsonDocument(mine).toJson(QJsonDocument::Compact))};
+        };
+        return script;
+    }
     const QByteArray answer = m_canned.contains(command)
         ? m_canned.value(command) : QByteArrayLiteral("{\"state\":\"success\"}");
     static const QStringList stepwise{QStringLiteral("contact_update"), QStringLiteral("contact_insert"),

@@ -138,6 +138,9 @@ public:
     // go-ahead and sends the list; "app_query_icons" sends these icons in lock-step;
     // "contact_photos" and "getThumbnail" send the items of the ids or paths asked for (an empty
     // item for one it does not know), then "done$".
+    // "contact_photo" sends the one photo of the id asked for (from the items of "contact_photo",
+    // else of "contact_photos", else a small JPEG holding "#" and "$"), ended by its "$";
+    // "contacts_data" the rows of the canned "new_getData" whose raw_contact_id is the id asked for.
     void setTableRowsPerArray(int rows);
     // Builds the batched tables' streams now rather than at their first request (a large phone's
     // replies then cost the fake nothing while it is being timed).

@@ -1,0 +1,23 @@
+#include "store/contactlistseams.h"
+
+#include <mutex>
+
+namespace {
+std::mutex seamsMutex;
+ContactListSeams installed;
+} // namespace
+
+void setContactListSeams(const ContactListSeams &seams)
+{
+    std::lock_guard<std::mutex> lock(seamsMutex);
+    if (seams.replaceAllContacts)
+        installed.replaceAllContacts = seams.replaceAllContacts;
+    if (seams.showCallLogs)
+        installed.showCallLogs = seams.showCallLogs;
+}
+
+ContactListSeams contactListSeams()
+{
+    std::lock_guard<std::mutex> lock(seamsMutex);
+    return installed;
+}
