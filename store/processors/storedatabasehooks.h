@@ -10,3 +10,8 @@ void installStoreDatabaseHooks();
 
 // Puts the app tables' functions into the reply parsers' database functions.
 void addAppDatabaseFunctions(ReplyDatabase *database);
+
+// Puts the message and conversation list readers into the reply parsers' database functions.
+void addMessageListFunctions(ReplyDatabase *database);
+// Lets the local queries read and refill the program-wide lists (store/mirrorlists.h).
+void installMirrorLists();

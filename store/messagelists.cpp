@@ -1,0 +1,175 @@
+#include "store/messagelists.h"
+
+#include "store/calllogdb.h"
+#include "store/contactdb.h"
+#include "store/contactnumberindex.h"
+#include "store/dbstatement.h"
+#include "store/sqliteadmin.h"
+
+#include <QMap>
+
+namespace {
+
+void readMessages(DbStatement &select, QList<STUSMSQUERY> *messages)
+{
+    while (select.next()) {
+        STUSMSQUERY sms;
+        sms.id = QString::number(select.columnInt(0));
+        sms.threadId = QString::number(select.columnInt(1));
+        sms.address = select.columnText(2);
+        sms.date = select.columnText(3);
+        sms.read = QString::number(select.columnInt(4));
+        sms.status = QString::number(select.columnInt(5));
+        sms.type = QString::number(select.columnInt(6));
+        sms.body = select.columnText(7);
+        sms.sim = QString::number(select.columnInt(8));
+        messages->append(sms);
+    }
+}
+
+STUTARECIPIENT recipientOf(QString address, const ContactNumberIndex &index)
+{
+    address.remove(QLatin1Char('-'));
+    STUTARECIPIENT recipient;
+    recipient.number = address;
+    if (const STUTACONTACTDATA *contact = index.find(address)) {
+        recipient.contactId = contact->id;
+        recipient.name = contact->name;
+        recipient.pinyin = contact->firstLetter;
+        recipient.photoFile = contact->photoUrl;
+    }
+    if (recipient.name.isEmpty())
+        recipient.name = address;
+    return recipient;
+}
+
+} // namespace
+
+int g_getAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages)
+{
+    QList<STUTACONTACTDATA> contacts;
+    if (g_getAllContacts(path, &contacts) != 0)
+        return -1;
+    const int first = messages->size();
+    {
+        DbConnection db(path, DbModeRead);
+        if (!db.isOpen())
+            return -1;
+        if (type == -1) {
+            DbStatement select(db.handle(),
+                               "select _id,thread_id,address,date,read,status,type,body,sim from sms order by date desc");
+            if (!select.isValid())
+                return -1;
+            readMessages(select, messages);
+        } else {
+            DbStatement select(db.handle(),
+                               "select _id,thread_id,address,date,read,status,type,body,sim from sms where type = ?");
+            if (!select.isValid() || !select.bindInt(1, type))
+                return -1;
+            readMessages(select, messages);
+        }
+    }
+    const ContactNumberIndex index(contacts, &callMatchNumber);
+    for (int i = first; i < messages->size(); ++i) {
+        STUSMSQUERY &sms = (*messages)[i];
+        sms.address.remove(QLatin1Char('-'));
+        if (const STUTACONTACTDATA *contact = index.find(sms.address)) {
+            sms.contactId = contact->id;
+            sms.contactName = contact->name;
+            sms.pinyin = contact->firstLetter;
+            sms.photoFile = contact->photoUrl;
+        }
+        if (sms.contactName.isEmpty())
+            sms.contactName = sms.address;
+    }
+    return 0;
+}
+
+int g_getAllThreads(const QString &path, QList<STUTATHREAD> *threads)
+{
+    QList<STUTACONTACTDATA> contacts;
+    if (g_getAllContacts(path, &contacts) != 0)
+        return -1;
+    const ContactNumberIndex index(contacts, &callMatchNumber);
+
+    QMap<int, STUTARECIPIENT> recipients;
+    QMap<int, QStringList> recipientIds;
+    const int first = threads->size();
+    {
+        DbConnection db(path, DbModeRead);
+        if (!db.isOpen())
+            return -1;
+        {
+            DbStatement select(db.handle(), "select _id,address from canonical_addresses");
+            if (!select.isValid())
+                return -1;
+            while (select.next())
+                recipients.insert(select.columnInt(0), recipientOf(select.columnText(1), index));
+        }
+        {
+            DbStatement select(db.handle(),
+                               "select s.thread_id,s.date,t.body,s.count from sms t,"
+                               "(select thread_id,count(*) as count,max(date) as date from sms group by thread_id) s "
+                               "where t.thread_id = s.thread_id and t.date = s.date "
+                               "group by s.thread_id,s.date,s.count order by s.date desc");
+            if (!select.isValid())
+                return -1;
+            while (select.next()) {
+                STUTATHREAD thread;
+                thread.threadId = QString::number(select.columnInt(0));
+                thread.date = select.columnText(1);
+                thread.body = select.columnText(2);
+                thread.count = QString::number(select.columnInt(3));
+                threads->append(thread);
+            }
+        }
+        DbStatement select(db.handle(), "select _id,recipient_ids from threads");
+        if (!select.isValid())
+            return -1;
+        while (select.next())
+            recipientIds.insert(select.columnInt(0), select.columnText(1).split(QLatin1Char(' ')));
+    }
+    for (int i = first; i < threads->size(); ++i) {
+        STUTATHREAD &thread = (*threads)[i];
+        thread.recipientIds = recipientIds.value(thread.threadId.toInt());
+        for (const QString &id : thread.recipientIds)
+            thread.recipients.append(recipients.value(id.toInt()));
+    }
+    return 0;
+}
+
+int g_getAllUpdateApps(const QString &path, QList<STUAPPDETAILSINFO> *apps)
+{
+    DbConnection db(path, DbModeRead);
+    if (!db.isOpen())
+        return -1;
+    DbStatement select(db.handle(),
+                       "select a.appname,a.apppath,a.versioncode,a.versionname,a.size,a.time,a.appnamefullspelling,"
+                       "a.isvisiable,a.sdcard,a.move,a.movestatus,b.packagename,b.stars,b.appid,b.updateurl,"
+                       "b.photourl,b.isupdate from apps a,apps_updateinfo b "
+                       "where a.packagename = b.packagename and isupdate = 1");
+    if (!select.isValid())
+        return -1;
+    while (select.next()) {
+        STUAPPDETAILSINFO app;
+        app.appName = select.columnText(0);
+        app.appPath = select.columnText(1);
+        app.versionCode = select.columnText(2);
+        app.versionName = select.columnText(3);
+        app.appSize = select.columnText(4);
+        app.time = select.columnText(5);
+        app.firstLetter = select.columnText(6);
+        app.canVisiable = select.columnInt(7) != 0;
+        app.isSDCard = select.columnInt(8) != 0;
+        app.canMove = select.columnInt(9) != 0;
+        app.moveStates = select.columnInt(10);
+        app.packageName = select.columnText(11);
+        app.appStars = select.columnIsNull(12) ? 0 : select.columnDouble(12);
+        app.appId = select.columnText(13);
+        app.updateUrl = select.columnText(14);
+        app.iconUrl = select.columnText(15);
+        app.canUpdate = select.columnInt(16) != 0;
+        apps->append(app);
+    }
+    return 0;
+}
