@@ -41,7 +41,9 @@ const QList<int> &MARLO::agentSenderCodes()
         TRADE_PHONE_ANDROID_SETRINGTONE,         TRADE_PHONE_ANDROID_GROUPS_INSERT,
         TRADE_PHONE_ANDROID_CONTACT_INSERT,      TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO,
         TRADE_PHONE_ANDROID_INITSDCARD,          TRADE_PHONE_ANDROID_DELETEMUSICFILE,
-        TRADE_PHONE_ANDROID_DELETEPICFILE};
+        TRADE_PHONE_ANDROID_DELETEPICFILE,
+        TRADE_PHONE_ANDROID_SMS_QUERY_THREADS,   TRADE_PHONE_ANDROID_SMS_QUERY,
+        TRADE_PHONE_ANDROID_CALLLOGS_QUERY};
     return codes;
 }
 
@@ -82,6 +84,9 @@ void MARLO::sendAgentCommand(int code, const QStringList &args)
     case TRADE_PHONE_ANDROID_INITSDCARD: s.sendInitSdcard(t); break;
     case TRADE_PHONE_ANDROID_DELETEMUSICFILE: s.sendDeleteMusicFile(t, args); break;
     case TRADE_PHONE_ANDROID_DELETEPICFILE: s.sendDeletePicFile(t, args); break;
+    case TRADE_PHONE_ANDROID_SMS_QUERY_THREADS: s.sendSmsQueryThreads(t, args); break;
+    case TRADE_PHONE_ANDROID_SMS_QUERY: s.sendSmsQuery(t, args); break;
+    case TRADE_PHONE_ANDROID_CALLLOGS_QUERY: s.sendCallLogsQuery(t, args); break;
     default: break;
     }
 }

@@ -53,6 +53,9 @@ void RequestSender::sendContactUpdate(TManager *m, const QStringList &a) { sendA
 void RequestSender::sendContactNewPhoto(TManager *m, const QStringList &a) { sendAgent<REQTAContactNewPhoto>(m, a); }
 void RequestSender::sendSmsDelConversation(TManager *m, const QStringList &a) { sendAgent<REQTASmsDelConversation>(m, a); }
 void RequestSender::sendSmsDelete(TManager *m, const QStringList &a) { sendAgent<REQTASmsDelete>(m, a); }
+void RequestSender::sendSmsQueryThreads(TManager *m, const QStringList &a) { sendAgent<REQTASmsQueryThreads>(m, a); }
+void RequestSender::sendSmsQuery(TManager *m, const QStringList &a) { sendAgent<REQTASmsQuery>(m, a); }
+void RequestSender::sendCallLogsQuery(TManager *m, const QStringList &a) { sendAgent<REQTACallLogsQuery>(m, a); }
 
 void RequestSender::sendTarnSoftDetail(WebRequestSink *m, const QStringList &a)
 { sendWeb(m, CommandCode::TRADE_TARN_MARKET_DETAIL, a); }

@@ -29,6 +29,9 @@ public:
     void sendContactNewPhoto(TManager *manager, const QStringList &arguments);
     void sendSmsDelConversation(TManager *manager, const QStringList &arguments);
     void sendSmsDelete(TManager *manager, const QStringList &arguments);
+    void sendSmsQueryThreads(TManager *manager, const QStringList &arguments);
+    void sendSmsQuery(TManager *manager, const QStringList &arguments);
+    void sendCallLogsQuery(TManager *manager, const QStringList &arguments);
 
     // Web requests.
     void sendTarnSoftDetail(WebRequestSink *manager, const QStringList &arguments);

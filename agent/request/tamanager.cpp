@@ -36,6 +36,9 @@ struct ThreadTable
         {CommandCode::TRADE_PHONE_ANDROID_INITSDCARD, factoryOf<APInitSdcard>()},
         {CommandCode::TRADE_PHONE_ANDROID_DELETEMUSICFILE, factoryOf<APDeleteMusicFile>()},
         {CommandCode::TRADE_PHONE_ANDROID_DELETEPICFILE, factoryOf<APDeletePicFile>()},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_QUERY_THREADS, factoryOf<APSmsQueryThreads>()},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_QUERY, factoryOf<APSmsQuery>()},
+        {CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_QUERY, factoryOf<APCallLogsQuery>()},
     };
 };
 
