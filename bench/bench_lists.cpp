@@ -10,7 +10,9 @@
 #include "store/bulkwriters.h"
 #include "store/cdbquerythread.h"
 #include "store/abstractdbmanager.h"
+#include "store/contactdb.h"
 #include "store/contactviews.h"
+#include "store/messagelists.h"
 #include "store/phonedatabase.h"
 #include "store/processors/storedatabasehooks.h"
 #include "store/sqlfile.h"
@@ -169,6 +171,18 @@ int main(int argc, char **argv)
     setPhoneDatabasePath(path);
     installStoreDatabaseHooks();
 
+    const double contactRead = bestMs([&] {
+        QList<STUTACONTACTDATA> contacts;
+        g_getAllContacts(path, &contacts);
+    });
+    const double smsRead = bestMs([&] {
+        QList<STUSMSQUERY> messages;
+        g_getAllSms(path, -1, &messages);
+    });
+    const double threadRead = bestMs([&] {
+        QList<STUTATHREAD> threads;
+        g_getAllThreads(path, &threads);
+    });
     const double calls = refillMs(CommandCode::QUERY_GET_ALL_CALLS_DATA);
     const double threads = refillMs(CommandCode::QUERY_GET_ALL_THREADS_DATA);
     const double sms = refillMs(CommandCode::QUERY_GET_ALL_SMS_DATA);
@@ -202,6 +216,8 @@ int main(int argc, char **argv)
     std::printf("110016 all calls:          %8.1f ms\n", calls);
     std::printf("110017 all conversations:  %8.1f ms\n", threads);
     std::printf("110018 all messages:       %8.1f ms\n", sms);
+    std::printf("  of which the contact list, read by each: %8.1f ms (g_getAllSms %.1f, g_getAllThreads %.1f)\n",
+                contactRead, smsRead, threadRead);
     std::printf("refills together:         %8.1f ms  (goal <= 500 ms)\n", calls + threads + sms);
     std::printf("calllogs_query parse:      %8.1f ms  (%d calls against %d contacts; goal <= 100 ms)\n", parse, parsed,
                 phoneContacts);

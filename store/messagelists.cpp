@@ -6,23 +6,81 @@
 #include "store/dbstatement.h"
 #include "store/sqliteadmin.h"
 
+#include <QHash>
 #include <QMap>
+
+#include <map>
+
+int g_getContactList(const QString &path, QList<STUTACONTACTDATA> *contacts)
+{
+    DbConnection db(path, DbModeRead);
+    if (!db.isOpen())
+        return -1;
+    std::map<int, QStringList> numbers;
+    std::map<int, QString> names;
+    {
+        DbStatement query(db.handle(), "select contact_id,fullspelling,photourl from v_contacts");
+        if (!query.isValid())
+            return -1;
+        while (query.next()) {
+            STUTACONTACTDATA contact;
+            contact.id = QString::number(query.columnInt(0));
+            contact.firstLetter = query.columnText(1);
+            contact.photoUrl = query.columnText(2);
+            contacts->append(contact);
+        }
+    }
+    if (g_loadContactNumbers(db.handle(), &numbers) != 0 || g_loadContactNames(db.handle(), &names) != 0)
+        return -1;
+    for (STUTACONTACTDATA &contact : *contacts) {
+        const int id = contact.id.toInt();
+        const auto number = numbers.find(id);
+        if (number != numbers.end())
+            contact.addresses = number->second;
+        const auto name = names.find(id);
+        if (name != names.end())
+            contact.name = name->second;
+    }
+    return 0;
+}
 
 namespace {
 
+// Decimal texts of the small numbers that fill most integer columns (flags, types, thread ids),
+// shared instead of made anew for every row.
+class IntTexts
+{
+public:
+    IntTexts()
+    {
+        for (int i = 0; i < int(sizeof(m_texts) / sizeof(m_texts[0])); ++i)
+            m_texts[i] = QString::number(i + low);
+    }
+    QString operator()(int value) const
+    {
+        const int at = value - low;
+        return at >= 0 && at < int(sizeof(m_texts) / sizeof(m_texts[0])) ? m_texts[at] : QString::number(value);
+    }
+
+private:
+    static constexpr int low = -1;
+    QString m_texts[8192];
+};
+
 void readMessages(DbStatement &select, QList<STUSMSQUERY> *messages)
 {
+    static const IntTexts text;
     while (select.next()) {
         STUSMSQUERY sms;
         sms.id = QString::number(select.columnInt(0));
-        sms.threadId = QString::number(select.columnInt(1));
+        sms.threadId = text(select.columnInt(1));
         sms.address = select.columnText(2);
         sms.date = select.columnText(3);
-        sms.read = QString::number(select.columnInt(4));
-        sms.status = QString::number(select.columnInt(5));
-        sms.type = QString::number(select.columnInt(6));
+        sms.read = text(select.columnInt(4));
+        sms.status = text(select.columnInt(5));
+        sms.type = text(select.columnInt(6));
         sms.body = select.columnText(7);
-        sms.sim = QString::number(select.columnInt(8));
+        sms.sim = text(select.columnInt(8));
         messages->append(sms);
     }
 }
@@ -48,7 +106,7 @@ STUTARECIPIENT recipientOf(QString address, const ContactNumberIndex &index)
 int g_getAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages)
 {
     QList<STUTACONTACTDATA> contacts;
-    if (g_getAllContacts(path, &contacts) != 0)
+    if (g_getContactList(path, &contacts) != 0)
         return -1;
     const int first = messages->size();
     {
@@ -70,10 +128,16 @@ int g_getAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages)
         }
     }
     const ContactNumberIndex index(contacts, &callMatchNumber);
+    // Conversations repeat their addresses: each distinct one is looked up once.
+    QHash<QString, const STUTACONTACTDATA *> owners;
     for (int i = first; i < messages->size(); ++i) {
         STUSMSQUERY &sms = (*messages)[i];
-        sms.address.remove(QLatin1Char('-'));
-        if (const STUTACONTACTDATA *contact = index.find(sms.address)) {
+        if (sms.address.contains(QLatin1Char('-')))
+            sms.address.remove(QLatin1Char('-'));
+        auto owner = owners.find(sms.address);
+        if (owner == owners.end())
+            owner = owners.insert(sms.address, index.find(sms.address));
+        if (const STUTACONTACTDATA *contact = owner.value()) {
             sms.contactId = contact->id;
             sms.contactName = contact->name;
             sms.pinyin = contact->firstLetter;
@@ -88,7 +152,7 @@ int g_getAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages)
 int g_getAllThreads(const QString &path, QList<STUTATHREAD> *threads)
 {
     QList<STUTACONTACTDATA> contacts;
-    if (g_getAllContacts(path, &contacts) != 0)
+    if (g_getContactList(path, &contacts) != 0)
         return -1;
     const ContactNumberIndex index(contacts, &callMatchNumber);
 

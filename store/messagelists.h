@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+// The contacts with what the lists show of them (id, name, spelling, photo file) and their
+// numbers, in contact-list order; groups and stars are not read.
+int g_getContactList(const QString &path, QList<STUTACONTACTDATA> *contacts);
 // The messages of a type (-1: every message, newest first; otherwise those of that type, in table
 // order). Each address loses its "-"; the message gets the first contact (in contact-list order)
 // that has the number, else the address as its contact name.
