@@ -122,6 +122,7 @@ private slots:
     void conversationAnswer();
     void conversationQueryArguments();
     void contactCallsAnswer();
+    void numberContactListGolden();
     void numberContactList_data();
     void numberContactList();
 
@@ -359,6 +360,17 @@ void MirrorListQueriesTest::contactCallsAnswer()
     engine.globalObject().setProperty("answer", screens.answers.at(2).data.value(1));
     QCOMPARE(engine.evaluate("JSON.parse(answer).map(function (c) { return c.id; }).join()").toString(),
              QString("1,3"));
+}
+
+void MirrorListQueriesTest::numberContactListGolden()
+{
+    STUTACONTACTDATA lee = contact("5", "Lee \"Q\"\n\\", "Lee", {"+86 138-0013-8000"});
+    lee.photoUrl = "/p/\"5\".png";
+    QCOMPARE(contactNumbersJson({lee}),
+             QString("[{\"id\":\"5\",\"name\":\"Lee \\\"Q\\\"\\n\\\\\",\"address\":\"+86 138-0013-8000\","
+                     "\"firstletter\":\"Lee\",\"photourl\":\"/p/\\\"5\\\".png\",\"iscontactSelect\":\"0\"}]"));
+    // JSON.parse reads it, and writes it back the same.
+    QCOMPARE(parsedByScript(contactNumbersJson({lee})), contactNumbersJson({lee}));
 }
 
 void MirrorListQueriesTest::numberContactList_data()
