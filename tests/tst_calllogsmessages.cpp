@@ -118,6 +118,7 @@ private slots:
     void callLogsQueryProcessor();
     void progressProcessors_data();
     void progressProcessors();
+    void recordedBackupExchanges();
     void smsSendAnswersWithItsTag();
     void smsQueries();
     void deleteCalls();
@@ -305,6 +306,29 @@ void CallLogsMessagesTest::progressProcessors()
     QCOMPARE(screens.answers.first().code, code);
     QCOMPARE(screens.answers.first().error, error);
     QCOMPARE(screens.answers.first().data, QStringList{answer});
+}
+
+// A call-log backup and a message backup as the agent sent them, message by message: each gives
+// one answer; the total and the backed-up items give nothing to show.
+void CallLogsMessagesTest::recordedBackupExchanges()
+{
+    ScreenListener screens;
+    for (const char *file : {"calllogs_backup_total.txt", "calllogs_backup_current_2.txt", "calllogs_backup_data.txt",
+                             "calllogs_backup_end.txt"})
+        runProcessor(false, TRADE_PHONE_ANDROID_CALLLOGS_BACKUP, testsupport::readFixture(QStringLiteral("replies/") + file));
+    runProcessor(false, TRADE_PHONE_ANDROID_CALLLOGS_IMPORT, testsupport::readFixture("replies/calllogs_import_current_4.txt"));
+    for (const char *file : {"sms_backup_total.txt", "sms_backup_current_40.txt", "sms_backup_data.txt",
+                             "sms_backup_current_130.txt", "sms_backup_end.txt"})
+        runProcessor(false, TRADE_PHONE_ANDROID_SMS_BACKUP, testsupport::readFixture(QStringLiteral("replies/") + file),
+                     {}, 77);
+    QStringList seen;
+    for (const auto &answer : screens.answers) {
+        QVERIFY(!answer.error);
+        seen << QString::number(answer.code) + '=' + answer.data.join('|');
+    }
+    QCOMPARE(seen, (QStringList{"30037=", "30037=2", "30037=", "30037=-1", "30079=4", "30022=", "30022=40", "30022=",
+                                "30022=", "30022=-1"}));
+    QCOMPARE(callLogBackupTotal.load(), 3);
 }
 
 void CallLogsMessagesTest::smsSendAnswersWithItsTag()

@@ -77,6 +77,7 @@ private slots:
     void cleanupTestCase();
     void startupFillsTheLists();
     void deletesThroughThePhone();
+    void queriesOfThePhone();
 
 private:
     QList<Note> notesOf(int code, bool response) const;
@@ -199,17 +200,30 @@ void CallLogsRoadTest::startupFillsTheLists()
     }
     QCOMPARE(partners, (QStringList{"7:5", "8:=10086|=+44 20 7946 0000", "9:", "10:=+44 20 7946 0000"}));
 
-    // The refills' notices, each group in its order.
-    QList<int> refillNotices;
+    // The refills' notices, each group in its order (they follow the lists' replacement).
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(SET_DRAFT_SMS_TOTAL_COUNT, false).isEmpty()
+                                 && !notesOf(SET_SMS_THREAD_TOTAL_COUNT, false).isEmpty()
+                                 && !notesOf(CALLS_GROUPS_DATA_CHANGED, false).isEmpty(), 10000);
+    // The two pages load side by side, so the call-log refill may come before or after the
+    // message refills; each refill's notices keep their order.
+    QList<int> notices;
     for (const Note &note : m_notes) {
-        if (!note.response && QList<int>{CALLS_GROUPS_DATA_CHANGED, MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT,
-                                         SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT}.contains(note.code))
-            refillNotices << note.code;
+        if (!note.response)
+            notices << note.code;
+    }
+    const int calls = notices.indexOf(CALLS_GROUPS_DATA_CHANGED);
+    QVERIFY(calls >= 0);
+    QCOMPARE(notices.value(calls + 1), int(CONTACT_MODEL_DATA_CHANGED));
+    QList<int> messageNotices;
+    for (int code : notices) {
+        if (QList<int>{MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, SET_UNREAD_SMS_TOTAL_COUNT,
+                       SET_DRAFT_SMS_TOTAL_COUNT}.contains(code))
+            messageNotices << code;
     }
     // (The session's start empties the message screens first.)
-    refillNotices = refillNotices.mid(refillNotices.indexOf(CALLS_GROUPS_DATA_CHANGED));
-    QCOMPARE(refillNotices, (QList<int>{CALLS_GROUPS_DATA_CHANGED, MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT,
-                                        MSG_MODEL_DATA_CHANGED, SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT}));
+    messageNotices = messageNotices.mid(messageNotices.indexOf(SET_SMS_THREAD_TOTAL_COUNT) - 1);
+    QCOMPARE(messageNotices, (QList<int>{MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, MSG_MODEL_DATA_CHANGED,
+                                         SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT}));
     QVERIFY(dataReadyFlags[ReadyCallLogs]);
     QVERIFY(dataReadyFlags[ReadyThreads]);
     QVERIFY(dataReadyFlags[ReadySms]);
@@ -248,6 +262,27 @@ void CallLogsRoadTest::deletesThroughThePhone()
     QTRY_COMPARE(notesOf(CALLS_GROUPS_DATA_CHANGED, false).size(), 1);
     QVERIFY(m_agent.waitForCommand(QStringLiteral("calllogs_delete"), 1, 1000));
     QCOMPARE(m_agent.messagesFor(QStringLiteral("calllogs_delete")).size(), 1);
+}
+
+// The screens ask the phone itself for its call log, messages and conversations.
+void CallLogsRoadTest::queriesOfThePhone()
+{
+    QVERIFY(hasCurrentDevice());
+    m_notes.clear();
+    m_window->requestData(TRADE_PHONE_ANDROID_CALLLOGS_QUERY, {});
+    m_window->requestData(TRADE_PHONE_ANDROID_SMS_QUERY, {});
+    m_window->requestData(TRADE_PHONE_ANDROID_SMS_QUERY_THREADS, {});
+    QTRY_COMPARE_WITH_TIMEOUT(notesOf(SET_SMS_THREAD_TOTAL_COUNT, true).size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(notesOf(SET_DRAFT_SMS_TOTAL_COUNT, true).size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(callLogsById.snapshot().keys(), QStringList{"10"}, 10000);
+    QCOMPARE(callLogsById.snapshot().value("10").type, QString("3"));
+    QCOMPARE(notesOf(SET_SMS_THREAD_TOTAL_COUNT, true).first().data, QStringList{"1"});
+    QCOMPARE(notesOf(SET_UNREAD_SMS_TOTAL_COUNT, true).first().data, QStringList{"1"});
+    QCOMPARE(notesOf(SET_DRAFT_SMS_TOTAL_COUNT, true).first().data, QStringList{"1"});
+    QCOMPARE(smsById.snapshot().keys(), (QStringList{"1", "2", "3"}));
+    QCOMPARE(threadsById.snapshot().keys(), QStringList{"1"});
+    for (const char *command : {"calllogs_query", "sms_query", "sms_query_threads"})
+        QCOMPARE(m_agent.messagesFor(QLatin1String(command)).size(), 1);
 }
 
 QTEST_MAIN(CallLogsRoadTest)

@@ -117,6 +117,7 @@ private slots:
     void refillsBindContacts();
     void refillOfEmptySmsTable();
     void failedCallRefill();
+    void appRefills();
     void modelsAndCounts();
     void conversationAnswer_data();
     void conversationAnswer();
@@ -227,6 +228,35 @@ void MirrorListQueriesTest::failedCallRefill()
     runQuery(QUERY_GET_ALL_THREADS_DATA);
     QVERIFY(screens.notices.isEmpty());
     QVERIFY(dataReadyFlags[ReadyThreads]);     // set in every case
+    for (auto &flag : dataReadyFlags)
+        flag = true;
+}
+
+void MirrorListQueriesTest::appRefills()
+{
+    testsupport::MirrorTestDb db;
+    QVERIFY(db.isValid());
+    QVERIFY(db.exec("insert into apps(packagename,appname,isvisiable,sdcard,move,movestatus) values"
+                    "('a.one','One',1,0,1,0),('b.two','Two',1,1,0,0),('c.three','Three',0,0,0,0)"));
+    QVERIFY(db.exec("insert into apps_updateinfo(packagename,isupdate,updateurl,stars,photourl,appid) values"
+                    "('a.one',1,'http://m/one.apk',4.5,'http://m/one.png','11'),('b.two',0,'','','','12')"));
+    for (auto &flag : dataReadyFlags)
+        flag = false;
+    ScreenListener screens;
+    runQuery(QUERY_GET_ALL_APPS_DATA);
+    runQuery(QUERY_GET_ALL_UPDATE_APPS_DATA);
+    QCOMPARE(allApps.snapshot().size(), 3);
+    const QList<STUAPPDETAILSINFO> updatable = updatableApps.snapshot();
+    QCOMPARE(updatable.size(), 1);
+    QCOMPARE(updatable.first().packageName, QString("a.one"));
+    QCOMPARE(updatable.first().updateUrl, QString("http://m/one.apk"));
+    QCOMPARE(updatable.first().iconUrl, QString("http://m/one.png"));
+    QCOMPARE(updatable.first().appStars, 4.5);
+    QVERIFY(updatable.first().canUpdate);
+    QCOMPARE(codes(screens.notices), (QList<int>{LOCAL_SOFT_COUNT, MARKET_MODEL_DATA_CHANGED, UPDATE_SOFT_COUNT,
+                                                 MARKET_MODEL_DATA_CHANGED}));
+    QVERIFY(dataReadyFlags[ReadyApps]);
+    QVERIFY(dataReadyFlags[ReadyUpdatableApps]);
     for (auto &flag : dataReadyFlags)
         flag = true;
 }
