@@ -11,6 +11,7 @@
 #include "store/phonedatabase.h"
 #include "store/processors/abstractdatamanager.h"
 #include "store/processors/abstractdatamanagerfactory.h"
+#include "store/processors/messageprocessors.h"
 #include "store/processors/storedatabasehooks.h"
 
 #include "mirrorlistsphone.h"
@@ -125,6 +126,7 @@ private slots:
     void deleteMessages_data();
     void deleteMessages();
     void deleteConversations();
+    void conversationWithoutListedMessages();
     void failedLocalDeleteAnswersWithError_data();
     void failedLocalDeleteAnswersWithError();
     void errorReplyChangesNothing_data();
@@ -488,6 +490,25 @@ void CallLogsMessagesTest::deleteConversations()
     QCOMPARE(codes(screens.notices), messageNotices);
     QCOMPARE(screens.answers.first().data, threadIds);
     QVERIFY(!screens.answers.first().error);
+}
+
+// The list no longer holds another message of the conversation while its count says more: the
+// conversation stays as it was rather than take a date and text from nowhere.
+void CallLogsMessagesTest::conversationWithoutListedMessages()
+{
+    STUSMSQUERY only;
+    only.id = "1";
+    only.threadId = "4";
+    STUTATHREAD thread;
+    thread.threadId = "4";
+    thread.count = "3";
+    thread.date = "9";
+    thread.body = "latest";
+    QList<STUSMSQUERY> messages{only};
+    QList<STUTATHREAD> threads{thread};
+    removeMessages(messages, threads, {"1", "1"});
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(threadSummary(threads), QStringList{"4:3:9:latest"});
 }
 
 void CallLogsMessagesTest::failedLocalDeleteAnswersWithError_data()
