@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -135,14 +136,30 @@ QByteArray callLogReply()
     return reply + "]$";
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The CPU time the benchmark's thread spent in the best round: on a busy machine the wall time
+// also counts the waits for a core.
+double lastCpuMs = 0;
+
 double bestMs(const std::function<void()> &run)
 {
     double best = 1e18;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
+        const double cpu = threadCpuMs();
         timer.start();
         run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (ms < best) {
+            best = ms;
+            lastCpuMs = threadCpuMs() - cpu;
+        }
     }
     return best;
 }
@@ -184,8 +201,11 @@ int main(int argc, char **argv)
         g_getAllThreads(path, &threads);
     });
     const double calls = refillMs(CommandCode::QUERY_GET_ALL_CALLS_DATA);
+    const double callsCpu = lastCpuMs;
     const double threads = refillMs(CommandCode::QUERY_GET_ALL_THREADS_DATA);
+    const double threadsCpu = lastCpuMs;
     const double sms = refillMs(CommandCode::QUERY_GET_ALL_SMS_DATA);
+    const double smsCpu = lastCpuMs;
     if (allCallLogs.snapshot().size() != phoneCalls || allSms.snapshot().size() != phoneMessages
         || allThreads.snapshot().size() != phoneThreads) {
         std::fprintf(stderr, "the refills did not read the whole phone\n");
@@ -210,16 +230,18 @@ int main(int argc, char **argv)
         RESTACallLogsQuery parser;
         parsed = parser.parse(reply, contacts, {}, &counters).size();
     });
+    const double parseCpu = lastCpuMs;
 
     std::printf("phone: %d contacts with %d numbers, %d sms in %d threads (%d bound to a contact), %d calls\n",
                 phoneContacts, 2 * phoneContacts, phoneMessages, phoneThreads, bound, phoneCalls);
-    std::printf("110016 all calls:          %8.1f ms\n", calls);
-    std::printf("110017 all conversations:  %8.1f ms\n", threads);
-    std::printf("110018 all messages:       %8.1f ms\n", sms);
+    std::printf("110016 all calls:          %8.1f ms  (CPU %.1f ms)\n", calls, callsCpu);
+    std::printf("110017 all conversations:  %8.1f ms  (CPU %.1f ms)\n", threads, threadsCpu);
+    std::printf("110018 all messages:       %8.1f ms  (CPU %.1f ms)\n", sms, smsCpu);
     std::printf("  of which the contact list, read by each: %8.1f ms (g_getAllSms %.1f, g_getAllThreads %.1f)\n",
                 contactRead, smsRead, threadRead);
-    std::printf("refills together:         %8.1f ms  (goal <= 500 ms)\n", calls + threads + sms);
-    std::printf("calllogs_query parse:      %8.1f ms  (%d calls against %d contacts; goal <= 100 ms)\n", parse, parsed,
-                phoneContacts);
+    std::printf("refills together:         %8.1f ms  (CPU %.1f ms; goal <= 500 ms)\n", calls + threads + sms,
+                callsCpu + threadsCpu + smsCpu);
+    std::printf("calllogs_query parse:      %8.1f ms  (CPU %.1f ms; %d calls against %d contacts; goal <= 100 ms)\n",
+                parse, parseCpu, parsed, phoneContacts);
     return 0;
 }

@@ -171,11 +171,11 @@ int g_getAllThreads(const QString &path, QList<STUTATHREAD> *threads)
                 recipients.insert(select.columnInt(0), recipientOf(select.columnText(1), index));
         }
         {
+            // One pass over the messages by conversation: with max() SQLite takes the other bare
+            // columns (the body) from the row of the latest date (of one of them on a tie).
             DbStatement select(db.handle(),
-                               "select s.thread_id,s.date,t.body,s.count from sms t,"
-                               "(select thread_id,count(*) as count,max(date) as date from sms group by thread_id) s "
-                               "where t.thread_id = s.thread_id and t.date = s.date "
-                               "group by s.thread_id,s.date,s.count order by s.date desc");
+                               "select thread_id,max(date) as latest,body,count(*) from sms "
+                               "group by thread_id order by latest desc");
             if (!select.isValid())
                 return -1;
             while (select.next()) {
