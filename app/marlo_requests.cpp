@@ -43,7 +43,9 @@ const QList<int> &MARLO::agentSenderCodes()
         TRADE_PHONE_ANDROID_CONTACT_INSERT,      TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO,
         TRADE_PHONE_ANDROID_INITSDCARD,          TRADE_PHONE_ANDROID_DELETEMUSICFILE,
         TRADE_PHONE_ANDROID_DELETEPICFILE,       TRADE_PHONE_ANDROID_CONTACT_DATA,
-        TRADE_PHONE_ANDROID_GROUPS_QUERY};
+        TRADE_PHONE_ANDROID_GROUPS_QUERY,
+        TRADE_PHONE_ANDROID_SMS_QUERY_THREADS,   TRADE_PHONE_ANDROID_SMS_QUERY,
+        TRADE_PHONE_ANDROID_CALLLOGS_QUERY};
     return codes;
 }
 
@@ -86,6 +88,9 @@ void MARLO::sendAgentCommand(int code, const QStringList &args)
     case TRADE_PHONE_ANDROID_DELETEPICFILE: s.sendDeletePicFile(t, args); break;
     case TRADE_PHONE_ANDROID_CONTACT_DATA: s.sendContactData(t, args); break;
     case TRADE_PHONE_ANDROID_GROUPS_QUERY: s.sendGroupsQuery(t, args); break;
+    case TRADE_PHONE_ANDROID_SMS_QUERY_THREADS: s.sendSmsQueryThreads(t, args); break;
+    case TRADE_PHONE_ANDROID_SMS_QUERY: s.sendSmsQuery(t, args); break;
+    case TRADE_PHONE_ANDROID_CALLLOGS_QUERY: s.sendCallLogsQuery(t, args); break;
     default: break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "store/contactdb.h"
 #include "store/dbstatement.h"
+#include "store/messagelists.h"
 #include "store/sqliteadmin.h"
 
 #include <QHash>
@@ -91,7 +92,7 @@ int g_getAllCalls(const QString &path, QList<STUTACALLLOG> *calls)
                   calls) != 0)
         return -1;
     QList<STUTACONTACTDATA> contacts;
-    if (g_getAllContacts(path, &contacts) != 0)
+    if (g_getContactList(path, &contacts) != 0)
         return -1;
 
     // The first contact (in list order) that has the number wins, as a walk over the contacts

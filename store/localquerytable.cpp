@@ -3,6 +3,7 @@
 #include "store/cdbquerythread.h"
 #include "store/contactqueries.h"
 #include "store/querycontactgroup.h"
+#include "store/messagequeries.h"
 
 AbstractDbManager *createLocalQuery(int code)
 {
@@ -20,6 +21,21 @@ AbstractDbManager *createLocalQuery(int code)
     case CommandCode::CONTACT_LABELS_CHANGED: return new QueryContactLabelsDataToUi;
     case CommandCode::QUERY_INSERT_FULL_SPELLING: return new QueryInsertFullSpelling;
     case CommandCode::QUERY_GET_ALL_CONTACT_DATA: return new QueryGetAllContactData;
+    case CommandCode::TRADE_PHONE_ANDROID_SMS_QUERY_CONVERSATION: return new QueryMsgbyThreadId;
+    case CommandCode::TRADE_MESSAGE_GETCONTACT_CALLLOGS: return new QueryCalllogsByContactId;
+    case CommandCode::TRADE_MESSAGE_GETCONTACT_LIST: return new QueryNumberContactList;
+    case CommandCode::QUERY_CONTACT_STAR: return new QueryContactStar;
+    case CommandCode::QUERY_MSG_SESSION_TOTAL: return new QueryMsgSessionTotal;
+    case CommandCode::QUERY_MSG_CUSTOM_TOTAL: return new QueryMsgCustomTotal;
+    case CommandCode::QUERY_MSG_CUSTOM_NO_READ: return new QueryMsgCustomNoRead;
+    case CommandCode::QUERY_GET_ALL_CALLS_DATA: return new QueryGetAllCallsData;
+    case CommandCode::QUERY_GET_ALL_THREADS_DATA: return new QueryGetAllThreadsData;
+    case CommandCode::QUERY_GET_ALL_SMS_DATA: return new QueryGetAllSmsData;
+    case CommandCode::QUERY_GET_ALL_APPS_DATA: return new QueryGetAllAppsData;
+    case CommandCode::QUERY_GET_ALL_UPDATE_APPS_DATA: return new QueryGetAllUpdateAppsData;
+    case CommandCode::SET_SMS_THREAD_TOTAL_COUNT: return new QuerySmsThreadCount;
+    case CommandCode::SET_UNREAD_SMS_TOTAL_COUNT: return new QuerySmsUnreadCount;
+    case CommandCode::SET_DRAFT_SMS_TOTAL_COUNT: return new QuerySmsDraftCount;
     default: return nullptr;
     }
 }

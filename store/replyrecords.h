@@ -333,3 +333,14 @@ Q_DECLARE_METATYPE(STUTATHREAD)
 
 // Registers the records that travel in queued signals (also as QList and QMap by text key).
 void registerReplyMetaTypes();
+
+// One number of a contact, as the contact pickers list it.
+struct STUTACONTACTLIST
+{
+    QString contactId;
+    QString name;
+    QString number;
+    QString pinyin;     // of name
+    QString photoUrl;   // the contact's photo file on the PC
+    QString selected;   // "1" checked, "0" not
+};

@@ -269,7 +269,10 @@ void MessageDbTest::replySideSavesThroughTheStore()
     QCOMPARE(installed.callSaveSms(installed.databasePath(), {message("1", "7", "1", "sent")}), 0);
     QCOMPARE(threads(db), (QList<QStringList>{{"7", "1", "1", "sent", "0"}}));
     QList<STUTATHREAD> threadList;
-    QCOMPARE(installed.callGetAllThreads(db.path(), &threadList), 7);   // hooks of others are kept
+    db.addStandardConstants();   // the contact views the list readers match against
+    QCOMPARE(installed.callGetAllThreads(db.path(), &threadList), 0);   // the store's reader replaced the stand-in
+    QCOMPARE(threadList.size(), 1);
+    QCOMPARE(threadList.first().body, QString("sent"));
     setReplyDatabase(ReplyDatabase());
 }
 

@@ -56,3 +56,15 @@ void parseVideoDataReply(const QString &reply);
 void parseImageDataReply(const QString &reply);
 // "media_paths" (30046): mediaPathList becomes the reply's folders.
 void parseMediaPathsReply(const QString &reply);
+
+// Call logs and message queries (agent/reply/calllogreplies.h).
+// "calllogs_query" (30038): callLogsById becomes the reply's calls; callCountByType and
+// callLogCount are recounted.
+void parseCallLogsQueryReply(const QString &reply);
+// "calllogs_import" (30079) and "calllogs_backup" (30037): the progress text.
+QString parseCallLogsImportReply(const QString &reply);
+QString parseCallLogsBackupReply(const QString &reply);
+// "sms_query" (30028): smsById becomes the reply's messages; unreadSmsCount, draftSmsCount recounted.
+void parseSmsQueryReply(const QString &reply);
+// "sms_query_threads" (30027): threadsById becomes the reply's conversations; threadCount recounted.
+void parseSmsQueryThreadsReply(const QString &reply);

@@ -27,6 +27,9 @@ MARLO_AP_CLASS(APSmsDelConversation, EventLoop, CarryArguments)
 MARLO_AP_CLASS(APSmsDelete, EventLoop, CarryArguments)
 
 MARLO_AP_CLASS(APCallLogsDelete, EventLoop, CarryArguments)
+MARLO_AP_CLASS(APSmsQueryThreads, EventLoop, CarryNothing)
+MARLO_AP_CLASS(APSmsQuery, EventLoop, CarryNothing)
+MARLO_AP_CLASS(APCallLogsQuery, EventLoop, CarryNothing)
 MARLO_AP_CLASS(APCall, EventLoop, CarryNothing)
 
 MARLO_AP_CLASS(APSetWallPaper, EventLoop, CarryNothing)

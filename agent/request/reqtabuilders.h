@@ -71,5 +71,10 @@ MARLO_POLY_BUILDER(REQTAAppQueryIcons)      // 30078 (bulk)
 MARLO_POLY_BUILDER(REQTAAppInfoQueryByPackageName)  // 30041 (bulk)
 MARLO_POLY_BUILDER(REQTAAppQueryByPackageName)      // 30077 (bulk)
 
+// The phone's messages, conversations and call log, asked for as a whole.
+MARLO_PLAIN_BUILDER(REQTASmsQueryThreads)   // 30027 {"cmd":"sms_query_threads"}$
+MARLO_PLAIN_BUILDER(REQTASmsQuery)          // 30028 {"cmd":"sms_query"}$
+MARLO_PLAIN_BUILDER(REQTACallLogsQuery)     // 30038 {"cmd":"calllogs_query"}$
+
 #undef MARLO_POLY_BUILDER
 #undef MARLO_PLAIN_BUILDER

@@ -43,3 +43,23 @@ STUSKTREQ REQTACallLogsDelete::build(QStringList arguments)
     return idListRequest(CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_DELETE, QStringLiteral("calllogs_delete"),
                          QStringLiteral("id"), arguments);
 }
+
+// {"cmd":"sms_query_threads"}$   the arguments are not read
+STUSKTREQ REQTASmsQueryThreads::build(QStringList)
+{
+    return agentRequest(CommandCode::TRADE_PHONE_ANDROID_SMS_QUERY_THREADS, bareCommand(QStringLiteral("sms_query_threads")),
+                        false);
+}
+
+// {"cmd":"sms_query"}$
+STUSKTREQ REQTASmsQuery::build(QStringList)
+{
+    return agentRequest(CommandCode::TRADE_PHONE_ANDROID_SMS_QUERY, bareCommand(QStringLiteral("sms_query")), false);
+}
+
+// {"cmd":"calllogs_query"}$
+STUSKTREQ REQTACallLogsQuery::build(QStringList)
+{
+    return agentRequest(CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_QUERY, bareCommand(QStringLiteral("calllogs_query")),
+                        false);
+}

@@ -56,6 +56,9 @@ void RequestSender::sendSmsDelConversation(TManager *m, const QStringList &a) { 
 void RequestSender::sendSmsDelete(TManager *m, const QStringList &a) { sendAgent<REQTASmsDelete>(m, a); }
 void RequestSender::sendContactData(TManager *m, const QStringList &a) { sendAgent<REQTAContactData>(m, a); }
 void RequestSender::sendGroupsQuery(TManager *m, const QStringList &a) { sendAgent<REQTAGroupsQuery>(m, a); }
+void RequestSender::sendSmsQueryThreads(TManager *m, const QStringList &a) { sendAgent<REQTASmsQueryThreads>(m, a); }
+void RequestSender::sendSmsQuery(TManager *m, const QStringList &a) { sendAgent<REQTASmsQuery>(m, a); }
+void RequestSender::sendCallLogsQuery(TManager *m, const QStringList &a) { sendAgent<REQTACallLogsQuery>(m, a); }
 
 void RequestSender::sendTarnSoftDetail(WebRequestSink *m, const QStringList &a)
 { sendWeb(m, CommandCode::TRADE_TARN_MARKET_DETAIL, a); }

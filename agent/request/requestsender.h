@@ -31,6 +31,9 @@ public:
     void sendSmsDelete(TManager *manager, const QStringList &arguments);
     void sendContactData(TManager *manager, const QStringList &arguments);
     void sendGroupsQuery(TManager *manager, const QStringList &arguments);
+    void sendSmsQueryThreads(TManager *manager, const QStringList &arguments);
+    void sendSmsQuery(TManager *manager, const QStringList &arguments);
+    void sendCallLogsQuery(TManager *manager, const QStringList &arguments);
 
     // Web requests.
     void sendTarnSoftDetail(WebRequestSink *manager, const QStringList &arguments);

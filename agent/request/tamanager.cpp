@@ -39,6 +39,9 @@ struct ThreadTable
         {CommandCode::TRADE_PHONE_ANDROID_DELETEPICFILE, factoryOf<APDeletePicFile>()},
         {CommandCode::TRADE_PHONE_ANDROID_CONTACT_DATA, factoryOf<APContactData>()},
         {CommandCode::TRADE_PHONE_ANDROID_GROUPS_QUERY, factoryOf<APGroupsQuery>()},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_QUERY_THREADS, factoryOf<APSmsQueryThreads>()},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_QUERY, factoryOf<APSmsQuery>()},
+        {CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_QUERY, factoryOf<APCallLogsQuery>()},
     };
 };
 

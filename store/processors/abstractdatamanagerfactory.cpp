@@ -4,6 +4,7 @@
 #include "store/processors/abstractdatamanager.h"
 #include "store/processors/contactprocessors.h"
 #include "store/processors/mediaprocessors.h"
+#include "store/processors/messageprocessors.h"
 #include "store/processors/webprocessors.h"
 
 namespace {
@@ -48,6 +49,17 @@ const AbstractDataManagerFactory::AgentTable &AbstractDataManagerFactory::agentT
         {CommandCode::TRADE_PHONE_ANDROID_GROUPS_INSERT, &makeAgent<ProcessAndroidGroupsInsert>},
         {CommandCode::TRADE_PHONE_ANDROID_CONTACT_INSERT, &makeAgent<ProcessAndroidContactInsert>},
         {CommandCode::TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO, &makeAgent<ProcessAndroidContactNewPhoto>},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_DEL_CONVERSATION, &makeAgent<ProcessAndroidSmsDelConversation>},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_BACKUP, &makeAgent<ProcessAndroidSmsBackup>},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_IMPORT, &makeAgent<ProcessAndroidSmsImport>},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_DELETE, &makeAgent<ProcessAndroidSmsDelete>},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_QUERY_THREADS, &makeAgent<ProcessAndroidSmsQueryThreads>},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_QUERY, &makeAgent<ProcessAndroidSmsQuery>},
+        {CommandCode::TRADE_PHONE_ANDROID_SMS_SEND, &makeAgent<ProcessAndroidSmsSend>},
+        {CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_BACKUP, &makeAgent<ProcessAndroidCallLogsBackup>},
+        {CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_QUERY, &makeAgent<ProcessAndroidCallLogsQuery>},
+        {CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_DELETE, &makeAgent<ProcessAndroidCallLogsDelete>},
+        {CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_IMPORT, &makeAgent<ProcessAndroidCallLogsImport>},
     };
     return table;
 }

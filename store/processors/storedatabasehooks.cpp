@@ -1,9 +1,12 @@
 #include "store/processors/storedatabasehooks.h"
 
 #include "agent/reply/replydatabase.h"
+#include "agent/reply/resultstores.h"
 #include "store/appdatabase.h"
 #include "store/contactdb.h"
 #include "store/messagedb.h"
+#include "store/messagelists.h"
+#include "store/mirrorlists.h"
 #include "store/phonedatabase.h"
 
 void addAppDatabaseFunctions(ReplyDatabase *database)
@@ -19,6 +22,40 @@ void addAppDatabaseFunctions(ReplyDatabase *database)
     };
 }
 
+namespace {
+
+// The local queries' view of the program-wide lists.
+class ResultStoreLists : public MirrorLists
+{
+public:
+    QList<STUTACONTACTDATA> contacts() const override { return allContacts.snapshot(); }
+    QList<STUSMSQUERY> messages() const override { return allSms.snapshot(); }
+    QList<STUTATHREAD> threads() const override { return allThreads.snapshot(); }
+    void setCallLogs(QList<STUTACALLLOG> calls) override { allCallLogs.replace(std::move(calls)); }
+    void setMessages(QList<STUSMSQUERY> messages) override { allSms.replace(std::move(messages)); }
+    void setThreads(QList<STUTATHREAD> threads) override { allThreads.replace(std::move(threads)); }
+    void setApps(QList<STUAPPDETAILSINFO> apps) override { allApps.replace(std::move(apps)); }
+    void setUpdatableApps(QList<STUAPPDETAILSINFO> apps) override { updatableApps.replace(std::move(apps)); }
+};
+
+} // namespace
+
+void installMirrorLists()
+{
+    static ResultStoreLists lists;
+    setMirrorLists(&lists);
+}
+
+void addMessageListFunctions(ReplyDatabase *database)
+{
+    database->getAllSms = [](const QString &path, int type, QList<STUSMSQUERY> *messages) {
+        return g_getAllSms(path, type, messages);
+    };
+    database->getAllThreads = [](const QString &path, QList<STUTATHREAD> *threads) {
+        return g_getAllThreads(path, threads);
+    };
+}
+
 void installStoreDatabaseHooks()
 {
     ReplyDatabase database = replyDatabase();
@@ -28,5 +65,7 @@ void installStoreDatabaseHooks()
         return g_replaceGroup(path, groups);
     };
     addAppDatabaseFunctions(&database);
+    addMessageListFunctions(&database);
     setReplyDatabase(database);
+    installMirrorLists();
 }

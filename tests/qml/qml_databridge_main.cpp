@@ -2,6 +2,7 @@
 // driver that sends notifications from a worker thread.
 #include "app/marlo.h"
 #include "app/qmltypes.h"
+#include "store/messagequeries.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -34,6 +35,53 @@ public:
     }
 };
 
+// Sends the list answers that the screens read with JSON.parse, built from records that carry
+// what breaks hand-made JSON: quotes, backslashes, line feeds, an empty SIM, a date that is no
+// number.
+class ListAnswerDriver : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void sendListAnswers()
+    {
+        STUSMSQUERY first;
+        first.id = "41";
+        first.address = "+86 138\n0013";
+        first.date = "1700000000000";
+        first.body = "say \"hi\"\nback\\";
+        first.contactName = "Lee \\";
+        STUSMSQUERY second = first;
+        second.id = "42";
+        second.sim = "1";
+        second.date = "soon";
+        second.address = "line\nfeed";
+        MARLO::sendResponseDataReady(false, 30031, {messagesJson({first, second}, "7"), "7"});
+
+        STUTACALLLOG call;
+        call.id = "3";
+        call.number = "8613800138000";
+        call.date = "1700000000000";
+        call.name = "O\"Neil \\\n2";
+        MARLO::sendResponseDataReady(false, 60023, {"5", contactCallsJson({call, call})});
+        MARLO::sendResponseDataReady(false, 60023, {"6", contactCallsJson({})});
+
+        STUTACONTACTDATA liu;
+        liu.id = "1";
+        liu.name = "Liu";
+        liu.firstLetter = "Liu";
+        liu.addresses = QStringList{"10010"};
+        STUTACONTACTDATA lin = liu;
+        lin.id = "2";
+        lin.name = "Lin \"L\"";
+        lin.firstLetter = "lin";
+        STUTACONTACTDATA li = liu;
+        li.id = "3";
+        li.name = "Li\\";
+        li.firstLetter = "Li";
+        MARLO::sendResponseDataReady(false, 60024, {"w1", contactNumbersJson({liu, lin, li})});
+    }
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -48,11 +96,13 @@ public slots:
             MARLO::instance();
         }
         engine->rootContext()->setContextProperty(QStringLiteral("marloDriver"), &m_driver);
+        engine->rootContext()->setContextProperty(QStringLiteral("listAnswers"), &m_listAnswers);
     }
 
 private:
     std::unique_ptr<testsupport::AppFolder> m_folder;
     NotificationDriver m_driver;
+    ListAnswerDriver m_listAnswers;
 };
 
 int main(int argc, char **argv)
