@@ -220,8 +220,9 @@ void CallLogsRoadTest::startupFillsTheLists()
                        SET_DRAFT_SMS_TOTAL_COUNT}.contains(code))
             messageNotices << code;
     }
-    // (The session's start empties the message screens first.)
-    messageNotices = messageNotices.mid(messageNotices.indexOf(SET_SMS_THREAD_TOTAL_COUNT) - 1);
+    // (The session's start empties the message screens first; a later contact refill tells the
+    // message screens again, as the messages carry the contacts' names.)
+    messageNotices = messageNotices.mid(messageNotices.indexOf(SET_SMS_THREAD_TOTAL_COUNT) - 1, 5);
     QCOMPARE(messageNotices, (QList<int>{MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, MSG_MODEL_DATA_CHANGED,
                                          SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT}));
     QVERIFY(dataReadyFlags[ReadyCallLogs]);
