@@ -18,25 +18,12 @@
 namespace {
 
 constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner;
 
 } // namespace
 
 bool makeContactPhotoFolder(const QString &folder)
 {
-    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    QStringList missing;
-    for (QString at = path; !QFileInfo::exists(at); at = QFileInfo(at).absolutePath()) {
-        missing.prepend(at);
-        if (QFileInfo(at).absolutePath() == at)
-            break;
-    }
-    for (const QString &at : qAsConst(missing)) {
-        if (!QDir().mkdir(at) && !QFileInfo(at).isDir())
-            return false;
-        QFile::setPermissions(at, ownerOnlyFolder);
-    }
-    return QFileInfo(path).isDir();
+    return makePrivateFolder(folder);
 }
 
 namespace {

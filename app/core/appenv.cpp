@@ -225,28 +225,6 @@ namespace {
 constexpr QFileDevice::Permissions ownerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
-// Makes the folder and each missing folder above it, every one of them owner-only; an existing
-// folder is made owner-only when `tighten`.
-bool makePrivateFolder(const QString &folder, bool tighten)
-{
-    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    QStringList missing;
-    for (QString at = path; !QFileInfo::exists(at); at = QFileInfo(at).absolutePath()) {
-        missing.prepend(at);
-        if (QFileInfo(at).absolutePath() == at)
-            break;
-    }
-    for (const QString &at : qAsConst(missing)) {
-        if (!QDir().mkdir(at) && !QFileInfo(at).isDir())
-            return false;
-        QFile::setPermissions(at, ownerOnlyFolder);
-    }
-    if (!QFileInfo(path).isDir())
-        return false;
-    if (tighten && !missing.contains(path))
-        QFile::setPermissions(path, ownerOnlyFolder);
-    return true;
-}
 
 // The deepest folder that holds all the given ones, when it lies below the home folder; empty otherwise.
 QString commonDataRoot(const QStringList &folders)
@@ -271,6 +249,27 @@ QString commonDataRoot(const QStringList &folders)
 }
 
 } // namespace
+
+bool makePrivateFolder(const QString &folder, bool tighten)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    for (QString at = path; !QFileInfo::exists(at); at = QFileInfo(at).absolutePath()) {
+        missing.prepend(at);
+        if (QFileInfo(at).absolutePath() == at)
+            break;
+    }
+    for (const QString &at : qAsConst(missing)) {
+        if (!QDir().mkdir(at) && !QFileInfo(at).isDir())
+            return false;
+        QFile::setPermissions(at, ownerOnlyFolder);
+    }
+    if (!QFileInfo(path).isDir())
+        return false;
+    if (tighten && !missing.contains(path))
+        QFile::setPermissions(path, ownerOnlyFolder);
+    return true;
+}
 
 bool createWorkingFolders()
 {

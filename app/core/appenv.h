@@ -92,3 +92,6 @@ void AppTrace(int level, const char *file, int line, int reserved, const QString
 // folder it makes on the way, each data folder, and the data folders' common root when that lies
 // below the home folder. False when a folder cannot be made.
 bool createWorkingFolders();
+// Makes the folder and each missing folder above it, every one of them owner-only (0700); an
+// existing folder is made owner-only too when `tighten`. True when the folder exists afterwards.
+bool makePrivateFolder(const QString &folder, bool tighten = false);
