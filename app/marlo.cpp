@@ -13,6 +13,7 @@
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
 #include "device/cping.h"
+#include "market/marketdatamodel.h"
 #include "media/screenshots.h"
 
 #include <QAction>
@@ -135,6 +136,9 @@ MARLO::MARLO(QWidget *parent)
     connect(m_tipBox, &OperationTipBox::signalOperationConcel, this, &MARLO::signalNotifyUI);
     connect(m_tipBox, &OperationTipBox::signalOperateToRequestData, this, &MARLO::requestData);
     buildRequestTables();
+    m_appModels = createAppModels(this);
+    m_listModels[4] = m_appModels.installed;
+    m_listModels[5] = m_appModels.updatable;
     // The WLAN link check reports a lost link here; the screenshots' results come back here.
     connect(CPing::instance(), &CPing::signalWifiStatus, this, &MARLO::SlotTest);
     connect(ScreenShotReturn::instance(), &ScreenShotReturn::SignalReceivePic, this, &MARLO::slotReceiveScreenShotPic);
@@ -142,6 +146,7 @@ MARLO::MARLO(QWidget *parent)
 
 MARLO::~MARLO()
 {
+    releaseAppModels();
     delete m_tipBox;
     if (m_adbManager) {
         m_adbManager->disconnect(this);

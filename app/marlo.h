@@ -3,6 +3,7 @@
 #pragma once
 
 #include "agent/request/requestsender.h"
+#include "app/appmodels.h"
 #include "app/commandtable.h"
 #include "app/core/sessionrecords.h"
 #include "device/adbmanager.h"
@@ -251,6 +252,7 @@ private:
     // MyMarketCanUpModel, MyAudioDataModel). Each model's subsystem sets its entry in the
     // constructor; until then the QML sees null.
     std::array<QObject *, 7> m_listModels{};
+    AppModels m_appModels;   // also in m_listModels
 
     // The phone session and the two request tables.
     TManager *m_tManager = nullptr;          // child

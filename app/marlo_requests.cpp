@@ -200,6 +200,12 @@ void MARLO::buildRequestTables()
     if (shellSeams().startScreenshots)
         d.captureScreenshot = shellSeams().startScreenshots;
     m_dispatcher = buildDispatcherTable(d);
+    // The list pages' app moves: [page name, code].
+    for (int code : {MOVE_APP_TO_SDCARD, MOVE_APP_TO_PHONE}) {
+        m_dispatcher.add(code, 1, [this, code, show = d.showMention](const QStringList &args) {
+            requestAppMoves(m_appModels, args.at(0), code, show);
+        });
+    }
 
     UiRequestTargets u;
     u.dispatch = d.dispatch;

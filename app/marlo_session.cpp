@@ -156,6 +156,7 @@ void MARLO::resetPhoneState()
     agentPort = configuredAgentPort();
     // The list models belong to their subsystems; they clear themselves on this notification.
     hidePopupViews();
+    clearAppModels(m_appModels);
     for (int code : {CONTACT_MODEL_DATA_CHANGED, MSG_MODEL_DATA_CHANGED, MARKET_MODEL_DATA_CHANGED,
                      AUDIO_MODEL_DATA_CHANGED})
         sendNotifyUI(false, code, {});
@@ -246,6 +247,7 @@ void MARLO::refreshAppsPage()
     setDataReadyGroup(AppsGroup, false);
     allApps.clear();
     updatableApps.clear();
+    clearAppModels(m_appModels);
     sendNotifyUI(false, MARKET_MODEL_DATA_CHANGED, {});
     requestData(QUERY_GET_ALL_APPS_DATA, {});
     requestData(QUERY_GET_ALL_UPDATE_APPS_DATA, {});

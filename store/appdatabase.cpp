@@ -131,6 +131,7 @@ int g_getAllApps(QString path, QList<STUAPPDETAILSINFO> *apps)
                        "left join apps_icons c on (a.packagename = c.packagename)");
     if (!select.isValid())
         return -1;
+    QList<STUAPPDETAILSINFO> read;
     while (select.next()) {
         STUAPPDETAILSINFO app;
         app.packageName = select.columnText(0);
@@ -148,7 +149,53 @@ int g_getAllApps(QString path, QList<STUAPPDETAILSINFO> *apps)
         app.appStars = select.columnIsNull(12) ? 0 : select.columnDouble(12);
         app.appId = select.columnText(13);
         app.iconUrl = select.columnText(14);
-        apps->append(app);
+        read.append(app);
     }
+    // A read that ends in an error leaves the caller's list as it was: a half list is no list.
+    if (!select.done())
+        return -1;
+    apps->append(read);
     return 0;
+}
+
+int g_updateAppMoveStatus(QString path, QList<STUAPPMOVE> moves)
+{
+    return writeTransaction(path, [&](DbConnection &db) {
+        DbStatement update(db.handle(), "update apps set sdcard = ?, movestatus = ? where packagename = ?");
+        if (!update.isValid())
+            return false;
+        for (const STUAPPMOVE &move : moves) {
+            update.reset();
+            if (!update.bindInt(1, move.target) || !update.bindInt(2, move.state)
+                || !update.bindText(3, move.packageName) || !update.run())
+                return false;
+        }
+        return true;
+    });
+}
+
+namespace {
+
+int readCount(const QString &path, const char *sql, int *count)
+{
+    DbConnection db(path, DbModeRead);
+    if (!db.isOpen())
+        return -1;
+    DbStatement select(db.handle(), sql);
+    if (!select.isValid() || !select.next())
+        return -1;
+    *count = select.columnInt(0);
+    return 0;
+}
+
+} // namespace
+
+int g_getAppCount(QString path, int *count)
+{
+    return readCount(path, "select count(*) from apps", count);
+}
+
+int g_getUpdatableAppCount(QString path, int *count)
+{
+    return readCount(path, "select count(*) from apps_updateinfo where isupdate = 1", count);
 }

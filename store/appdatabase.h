@@ -4,6 +4,7 @@
 // returns 0 or -1.
 #pragma once
 
+#include "app/core/sessionrecords.h"
 #include "store/replyrecords.h"
 
 #include <QMap>
@@ -17,7 +18,14 @@ int g_replaceAppIcons(QString path, QString packageName, QString iconPath);
 // For each package in order deletes its apps, apps_icons and apps_updateinfo rows, in one
 // transaction. -1 for an empty list.
 int g_deleteApps(QString path, QStringList packages);
+// Sets sdcard (the move's target) and movestatus (its state) on the apps row of each move's
+// package, in one transaction; a package without a row changes nothing.
+int g_updateAppMoveStatus(QString path, QList<STUAPPMOVE> moves);
+// The number of installed apps, and of those the market offers an update for.
+int g_getAppCount(QString path, int *count);
+int g_getUpdatableAppCount(QString path, int *count);
 // Appends every app with its rating, market id and icon file (the updatable flag stays false).
+// A read that fails part-way returns -1 and leaves the list as it was.
 int g_getAllApps(QString path, QList<STUAPPDETAILSINFO> *apps);
 
 // A pulled app list: each app's apps row replaces any earlier row of its package, in one

@@ -1,5 +1,6 @@
 // The local queries by code. Each query's class is added here with its row.
 #include "app/core/commandcode.h"
+#include "store/appqueries.h"
 #include "store/cdbquerythread.h"
 #include "store/contactqueries.h"
 #include "store/querycontactgroup.h"
@@ -36,6 +37,10 @@ AbstractDbManager *createLocalQuery(int code)
     case CommandCode::SET_SMS_THREAD_TOTAL_COUNT: return new QuerySmsThreadCount;
     case CommandCode::SET_UNREAD_SMS_TOTAL_COUNT: return new QuerySmsUnreadCount;
     case CommandCode::SET_DRAFT_SMS_TOTAL_COUNT: return new QuerySmsDraftCount;
+    case CommandCode::QUERY_LOACAL_MARKET_TOTAL: return new QueryAllAppsInfo;
+    case CommandCode::QUERY_LOACAL_MARKET_UPDATE: return new QueryCanUpdateAppInfo;
+    case CommandCode::LOCAL_SOFT_COUNT: return new QueryTotalAppCount;
+    case CommandCode::UPDATE_SOFT_COUNT: return new QueryCanUpAppCount;
     default: return nullptr;
     }
 }

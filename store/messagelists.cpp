@@ -214,6 +214,7 @@ int g_getAllUpdateApps(const QString &path, QList<STUAPPDETAILSINFO> *apps)
                        "where a.packagename = b.packagename and isupdate = 1");
     if (!select.isValid())
         return -1;
+    QList<STUAPPDETAILSINFO> read;
     while (select.next()) {
         STUAPPDETAILSINFO app;
         app.appName = select.columnText(0);
@@ -233,7 +234,11 @@ int g_getAllUpdateApps(const QString &path, QList<STUAPPDETAILSINFO> *apps)
         app.updateUrl = select.columnText(14);
         app.iconUrl = select.columnText(15);
         app.canUpdate = select.columnInt(16) != 0;
-        apps->append(app);
+        read.append(app);
     }
+    // A read that ends in an error leaves the caller's list as it was: a half list is no list.
+    if (!select.done())
+        return -1;
+    apps->append(read);
     return 0;
 }

@@ -15,6 +15,8 @@ public:
     virtual QList<STUTACONTACTDATA> contacts() const = 0;
     virtual QList<STUSMSQUERY> messages() const = 0;
     virtual QList<STUTATHREAD> threads() const = 0;
+    virtual QList<STUAPPDETAILSINFO> apps() const { return {}; }
+    virtual QList<STUAPPDETAILSINFO> updatableApps() const { return {}; }
     // Each replaces a whole list.
     virtual void setCallLogs(QList<STUTACALLLOG> calls) = 0;
     virtual void setMessages(QList<STUSMSQUERY> messages) = 0;

@@ -3,6 +3,7 @@
 #include "app/core/commandcode.h"
 #include "store/processors/abstractdatamanager.h"
 #include "store/processors/contactprocessors.h"
+#include "store/processors/marketprocessors.h"
 #include "store/processors/mediaprocessors.h"
 #include "store/processors/messageprocessors.h"
 #include "store/processors/webprocessors.h"
@@ -71,6 +72,8 @@ const AbstractDataManagerFactory::WebTable &AbstractDataManagerFactory::webTable
     static const WebTable table{
         {CommandCode::TRADE_TARN_MARKET_RECOMMEND, &makeWeb<ProcessAndroidAppRecommend>},
         {CommandCode::TRADE_TARN_MARKET_GUESS_FAV, &makeWeb<ProcessAndroidAppGuassFav>},
+        {CommandCode::TRADE_TARN_MARKET_MULTI_UPDATE, &makeWeb<ProcessAndroidUpdateInfo>},
+        {CommandCode::TRADE_TARN_MARKET_DETAIL, &makeWeb<ProcessAndroidAppDetailsInfo>},
     };
     return table;
 }

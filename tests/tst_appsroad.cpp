@@ -1,0 +1,253 @@
+// The window with the fake adb and the fake phone agent serving thirty apps: after start-up the
+// installed-apps model holds them sorted and the count says thirty; the market's update
+// information is stored and the updatable-apps model lists exactly the matched apps; a phone change
+// empties both models. The test plays the market screen: it asks for the models and the counts
+// when it is told.
+#include "agent/reply/resultstores.h"
+#include "agent/request/aplongconnection.h"
+#include "agent/request/bulkchannel.h"
+#include "agent/request/crecvphonedata.h"
+#include "agent/request/crequestphonedata.h"
+#include "app/appstartup.h"
+#include "app/businessmonitor.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
+#include "app/core/sessionstate.h"
+#include "app/core/syscfg.h"
+#include "app/marlo.h"
+#include "app/shellseams.h"
+#include "device/devicemanager.h"
+#include "device/winmessageproc.h"
+#include "fakes/fakeagent.h"
+#include "fakes/phonetestenv.h"
+#include "store/cdbquerythread.h"
+#include "agent/request/initloadtasks.h"
+#include "store/processors/storedatabasehooks.h"
+#include "market/marketdatamodel.h"
+
+#include "bulktestsupport.h"
+#include "mirrorlistsphone.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace CommandCode;
+using testsupport::FakeAdb;
+using testsupport::FakeUsbSource;
+
+namespace {
+
+const QString serial = QStringLiteral("0123456789ABCDEF");
+
+struct Note
+{
+    bool response = false;
+    bool error = false;
+    int code = 0;
+    QStringList data;
+};
+
+QString scalar(const QString &path, const QString &sql)
+{
+    QString out;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+QStringList packages(MarketDataModel *model)
+{
+    QStringList out;
+    for (int i = 0; i < model->getCount(); ++i)
+        out << model->searchMarketDataByIndex(i).getPackageName();
+    return out;
+}
+
+} // namespace
+
+class AppsRoadTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void startupFillsTheInstalledApps();
+    void updateInformationFillsTheUpdatableApps();
+    void phoneChangeEmptiesBothModels();
+
+private:
+    QList<Note> notesOf(int code, bool response) const;
+    std::unique_ptr<testsupport::PhoneTestEnv> m_env;
+    FakePhoneAgent m_agent;
+    WinMessageProc m_proc;
+    MARLO *m_window = nullptr;
+    MarketDataModel *m_installed = nullptr;
+    MarketDataModel *m_updatable = nullptr;
+    QList<Note> m_notes;
+};
+
+void AppsRoadTest::initTestCase()
+{
+    m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
+    m_env->shipPackages();
+    QVERIFY(m_agent.listen() != 0);
+    // The canned phone with thirty apps.
+    const QString canned = m_env->home() + QStringLiteral("/phone");
+    QVERIFY(QDir().mkpath(canned));
+    const QDir shipped(testsupport::fixturePath(QStringLiteral("fakephone")));
+    for (const QString &file : shipped.entryList({"*.reply"}, QDir::Files))
+        QVERIFY(QFile::copy(shipped.filePath(file), canned + QLatin1Char('/') + file));
+    QFile::remove(canned + QStringLiteral("/app_query.reply"));
+    QVERIFY(QFile::copy(testsupport::fixturePath(QStringLiteral("market/app_query30.reply")),
+                        canned + QStringLiteral("/app_query.reply")));
+    QVERIFY(m_agent.loadCannedPhone(canned) > 0);
+    QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(m_agent.port())), 0);
+    QCOMPARE(WriteSysCfg(), 0);
+    QCOMPARE(loadSysCfgValues(), 0);
+    setBulkPacing(testsupport::fastBulkPacing());
+    const QString scripts = m_env->home() + QStringLiteral("/Resources/sqlfile");
+    QVERIFY(QDir().mkpath(scripts));
+    for (const char *name : {"createdb", "cleardb"})
+        QVERIFY(QFile::copy(QStringLiteral(MARLO_SOURCE_DIR "/Resources/sqlfile/") + QLatin1String(name),
+                            scripts + QLatin1Char('/') + QLatin1String(name)));
+
+    installShellSeams();
+    installStoreDatabaseHooks();
+    shellSeams().startLoads = [] { BusinessMonitor::instance()->startLoads(); };
+    CDBQueryThread::instance()->start();
+    CRecvPhoneDataManager::instance()->start();
+    CRequestPhoneDataManager::instance()->start();
+    BusinessMonitor::instance()->start();
+    m_proc.attach(&m_env->usb());
+    connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
+            &DeviceManager::slotDeviceChanged);
+
+    MARLO::setApplicationFolder(m_env->home());
+    m_window = MARLO::instance();
+    shellSeams().connectDeviceManager(m_window);
+    connect(m_window, &MARLO::signalNotifyUI, this,
+            [this](bool error, int code, const QStringList &data) { m_notes << Note{false, error, code, data}; });
+    connect(m_window, &MARLO::signalResponseDataReady, this,
+            [this](bool error, int code, const QStringList &data) { m_notes << Note{true, error, code, data}; });
+}
+
+void AppsRoadTest::cleanupTestCase()
+{
+    if (AdbManager *adb = m_window->adbManager())
+        adb->wait(10000);
+    BusinessMonitor::instance()->stop();
+    CRequestPhoneDataManager::instance()->stop();
+    CRecvPhoneDataManager::instance()->stop();
+    APLongConnection::instance()->stop();
+    CDBQueryThread::instance()->stop();
+    QVERIFY(BusinessMonitor::instance()->wait(5000));
+    QVERIFY(CRequestPhoneDataManager::instance()->waitAll(5000));
+    QVERIFY(CRecvPhoneDataManager::instance()->waitAll(5000));
+    QVERIFY(APLongConnection::instance()->wait(5000));
+    QVERIFY(CDBQueryThread::instance()->wait(5000));
+    for (QThread *task : {static_cast<QThread *>(BusinessMonitor::instance()->contactTask()),
+                          static_cast<QThread *>(BusinessMonitor::instance()->picTask())}) {
+        if (task)
+            task->wait(5000);
+    }
+    delete m_window;
+    shellSeams() = ShellSeams();
+}
+
+QList<Note> AppsRoadTest::notesOf(int code, bool response) const
+{
+    QList<Note> out;
+    for (const Note &note : m_notes) {
+        if (note.code == code && note.response == response)
+            out << note;
+    }
+    return out;
+}
+
+void AppsRoadTest::startupFillsTheInstalledApps()
+{
+    const QList<MarketDataModel *> models = m_window->findChildren<MarketDataModel *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(models.size(), 2);
+    m_installed = models.at(0);
+    m_updatable = models.at(1);
+
+    FakeAdb &adb = m_env->adb();
+    adb.setRules({});
+    adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))})));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
+                              "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"
+                              "@@marlo-dump@@\nPackages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "**"},
+                              "Error: Not found; no service started.\n@@marlo-rc=0\n"
+                              "Error: Activity not started\n@@marlo-rc=1\n"
+                              "Broadcasting: Intent { act=com.vellumar.service.start }\n"
+                              "Broadcast completed: result=0\n@@marlo-rc=0\n"));
+    m_env->usb().plug(FakeUsbSource::phone(serial));
+    m_window->requestData(OPEN_USB_CONNECTTION, {serial});
+    QTRY_VERIFY_WITH_TIMEOUT(allApps.snapshot().size() == 30, 30000);
+
+    // The screen's part: the model and the count when the refill tells it.
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(LOCAL_SOFT_COUNT, false).isEmpty(), 10000);
+    m_window->requestData(QUERY_LOACAL_MARKET_TOTAL, {QString()});
+    m_window->requestData(LOCAL_SOFT_COUNT, {QString()});
+    QTRY_COMPARE_WITH_TIMEOUT(m_installed->getCount(), 30, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(LOCAL_SOFT_COUNT, true).isEmpty(), 10000);
+    QCOMPARE(notesOf(LOCAL_SOFT_COUNT, true).last().data, QStringList{"30"});
+
+    // Sorted by the first letter of the names' spelling.
+    QString previous;
+    for (int i = 0; i < m_installed->getCount(); ++i) {
+        const QString letter = m_installed->searchMarketDataByIndex(i).getFirstLetter().left(1).toLower();
+        QVERIFY2(letter >= previous, qPrintable(letter + " after " + previous));
+        previous = letter;
+    }
+    QVERIFY(m_installed->haveThisMarketDataByPackageName("com.app.a29"));
+}
+
+void AppsRoadTest::updateInformationFillsTheUpdatableApps()
+{
+    const QString db = sysInfoPaths().dbDir + QLatin1Char('/') + serial;
+    m_notes.clear();
+    STUHTTPRES reply;
+    reply.code = TRADE_TARN_MARKET_MULTI_UPDATE;
+    reply.body = testsupport::readFixture(QStringLiteral("market/multi_update.json"));
+    m_window->slotHMRecive(false, reply);
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(UPDATE_SOFT_COUNT, false).isEmpty(), 10000);
+    QCOMPARE(scalar(db, "select count(*) from apps_updateinfo"), QString("4"));
+    QCOMPARE(scalar(db, "select updateurl from apps_updateinfo where packagename = 'com.app.a02'"),
+             QString("http://m.test/a02.apk"));
+
+    m_window->requestData(QUERY_LOACAL_MARKET_UPDATE, {QString()});
+    m_window->requestData(UPDATE_SOFT_COUNT, {QString()});
+    QTRY_COMPARE_WITH_TIMEOUT(m_updatable->getCount(), 2, 10000);
+    QStringList updatable = packages(m_updatable);
+    updatable.sort();
+    QCOMPARE(updatable, (QStringList{"com.app.a00", "com.app.a02"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(UPDATE_SOFT_COUNT, true).isEmpty(), 10000);
+    QCOMPARE(notesOf(UPDATE_SOFT_COUNT, true).last().data, QStringList{"2"});
+}
+
+void AppsRoadTest::phoneChangeEmptiesBothModels()
+{
+    QVERIFY(m_installed->getCount() > 0 && m_updatable->getCount() > 0);
+    m_window->requestData(APP_UI_CHANGE_DEVICES, {});
+    QCOMPARE(m_installed->getCount(), 0);
+    QCOMPARE(m_updatable->getCount(), 0);
+}
+
+QTEST_MAIN(AppsRoadTest)
+#include "tst_appsroad.moc"
