@@ -83,6 +83,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: section === "msg" ? "短信" : "联系人"
+                    textFormat: Text.PlainText
                     color: "#0185bb"
                     font { family: Txt.textType; pixelSize: 14 }
                 }
