@@ -1,5 +1,9 @@
 #include "app/appstartup.h"
 
+#include "agent/reply/replyseams.h"
+#include "contacts/changetopinyin.h"
+#include "store/namespelling.h"
+
 #include "agent/reply/replydatabase.h"
 #include "agent/request/chandlerecvdata.h"
 #include "agent/request/phonedatarequester.h"
@@ -49,6 +53,9 @@
 
 void installShellSeams()
 {
+    // Names are spelt in pinyin by the one shared converter table.
+    setNameSpelling(&ChangeToPinYin::spell);
+    setContactNameSpeller(&ChangeToPinYin::spell);
     ShellSeams &seams = shellSeams();
     // The reply parsers find the selected phone's database where the phone session put it.
     ReplyDatabase database = replyDatabase();

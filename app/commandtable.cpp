@@ -260,6 +260,14 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
         t.changeDevice();
         updateCurrentDevice([](CurrentDevice &device) { device.selected = false; });
     });
+    if (t.search) {
+        // The search box searches contacts and messages; the app page filters its own list.
+        table.add(SEARCH_UI_MANAGER_TEXT, 2, [t](const QStringList &args) {
+            if (currentFocusPage != 3)
+                t.search(ALL_DATA_SEARCH, args.at(0), args.at(1));
+        });
+        table.add(CONTACT_DATA_SEARCH, 2, [t](const QStringList &args) { t.search(CONTACT_DATA_SEARCH, args.at(0), args.at(1)); });
+    }
     table.addExact(CURRENT_FOCUS_CHANGE, 1, [](const QStringList &args) {
         bool ok = false;
         const int page = args.at(0).toInt(&ok);

@@ -72,6 +72,8 @@ struct DispatcherTargets
     std::function<void(const QString &value)> writeMentionsSetting;
     // The load monitor's picture ids (60029, 60030).
     std::function<void(int code, const QStringList &ids)> setPictureIds;
+    // A search: the search box's (120002) or the recipient lookup (120001).
+    std::function<void(int code, const QString &tag, const QString &key)> search;
     // A new screenshot of the selected phone (folders read again, a capture allowed and started).
     std::function<void()> captureScreenshot;
 };

@@ -8,6 +8,7 @@
 #include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/core/uinotifier.h"
+#include "contacts/searchmanager.h"
 #include "app/mentions.h"
 #include "app/operationtipbox.h"
 #include "app/qmltypes.h"
@@ -135,6 +136,9 @@ MARLO::MARLO(QWidget *parent)
     connect(m_tipBox, &OperationTipBox::signalOperationTipBoxSend, this, &MARLO::signalNotifyUI);
     connect(m_tipBox, &OperationTipBox::signalOperationConcel, this, &MARLO::signalNotifyUI);
     connect(m_tipBox, &OperationTipBox::signalOperateToRequestData, this, &MARLO::requestData);
+    m_searchManager = new SearchManager(this);
+    connect(m_searchManager, &SearchManager::signalAllFinish, this, &MARLO::slotAllFinish);
+    connect(m_searchManager, &SearchManager::signalContactSearch, this, &MARLO::slotContactSearch);
     buildRequestTables();
     m_appModels = createAppModels(this);
     m_listModels[4] = m_appModels.installed;

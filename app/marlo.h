@@ -9,6 +9,8 @@
 #include "device/adbmanager.h"
 #include "store/replyrecords.h"
 
+class SearchManager;
+
 #include <QPoint>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -197,6 +199,9 @@ public slots:
     void setMarketModel();
     void slotUserInfoFinished();
     void slotDownCountLogFinished();
+    // The search box's answer (70005) and the recipient lookup's (120001).
+    void slotAllFinish(const QStringList &results);
+    void slotContactSearch(int code, const QString &tag, const QStringList &items);
 
 private slots:
     void slotSendFeedBack(QString text);
@@ -260,6 +265,7 @@ private:
     AdbManager *m_adbManager = nullptr;      // no parent; the one in use
     MentionsManager *m_mentions = nullptr;   // child
     OperationTipBox *m_tipBox = nullptr;     // no parent; deleted with the window
+    SearchManager *m_searchManager = nullptr;
     QObject *m_lastProcessor = nullptr;      // only remembered
     CommandTable m_dispatcher;
     CommandTable m_uiRequests;

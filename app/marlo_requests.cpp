@@ -4,6 +4,7 @@
 
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
+#include "contacts/searchmanager.h"
 #include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/shellseams.h"
@@ -199,6 +200,7 @@ void MARLO::buildRequestTables()
     d.writeMentionsSetting = [](const QString &value) { UserSetting().setCloseTipsSetting(value); };
     if (shellSeams().startScreenshots)
         d.captureScreenshot = shellSeams().startScreenshots;
+    d.search = [this](int code, const QString &tag, const QString &key) { m_searchManager->search(code, tag, key); };
     m_dispatcher = buildDispatcherTable(d);
     // The list pages' app moves: [page name, code].
     for (int code : {MOVE_APP_TO_SDCARD, MOVE_APP_TO_PHONE}) {
@@ -402,4 +404,15 @@ void MARLO::slotConfirm(QVariant answer)
         hide();
         close();
     }
+}
+
+void MARLO::slotAllFinish(const QStringList &results)
+{
+    emit signalNotifyUI(results.isEmpty(), SEARCH_UI_MANAGER_FINISH, results);
+}
+
+void MARLO::slotContactSearch(int code, const QString &tag, const QStringList &items)
+{
+    const QString list = items.isEmpty() ? QString() : QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+    emit signalResponseDataReady(items.isEmpty(), code, {tag, list});
 }

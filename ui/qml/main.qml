@@ -9,6 +9,7 @@ import "../res/Layout.js" as Lay
 import "topMenuControl"
 import "home"
 import "icontrol"
+import "search"
 import "topMenuControl/Navigation.js" as Nav
 
 Item {
@@ -97,7 +98,8 @@ Item {
         searchcondition = text;
         if (action === "search") {
             dataPool.slotRequestData(Cmd.SEARCH_UI_MANAGER_TEXT, ["2012", text]);
-            searchResultFrame.visible = true;
+            searchResultFrame.show();
+            searchResultFrame.clear();
         } else if (action === "soft") {
             mainObj.emitSignal("state", Cmd.CurrentSoftContents, text);
         }
@@ -242,19 +244,14 @@ Item {
     }
 
     // Over the pages: search results, the incoming-call board, the change-device dialog.
-    Rectangle {
+    SearchMergeFrame {
         id: searchResultFrame
+        objectName: "searchResultFrame"
         x: mainPage.width - Lay.MAIN_SEARCHRESULT_RIGHT
         y: Lay.MAIN_SEARCHRESULT_TOP
-        width: 270
-        height: 360
-        z: 15
-        visible: false
-        radius: 4
-        color: "white"
-        border { width: 1; color: "#c5d2de" }
-        property alias content: searchResultBody
-        Item { id: searchResultBody; anchors { fill: parent; margins: 6 } }
+        onCallRequested: mainObj.mainShowCallBoard(address, x, y)
+        onListScrolled: mainObj.mainHideCallBoard()
+        onOpenRequested: mainPage.searchPostion(modelName, pageName, groupName, itemName, childrenItem)
     }
 
     Rectangle {

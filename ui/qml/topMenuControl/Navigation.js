@@ -47,6 +47,11 @@ function pageOfModel(modelName) {
     var name = String(modelName);
     if (name === Txt.strPageHome)
         return 0;
+    // The search pop-up's rows name their page by its title.
+    if (name === "通讯")
+        return 1;
+    if (name === "短信")
+        return 2;
     if (name.indexOf("ontact") >= 0 || name.indexOf("alllog") >= 0)
         return 1;
     if (name.indexOf("message") === 0)

@@ -1,0 +1,157 @@
+#include "contacts/searchmanager.h"
+
+#include "app/core/sessionstate.h"
+#include "contacts/searchthreads.h"
+
+namespace {
+
+constexpr int contactLookup = 120001;
+constexpr int globalSearch = 120002;
+
+QString jsonArray(const QStringList &items)
+{
+    return items.isEmpty() ? QString() : QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+void stop(SearchContact *search)
+{
+    if (search)
+        search->cancel();
+}
+
+void stop(SearchSms *search)
+{
+    if (search)
+        search->cancel();
+}
+
+} // namespace
+
+SearchManager::SearchManager(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<QList<STUTACONTACTDATASEARCHRESULT>>();
+    qRegisterMetaType<QList<STUSMSQUERYSEARCHRESULT>>();
+}
+
+SearchManager::~SearchManager()
+{
+    // A search still running answers no one; it is stopped and left to finish on its own.
+    stop(contactSearch);
+    stop(smsSearch);
+    for (const QPointer<SearchContact> &lookup : qAsConst(m_lookups))
+        stop(lookup);
+    if (contactSearch)
+        contactSearch->wait();
+    if (smsSearch)
+        smsSearch->wait();
+    for (const QPointer<SearchContact> &lookup : qAsConst(m_lookups)) {
+        if (lookup)
+            lookup->wait();
+    }
+}
+
+void SearchManager::search(int code, const QString &tag, const QString &key)
+{
+    keyword = key;
+    if (code == contactLookup) {
+        stop(m_lookups.value(tag));
+        auto *lookup = new SearchContact;
+        connect(lookup, &SearchContact::signalContactSearchFinish, this, &SearchManager::slotContactSearch);
+        m_lookups.insert(tag, lookup);
+        lookup->setParams(code, tag, key);
+        lookup->start(QThread::InheritPriority);
+    } else if (code == globalSearch) {
+        searchAll(code, tag, key);
+    }
+}
+
+void SearchManager::searchAll(int code, const QString &tag, const QString &key)
+{
+    const int page = currentFocusPage;
+    if (page < 0 || page > 2)
+        return;
+    // The older key's halves answer nothing now.
+    stop(contactSearch);
+    stop(smsSearch);
+    contactSearch = nullptr;
+    smsSearch = nullptr;
+    m_page = page;
+    m_globalKey = key;
+    contactDone = page == 2;
+    smsDone = page == 1;
+    contactJson.clear();
+    smsJson.clear();
+    if (page == 0 || page == 1) {
+        auto *contacts = new SearchContact;
+        connect(contacts, &SearchContact::signalSearchContactFinish, this, &SearchManager::slotSearchContact);
+        contactSearch = contacts;
+        contacts->setParams(code, tag, key);
+        contacts->start(QThread::InheritPriority);
+    }
+    if (page == 0 || page == 2) {
+        auto *sms = new SearchSms;
+        connect(sms, &SearchSms::signalSearchSmsFinish, this, &SearchManager::slotSearchSms);
+        smsSearch = sms;
+        sms->setKeyword(key);
+        sms->start(QThread::InheritPriority);
+    }
+}
+
+void SearchManager::slotSearchContact(const QList<STUTACONTACTDATASEARCHRESULT> &hits)
+{
+    auto *search = qobject_cast<SearchContact *>(sender());
+    if (search) {
+        if (search != contactSearch)
+            return;
+        contactJson = jsonArray(search->items);
+    } else {
+        QStringList items;
+        for (const STUTACONTACTDATASEARCHRESULT &hit : hits)
+            items.append(contactHitObjects(hit));
+        contactJson = jsonArray(items);
+    }
+    contactDone = true;
+    sendIfComplete();
+}
+
+void SearchManager::slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits)
+{
+    auto *search = qobject_cast<SearchSms *>(sender());
+    if (search) {
+        if (search != smsSearch)
+            return;
+        smsJson = jsonArray(search->items);
+    } else {
+        QStringList items;
+        for (const STUSMSQUERYSEARCHRESULT &hit : hits)
+            items.append(smsHitObject(hit));
+        smsJson = jsonArray(items);
+    }
+    smsDone = true;
+    sendIfComplete();
+}
+
+void SearchManager::sendIfComplete()
+{
+    if (!contactDone || !smsDone)
+        return;
+    results.clear();
+    if (m_page == 0)
+        results = QStringList{contactJson, smsJson, m_globalKey};
+    else if (m_page == 1)
+        results = QStringList{contactJson, m_globalKey};
+    else
+        results = QStringList{smsJson, m_globalKey};
+    emit signalAllFinish(results);
+}
+
+void SearchManager::slotContactSearch(int code, const QString &tag, const QStringList &items)
+{
+    auto *lookup = qobject_cast<SearchContact *>(sender());
+    if (lookup && m_lookups.value(tag) != lookup)
+        return;
+    if (lookup)
+        m_lookups.remove(tag);
+    emit signalContactSearch(code, tag, items);
+}

@@ -1,0 +1,51 @@
+// Answers the search box (contacts and messages matching a key, for the search pop-up) and the
+// recipient lookup of the message screens (contact numbers matching a key). A newer key cancels the
+// older search; an answer always holds both halves of one key.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include "contacts/searchrecords.h"
+
+class SearchContact;
+class SearchSms;
+
+class SearchManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SearchManager(QObject *parent = nullptr);
+    ~SearchManager() override;
+
+    // 120001 (the lookup) or 120002 (the search box); any other code does nothing.
+    void search(int code, const QString &tag, const QString &key);
+    // The global search by the page in focus: 0 both halves, 1 contacts, 2 messages, else nothing.
+    void searchAll(int code, const QString &tag, const QString &key);
+
+    QPointer<SearchContact> contactSearch;
+    QPointer<SearchSms> smsSearch;
+    QString keyword;
+    bool contactDone = false;
+    bool smsDone = false;
+    QString contactJson;
+    QString smsJson;
+    QStringList results;
+
+signals:
+    void signalAllFinish(const QStringList &results);
+    void signalContactSearch(int code, const QString &tag, const QStringList &items);
+
+public slots:
+    void slotSearchContact(const QList<STUTACONTACTDATASEARCHRESULT> &hits);
+    void slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits);
+    void slotContactSearch(int code, const QString &tag, const QStringList &items);
+
+private:
+    void sendIfComplete();
+    QString m_globalKey;                              // the key the current global search is for
+    int m_page = 0;                                   // the page the current global search is for
+    QHash<QString, QPointer<SearchContact>> m_lookups; // the running lookup of each requester
+};

@@ -1,0 +1,89 @@
+// The two searches behind the search box and the recipient lookup. Each runs its matching in its own
+// thread on snapshots of the program-wide lists, with the texts lower-cased once per list refill,
+// and can be cancelled by a newer key; the answer reaches the GUI thread through finished().
+#pragma once
+
+#include "contacts/pinyinmatcher.h"
+#include "contacts/searchrecords.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+struct LoweredContacts;
+struct LoweredSms;
+
+class SearchContact : public QThread
+{
+    Q_OBJECT
+public:
+    SearchContact();
+    ~SearchContact() override;
+
+    void setParams(int code, const QString &tag, const QString &key);
+    // A newer key replaces this search: it stops early and answers nothing.
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+
+    int code = 0;
+    QString tag;
+    QString keyword; // lower-cased
+    QList<STUTACONTACTDATASEARCHRESULT> hits;
+    QList<STUTACONTACTLIST> entries;
+    QStringList items; // one JSON object each (120001: sorted entries; 120002: per hit number)
+
+signals:
+    void signalSearchContactFinish(const QList<STUTACONTACTDATASEARCHRESULT> &hits);
+    void signalContactSearchFinish(int code, const QString &tag, const QStringList &items);
+    void signalSearchContact();
+
+public slots:
+    void slotSearchContact();
+    void slotSearchContactFinish();
+
+protected:
+    void run() override;
+
+private:
+    std::atomic<bool> m_cancelled{false};
+    PinyinMatcher m_matcher;
+};
+
+class SearchSms : public QThread
+{
+    Q_OBJECT
+public:
+    SearchSms();
+    ~SearchSms() override;
+
+    void setKeyword(const QString &key);
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+
+    QString keyword; // lower-cased
+    QList<STUSMSQUERYSEARCHRESULT> hits;
+    QStringList items; // one JSON object per hit
+
+signals:
+    void signalSearchSmsFinish(const QList<STUSMSQUERYSEARCHRESULT> &hits);
+    void signalSearchSms();
+
+public slots:
+    void slotSearchSms();
+    void slotSearchSmsFinish();
+
+protected:
+    void run() override;
+
+private:
+    std::atomic<bool> m_cancelled{false};
+    PinyinMatcher m_matcher;
+};
+
+// The excerpt of a message text around a match at position at of length keyLength: ten characters
+// with the match, line breaks removed.
+QString searchExcerpt(const QString &text, int at, int keyLength);
+// The JSON objects of the hits, as the search pop-up reads them.
+QStringList contactHitObjects(const STUTACONTACTDATASEARCHRESULT &hit);
+QString smsHitObject(const STUSMSQUERYSEARCHRESULT &hit);
