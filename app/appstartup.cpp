@@ -86,6 +86,8 @@ void installShellSeams()
         // The processors' follow-up requests for the dispatcher.
         QObject::connect(ProcessorRequestRoutes::instance(), &ProcessorRequestRoutes::toDispatcher, window,
                          &MARLO::requestData);
+        QObject::connect(ProcessorRequestRoutes::instance(), &ProcessorRequestRoutes::toSoftList, window,
+                         &MARLO::slotRefreshSoftList);
         // USB arrivals and removals reach the device manager through the event hook, which reads
         // them from udev. The hook lives as long as the window.
         WinMessageProc *hook = new WinMessageProc(window);

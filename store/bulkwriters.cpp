@@ -180,7 +180,32 @@ int g_insertCalls(const QString &path, const QList<STUTACALL> &rows, WriteMode m
 
 int g_insertChangedCalls(const QString &path, const QList<STUTACALL> &rows)
 {
-    return insertBatch(path, insertCallSql, rows, bindCall, rowId<STUTACALL>);
+    // A changed call comes with the id it is stored under: its old row goes in the same
+    // transaction, so the call log never shows it twice.
+    DbConnection db(path, DbModeWrite);
+    if (!db.isOpen() || !db.exec("begin immediate"))
+        return -1;
+    {
+        DbStatement drop(db.handle(), "delete from calls where _id = ?");
+        DbStatement insert(db.handle(), insertCallSql);
+        if (!drop.isValid() || !insert.isValid())
+            return -1;
+        for (const STUTACALL &row : rows) {
+            bool numeric = false;
+            int64FromText(row.id, &numeric);
+            if (!numeric) {
+                AppTrace(2, __FILE__, __LINE__, 0, QStringLiteral("pushed call with id '%1' skipped: no number").arg(row.id));
+                continue;
+            }
+            if (!drop.bindIntText(1, row.id) || !drop.run())
+                return -1;
+            drop.reset();
+            if (!bindCall(insert, row) || !insert.run())
+                return -1;
+            insert.reset();
+        }
+    }
+    return db.exec("commit;") ? 0 : -1;
 }
 
 int g_insertData(const QString &path, const QList<STUTADATA> &rows, WriteMode mode)

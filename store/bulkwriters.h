@@ -27,7 +27,8 @@ int g_insertLocationLabels(const QString &path, const QList<STUTALABEL> &rows);
 int g_insertGroupLabels(const QString &path, const QList<STUTALABEL> &rows);
 int g_insertImLabels(const QString &path, const QList<STUTALABEL> &rows);
 int g_insertEmailLabels(const QString &path, const QList<STUTALABEL> &rows);
-// The calls pull; g_insertChangedCalls is the same writer for the calls the phone pushes.
+// The calls pull. g_insertChangedCalls stores the calls the phone pushes, each in place of the row
+// of its id, in one transaction.
 int g_insertCalls(const QString &path, const QList<STUTACALL> &rows, WriteMode mode = WriteMode::Append);
 int g_insertChangedCalls(const QString &path, const QList<STUTACALL> &rows);
 int g_insertData(const QString &path, const QList<STUTADATA> &rows, WriteMode mode = WriteMode::Append);

@@ -1,5 +1,6 @@
 #include "store/cdbquerythread.h"
 
+#include "app/core/commandcode.h"
 #include "app/core/syscfg.h"
 #include "app/core/uinotifier.h"
 #include "store/abstractdbmanager.h"
@@ -11,6 +12,13 @@ std::mutex dbQueryMutex;
 
 namespace {
 CDBQueryThread *theInstance = nullptr;
+
+bool isListRefill(int code)
+{
+    using namespace CommandCode;
+    return code == QUERY_GET_ALL_CONTACT_DATA || code == QUERY_GET_ALL_CALLS_DATA || code == QUERY_GET_ALL_THREADS_DATA
+        || code == QUERY_GET_ALL_SMS_DATA;
+}
 
 // QUERYPAUSE of group SYSINFO, in milliseconds; the default when absent or out of range.
 int configuredPauseMs()
@@ -50,6 +58,14 @@ void CDBQueryThread::addQuery(int code, QStringList args)
     std::unique_lock<std::mutex> locker(dbQueryMutex);
     if (!m_running)
         return;
+    // A whole-list refill reads the mirror when it runs: one already waiting serves a later ask
+    // too, so a burst of pushed changes costs one refill, not one each.
+    if (isListRefill(code)) {
+        for (const STUDBQUERY &waiting : m_queue) {
+            if (waiting.code == code && waiting.args == args && waiting.phoneGeneration == generation)
+                return;
+        }
+    }
     m_queue.push_back(STUDBQUERY{code, std::move(args), generation});
     m_wake.notify_all();
 }

@@ -37,7 +37,8 @@ public:
     // Stops the loop and waits for it: the object never goes while its thread runs.
     ~CDBQueryThread() override;
 
-    // Appends to the back of the queue; any thread; after stop() it has no effect.
+    // Appends to the back of the queue; any thread; after stop() it has no effect. A refill of a
+    // whole list (contacts, calls, conversations, messages) already waiting is not queued again.
     void addQuery(int code, QStringList args);
     // Ends the loop after the current query; queued queries are not run.
     void stop();

@@ -315,7 +315,14 @@ void BulkWritersTest::emptyBatchCommitsNothing()
 
 void BulkWritersTest::failedRowStoresNothing_data()
 {
-    addBatchRows();
+    // A clash with a stored key makes each batch fail, except the pushed calls': they replace the
+    // row of their id by design.
+    QTest::addColumn<int>("index");
+    const QList<BatchWriter> writers = batchWriters();
+    for (int i = 0; i < writers.size(); ++i) {
+        if (QByteArray(writers.at(i).name) != "changed calls")
+            QTest::newRow(writers.at(i).name) << i;
+    }
 }
 
 void BulkWritersTest::failedRowStoresNothing()

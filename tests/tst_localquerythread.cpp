@@ -67,6 +67,8 @@ AbstractDbManager *testQueries(int code)
     case BlockingCode: return new BlockingQuery;
     case RecordCode: return new RecordingQuery;
     case JsonCode: return new JsonQuery;
+    case CommandCode::QUERY_GET_ALL_THREADS_DATA:
+    case CommandCode::QUERY_GET_ALL_SMS_DATA: return new RecordingQuery;
     default: return nullptr;
     }
 }
@@ -123,6 +125,7 @@ private slots:
     void jsonReachesTheScreens_data();
     void jsonReachesTheScreens();
     void burstInOrder();
+    void waitingRefillServesABurst();
     void codeWithoutQueryAnswersNothing();
     void phoneChangeDropsQueuedQueries();
     void stopEndsTheLoop();
@@ -243,6 +246,34 @@ void LocalQueryThreadTest::burstInOrder()
     QCOMPARE(takeRecorded(), expected);
     for (int i = 0; i < answers.size(); ++i)
         QCOMPARE(answers.at(i).data, QStringList{expected.at(i).section(':', 1)});
+}
+
+// Fifty pushed messages while the thread is busy: each list is refilled once, as the refill reads
+// the mirror when it runs; a refill asked after it has run is run again.
+void LocalQueryThreadTest::waitingRefillServesABurst()
+{
+    using namespace CommandCode;
+    CDBQueryThread *thread = startThread();
+    thread->addQuery(BlockingCode, {});
+    QVERIFY(blockerEntered.tryAcquire(1, 5000));
+    for (int n = 0; n < 50; ++n) {
+        thread->addQuery(QUERY_GET_ALL_THREADS_DATA, {QString()});
+        thread->addQuery(QUERY_GET_ALL_SMS_DATA, {QString()});
+    }
+    thread->addQuery(RecordCode, {"a"});
+    thread->addQuery(RecordCode, {"a"});
+    blockerRelease.release();
+    const auto ran = [] {
+        QMutexLocker locker(&recordLock);
+        return recorded.size();
+    };
+    QTRY_COMPARE(ran(), 4);
+    QTest::qWait(50);   // nothing else comes
+    QCOMPARE(takeRecorded(), (QStringList{QStringLiteral("%1:").arg(int(QUERY_GET_ALL_THREADS_DATA)),
+                                              QStringLiteral("%1:").arg(int(QUERY_GET_ALL_SMS_DATA)), "2:a", "2:a"}));
+    thread->addQuery(QUERY_GET_ALL_SMS_DATA, {QString()});
+    QTRY_COMPARE(ran(), 1);
+    QCOMPARE(takeRecorded(), QStringList{QStringLiteral("%1:").arg(int(QUERY_GET_ALL_SMS_DATA))});
 }
 
 void LocalQueryThreadTest::codeWithoutQueryAnswersNothing()

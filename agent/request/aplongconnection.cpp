@@ -10,7 +10,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTcpSocket>
-#include <QTextCodec>
 #include <QTimer>
 
 namespace {
@@ -150,6 +149,9 @@ void APLongConnection::pass()
     if (socket->state() == QAbstractSocket::UnconnectedState) {
         if (now() < m_nextAttemptAt)
             return;
+        // The messages that came whole in the read that carried the close; a cut one is dropped.
+        if (socket->bytesAvailable() > 0)
+            readPushed();
         pending.clear();
         m_connectedPhone = phoneKey();
         m_connecting = true;
@@ -181,8 +183,11 @@ void APLongConnection::dropConnection()
 
 void APLongConnection::readPushed()
 {
-    // While the connection is not wanted nothing is read; the data waits in the socket.
-    if (!longConnectionOn || socket->state() != QAbstractSocket::ConnectedState)
+    // While the connection is not wanted nothing is read; the data waits in the socket. Once the
+    // agent has closed, what came before the close is still read: its whole messages count.
+    if (!longConnectionOn)
+        return;
+    if (socket->state() != QAbstractSocket::ConnectedState && socket->bytesAvailable() <= 0)
         return;
     if (m_resetRequested.exchange(false) || m_connectedPhone != phoneKey()) {
         dropConnection();
@@ -205,10 +210,9 @@ void APLongConnection::readPushed()
         dropConnection();
         return;
     }
-    QTextCodec *systemCodec = QTextCodec::codecForLocale();
     for (const QByteArray &message : pending.takeMessages()) {
-        // Decoded only now that the message is whole, then kept in the system code page.
-        result.reply = systemCodec->fromUnicode(QString::fromUtf8(message));
+        // Handed on as the agent sent it, UTF-8: the processor decodes it whole, whatever the locale.
+        result.reply = message;
         emit signalPushMessage(result);
     }
 }

@@ -19,6 +19,7 @@ CHandleRecvData::CHandleRecvData()
     ProcessorRequestRoutes *routes = ProcessorRequestRoutes::instance();
     connect(this, &CHandleRecvData::signalRequestData, routes, &ProcessorRequestRoutes::toLoadMonitor);
     connect(this, &CHandleRecvData::signalRequestDataEx, routes, &ProcessorRequestRoutes::toDispatcher);
+    connect(this, &CHandleRecvData::signalRefreshSoftList, routes, &ProcessorRequestRoutes::toSoftList);
 }
 
 CHandleRecvData::~CHandleRecvData() = default;

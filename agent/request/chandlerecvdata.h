@@ -37,8 +37,8 @@ private:
 };
 
 // Where the processors' follow-up requests go. The start-up connects toLoadMonitor to the load
-// monitor's requestData and toDispatcher to the main window's requestData; until then the requests
-// reach nobody. Lives in the GUI thread, so the requests arrive there queued, in order.
+// monitor's requestData, toDispatcher to the main window's requestData and toSoftList to its
+// slotRefreshSoftList; until then the requests reach nobody. Lives in the GUI thread, so the requests arrive there queued, in order.
 class ProcessorRequestRoutes : public QObject
 {
     Q_OBJECT
@@ -48,6 +48,8 @@ public:
 signals:
     void toLoadMonitor(int code, QStringList args);
     void toDispatcher(int code, QStringList args);
+    // An app installed (kind 1) or removed (kind 0) on the phone, for the main window's app lists.
+    void toSoftList(int kind, QString packageName);
 
 private:
     ProcessorRequestRoutes() = default;

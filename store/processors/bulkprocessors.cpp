@@ -7,6 +7,7 @@
 #include "store/processors/contactprocessors.h"
 #include "store/processors/mirrortables.h"
 #include "store/processors/mirrortablestream.h"
+#include "store/processors/pushprocessor.h"
 #include "store/processors/startuphandlers.h"
 
 namespace {
@@ -44,4 +45,5 @@ void installBulkProcessors()
     addBulkHandlerCreator(createMirrorHandler);       // their rows into the mirror
     addBulkHandlerCreator(createStartupPageHandler);  // device state, apps and media
     installContactProcessors();                       // contact photos, labels and changes
+    addBulkHandlerCreator(createPushHandler);         // the phone's pushed changes
 }

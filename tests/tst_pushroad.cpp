@@ -1,0 +1,375 @@
+// The window with the fake adb and the fake phone agent serving the mirror phone: after the real
+// start-up the agent pushes its changes on the long connection, and the mirror, the program-wide
+// lists and the screens follow them; a connection dropped in the middle of a message is made
+// again and every message counts once.
+#include "agent/reply/resultstores.h"
+#include "agent/request/aplongconnection.h"
+#include "agent/request/bulkchannel.h"
+#include "agent/request/crecvphonedata.h"
+#include "agent/request/crequestphonedata.h"
+#include "app/appstartup.h"
+#include "app/businessmonitor.h"
+#include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/phonestate.h"
+#include "app/core/sessionstate.h"
+#include "app/core/syscfg.h"
+#include "app/marlo.h"
+#include "app/shellseams.h"
+#include "device/devicemanager.h"
+#include "device/winmessageproc.h"
+#include "fakes/fakeagent.h"
+#include "fakes/phonetestenv.h"
+#include "store/cdbquerythread.h"
+#include "agent/request/initloadtasks.h"
+#include "store/processors/storedatabasehooks.h"
+
+#include "bulktestsupport.h"
+#include "mirrorlistsphone.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextCodec>
+#include <QFile>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace CommandCode;
+using testsupport::FakeAdb;
+using testsupport::FakeUsbSource;
+
+namespace {
+
+const QString serial = QStringLiteral("0123456789ABCDEF");
+
+struct Note
+{
+    bool response = false;
+    bool error = false;
+    int code = 0;
+    QStringList data;
+};
+
+QString scalar(const QString &path, const QString &sql)
+{
+    QString out;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+} // namespace
+
+class PushRoadTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void startupFillsTheLists();
+    void arrivingMessage();
+    void deletedCall();
+    void editedContact();
+    void batteryAndApps();
+    void dropInTheMiddle();
+
+private:
+    QList<Note> notesOf(int code, bool response) const;
+    QString db() const { return sysInfoPaths().dbDir + QLatin1Char('/') + serial; }
+    std::unique_ptr<testsupport::PhoneTestEnv> m_env;
+    FakePhoneAgent m_agent;
+    WinMessageProc m_proc;
+    MARLO *m_window = nullptr;
+    QList<Note> m_notes;
+};
+
+void PushRoadTest::initTestCase()
+{
+    m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
+    m_env->shipPackages();
+    QVERIFY(m_agent.listen() != 0);
+    QVERIFY(m_agent.loadCannedPhone(testsupport::fixturePath(QStringLiteral("fakephone"))) > 0);
+    testsupport::serveMirrorListsPhone(m_agent);
+    QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(m_agent.port())), 0);
+    QCOMPARE(WriteSysCfg(), 0);
+    QCOMPARE(loadSysCfgValues(), 0);
+    setBulkPacing(testsupport::fastBulkPacing());
+    const QString scripts = m_env->home() + QStringLiteral("/Resources/sqlfile");
+    QVERIFY(QDir().mkpath(scripts));
+    for (const char *name : {"createdb", "cleardb"})
+        QVERIFY(QFile::copy(QStringLiteral(MARLO_SOURCE_DIR "/Resources/sqlfile/") + QLatin1String(name),
+                            scripts + QLatin1Char('/') + QLatin1String(name)));
+
+    installShellSeams();
+    installStoreDatabaseHooks();
+    shellSeams().startLoads = [] { BusinessMonitor::instance()->startLoads(); };
+    CDBQueryThread::instance()->start();
+    // Pushed messages join the receive queue in the push thread, as the program's workers connect them.
+    connect(APLongConnection::instance(), &APLongConnection::signalPushMessage, CRecvPhoneDataManager::instance(),
+            [](const STUSKTRES &message) { CRecvPhoneDataManager::instance()->enqueue(message); }, Qt::DirectConnection);
+    CRecvPhoneDataManager::instance()->start();
+    CRequestPhoneDataManager::instance()->start();
+    BusinessMonitor::instance()->start();
+    m_proc.attach(&m_env->usb());
+    connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
+            &DeviceManager::slotDeviceChanged);
+
+    MARLO::setApplicationFolder(m_env->home());
+    m_window = MARLO::instance();
+    shellSeams().connectDeviceManager(m_window);
+    connect(m_window, &MARLO::signalNotifyUI, this,
+            [this](bool error, int code, const QStringList &data) { m_notes << Note{false, error, code, data}; });
+    connect(m_window, &MARLO::signalResponseDataReady, this,
+            [this](bool error, int code, const QStringList &data) { m_notes << Note{true, error, code, data}; });
+}
+
+void PushRoadTest::cleanupTestCase()
+{
+    if (AdbManager *adb = m_window->adbManager())
+        adb->wait(10000);
+    BusinessMonitor::instance()->stop();
+    CRequestPhoneDataManager::instance()->stop();
+    CRecvPhoneDataManager::instance()->stop();
+    APLongConnection::instance()->stop();
+    CDBQueryThread::instance()->stop();
+    QVERIFY(BusinessMonitor::instance()->wait(5000));
+    QVERIFY(CRequestPhoneDataManager::instance()->waitAll(5000));
+    QVERIFY(CRecvPhoneDataManager::instance()->waitAll(5000));
+    QVERIFY(APLongConnection::instance()->wait(5000));
+    QVERIFY(CDBQueryThread::instance()->wait(5000));
+    for (QThread *task : {static_cast<QThread *>(BusinessMonitor::instance()->contactTask()),
+                          static_cast<QThread *>(BusinessMonitor::instance()->picTask())}) {
+        if (task)
+            task->wait(5000);
+    }
+    delete m_window;
+    shellSeams() = ShellSeams();
+}
+
+QList<Note> PushRoadTest::notesOf(int code, bool response) const
+{
+    QList<Note> out;
+    for (const Note &note : m_notes) {
+        if (note.code == code && note.response == response)
+            out << note;
+    }
+    return out;
+}
+
+void PushRoadTest::startupFillsTheLists()
+{
+    FakeAdb &adb = m_env->adb();
+    adb.setRules({});
+    adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))})));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
+                              "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"
+                              "@@marlo-dump@@\nPackages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "**"},
+                              "Error: Not found; no service started.\n@@marlo-rc=0\n"
+                              "Error: Activity not started\n@@marlo-rc=1\n"
+                              "Broadcasting: Intent { act=com.vellumar.service.start }\n"
+                              "Broadcast completed: result=0\n@@marlo-rc=0\n"));
+    m_env->usb().plug(FakeUsbSource::phone(serial));
+    m_window->requestData(OPEN_USB_CONNECTTION, {serial});
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(TRADE_VL_RESPONSE_ALL_FINISH, false).isEmpty()
+                                 || !notesOf(TRADE_VL_RESPONSE_ALL_FINISH, true).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(allCallLogs.snapshot().size() == 4 && allSms.snapshot().size() == 9
+                                 && allThreads.snapshot().size() == 4, 15000);
+
+    // Every call, message and partner bound to its contact: Lee (5) has "+86 138-0013-8000", which
+    // "8613800138000", "+8613800138000" and "86 138 0013 8000" all are; Ann (8), later in the
+    // contact list, has it too; "10086" and "+44 20 7946 0000" are nobody's.
+    QMap<QString, QString> callOwners;
+    for (const STUTACALLLOG &c : allCallLogs.snapshot())
+        callOwners.insert(c.id, c.contactId.isEmpty() ? "=" + c.name : c.contactId);
+    QCOMPARE(callOwners, (QMap<QString, QString>{{"1", "5"}, {"2", "=10086"}, {"3", "5"}, {"4", "=+44 20 7946 0000"}}));
+    QMap<QString, QString> smsOwners;
+    for (const STUSMSQUERY &m : allSms.snapshot())
+        smsOwners.insert(m.id, m.contactId.isEmpty() ? "=" + m.contactName : m.contactId);
+    QCOMPARE(smsOwners.value("41"), QString("5"));
+    QCOMPARE(smsOwners.value("44"), QString("5"));
+    QCOMPARE(smsOwners.value("43"), QString("=10086"));
+    QStringList partners;
+    for (const STUTATHREAD &t : allThreads.snapshot()) {
+        QStringList ids;
+        for (const STUTARECIPIENT &r : t.recipients)
+            ids << (r.contactId.isEmpty() ? "=" + r.name : r.contactId);
+        partners << t.threadId + ':' + ids.join('|');
+    }
+    QCOMPARE(partners, (QStringList{"7:5", "8:=10086|=+44 20 7946 0000", "9:", "10:=+44 20 7946 0000"}));
+
+    // The refills' notices, each group in its order (they follow the lists' replacement).
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(SET_DRAFT_SMS_TOTAL_COUNT, false).isEmpty()
+                                 && !notesOf(SET_SMS_THREAD_TOTAL_COUNT, false).isEmpty()
+                                 && !notesOf(CALLS_GROUPS_DATA_CHANGED, false).isEmpty(), 10000);
+    // The two pages load side by side, so the call-log refill may come before or after the
+    // message refills; each refill's notices keep their order.
+    QList<int> notices;
+    for (const Note &note : m_notes) {
+        if (!note.response)
+            notices << note.code;
+    }
+    const int calls = notices.indexOf(CALLS_GROUPS_DATA_CHANGED);
+    QVERIFY(calls >= 0);
+    QCOMPARE(notices.value(calls + 1), int(CONTACT_MODEL_DATA_CHANGED));
+    QList<int> messageNotices;
+    for (int code : notices) {
+        if (QList<int>{MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, SET_UNREAD_SMS_TOTAL_COUNT,
+                       SET_DRAFT_SMS_TOTAL_COUNT}.contains(code))
+            messageNotices << code;
+    }
+    // (The session's start empties the message screens first; a later contact refill tells the
+    // message screens again, as the messages carry the contacts' names.)
+    messageNotices = messageNotices.mid(messageNotices.indexOf(SET_SMS_THREAD_TOTAL_COUNT) - 1, 5);
+    QCOMPARE(messageNotices, (QList<int>{MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, MSG_MODEL_DATA_CHANGED,
+                                         SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT}));
+    QVERIFY(dataReadyFlags[ReadyCallLogs]);
+    QVERIFY(dataReadyFlags[ReadyThreads]);
+    QVERIFY(dataReadyFlags[ReadySms]);
+}
+
+
+void PushRoadTest::arrivingMessage()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent.pushConnectionCount() >= 1, 10000);
+    // The bytes stay UTF-8 from the socket to the parser, whatever the locale's code page.
+    QTextCodec *before = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    m_notes.clear();
+    const QString countBefore = scalar(db(), "select message_count from threads where _id = 7");
+    const QString body = QString::fromUtf8("你好，世界 $ #");
+    m_agent.push(FakeAgentReply::message(
+        QStringLiteral(R"({"flag":0,"m":{"state":"1","id":"90","thread_id":"7","address":"+86 138-0013-8000",)"
+                       R"("date":"1800000000000","read":"0","status":"-1","type":"1","body":"%1","sim":"0"}})").arg(body).toUtf8()));
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(SET_DRAFT_SMS_TOTAL_COUNT, false).isEmpty(), 10000);
+    QTextCodec::setCodecForLocale(before);
+    QCOMPARE(scalar(db(), "select count(*) from sms where _id = 90"), QString("1"));
+    QCOMPARE(scalar(db(), "select body from sms where _id = 90"), body);
+    QCOMPARE(scalar(db(), "select message_count from threads where _id = 7").toInt(), countBefore.toInt() + 1);
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        for (const STUSMSQUERY &m : allSms.snapshot()) {
+            if (m.id == "90")
+                return m.body == body;
+        }
+        return false;
+    }(), 5000);
+    for (int code : {MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT})
+        QVERIFY2(!notesOf(code, false).isEmpty(), qPrintable(QString::number(code)));
+}
+
+void PushRoadTest::deletedCall()
+{
+    m_notes.clear();
+    QVERIFY(scalar(db(), "select count(*) from calls where _id = 2") == "1");
+    m_agent.push(FakeAgentReply::message(R"({"flag":8,"c":{"state":"3","id":"2"}})"));
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(CALLS_GROUPS_DATA_CHANGED, false).isEmpty(), 10000);
+    QTRY_VERIFY(!notesOf(CONTACT_MODEL_DATA_CHANGED, false).isEmpty());
+    QCOMPARE(scalar(db(), "select count(*) from calls where _id = 2"), QString("0"));
+    for (const STUTACALLLOG &call : allCallLogs.snapshot())
+        QVERIFY(call.id != "2");
+}
+
+void PushRoadTest::editedContact()
+{
+    m_notes.clear();
+    m_agent.clearRecord();
+    const QString newName = QString::fromUtf8("韩梅梅");
+    // The phone's rows of contact 6 after the edit.
+    QJsonArray rows;
+    QJsonObject name;
+    name.insert("_id", 13);
+    name.insert("mimetype", "vnd.android.cursor.item/name");
+    name.insert("raw_contact_id", 6);
+    name.insert("data1", newName);
+    rows.append(name);
+    m_agent.answer(QStringLiteral("contacts_data"), FakeAgentReply::message(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+    m_agent.push(FakeAgentReply::message(R"({"flag":7,"k":{"state":"2","id":"6","starred":"1"}})"));
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("contacts_data"), 1, 10000));
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("contact_photo"), 1, 10000));
+    QCOMPARE(m_agent.messagesFor(QStringLiteral("contacts_data")).first().fields.value("contact_id").toString(), QString("6"));
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select count(*) from v_contacts where contact_id = 6"), QString("1"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        for (const STUTACONTACTDATA &c : allContacts.snapshot()) {
+            if (c.id == "6")
+                return c.name == newName;
+        }
+        return false;
+    }(), 10000);
+    QList<int> contactNotices;
+    for (const Note &note : m_notes) {
+        if (!note.response && QList<int>{GROUPS_DATA_CHANGED, ALL_GROUPS_NUMBER_CHANGED, STARRED_NUMBER_CHANGED,
+                                         CONTACT_MODEL_DATA_CHANGED}.contains(note.code))
+            contactNotices << note.code;
+    }
+    QCOMPARE(contactNotices.mid(0, 4), (QList<int>{GROUPS_DATA_CHANGED, ALL_GROUPS_NUMBER_CHANGED,
+                                                  STARRED_NUMBER_CHANGED, CONTACT_MODEL_DATA_CHANGED}));
+}
+
+void PushRoadTest::batteryAndApps()
+{
+    m_notes.clear();
+    const QByteArray batteryText("{\"flag\":2,\"level\":\"57\",\"note\":\"$#\"}");
+    m_agent.push(FakeAgentReply::message(batteryText));
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(TRADE_PHONE_ANDROID_LONG_CONNECTION, true).isEmpty(), 10000);
+    const Note battery = notesOf(TRADE_PHONE_ANDROID_LONG_CONNECTION, true).first();
+    QVERIFY(!battery.error);
+    QCOMPARE(battery.data, QStringList{QString::fromUtf8(batteryText)});
+
+    // A removed app leaves the lists; the main window trims them.
+    const QList<STUAPPDETAILSINFO> apps = allApps.snapshot();
+    if (!apps.isEmpty()) {
+        const QString package = apps.first().packageName;
+        m_agent.push(FakeAgentReply::message(QStringLiteral(R"({"flag":6,"packageName":"%1","state":0})").arg(package).toUtf8()));
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (const STUAPPDETAILSINFO &app : allApps.snapshot()) {
+                if (app.packageName == package)
+                    return false;
+            }
+            return true;
+        }(), 10000);
+        QTRY_VERIFY(!notesOf(MARKET_MODEL_DATA_CHANGED, false).isEmpty());
+    }
+}
+
+void PushRoadTest::dropInTheMiddle()
+{
+    const int connections = m_agent.messagesFor(QStringLiteral("long_connection")).size();
+    auto call = [](int id) {
+        return fakeagent::escape(QStringLiteral(R"({"flag":8,"c":{"state":"1","_id":"%1","number":"55%1","type":"1","date":"1","duration":"3"}})")
+                                     .arg(id).toUtf8()) + '$';
+    };
+    // Two whole messages and half of the third in the read that carries the close.
+    const QByteArray third = call(303);
+    m_agent.push(FakeAgentReply::raw(call(301) + call(302) + third.left(third.size() / 2)).thenClose());
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("long_connection"), connections + 1, 15000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent.pushConnectionCount() == 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select count(*) from calls where _id in (301,302)"), QString("2"), 10000);
+    QCOMPARE(scalar(db(), "select count(*) from calls where _id = 303"), QString("0"));
+    // The agent sends the cut one again, then a later one; one arrived before is repeated.
+    m_agent.push(FakeAgentReply::raw(third + call(302) + call(304)).split({5, third.size() + 3}));
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select count(*) from calls where _id = 304"), QString("1"), 10000);
+    QCOMPARE(scalar(db(), "select group_concat(_id) from (select _id from calls where _id > 300 order by _id)"),
+             QString("301,302,303,304"));
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        int found = 0;
+        for (const STUTACALLLOG &c : allCallLogs.snapshot())
+            found += c.id.toInt() > 300 ? 1 : 0;
+        return found == 4;
+    }(), 10000);
+}
+
+QTEST_MAIN(PushRoadTest)
+#include "tst_pushroad.moc"
