@@ -12,6 +12,7 @@
 #include "app/operationtipbox.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
+#include "contacts/contactlistfeeds.h"
 #include "device/cping.h"
 #include "media/screenshots.h"
 
@@ -135,6 +136,12 @@ MARLO::MARLO(QWidget *parent)
     connect(m_tipBox, &OperationTipBox::signalOperationConcel, this, &MARLO::signalNotifyUI);
     connect(m_tipBox, &OperationTipBox::signalOperateToRequestData, this, &MARLO::requestData);
     buildRequestTables();
+    // The contact and call-log lists: filled by the local queries, emptied with the phone.
+    auto *callLogModel = new CalllogsListModel(this);
+    auto *contactModel = new ContactDataModel(this);
+    m_listModels[0] = callLogModel;
+    m_listModels[1] = contactModel;
+    installContactListFeeds(contactModel, callLogModel);
     // The WLAN link check reports a lost link here; the screenshots' results come back here.
     connect(CPing::instance(), &CPing::signalWifiStatus, this, &MARLO::SlotTest);
     connect(ScreenShotReturn::instance(), &ScreenShotReturn::SignalReceivePic, this, &MARLO::slotReceiveScreenShotPic);
@@ -142,6 +149,7 @@ MARLO::MARLO(QWidget *parent)
 
 MARLO::~MARLO()
 {
+    removeContactListFeeds();
     delete m_tipBox;
     if (m_adbManager) {
         m_adbManager->disconnect(this);
