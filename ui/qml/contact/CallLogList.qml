@@ -28,6 +28,7 @@ Item {
         height: 20
         color: "#eef2f6"
         Text {
+            textFormat: Text.PlainText
             objectName: "headerCheck"
             x: 8
             anchors.verticalCenter: parent.verticalCenter
@@ -41,6 +42,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "nameSort"
             x: 92
             anchors.verticalCenter: parent.verticalCenter
@@ -51,8 +53,9 @@ Item {
                 onClicked: { list.nameUp = !list.nameUp; MyCalllogsModel.sortByName(list.nameUp); }
             }
         }
-        Text { x: list.columnX(0) + 6; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12; text: "电话" }
+        Text { textFormat: Text.PlainText; x: list.columnX(0) + 6; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12; text: "电话" }
         Text {
+            textFormat: Text.PlainText
             objectName: "timeSort"
             x: list.columnX(1) + 6
             anchors.verticalCenter: parent.verticalCenter
@@ -63,7 +66,7 @@ Item {
                 onClicked: { list.timeUp = !list.timeUp; MyCalllogsModel.sortByTime(list.timeUp); }
             }
         }
-        Text { x: list.columnX(2) + 6; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12; text: "持续时间" }
+        Text { textFormat: Text.PlainText; x: list.columnX(2) + 6; anchors.verticalCenter: parent.verticalCenter; font.pixelSize: 12; text: "持续时间" }
         Repeater {
             model: 4
             Rectangle {
@@ -122,6 +125,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: model.isChecked ? "\u2611" : "\u2610"
@@ -168,12 +172,14 @@ Item {
                 text: model.number
             }
             Text {
+                textFormat: Text.PlainText
                 x: list.columnX(1) + 6
                 anchors.verticalCenter: parent.verticalCenter
                 font.pixelSize: 12
                 text: Fn.changeMSecondToFullTime(model.date)
             }
             Text {
+                textFormat: Text.PlainText
                 x: list.columnX(2) + 6
                 anchors.verticalCenter: parent.verticalCenter
                 font.pixelSize: 12

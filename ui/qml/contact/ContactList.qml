@@ -33,6 +33,7 @@ Item {
         height: 20
         color: "#eef2f6"
         Text {
+            textFormat: Text.PlainText
             objectName: "headerCheck"
             x: 8
             anchors.verticalCenter: parent.verticalCenter
@@ -46,6 +47,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "nameSort"
             x: 92
             anchors.verticalCenter: parent.verticalCenter
@@ -79,6 +81,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             x: splitter.x + 8
             anchors.verticalCenter: parent.verticalCenter
             font.family: "微软雅黑"
@@ -123,6 +126,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: model.isChecked ? "\u2611" : "\u2610"
@@ -183,6 +187,7 @@ Item {
         visible: opacity > 0 && letter !== ""
         Behavior on opacity { NumberAnimation { duration: 500 } }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             font.pixelSize: 30
             font.bold: true

@@ -11,6 +11,7 @@ Rectangle {
     radius: 3
     color: mouse.pressed ? "#1a5f9c" : (mouse.containsMouse ? "#2b86d1" : (rowHovered ? "#e3eef5" : "transparent"))
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: btn.text
         font.family: "微软雅黑"

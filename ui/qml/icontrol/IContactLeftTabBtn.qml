@@ -16,6 +16,7 @@ Rectangle {
     color: current ? "#139AC7" : "transparent"
 
     Text {
+        textFormat: Text.PlainText
         id: arrow
         x: 8
         visible: tab.expandable

@@ -18,6 +18,7 @@ Item {
         source: mouse.pressed ? btn.pressedImage : (mouse.containsMouse ? btn.hoverImage : btn.normalImage)
     }
     Text {
+        textFormat: Text.PlainText
         id: label
         x: icon.source != "" ? icon.x + icon.width + 4 : 8
         anchors.verticalCenter: parent.verticalCenter

@@ -33,6 +33,7 @@ Rectangle {
         onDoubleClicked: entry.signalDoubleClicked()
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "groupDelete"
         anchors.right: parent.right
         anchors.rightMargin: 6

@@ -10,6 +10,7 @@ Rectangle {
     radius: 3
     color: mouse.containsMouse ? "#2b86d1" : "#e3eef5"
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: btn.text
         font.pixelSize: 11

@@ -7,6 +7,7 @@ ListView {
     clip: true
     section.property: "day"
     section.delegate: Text {
+        textFormat: Text.PlainText
         x: 12
         height: 22
         verticalAlignment: Text.AlignVCenter

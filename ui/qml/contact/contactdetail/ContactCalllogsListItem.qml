@@ -36,9 +36,10 @@ Rectangle {
         x: 34
         anchors.verticalCenter: parent.verticalCenter
         Text { textFormat: Text.PlainText; font.pixelSize: 12; text: model.number }
-        Text { font.pixelSize: 11; color: "#5b6b7b"; text: item.describe(model.date, model.type, model.duration) }
+        Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "#5b6b7b"; text: item.describe(model.date, model.type, model.duration) }
     }
     Text {
+        textFormat: Text.PlainText
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter

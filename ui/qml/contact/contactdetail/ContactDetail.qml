@@ -30,6 +30,7 @@ Rectangle {
                 height: tabs.height
                 color: detail.currentTab === index ? "#037ca6" : "#bdbdbd"
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     color: "white"
                     font.family: "微软雅黑"

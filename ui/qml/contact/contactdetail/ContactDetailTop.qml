@@ -21,6 +21,7 @@ Item {
             source: top.pane.photoUrl !== "" ? "file://" + top.pane.photoUrl : "qrc:/Image/contact/head_def.png"
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: photoMouse.containsMouse && top.pane.contactId !== ""
             text: "+"
@@ -63,6 +64,7 @@ Item {
         color: editMouse.containsMouse ? "#2b86d1" : "#e3eef5"
         visible: top.pane.contactId !== ""
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: "编辑"
             font.pixelSize: 12

@@ -15,6 +15,7 @@ Flickable {
         width: info.width - 24
         spacing: 6
         Text {
+            textFormat: Text.PlainText
             text: "联系人信息"
             font.family: "微软雅黑"
             font.pixelSize: 13
@@ -61,6 +62,7 @@ Flickable {
             text: "备注:" + info.pane.note
         }
         Text {
+            textFormat: Text.PlainText
             visible: info.pane.groupText !== ""
             text: "分组"
             font.pixelSize: 13
