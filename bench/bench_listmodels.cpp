@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -40,17 +41,18 @@ int flickDelegates(QQmlEngine *, QAbstractItemModel *model, const QByteArray &ro
     QQuickView view;
     view.rootContext()->setContextProperty(QStringLiteral("listModel"), model);
     view.rootContext()->setContextProperty(QStringLiteral("counter"), &counter);
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setData(QByteArray("import QtQuick 2.15\n"
-                            "ListView { width: 600; height: 500; model: listModel;\n"
-                            "  delegate: Text { height: 48; text: model.") + role + QByteArray(";\n"
-                            "    Component.onCompleted: counter.made() } }\n"));
+    QQmlComponent component(view.engine());
+    component.setData(QByteArray("import QtQuick 2.15\n"
+                                 "ListView { width: 600; height: 500; model: listModel;\n"
+                                 "  delegate: Text { height: 48; text: model.") + role + QByteArray(";\n"
+                                 "    Component.onCompleted: counter.made() } }\n"), QUrl());
+    auto *list = qobject_cast<QQuickItem *>(component.create(view.rootContext()));
+    if (!list)
+        return -1;
+    list->setParentItem(view.contentItem());
     view.resize(600, 500);
     view.show();
     QCoreApplication::processEvents();
-    auto *list = view.rootObject();
-    if (!list)
-        return -1;
     const qreal end = list->property("contentHeight").toReal() - list->height();
     for (qreal y = 0; y <= end; y += 500) {
         list->setProperty("contentY", y);
