@@ -13,6 +13,7 @@
 #include "app/operationtipbox.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
+#include "contacts/contactlistfeeds.h"
 #include "device/cping.h"
 #include "market/marketdatamodel.h"
 #include "media/screenshots.h"
@@ -143,6 +144,12 @@ MARLO::MARLO(QWidget *parent)
     m_appModels = createAppModels(this);
     m_listModels[4] = m_appModels.installed;
     m_listModels[5] = m_appModels.updatable;
+    // The contact and call-log lists: filled by the local queries, emptied with the phone.
+    auto *callLogModel = new CalllogsListModel(this);
+    auto *contactModel = new ContactDataModel(this);
+    m_listModels[0] = callLogModel;
+    m_listModels[1] = contactModel;
+    installContactListFeeds(contactModel, callLogModel);
     // The WLAN link check reports a lost link here; the screenshots' results come back here.
     connect(CPing::instance(), &CPing::signalWifiStatus, this, &MARLO::SlotTest);
     connect(ScreenShotReturn::instance(), &ScreenShotReturn::SignalReceivePic, this, &MARLO::slotReceiveScreenShotPic);
@@ -151,6 +158,7 @@ MARLO::MARLO(QWidget *parent)
 MARLO::~MARLO()
 {
     releaseAppModels();
+    removeContactListFeeds();
     delete m_tipBox;
     if (m_adbManager) {
         m_adbManager->disconnect(this);

@@ -105,6 +105,8 @@ public:
     static bool selectPhoneDatabase();
     void startPhoneSession();
     void resetPhoneState();
+    // Empties the contact and call-log list models.
+    void clearContactListModels();
     void requestKindData(int page);
     void refreshContactsPage();
     void refreshMessagesPage();

@@ -14,6 +14,7 @@
 #include "app/core/sessionstate.h"
 #include "app/shellseams.h"
 #include "app/webreplies.h"
+#include "contacts/contactlistfeeds.h"
 #include "device/devicemanager.h"
 #include "device/xmloperation.h"
 #include "store/phonedatabase.h"
@@ -154,7 +155,8 @@ void MARLO::resetPhoneState()
     phoneHasSdCard = false;
     phoneHasTwoSdCards = false;
     agentPort = configuredAgentPort();
-    // The list models belong to their subsystems; they clear themselves on this notification.
+    // The contact lists are emptied here; the other list models clear themselves on the notification.
+    clearContactListModels();
     hidePopupViews();
     clearAppModels(m_appModels);
     for (int code : {CONTACT_MODEL_DATA_CHANGED, MSG_MODEL_DATA_CHANGED, MARKET_MODEL_DATA_CHANGED,
@@ -227,6 +229,7 @@ void MARLO::refreshContactsPage()
     setDataReadyGroup(ContactsGroup, false);
     allContacts.clear();
     allCallLogs.clear();
+    clearContactListModels();
     sendNotifyUI(false, CONTACT_MODEL_DATA_CHANGED, {});
     requestData(QUERY_GET_ALL_CONTACT_DATA, {});
     requestData(QUERY_GET_ALL_CALLS_DATA, {});
@@ -407,9 +410,17 @@ void MARLO::getUpdateInfo(QString packages) { requestData(TRADE_TARN_MARKET_MULT
 
 void MARLO::setContactModel()
 {
-    // The contact model belongs to the contacts subsystem, which rebuilds it from contactsById on
-    // this notification.
+    if (auto *model = qobject_cast<ContactDataModel *>(m_listModels[1]))
+        model->setModel(contactRows(contactsById.snapshot()));
     sendNotifyUI(false, CONTACT_MODEL_DATA_CHANGED, {});
+}
+
+void MARLO::clearContactListModels()
+{
+    if (auto *model = qobject_cast<ContactCalllogsModel *>(m_listModels[0]))
+        model->clear();
+    if (auto *model = qobject_cast<ContactDataModel *>(m_listModels[1]))
+        model->clear();
 }
 
 void MARLO::slotGetCookieFinished(bool error)

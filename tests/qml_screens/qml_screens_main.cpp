@@ -1,6 +1,8 @@
 // Runs the screen tests of tests/qml_screens with the program's resources and a fake DataPool:
 // every pool records what the screens send, and the test hands notifications to every pool.
 #include "app/qmltypes.h"
+#include "contacts/contactcalllogsmodel.h"
+#include "contacts/contactdatamodel.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -98,6 +100,48 @@ void FakeDataPool::slotChangeCursor(int shape)
     FakePoolHub::instance()->record(QStringLiteral("cursor"), false, shape, {});
 }
 
+// Fills the real contact and call-log models from the tests' rows.
+class ContactRowsFixture : public QObject
+{
+    Q_OBJECT
+public:
+    ContactDataModel contacts;
+    CalllogsListModel callLogs;
+
+    Q_INVOKABLE void fillContacts(const QVariantList &rows)
+    {
+        QList<ContactData> list;
+        for (const QVariant &value : rows) {
+            const QVariantMap row = value.toMap();
+            ContactData contact(row.value("name").toString(), row.value("id").toString());
+            contact.setFirstLetter(row.value("spelling").toString());
+            contact.setAddresses(row.value("numbers").toStringList());
+            contact.setStar(row.value("star", "0").toString());
+            contact.setGroups(row.value("groups", QStringList{"-1"}).toStringList());
+            list.append(contact);
+        }
+        contacts.setModel(list);
+    }
+    Q_INVOKABLE void fillCalls(const QVariantList &rows)
+    {
+        QList<ContactCallogsData> list;
+        for (const QVariant &value : rows) {
+            const QVariantMap row = value.toMap();
+            STUTACALLLOG call;
+            call.id = row.value("id").toString();
+            call.contactId = row.value("contactId").toString();
+            call.name = row.value("name").toString();
+            call.number = row.value("number").toString();
+            call.date = row.value("date").toString();
+            call.type = row.value("type").toString();
+            call.duration = row.value("duration", "0").toString();
+            call.pinyin = row.value("name").toString().toLower();
+            list.append(ContactCallogsData(call));
+        }
+        callLogs.setCallogsModel(list);
+    }
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -107,6 +151,10 @@ public slots:
         registerMarloResources();
         qmlRegisterType<FakeDataPool>("MyDataPool", 1, 1, "DataPool");
         engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), FakePoolHub::instance());
+        static ContactRowsFixture contactRows;
+        engine->rootContext()->setContextProperty(QStringLiteral("contactRows"), &contactRows);
+        engine->rootContext()->setContextProperty(QStringLiteral("MyContactModel"), &contactRows.contacts);
+        engine->rootContext()->setContextProperty(QStringLiteral("MyCalllogsModel"), &contactRows.callLogs);
     }
 };
 

@@ -7,6 +7,7 @@ import "../res/Text.js" as Txt
 import "../res/Layout.js" as Lay
 import "../res/CmFunction.js" as Fn
 import "home"
+import "contact"
 import "icontrol"
 
 Item {
@@ -52,9 +53,9 @@ Item {
                 width: parent.width
                 height: parent.height
             }
-            AreaEmptyPage {
+            ContactUi {
                 width: parent.width; height: parent.height
-                areaName: Txt.strEmptyContact; areaIcon: Txt.contactSourceN; connected: center.connected
+                connected: center.connected
                 onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
             AreaEmptyPage {
