@@ -135,6 +135,7 @@ MARLO::MARLO(QWidget *parent)
     connect(m_tipBox, &OperationTipBox::signalOperationConcel, this, &MARLO::signalNotifyUI);
     connect(m_tipBox, &OperationTipBox::signalOperateToRequestData, this, &MARLO::requestData);
     buildRequestTables();
+    createMessageModels();
     // The WLAN link check reports a lost link here; the screenshots' results come back here.
     connect(CPing::instance(), &CPing::signalWifiStatus, this, &MARLO::SlotTest);
     connect(ScreenShotReturn::instance(), &ScreenShotReturn::SignalReceivePic, this, &MARLO::slotReceiveScreenShotPic);

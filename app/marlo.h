@@ -251,6 +251,9 @@ private:
     // MyMarketCanUpModel, MyAudioDataModel). Each model's subsystem sets its entry in the
     // constructor; until then the QML sees null.
     std::array<QObject *, 7> m_listModels{};
+    // The message list and conversation models (MyMsgModel, MySessionModel) and their feed.
+    void createMessageModels();
+    void clearMessageModels();
 
     // The phone session and the two request tables.
     TManager *m_tManager = nullptr;          // child

@@ -156,6 +156,7 @@ void MARLO::resetPhoneState()
     agentPort = configuredAgentPort();
     // The list models belong to their subsystems; they clear themselves on this notification.
     hidePopupViews();
+    clearMessageModels();
     for (int code : {CONTACT_MODEL_DATA_CHANGED, MSG_MODEL_DATA_CHANGED, MARKET_MODEL_DATA_CHANGED,
                      AUDIO_MODEL_DATA_CHANGED})
         sendNotifyUI(false, code, {});
@@ -236,6 +237,7 @@ void MARLO::refreshMessagesPage()
     setDataReadyGroup(MessagesGroup, false);
     allThreads.clear();
     allSms.clear();
+    clearMessageModels();
     sendNotifyUI(false, MSG_MODEL_DATA_CHANGED, {});
     requestData(QUERY_GET_ALL_THREADS_DATA, {});
     requestData(QUERY_GET_ALL_SMS_DATA, {});
