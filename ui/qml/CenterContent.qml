@@ -8,6 +8,7 @@ import "../res/Layout.js" as Lay
 import "../res/CmFunction.js" as Fn
 import "home"
 import "icontrol"
+import "message"
 
 Item {
     id: center
@@ -57,9 +58,10 @@ Item {
                 areaName: Txt.strEmptyContact; areaIcon: Txt.contactSourceN; connected: center.connected
                 onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
-            AreaEmptyPage {
+            MessageUI {
+                id: messagePage
                 width: parent.width; height: parent.height
-                areaName: Txt.strEmptyMessage; areaIcon: Txt.messageSourceN; connected: center.connected
+                connected: center.connected
                 onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
             AreaEmptyPage {
