@@ -260,6 +260,9 @@ private:
     // constructor; until then the QML sees null.
     std::array<QObject *, 7> m_listModels{};
     AppModels m_appModels;   // also in m_listModels
+    // The message list and conversation models (MyMsgModel, MySessionModel) and their feed.
+    void createMessageModels();
+    void clearMessageModels();
 
     // The phone session and the two request tables.
     TManager *m_tManager = nullptr;          // child

@@ -159,6 +159,7 @@ void MARLO::resetPhoneState()
     clearContactListModels();
     hidePopupViews();
     clearAppModels(m_appModels);
+    clearMessageModels();
     for (int code : {CONTACT_MODEL_DATA_CHANGED, MSG_MODEL_DATA_CHANGED, MARKET_MODEL_DATA_CHANGED,
                      AUDIO_MODEL_DATA_CHANGED})
         sendNotifyUI(false, code, {});
@@ -240,6 +241,7 @@ void MARLO::refreshMessagesPage()
     setDataReadyGroup(MessagesGroup, false);
     allThreads.clear();
     allSms.clear();
+    clearMessageModels();
     sendNotifyUI(false, MSG_MODEL_DATA_CHANGED, {});
     requestData(QUERY_GET_ALL_THREADS_DATA, {});
     requestData(QUERY_GET_ALL_SMS_DATA, {});

@@ -9,6 +9,7 @@ import "../res/CmFunction.js" as Fn
 import "home"
 import "contact"
 import "icontrol"
+import "message"
 
 Item {
     id: center
@@ -58,9 +59,10 @@ Item {
                 connected: center.connected
                 onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
-            AreaEmptyPage {
+            MessageUI {
+                id: messagePage
                 width: parent.width; height: parent.height
-                areaName: Txt.strEmptyMessage; areaIcon: Txt.messageSourceN; connected: center.connected
+                connected: center.connected
                 onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
             AreaEmptyPage {
