@@ -3,6 +3,7 @@
 // information is stored and the updatable-apps model lists exactly the matched apps; a phone change
 // empties both models. The test plays the market screen: it asks for the models and the counts
 // when it is told.
+#include "roadtestsupport.h"
 #include "agent/reply/resultstores.h"
 #include "agent/request/aplongconnection.h"
 #include "agent/request/bulkchannel.h"
@@ -147,25 +148,7 @@ void AppsRoadTest::initTestCase()
 
 void AppsRoadTest::cleanupTestCase()
 {
-    if (AdbManager *adb = m_window->adbManager())
-        adb->wait(10000);
-    BusinessMonitor::instance()->stop();
-    CRequestPhoneDataManager::instance()->stop();
-    CRecvPhoneDataManager::instance()->stop();
-    APLongConnection::instance()->stop();
-    CDBQueryThread::instance()->stop();
-    QVERIFY(BusinessMonitor::instance()->wait(5000));
-    QVERIFY(CRequestPhoneDataManager::instance()->waitAll(5000));
-    QVERIFY(CRecvPhoneDataManager::instance()->waitAll(5000));
-    QVERIFY(APLongConnection::instance()->wait(5000));
-    QVERIFY(CDBQueryThread::instance()->wait(5000));
-    for (QThread *task : {static_cast<QThread *>(BusinessMonitor::instance()->contactTask()),
-                          static_cast<QThread *>(BusinessMonitor::instance()->picTask())}) {
-        if (task)
-            task->wait(5000);
-    }
-    delete m_window;
-    shellSeams() = ShellSeams();
+    QVERIFY(testsupport::endRoadSession(m_window));
 }
 
 QList<Note> AppsRoadTest::notesOf(int code, bool response) const

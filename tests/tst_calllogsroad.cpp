@@ -2,6 +2,7 @@
 // pulls and the local-query thread: after start-up the call log, the messages and the
 // conversations are in memory with their contacts, the screens heard the refills in order, and
 // deletions asked of the phone through the request threads change the mirror and the lists.
+#include "roadtestsupport.h"
 #include "agent/reply/resultstores.h"
 #include "agent/request/aplongconnection.h"
 #include "agent/request/bulkchannel.h"
@@ -127,25 +128,7 @@ void CallLogsRoadTest::initTestCase()
 
 void CallLogsRoadTest::cleanupTestCase()
 {
-    if (AdbManager *adb = m_window->adbManager())
-        adb->wait(10000);
-    BusinessMonitor::instance()->stop();
-    CRequestPhoneDataManager::instance()->stop();
-    CRecvPhoneDataManager::instance()->stop();
-    APLongConnection::instance()->stop();
-    CDBQueryThread::instance()->stop();
-    QVERIFY(BusinessMonitor::instance()->wait(5000));
-    QVERIFY(CRequestPhoneDataManager::instance()->waitAll(5000));
-    QVERIFY(CRecvPhoneDataManager::instance()->waitAll(5000));
-    QVERIFY(APLongConnection::instance()->wait(5000));
-    QVERIFY(CDBQueryThread::instance()->wait(5000));
-    for (QThread *task : {static_cast<QThread *>(BusinessMonitor::instance()->contactTask()),
-                          static_cast<QThread *>(BusinessMonitor::instance()->picTask())}) {
-        if (task)
-            task->wait(5000);
-    }
-    delete m_window;
-    shellSeams() = ShellSeams();
+    QVERIFY(testsupport::endRoadSession(m_window));
 }
 
 QList<Note> CallLogsRoadTest::notesOf(int code, bool response) const

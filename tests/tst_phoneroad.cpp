@@ -8,6 +8,7 @@
 // the rows the phone served. Start-up codes whose handlers are not in this build yet (home page
 // facts, apps, music, pictures) are taken by the bulk channel's recording handler; the test names
 // them.
+#include "roadtestsupport.h"
 #include "agent/reply/resultstores.h"
 #include "agent/request/agentstate.h"
 #include "agent/request/aplongconnection.h"
@@ -200,23 +201,7 @@ void PhoneRoadTest::initTestCase()
 
 void PhoneRoadTest::cleanupTestCase()
 {
-    if (AdbManager *adb = m_window->adbManager())
-        adb->wait(10000);
-    BusinessMonitor::instance()->stop();
-    CRequestPhoneDataManager::instance()->stop();
-    CRecvPhoneDataManager::instance()->stop();
-    APLongConnection::instance()->stop();
-    QVERIFY(BusinessMonitor::instance()->wait(5000));
-    QVERIFY(CRequestPhoneDataManager::instance()->waitAll(5000));
-    QVERIFY(CRecvPhoneDataManager::instance()->waitAll(5000));
-    QVERIFY(APLongConnection::instance()->wait(5000));
-    for (QThread *task : {static_cast<QThread *>(BusinessMonitor::instance()->contactTask()),
-                          static_cast<QThread *>(BusinessMonitor::instance()->picTask())}) {
-        if (task)
-            task->wait(5000);
-    }
-    delete m_window;
-    shellSeams() = ShellSeams();
+    QVERIFY(testsupport::endRoadSession(m_window));
 }
 
 void PhoneRoadTest::adbServesPhones(const QStringList &serials)

@@ -2,6 +2,7 @@
 // start-up the agent pushes its changes on the long connection, and the mirror, the program-wide
 // lists and the screens follow them; a connection dropped in the middle of a message is made
 // again and every message counts once.
+#include "roadtestsupport.h"
 #include "agent/reply/resultstores.h"
 #include "agent/request/aplongconnection.h"
 #include "agent/request/bulkchannel.h"
@@ -138,25 +139,7 @@ void PushRoadTest::initTestCase()
 
 void PushRoadTest::cleanupTestCase()
 {
-    if (AdbManager *adb = m_window->adbManager())
-        adb->wait(10000);
-    BusinessMonitor::instance()->stop();
-    CRequestPhoneDataManager::instance()->stop();
-    CRecvPhoneDataManager::instance()->stop();
-    APLongConnection::instance()->stop();
-    CDBQueryThread::instance()->stop();
-    QVERIFY(BusinessMonitor::instance()->wait(5000));
-    QVERIFY(CRequestPhoneDataManager::instance()->waitAll(5000));
-    QVERIFY(CRecvPhoneDataManager::instance()->waitAll(5000));
-    QVERIFY(APLongConnection::instance()->wait(5000));
-    QVERIFY(CDBQueryThread::instance()->wait(5000));
-    for (QThread *task : {static_cast<QThread *>(BusinessMonitor::instance()->contactTask()),
-                          static_cast<QThread *>(BusinessMonitor::instance()->picTask())}) {
-        if (task)
-            task->wait(5000);
-    }
-    delete m_window;
-    shellSeams() = ShellSeams();
+    QVERIFY(testsupport::endRoadSession(m_window));
 }
 
 QList<Note> PushRoadTest::notesOf(int code, bool response) const
