@@ -593,16 +593,6 @@ void MirrorTableStream::abandon()
     d->failed = true;
 }
 
-bool MirrorTableStream::failed() const
-{
-    return d->failed;
-}
-
-int MirrorTableStream::rowsRead() const
-{
-    return d->rowsRead;
-}
-
 int storeTablePullReply(MirrorTable table, const QString &databasePath, const QByteArray &reply)
 {
     QByteArray text = reply;

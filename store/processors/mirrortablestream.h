@@ -45,10 +45,6 @@ public:
     // Rolls back whatever was begun.
     void abandon();
 
-    bool failed() const;
-    // Rows with a non-empty key read so far.
-    int rowsRead() const;
-
     struct Private;   // the writer's state, with the row reader (mirrortablestream.cpp)
 
 private:
