@@ -16,6 +16,7 @@
 #include "contacts/contactlistfeeds.h"
 #include "device/cping.h"
 #include "market/marketdatamodel.h"
+#include "market/marketmanager.h"
 #include "media/screenshots.h"
 
 #include <QAction>
@@ -137,6 +138,8 @@ MARLO::MARLO(QWidget *parent)
     connect(m_tipBox, &OperationTipBox::signalOperationTipBoxSend, this, &MARLO::signalNotifyUI);
     connect(m_tipBox, &OperationTipBox::signalOperationConcel, this, &MARLO::signalNotifyUI);
     connect(m_tipBox, &OperationTipBox::signalOperateToRequestData, this, &MARLO::requestData);
+    m_marketManager = new MarketManager(this);
+    connect(m_marketManager, &MarketManager::signalSendToHtml, this, &MARLO::slotRecieveHtml);
     m_searchManager = new SearchManager(this);
     connect(m_searchManager, &SearchManager::signalAllFinish, this, &MARLO::slotAllFinish);
     connect(m_searchManager, &SearchManager::signalContactSearch, this, &MARLO::slotContactSearch);

@@ -9,6 +9,7 @@
 #include "device/adbmanager.h"
 #include "store/replyrecords.h"
 
+class MarketManager;
 class SearchManager;
 
 #include <QPoint>
@@ -204,6 +205,8 @@ public slots:
     // The search box's answer (70005) and the recipient lookup's (120001).
     void slotAllFinish(const QStringList &results);
     void slotContactSearch(int code, const QString &tag, const QStringList &items);
+    // The market pages' callbacks, relayed to the screens unchanged.
+    void slotRecieveHtml(bool error, int code, QStringList texts);
 
 private slots:
     void slotSendFeedBack(QString text);
@@ -271,6 +274,7 @@ private:
     MentionsManager *m_mentions = nullptr;   // child
     OperationTipBox *m_tipBox = nullptr;     // no parent; deleted with the window
     SearchManager *m_searchManager = nullptr;
+    MarketManager *m_marketManager = nullptr; // child: the market pages' bridge
     QObject *m_lastProcessor = nullptr;      // only remembered
     CommandTable m_dispatcher;
     CommandTable m_uiRequests;

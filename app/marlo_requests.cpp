@@ -416,3 +416,8 @@ void MARLO::slotContactSearch(int code, const QString &tag, const QStringList &i
     const QString list = items.isEmpty() ? QString() : QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
     emit signalResponseDataReady(items.isEmpty(), code, {tag, list});
 }
+
+void MARLO::slotRecieveHtml(bool error, int code, QStringList texts)
+{
+    emit signalNotifyUI(error, code, texts);
+}

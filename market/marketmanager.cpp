@@ -1,0 +1,6 @@
+#include "market/marketmanager.h"
+
+MarketManager::MarketManager(QObject *parent)
+    : QObject(parent)
+{
+}
