@@ -1,7 +1,7 @@
 // Runs the app page tests of tests/qml_market with the program's resources, a fake DataPool and the
 // real app list models as MyMarketModel and MyMarketCanUpModel.
 #include "app/qmltypes.h"
-#include "fakes/fakedatapool.h"
+#include "fakes/recordingdatapool.h"
 #include "market/marketdatamodel.h"
 #include "marketrows.h"
 #include "store/processors/marketprocessors.h"
@@ -45,9 +45,9 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         registerMarloResources();
-        qmlRegisterType<FakeDataPool>("MyDataPool", 1, 1, "DataPool");
+        qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
         static AppRowsFixture rows;
-        engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), FakePoolHub::instance());
+        engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), RecordingPoolHub::instance());
         engine->rootContext()->setContextProperty(QStringLiteral("appRows"), &rows);
         engine->rootContext()->setContextProperty(QStringLiteral("MyMarketModel"), &rows.installed);
         engine->rootContext()->setContextProperty(QStringLiteral("MyMarketCanUpModel"), &rows.updatable);

@@ -3,7 +3,7 @@
 // updatable page with an offered update, and the no-update page. Leaves a screenshot of each.
 #include "app/core/commandcode.h"
 #include "app/qmltypes.h"
-#include "fakes/fakedatapool.h"
+#include "fakes/recordingdatapool.h"
 #include "market/marketdatamodel.h"
 #include "marketrows.h"
 #include "store/processors/marketprocessors.h"
@@ -53,7 +53,7 @@ void XvfbAppPagesTest::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_dir.isValid());
     registerMarloResources();
-    qmlRegisterType<FakeDataPool>("MyDataPool", 1, 1, "DataPool");
+    qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
     m_apps = testsupport::fixturePhoneApps(m_dir.filePath(QStringLiteral("icons")));
     QCOMPARE(m_apps.size(), 12);
     m_installed.setMarketModel(testsupport::marketRows(m_apps));
@@ -112,7 +112,7 @@ void XvfbAppPagesTest::installedPageWithDetails()
     QTRY_COMPARE(m_installed.getAllCheckedId(), QStringList{m_installed.rowAt(1).getPackageName()});
     const QString chosen = m_installed.rowAt(1).getPackageName();
 
-    QVariantList requests = FakePoolHub::instance()->requests();
+    QVariantList requests = RecordingPoolHub::instance()->requests();
     QStringList detailArgs;
     for (const QVariant &r : requests)
         if (r.toMap().value("code").toInt() == TRADE_TARN_MARKET_DETAIL)
@@ -125,7 +125,7 @@ void XvfbAppPagesTest::installedPageWithDetails()
     const QString icon = m_apps.at(2).toMap().value("iconUrl").toString();
     QByteArray body = detail.readAll();
     body.replace("http://m.test/sky.png", icon.toUtf8());
-    FakePoolHub::instance()->respond(false, TRADE_TARN_MARKET_DETAIL, appDetailsAnswer(body, chosen));
+    RecordingPoolHub::instance()->respond(false, TRADE_TARN_MARKET_DETAIL, appDetailsAnswer(body, chosen));
     QJsonArray suggestions;
     for (int i = 0; i < 14; ++i) {
         const QVariantMap app = m_apps.at(i % m_apps.size()).toMap();
@@ -134,7 +134,7 @@ void XvfbAppPagesTest::installedPageWithDetails()
                                        {"download_url", "http://127.0.0.1:9/a.apk"}, {"version_code", "1"}});
     }
     const QString guess = QString::fromUtf8(QJsonDocument(QJsonObject{{"issucc", "1"}, {"data", suggestions}}).toJson());
-    FakePoolHub::instance()->respond(false, TRADE_TARN_MARKET_GUESS_FAV, {guess, chosen});
+    RecordingPoolHub::instance()->respond(false, TRADE_TARN_MARKET_GUESS_FAV, {guess, chosen});
 
     QQuickItem *pane = child(soft, "installedDetailsPane");
     QVERIFY(pane->isVisible());
@@ -169,7 +169,7 @@ void XvfbAppPagesTest::updatablePage()
         {"issucc", "1"},
         {"data", QJsonObject{{"icon", icon}, {"label", "New <b>version</b>"}, {"version_name", "9.9"}, {"size", "5120"},
                              {"description", "Faster start-up and fewer crashes."}, {"package", chosen}}}}).toJson());
-    FakePoolHub::instance()->respond(false, TRADE_TARN_MARKET_SINGLE_UPDATE, {update, chosen});
+    RecordingPoolHub::instance()->respond(false, TRADE_TARN_MARKET_SINGLE_UPDATE, {update, chosen});
     QQuickItem *pane = child(up, "upDetailsPane");
     QTRY_VERIFY(pane->property("hasDetails").toBool());
     QCOMPARE(child(pane, "upDetailSize")->property("text").toString(), QStringLiteral("大小：5.0MB"));

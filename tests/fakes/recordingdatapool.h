@@ -1,6 +1,6 @@
 // A stand-in for the program's DataPool in screen tests: every pool records what the screens send,
 // in order, in one hub, and the test hands notifications and answers to every pool through it.
-// A test registers it as qmlRegisterType<FakeDataPool>("MyDataPool", 1, 1, "DataPool").
+// A test registers it as qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool").
 #pragma once
 
 #include <QList>
@@ -8,12 +8,12 @@
 #include <QStringList>
 #include <QVariantList>
 
-class FakeDataPool : public QObject
+class RecordingDataPool : public QObject
 {
     Q_OBJECT
 public:
-    explicit FakeDataPool(QObject *parent = nullptr);
-    ~FakeDataPool() override;
+    explicit RecordingDataPool(QObject *parent = nullptr);
+    ~RecordingDataPool() override;
 
 signals:
     void signalResponseDataReady(bool error, int code, QStringList data);
@@ -25,11 +25,11 @@ public slots:
     void slotChangeCursor(int shape);
 };
 
-class FakePoolHub : public QObject
+class RecordingPoolHub : public QObject
 {
     Q_OBJECT
 public:
-    static FakePoolHub *instance();
+    static RecordingPoolHub *instance();
 
     // Each sent item is {kind: "request" | "window" | "cursor", error, code, data}.
     Q_INVOKABLE QVariantList requests() const { return m_sent; }
@@ -38,10 +38,10 @@ public:
     Q_INVOKABLE void respond(bool error, int code, const QStringList &data);
 
     void record(const QString &kind, bool error, int code, const QStringList &data);
-    void add(FakeDataPool *pool) { m_pools.append(pool); }
-    void remove(FakeDataPool *pool) { m_pools.removeAll(pool); }
+    void add(RecordingDataPool *pool) { m_pools.append(pool); }
+    void remove(RecordingDataPool *pool) { m_pools.removeAll(pool); }
 
 private:
-    QList<FakeDataPool *> m_pools;
+    QList<RecordingDataPool *> m_pools;
     QVariantList m_sent;
 };
