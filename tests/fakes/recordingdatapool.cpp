@@ -1,0 +1,52 @@
+#include "fakes/recordingdatapool.h"
+
+#include <QVariantMap>
+
+RecordingDataPool::RecordingDataPool(QObject *parent) : QObject(parent)
+{
+    RecordingPoolHub::instance()->add(this);
+}
+
+RecordingDataPool::~RecordingDataPool()
+{
+    RecordingPoolHub::instance()->remove(this);
+}
+
+void RecordingDataPool::slotRequestData(int code, QStringList args)
+{
+    RecordingPoolHub::instance()->record(QStringLiteral("request"), false, code, args);
+}
+
+void RecordingDataPool::slotResponseNotifyUI(bool error, int code, QStringList args)
+{
+    RecordingPoolHub::instance()->record(QStringLiteral("window"), error, code, args);
+}
+
+void RecordingDataPool::slotChangeCursor(int shape)
+{
+    RecordingPoolHub::instance()->record(QStringLiteral("cursor"), false, shape, {});
+}
+
+RecordingPoolHub *RecordingPoolHub::instance()
+{
+    static RecordingPoolHub hub;
+    return &hub;
+}
+
+void RecordingPoolHub::notify(bool error, int code, const QStringList &data)
+{
+    for (RecordingDataPool *pool : QList<RecordingDataPool *>(m_pools))
+        emit pool->signalNotifyUI(error, code, data);
+}
+
+void RecordingPoolHub::respond(bool error, int code, const QStringList &data)
+{
+    for (RecordingDataPool *pool : QList<RecordingDataPool *>(m_pools))
+        emit pool->signalResponseDataReady(error, code, data);
+}
+
+void RecordingPoolHub::record(const QString &kind, bool error, int code, const QStringList &data)
+{
+    m_sent.append(QVariantMap{{"kind", kind}, {"error", error}, {"code", code}, {"data", data}});
+}
+
