@@ -2,6 +2,7 @@
 
 #include "agent/reply/replyseams.h"
 #include "contacts/changetopinyin.h"
+#include "contacts/messagemanager.h"
 #include "store/namespelling.h"
 
 #include "agent/reply/replydatabase.h"
@@ -146,6 +147,15 @@ void installShellSeams()
     //   phone discovery: connectDeviceManager, nativeEvent, registerDeviceNotifications,
     //     initialDeviceCheck;
     //   phone data: queueLocalQuery, closeSmsWindows.
+
+    // A phone change closes every SMS window.
+    if (!seams.closeSmsWindows) {
+        seams.closeSmsWindows = [] {
+            if (MARLO *window = MARLO::existingInstance(); window && window->messageManager())
+                window->messageManager()->handleCommand(false, CommandCode::TRADE_MESSAGE_WINDOWS_CLOSE,
+                                                        {QStringLiteral("-1"), QStringLiteral("all")});
+        };
+    }
 
     // The reply side writes sent and pushed messages through the store's database functions.
     installStoreDatabaseHooks();

@@ -507,6 +507,13 @@ CommandTable buildUiRequestTable(const UiRequestTargets &t, const bool *flag)
                 writeTextFile(file, args.at(0));
         });
     }
+    // The SMS windows; the picker's separate window does not exist.
+    if (t.smsWindows) {
+        for (int code : {TRADE_MESSAGE_WINDOWS_NEW, TRADE_MESSAGE_WINDOWS_MOVE, TRADE_MESSAGE_WINDOWS_CLOSE,
+                         TRADE_MESSAGE_WINDOWS_MIN, TRADE_MESSAGE_SELECTCONTACT_INIT})
+            table.add(code, 0, [t, code, flag](const QStringList &args) { t.smsWindows(flag && *flag, code, args); });
+    }
+    table.add(TRADE_MESSAGE_SELECTCONTACT_WINDOWS_NEW, 0, [](const QStringList &) {});
     if (t.copyToClipboard) {
         table.add(TRADE_MESSAGE_COPY_ONCLIPBOARD, 2, [t](const QStringList &args) {
             if (args.at(0) == QLatin1String("0"))

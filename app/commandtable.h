@@ -101,6 +101,8 @@ struct UiRequestTargets
     std::function<QString(const QString &title, const QString &start, const QString &filter)> chooseSaveFile;
     // Hides, centres and shows the restore (60008) or backup (60009) view again.
     std::function<void(int code)> reshowView;
+    // The SMS windows' commands (open, move, close, minimise, the contact picker's query).
+    std::function<void(bool error, int code, const QStringList &args)> smsWindows;
 };
 
 // Builds the UI-side requests' rows; the flag of the request is passed through *flag while a row

@@ -154,6 +154,7 @@ MARLO::MARLO(QWidget *parent)
     m_listModels[1] = contactModel;
     installContactListFeeds(contactModel, callLogModel);
     createMessageModels();
+    createSmsWindows();
     // The WLAN link check reports a lost link here; the screenshots' results come back here.
     connect(CPing::instance(), &CPing::signalWifiStatus, this, &MARLO::SlotTest);
     connect(ScreenShotReturn::instance(), &ScreenShotReturn::SignalReceivePic, this, &MARLO::slotReceiveScreenShotPic);

@@ -10,6 +10,7 @@
 #include "store/replyrecords.h"
 
 class MarketManager;
+class MessageManager;
 class SearchManager;
 
 #include <QPoint>
@@ -122,6 +123,9 @@ public:
     OperationTipBox *operationTipBox() const { return m_tipBox; }
     // The reply processor most recently started (it deletes itself when done).
     QObject *lastProcessor() const { return m_lastProcessor; }
+
+    // The SMS windows (made in the set-up, owned by the window).
+    MessageManager *messageManager() const { return m_messageManager; }
 
     // The codes the dispatcher's agent and web rows send, by the senders that exist.
     static const QList<int> &agentSenderCodes();
@@ -266,6 +270,9 @@ private:
     // The message list and conversation models (MyMsgModel, MySessionModel) and their feed.
     void createMessageModels();
     void clearMessageModels();
+    // The SMS windows' manager, with the calls the windows make into this window.
+    MessageManager *m_messageManager = nullptr;  // child
+    void createSmsWindows();
 
     // The phone session and the two request tables.
     TManager *m_tManager = nullptr;          // child

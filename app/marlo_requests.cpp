@@ -5,6 +5,7 @@
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
 #include "contacts/searchmanager.h"
+#include "contacts/messagemanager.h"
 #include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/shellseams.h"
@@ -234,6 +235,10 @@ void MARLO::buildRequestTables()
     };
     u.reshowView = [this](int code) {
         reshowOverWindow(m_views[code == TRADE_VL_IMPORT_SETIMPORT_PATH ? RestoreView : BackupView]);
+    };
+    u.smsWindows = [this](bool error, int code, const QStringList &args) {
+        if (m_messageManager)
+            m_messageManager->handleCommand(error, code, args);
     };
     m_uiRequests = buildUiRequestTable(u, &m_uiRequestFlag);
 }

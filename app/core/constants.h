@@ -92,7 +92,8 @@
     X(txtSendCardC, "      C卡发送") \
     X(txtSendCardG, "      G卡发送") \
     X(txtCardC, "C 卡") \
-    X(txtCardG, "G 卡")
+    X(txtCardG, "G 卡") \
+    X(txtSendSmsOneSim, "发送短信 : ")
 
 // Texts assigned again as plain text rather than through the translation function.
 #define MARLO_PLAIN_TEXTS(X) \
