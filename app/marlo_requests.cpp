@@ -15,6 +15,7 @@
 #include "agent/request/webrequest.h"
 #include "app/mentions.h"
 #include "app/operationtipbox.h"
+#include "market/taskmanager.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -172,6 +173,8 @@ void MARLO::askConfirmation(int code, const QStringList &args, bool deleteLocal)
     m_tipBox->showTip(code, args);
 }
 
+MARLO::FilesChooser &filesChooser();
+
 void MARLO::buildRequestTables()
 {
     DispatcherTargets d;
@@ -191,6 +194,7 @@ void MARLO::buildRequestTables()
     d.retry = [this](const STUDOWNLOAD &task) { emit signalRetry(task); };
     d.picPushRetry = [this](const STUDOWNLOAD &task) { emit signalPicPushRetry(task); };
     d.appUninstallRetry = [this](const STUDOWNLOAD &task) { emit signalAppUninstallRetry(task); };
+    d.addDownloadTask = [this](const STUDOWNLOAD &task) { m_taskManager->addDownloadTask(task); };
     d.window = [this](int code, const QStringList &args) { windowCommand(code, args); };
     d.requestKindData = [this](int page) { requestKindData(page); };
     d.refreshAllPhoneData = [this] { refreshAllPhoneData(); };
@@ -235,6 +239,13 @@ void MARLO::buildRequestTables()
     u.reshowView = [this](int code) {
         reshowOverWindow(m_views[code == TRADE_VL_IMPORT_SETIMPORT_PATH ? RestoreView : BackupView]);
     };
+    u.chooseFiles = [this](const QString &title, const QString &start, const QString &filter) {
+        if (filesChooser())
+            return filesChooser()(title, start, filter);
+        return QFileDialog::getOpenFileNames(this, tr(title.toUtf8().constData()), start,
+                                             tr(filter.toUtf8().constData()));
+    };
+    u.installLocalFiles = [this](const QStringList &files) { m_taskManager->installLocalFiles(files); };
     m_uiRequests = buildUiRequestTable(u, &m_uiRequestFlag);
 }
 
