@@ -148,6 +148,9 @@ void AppDownload::setDownloadTask(const STUDOWNLOAD &task)
     m_resuming = false;
     m_lastPercent = -1;
     m_downloadDir = settingFolder(settingValues().dlAppDir, sysInfoPaths().dlAppDir) + QLatin1Char('/');
+    m_taskKey = taskKey(m_task);
+    m_fileName = m_task.packagename + QLatin1Char('_') + m_taskKey
+        + (m_task.isbig ? QStringLiteral(".tpk") : QStringLiteral(".apk"));
 }
 
 void AppDownload::start()
@@ -160,9 +163,6 @@ void AppDownload::slotDownloadFile()
     if (m_cancelled)
         return;
     m_url = QUrl(m_task.appurl);
-    m_taskKey = taskKey(m_task);
-    m_fileName = m_task.packagename + QLatin1Char('_') + m_taskKey
-        + (m_task.isbig ? QStringLiteral(".tpk") : QStringLiteral(".apk"));
 
     const QString list = downListPath();
     m_recordedTotal = downListTotalSize(list, m_taskKey);
@@ -255,6 +255,8 @@ bool AppDownload::checkReplyStatus()
         bool wholeOk = false;
         const qint64 whole = slash > 0 ? range.mid(slash + 1).toLongLong(&wholeOk) : -1;
         m_total = wholeOk ? whole : (length >= 0 ? m_done + length : -1);
+        // A resumed download shows what it already has at once.
+        reportProgress(m_done, m_total);
         return true;
     }
     m_failed = true;
@@ -289,11 +291,14 @@ void AppDownload::slotUpdateDataReadProgress(qint64 received, qint64 announced)
     if (m_cancelled || !m_reply || !m_statusChecked || m_failed)
         return;
     m_stallTimer.start(taskTimeouts().downloadStallMs);
+    reportProgress(m_done + received, m_total > 0 ? m_total : (announced > 0 ? m_done + announced : 0));
+}
+
+void AppDownload::reportProgress(qint64 have, qint64 total)
+{
     // No percentage until the size is known.
-    const qint64 total = m_total > 0 ? m_total : (announced > 0 ? m_done + announced : 0);
     if (total <= 0)
         return;
-    const qint64 have = m_done + received;
     int percent = int(100.0 * double(have) / double(total));
     if (percent < 0)
         percent = 0;

@@ -180,6 +180,7 @@ private slots:
 
 private:
     bool checkReplyStatus();
+    void reportProgress(qint64 have, qint64 total);
     void fail();
     void closeFile();
     void dropReply();

@@ -290,12 +290,13 @@ void FakeWebService::answer(QTcpSocket *socket, const FakeWebRequest &request)
             last = body.size() - 1;
         if (firstOk && first < body.size() && first <= last) {
             route.status = 206;
-            route.headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)
-                                                      + '/' + QByteArray::number(body.size())});
+            route.headers.append(qMakePair(QByteArray("Content-Range"),
+                                           "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)
+                                               + '/' + QByteArray::number(body.size())));
             body = body.mid(int(first), int(last - first + 1));
         } else if (firstOk) {
             route.status = 416;
-            route.headers.append({"Content-Range", "bytes */" + QByteArray::number(body.size())});
+            route.headers.append(qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(body.size())));
             body.clear();
         }
     }
