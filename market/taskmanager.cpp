@@ -596,8 +596,10 @@ void TaskManager::slotWifiInstallResult(QStringList args, bool ok, QString resul
             appTaskKeys.removeAll(key);
             task.status = QString::number(ok ? APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_END
                                              : APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ERROR);
-            emit signalTaskStatus(task);
-            if (!ok)
+            // A failure is reported once, as it is kept for a retry.
+            if (ok)
+                emit signalTaskStatus(task);
+            else
                 recordFailedInstall(task, file, args.at(4).toInt(), STUDECOMPRESSION(), false);
             emit signalResponseDataReady(false, TRADE_PHONE_ANDROID_LONG_CONNECTION,
                                          operationResultJson(task.packagename, 1, 6, task.appname, ok ? 1 : 0,
