@@ -63,7 +63,14 @@ public:
     // A small package of that name and version code, built with aapt; empty when aapt failed.
     QString buildApk(const QString &path, const QString &package, const QString &versionCode = QStringLiteral("27")) const
     {
-        const QString source = home() + QStringLiteral("/src-") + package;
+        return buildApkIn(home(), path, package, versionCode);
+    }
+
+    // The same with its sources in the work folder.
+    static QString buildApkIn(const QString &work, const QString &path, const QString &package,
+                              const QString &versionCode = QStringLiteral("27"))
+    {
+        const QString source = work + QStringLiteral("/src-") + package;
         QDir().mkpath(source + QStringLiteral("/res/values"));
         QDir().mkpath(source + QStringLiteral("/res/drawable"));
         write(source + QStringLiteral("/AndroidManifest.xml"),
