@@ -5,6 +5,7 @@
 #include "app/core/appenv.h"
 #include "app/core/phonestate.h"
 #include "fakes/fakewebservice.h"
+#include "market/taskmanager.h"
 #include "market/taskworkers.h"
 #include "tasktestsupport.h"
 
@@ -92,6 +93,9 @@ private slots:
     void hostilePackages();
     void manifestRules_data();
     void manifestRules();
+
+    void dataPackageRoad_data();
+    void dataPackageRoad();
 
 private:
     std::unique_ptr<TaskTestEnv> m_env;
@@ -517,6 +521,86 @@ void TaskWorkersTest::manifestRules()
     QTEST(Decompression::readUnpacked(dir, &dec), "result");
     if (!apkTail.isEmpty())
         QCOMPARE(dec.apkPath, dir + apkTail);
+}
+
+// --- a data package from the web to the phone, through the manager with its real workers --------
+
+void TaskWorkersTest::dataPackageRoad_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<bool>("installs");
+
+    const QByteArray three = TaskTestEnv::manifest(
+        "game.apk", {{"a.dat", "/sdcard/game/a.dat"}, {"b.dat", "/sdcard/game/b.dat"}, {"c.dat", "/sdcard/game/c.dat"}});
+    const Entries good{{"tpk.xml", three}, {"game.apk", "PK apk"}, {"a.dat", "a"}, {"b.dat", "b"}, {"c.dat", "c"}};
+    QTest::newRow("three items, the second push fails") << good << QStringList() << true;
+    QTest::newRow("../ entry") << Entries(good) + Entries{{"../../evil.dat", "x"}} << QStringList() << false;
+    QTest::newRow("absolute entry") << Entries(good) + Entries{{"/tmp/evil.dat", "x"}} << QStringList() << false;
+    QTest::newRow("symbolic link") << Entries{{"tpk.xml", three}, {"game.apk", "PK"}, {"a.dat", "/etc/passwd"},
+                                             {"b.dat", "b"}, {"c.dat", "c"}}
+                                   << QStringList{"a.dat"} << false;
+    QTest::newRow("duplicate names") << Entries(good) + Entries{{"a.dat", "again"}} << QStringList() << false;
+    QTest::newRow("manifest names ../../x")
+        << Entries{{"tpk.xml", TaskTestEnv::manifest("game.apk", {{"../../x", "/sdcard/x"}})}, {"game.apk", "PK"}}
+        << QStringList() << false;
+}
+
+void TaskWorkersTest::dataPackageRoad()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QStringList, links);
+    QFETCH(bool, installs);
+    SettingValues settings = settingValues();
+    settings.installChoose = QStringLiteral("2");
+    setSettingValues(settings);
+    CurrentDevice phone;
+    phone.selected = true;
+    phone.info.device = QStringLiteral("SER1");
+    setCurrentDevice(phone);
+    m_env->adb->setRules({FakeAdb::installSucceeds(), FakeAdb::pushSucceeds(1), FakeAdb::pushFails()});
+
+    const QString packageFile = m_env->home() + QStringLiteral("/web/p.tpk");
+    QDir().mkpath(m_env->home() + QStringLiteral("/web"));
+    QVERIFY(TaskTestEnv::zip(packageFile, entries, links));
+    m_web.addRoute(fileRoute("/p.tpk", TaskTestEnv::readAll(packageFile)));
+
+    TaskManager manager;
+    QStringList states;
+    connect(&manager, &TaskManager::signalTaskStatus, this, [&](STUDOWNLOAD t) { states << t.status; });
+    QSignalSpy responses(&manager, &TaskManager::signalResponseDataReady);
+    STUDOWNLOAD task = marketTask(QStringLiteral("77"), QStringLiteral("com.game"), url("/p.tpk"), true);
+    manager.addDownloadTask(task);
+    QVERIFY(QTest::qWaitFor([&] { return states.contains("33") || states.contains("35"); }, 15000));
+
+    QList<QStringList> pushes;
+    for (const QStringList &call : m_env->adb->calls()) {
+        if (call.value(2) == QLatin1String("push"))
+            pushes << call;
+    }
+    const QString unpacked = m_env->appDir() + QStringLiteral("/~com.game_200077");
+    if (installs) {
+        QCOMPARE(states.last(), QStringLiteral("33"));
+        // The third push never runs: the second one failed.
+        QCOMPARE(pushes.size(), 2);
+        QCOMPARE(pushes.at(0), QStringList({"-s", "SER1", "push", unpacked + "/a.dat", "/sdcard/game/a.dat"}));
+        QCOMPARE(m_env->adb->calls().value(0), QStringList({"-s", "SER1", "install", "-r", unpacked + "/game.apk"}));
+    } else {
+        QCOMPARE(states.last(), QStringLiteral("35"));
+        QVERIFY(pushes.isEmpty());
+        QVERIFY(m_env->adb->calls().isEmpty());
+        bool softError = false;
+        for (const QVariantList &args : responses)
+            softError = softError || args.at(1).toInt() == 162001;
+        QVERIFY(softError);
+        QCOMPARE(manager.failedInstallList().size(), 1);
+    }
+    // Nothing outside the unpack folder, which is gone once the job ended.
+    QVERIFY(!QFile::exists(m_env->home() + QStringLiteral("/download/evil.dat")));
+    QVERIFY(!QFile::exists(m_env->appDir() + QStringLiteral("/evil.dat")));
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/evil.dat")));
+    QVERIFY(!QFile::exists(unpacked));
+    setCurrentDevice(CurrentDevice());
 }
 
 QTEST_MAIN(TaskWorkersTest)
