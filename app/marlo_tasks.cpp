@@ -32,7 +32,7 @@ void MARLO::createTaskManager()
     connect(this, &MARLO::signalWifiInstallResult, tasks, &TaskManager::slotWifiInstallResult);
     // The update information keeps the app rows' move states while moves are queued.
     StartupSessionHooks hooks = startupSessionHooks();
-    hooks.appMovesPending = [tasks] { return tasks->hasQueuedMoves(); };
+    hooks.appMovesPending = [] { return appMovesQueued(); };
     setStartupSessionHooks(hooks);
 }
 

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <atomic>
+
 using namespace CommandCode;
 
 namespace {
@@ -49,6 +51,16 @@ void releaseWorker(T *worker)
 }
 
 } // namespace
+
+namespace {
+// queuedMoves.size() of the manager, updated with every change of the list.
+std::atomic<int> queuedAppMoves{0};
+} // namespace
+
+bool appMovesQueued()
+{
+    return queuedAppMoves.load() > 0;
+}
 
 TaskWorkerFactory realTaskWorkers()
 {

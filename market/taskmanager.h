@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 
 class RecordDownLoadInfo;
@@ -46,6 +45,10 @@ struct TaskWorkerFactory
 // AppDownload, AppSetup and Decompression.
 TaskWorkerFactory realTaskWorkers();
 
+// Whether app moves are waiting or running; read by the reply processors' threads, so the manager
+// keeps it beside its list.
+bool appMovesQueued();
+
 class TaskManager : public QObject
 {
     Q_OBJECT
@@ -63,8 +66,7 @@ public:
     void installLocalFiles(const QStringList &files);
     // The index of the package among the queued app moves, -1 when it is not there.
     int findPackage(const QString &packageName) const;
-    // Read from the reply processors' threads too, hence the counter beside the list.
-    bool hasQueuedMoves() const { return queuedMoveCount.load() > 0; }
+    bool hasQueuedMoves() const { return !queuedMoves.isEmpty(); }
 
     // {"packageName":"..","state":1,"flag":6,"versionName":"..","success":1,"errorstr":"0","type":0,"root":0}
     static QStringList operationResultJson(const QString &packageName, int state, int flag,
@@ -167,5 +169,4 @@ private:
     int nextLocalId = 1;
     QList<STUAPPMOVE> queuedMoves;
     QList<STUAPPMOVE> runningMoves;
-    std::atomic<int> queuedMoveCount{0};   // queuedMoves.size(), kept with every change of the list
 };

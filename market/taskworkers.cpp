@@ -174,7 +174,8 @@ void AppDownload::slotDownloadFile()
             mode = QIODevice::WriteOnly | QIODevice::Append;
         }
     }
-    QDir().mkpath(m_downloadDir);
+    // The user's own folder (a setting) may be missing: it is made owner-only.
+    makePrivateFolder(m_downloadDir);
     m_file = new QFile(filePath());
     if (!m_file->open(mode)) {
         // Nothing to write into: the task fails and its slot is freed.
