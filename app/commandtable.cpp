@@ -10,6 +10,7 @@
 #include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/core/sessionstate.h"
+#include "market/marketmanager.h"
 #include "media/ftpconnect.h"
 
 #include <QFile>
@@ -223,6 +224,42 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
         notify(true, MENTIONS_UI_DEL_DOWNLOAD_ALL_LOCAL, args);
     });
 
+    // Downloads from the market pages ("2" app, "3" picture, then the page's request text), the
+    // one-click buttons, the update list and a task rebuilt from its texts.
+    if (t.addDownloadTask) {
+        static const QList<QPair<int, int>> appPages{
+            {APP_UI_TARNMARKET_SETUP, TARN_MARKET},       {APP_UI_WOWSEARCHMARKET_SETUP, WOWSEARCH_MARKET},
+            {APP_UI_FPWAPMARKET_SETUP, FPWAP_MARKET},     {APP_UI_BORPO_MARKET_SETUP, BORPO_MARKET},
+            {APP_UI_APKOL_MARKET_SETUP, APKOL_MARKET},    {APP_UI_SEVENXZ_MARKET_SETUP, SEVENXZ_MARKET},
+            {APP_UI_MUMAYI_MARKET_SETUP, MUMAYI_MARKET}};
+        for (const auto &page : appPages) {
+            const int kind = page.second;
+            table.add(page.first, 2, [t, kind](const QStringList &args) {
+                if (args.at(0) == QLatin1String("2"))
+                    t.addDownloadTask(MarketManager::parseAppDownloadInfo(kind, args.at(1)));
+            });
+        }
+        static const QList<QPair<int, int>> picturePages{{APP_UI_AIBIZHIMARKET_SETUP, AIBIZHI_MARKET},
+                                                         {APP_UI_FPWALLPAPER_SETUP, FPWALLPAPER_MARKET}};
+        for (const auto &page : picturePages) {
+            const int kind = page.second;
+            table.add(page.first, 2, [t, kind](const QStringList &args) {
+                if (args.at(0) == QLatin1String("3"))
+                    t.addDownloadTask(MarketManager::parsePictureDownloadInfo(kind, args.at(1)));
+            });
+        }
+        table.add(APP_UI_TARNMARKET_RECOMMAND_SETUP, 1, [t](const QStringList &args) {
+            t.addDownloadTask(MarketManager::makeDownloadTask(TARN_MARKET, args));
+        });
+        table.add(APP_UI_MARKET_MULTIUP_SOFT, 1, [t](const QStringList &args) {
+            for (const STUDOWNLOAD &task : MarketManager::makeUpdateTasks(args, updatableApps.snapshot()))
+                t.addDownloadTask(task);
+        });
+        table.add(TRADE_PHONE_ANDROID_APP_UPDATE, 10, [t](const QStringList &args) {
+            t.addDownloadTask(MarketManager::downloadTaskFromList(args));
+        });
+    }
+
     // The phone's app list, as the screens' app query answer.
     addIf(table, bool(t.respondApps), {LOCAL_APP_LIST_REQUEST}, 0,
           [t](const QStringList &) { t.respondApps(false, TRADE_PHONE_ANDROID_APP_QUERY, allApps.snapshot()); });
@@ -384,6 +421,16 @@ CommandTable buildUiRequestTable(const UiRequestTargets &t, const bool *flag)
     for (int code : {MENTIONS_UI_DEL_DOWNLOAD_ALL_LOCAL, MENTIONS_UI_DEL_DOWNLOAD_SIGNAL_LOCAL,
                      MENTIONS_UI_DEL_DOWNLOAD_ALL_LOCAL_GOING})
         table.add(code, 0, [code, dispatch](const QStringList &args) { dispatch(code, args); });
+
+    // Local packages to install.
+    if (t.chooseFiles && t.installLocalFiles) {
+        table.add(MARKET_APP_IMPORT, 0, [t](const QStringList &) {
+            const QStringList files = t.chooseFiles(QStringLiteral("选择安装包"), sysInfoPaths().dlAppDir,
+                                                    QStringLiteral("*.apk *.tpk"));
+            if (!files.isEmpty())
+                t.installLocalFiles(files);
+        });
+    }
 
     // Group editing from the edit dialog.
     table.add(MENTIONS_UI_SENDDATATO_POPUPEDITDIALOG, 1, [ask, dispatch, notify](const QStringList &args) {

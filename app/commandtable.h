@@ -60,6 +60,8 @@ struct DispatcherTargets
     std::function<void(const STUDOWNLOAD &task)> retry;
     std::function<void(const STUDOWNLOAD &task)> picPushRetry;
     std::function<void(const STUDOWNLOAD &task)> appUninstallRetry;
+    // A download the market pages, the one-click buttons or the update list asked for.
+    std::function<void(const STUDOWNLOAD &task)> addDownloadTask;
 
     // The main window's own commands (windows, the phone session) and the dispatcher itself.
     std::function<void(int code, const QStringList &args)> window;
@@ -103,6 +105,10 @@ struct UiRequestTargets
     std::function<void(int code)> reshowView;
     // The SMS windows' commands (open, move, close, minimise, the contact picker's query).
     std::function<void(bool error, int code, const QStringList &args)> smsWindows;
+    // Several files to open (title, start folder, filter); empty when cancelled.
+    std::function<QStringList(const QString &title, const QString &start, const QString &filter)> chooseFiles;
+    // Local .apk and .tpk files for the task manager.
+    std::function<void(const QStringList &files)> installLocalFiles;
 };
 
 // Builds the UI-side requests' rows; the flag of the request is passed through *flag while a row

@@ -140,6 +140,7 @@ MARLO::MARLO(QWidget *parent)
     connect(m_tipBox, &OperationTipBox::signalOperateToRequestData, this, &MARLO::requestData);
     m_marketManager = new MarketManager(this);
     connect(m_marketManager, &MarketManager::signalSendToHtml, this, &MARLO::slotRecieveHtml);
+    createTaskManager();
     m_searchManager = new SearchManager(this);
     connect(m_searchManager, &SearchManager::signalAllFinish, this, &MARLO::slotAllFinish);
     connect(m_searchManager, &SearchManager::signalContactSearch, this, &MARLO::slotContactSearch);

@@ -11,6 +11,7 @@
 
 class MarketManager;
 class MessageManager;
+class TaskManager;
 class SearchManager;
 
 #include <QPoint>
@@ -76,6 +77,7 @@ public:
     QString startTimeStamp() const { return m_startTimeStamp; }
     QStringList versionIds() const { return m_versionIds; }
     APCloseServer *closeRequestThread() const { return m_closeServer; }
+    TaskManager *taskManager() const { return m_taskManager; }
 
     // The shaped window mask from ":/Image/bg.png".
     static QRegion normalMask();
@@ -90,6 +92,9 @@ public:
     // chosen folder or an empty text. An empty function restores the real dialog.
     using FolderChooser = std::function<QString(const QString &, const QString &)>;
     static void setFolderChooser(const FolderChooser &chooser);
+    // The same for the dialog that picks several files: (caption, start folder, filter) -> files.
+    using FilesChooser = std::function<QStringList(const QString &, const QString &, const QString &)>;
+    static void setFilesChooser(const FilesChooser &chooser);
 
     // Centring rules of the pop-ups: on the whole virtual desktop, and over the main window.
     static QPoint centredOnDesktop(const QSize &size);
@@ -211,6 +216,9 @@ public slots:
     void slotContactSearch(int code, const QString &tag, const QStringList &items);
     // The market pages' callbacks, relayed to the screens unchanged.
     void slotRecieveHtml(bool error, int code, QStringList texts);
+    // The task manager's reports: to the market page of the task's kind and to the task list.
+    void slotTaskStatus(STUDOWNLOAD task);
+    void slotTaskProcess(QString key, int percent, QString currentSize, QString totalSize);
 
 private slots:
     void slotSendFeedBack(QString text);
@@ -282,11 +290,13 @@ private:
     OperationTipBox *m_tipBox = nullptr;     // no parent; deleted with the window
     SearchManager *m_searchManager = nullptr;
     MarketManager *m_marketManager = nullptr; // child: the market pages' bridge
+    TaskManager *m_taskManager = nullptr;     // child: downloads and installs
     QObject *m_lastProcessor = nullptr;      // only remembered
     CommandTable m_dispatcher;
     CommandTable m_uiRequests;
     bool m_uiRequestFlag = false;            // the flag of the UI-side request being handled
     void buildRequestTables();
+    void createTaskManager();
     void sendAgentCommand(int code, const QStringList &args);
     void sendWebCommand(int code, const QStringList &args);
     void windowCommand(int code, const QStringList &args);

@@ -16,6 +16,7 @@
 #include "agent/request/webrequest.h"
 #include "app/mentions.h"
 #include "app/operationtipbox.h"
+#include "market/taskmanager.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -173,6 +174,8 @@ void MARLO::askConfirmation(int code, const QStringList &args, bool deleteLocal)
     m_tipBox->showTip(code, args);
 }
 
+MARLO::FilesChooser &filesChooser();
+
 void MARLO::buildRequestTables()
 {
     DispatcherTargets d;
@@ -192,6 +195,7 @@ void MARLO::buildRequestTables()
     d.retry = [this](const STUDOWNLOAD &task) { emit signalRetry(task); };
     d.picPushRetry = [this](const STUDOWNLOAD &task) { emit signalPicPushRetry(task); };
     d.appUninstallRetry = [this](const STUDOWNLOAD &task) { emit signalAppUninstallRetry(task); };
+    d.addDownloadTask = [this](const STUDOWNLOAD &task) { m_taskManager->addDownloadTask(task); };
     d.window = [this](int code, const QStringList &args) { windowCommand(code, args); };
     d.requestKindData = [this](int page) { requestKindData(page); };
     d.refreshAllPhoneData = [this] { refreshAllPhoneData(); };
@@ -240,6 +244,13 @@ void MARLO::buildRequestTables()
         if (m_messageManager)
             m_messageManager->handleCommand(error, code, args);
     };
+    u.chooseFiles = [this](const QString &title, const QString &start, const QString &filter) {
+        if (filesChooser())
+            return filesChooser()(title, start, filter);
+        return QFileDialog::getOpenFileNames(this, tr(title.toUtf8().constData()), start,
+                                             tr(filter.toUtf8().constData()));
+    };
+    u.installLocalFiles = [this](const QStringList &files) { m_taskManager->installLocalFiles(files); };
     m_uiRequests = buildUiRequestTable(u, &m_uiRequestFlag);
 }
 

@@ -77,6 +77,7 @@ private slots:
     void groupEditing_data();
     void groupEditing();
     void restoreFolderCancelledStillNotifies();
+    void localPackagesChosen();
     void backupCancelClearsItsFlags();
 
 private:
@@ -88,6 +89,7 @@ private:
     CommandTable m_ui;
     bool m_flag = false;
     QString m_chosenFolder;
+    QStringList m_chosenFiles;
 };
 
 void RequestTablesTest::initTestCase()
@@ -127,6 +129,10 @@ void RequestTablesTest::initTestCase()
     d.dispatch = record(QStringLiteral("dispatch"));
     d.showMention = record(QStringLiteral("tip"));
     d.writeMentionsSetting = [this](const QString &v) { m_calls << Call{QStringLiteral("mentions"), 0, {v}, false}; };
+    d.addDownloadTask = [this](const STUDOWNLOAD &t) {
+        m_calls << Call{QStringLiteral("download"), int(t.imarkettype),
+                        {t.softid, QString::number(t.idownloadtype), t.appurl}, false};
+    };
     m_dispatcher = buildDispatcherTable(d);
 
     UiRequestTargets u;
@@ -138,6 +144,11 @@ void RequestTablesTest::initTestCase()
     u.window = record(QStringLiteral("window"));
     u.chooseFolder = [this](const QString &, const QString &) { return m_chosenFolder; };
     u.reshowView = [this](int code) { m_calls << Call{QStringLiteral("reshow"), code, {}, false}; };
+    u.chooseFiles = [this](const QString &title, const QString &, const QString &filter) {
+        m_calls << Call{QStringLiteral("chooseFiles"), 0, {title, filter}, false};
+        return m_chosenFiles;
+    };
+    u.installLocalFiles = [this](const QStringList &files) { m_calls << Call{QStringLiteral("install"), 0, files, false}; };
     m_ui = buildUiRequestTable(u, &m_flag);
 }
 
@@ -201,6 +212,29 @@ void RequestTablesTest::dispatcherRows_data()
     QTest::newRow("close prompt setting") << int(SETTING_MENTIONS_SAVE) << QStringList{"1"}
         << QList<Call>{{"mentions", 0, {"1"}}};
     QTest::newRow("accepted without effect") << int(GLOBAL_DEVICES_LIST) << QStringList{"x"} << QList<Call>{};
+
+    const QString item = QStringLiteral("{\"515262_a\":{\"aid\":\"7\",\"url\":\"U\",\"packageName\":\"com.g\"}}");
+    const QString picture = QStringLiteral("{\"10114198\":{\"picurl\":\"P\"}}");
+    QTest::newRow("partner market download") << int(APP_UI_TARNMARKET_SETUP) << QStringList{"2", item}
+        << QList<Call>{{"download", 2000, {"7", "2", "U"}}};
+    QTest::newRow("Mumayi download") << int(APP_UI_MUMAYI_MARKET_SETUP) << QStringList{"2", item}
+        << QList<Call>{{"download", 2008, {"7", "2", "U"}}};
+    QTest::newRow("app page asking for a picture") << int(APP_UI_FPWAPMARKET_SETUP) << QStringList{"3", item}
+        << QList<Call>{};
+    QTest::newRow("wallpaper download") << int(APP_UI_FPWALLPAPER_SETUP) << QStringList{"3", picture}
+        << QList<Call>{{"download", 2004, {"10114198", "3", "P"}}};
+    QTest::newRow("wallpaper page asking for an app") << int(APP_UI_AIBIZHIMARKET_SETUP) << QStringList{"2", picture}
+        << QList<Call>{};
+    QTest::newRow("one-click download") << int(APP_UI_TARNMARKET_RECOMMAND_SETUP)
+        << QStringList{"9", "I", "U9", "Game", "", "com.g", "3", " ", " ", "2000"}
+        << QList<Call>{{"download", 2000, {"9", "2", "U9"}}};
+    QTest::newRow("task rebuilt from ten texts") << int(TRADE_PHONE_ANDROID_APP_UPDATE)
+        << QStringList{"9", "I", "U9", "Game", "1", "com.g", "3", "21", "0", "2005"}
+        << QList<Call>{{"download", 2005, {"9", "2", "U9"}}};
+    QTest::newRow("task from nine texts") << int(TRADE_PHONE_ANDROID_APP_UPDATE)
+        << QStringList{"9", "I", "U9", "Game", "1", "com.g", "3", "21", "0"} << QList<Call>{};
+    QTest::newRow("updates: no updatable apps") << int(APP_UI_MARKET_MULTIUP_SOFT) << QStringList{"com.g"}
+        << QList<Call>{};
 }
 
 void RequestTablesTest::dispatcherRows()
@@ -411,6 +445,17 @@ void RequestTablesTest::groupEditing()
     QFETCH(QList<Call>, expected);
     m_ui.dispatch(MENTIONS_UI_SENDDATATO_POPUPEDITDIALOG, args);
     QCOMPARE(m_calls, expected);
+}
+
+void RequestTablesTest::localPackagesChosen()
+{
+    m_chosenFiles.clear();
+    QVERIFY(m_ui.dispatch(MARKET_APP_IMPORT, {}));
+    QCOMPARE(m_calls, (QList<Call>{{"chooseFiles", 0, {"选择安装包", "*.apk *.tpk"}}}));
+    m_calls.clear();
+    m_chosenFiles = QStringList{"/a/x.apk", "/a/y.tpk"};
+    QVERIFY(m_ui.dispatch(MARKET_APP_IMPORT, {}));
+    QCOMPARE(m_calls.value(1), (Call{"install", 0, {"/a/x.apk", "/a/y.tpk"}}));
 }
 
 void RequestTablesTest::restoreFolderCancelledStillNotifies()

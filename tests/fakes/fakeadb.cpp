@@ -79,4 +79,37 @@ QString FakeAdb::devicesOutput(const QList<QPair<QString, QString>> &serialsAndS
     return text + QLatin1Char('\n');
 }
 
+QJsonObject FakeAdb::installSucceeds(int times, int sleepMs)
+{
+    QJsonObject rule = FakeAdb::rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("install"),
+                                      QStringLiteral("**")},
+                                     QStringLiteral("Performing Streamed Install\nSuccess\n"), 0, QString(), times);
+    if (sleepMs > 0)
+        rule.insert(QStringLiteral("sleepMs"), sleepMs);
+    return rule;
+}
+
+QJsonObject FakeAdb::installFails(const QString &failure, int times)
+{
+    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("install"), QStringLiteral("**")},
+                QStringLiteral("Performing Streamed Install\n"), 1,
+                QStringLiteral("adb: failed to install {arg:last}: Failure [") + failure + QStringLiteral("]\n"), times);
+}
+
+QJsonObject FakeAdb::pushSucceeds(int times)
+{
+    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("push"), QStringLiteral("*"), QStringLiteral("*")},
+                QStringLiteral("{arg:3}: 1 file pushed, 0 skipped. 3.2 MB/s (1024 bytes in 0.001s)\n"), 0, QString(),
+                times);
+}
+
+QJsonObject FakeAdb::pushFails(int times)
+{
+    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("push"), QStringLiteral("*"), QStringLiteral("*")},
+                QString(), 1,
+                QStringLiteral("adb: error: failed to copy '{arg:3}' to '{arg:4}': remote couldn't create file: "
+                               "Permission denied\n"),
+                times);
+}
+
 } // namespace testsupport

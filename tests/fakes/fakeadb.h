@@ -34,6 +34,15 @@ public:
     // Typical answers of the Linux adb client.
     static QString devicesOutput(const QList<QPair<QString, QString>> &serialsAndStates);
 
+    // Debian's adb 29 on "-s <serial> install ... <file>": success on stdout, exit 0; a failure
+    // ("INSTALL_FAILED_INSUFFICIENT_STORAGE", ...) on stderr naming the file, exit 1.
+    static QJsonObject installSucceeds(int times = -1, int sleepMs = 0);
+    static QJsonObject installFails(const QString &failure, int times = -1);
+    // "-s <serial> push <local> <remote>": "<local>: 1 file pushed, 0 skipped. 3.2 MB/s (...)" on
+    // stdout, exit 0; or "adb: error: failed to copy '<local>' to '<remote>': ..." on stderr, exit 1.
+    static QJsonObject pushSucceeds(int times = -1);
+    static QJsonObject pushFails(int times = -1);
+
 private:
     void save() const;
 

@@ -11,6 +11,9 @@
 // "stdoutFile" answers with a file's bytes; "writeArg"/"writeFile" (or "writeText") creates the file
 // named by that argument, as "pull" does.
 //
+// In "stdout" and "stderr", "{arg:N}" stands for the call's argument N and "{arg:last}" for its
+// last one, so an answer can name the file it was given as adb does.
+//
 // The first rule whose pattern matches the arguments answers: "*" matches one argument, "**" the
 // rest (also nothing), anything else one argument exactly. A rule with "times" answers that many
 // calls and then no longer matches. No matching rule: empty output, exit code 0.
@@ -124,7 +127,16 @@ int main(int argc, char **argv)
                 target.write(content);
         }
     }
-    const QByteArray err = answer.value(QStringLiteral("stderr")).toString().toUtf8();
+    QByteArray err = answer.value(QStringLiteral("stderr")).toString().toUtf8();
+    auto fillIn = [&args](QByteArray text) {
+        if (!args.isEmpty())
+            text.replace("{arg:last}", args.last().toLocal8Bit());
+        for (int i = 0; i < args.size(); ++i)
+            text.replace("{arg:" + QByteArray::number(i) + '}', args.at(i).toLocal8Bit());
+        return text;
+    };
+    out = fillIn(out);
+    err = fillIn(err);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
     std::fflush(stdout);

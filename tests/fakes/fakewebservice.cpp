@@ -17,6 +17,9 @@
 #include <QUrl>
 #include <QtTest/QTest>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 QByteArray reasonFor(int status)
@@ -24,6 +27,9 @@ QByteArray reasonFor(int status)
     switch (status) {
     case 200: return "OK";
     case 204: return "No Content";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
+    case 416: return "Range Not Satisfiable";
     case 302: return "Found";
     case 400: return "Bad Request";
     case 404: return "Not Found";
@@ -189,6 +195,8 @@ int FakeWebService::loadFixtures(const QString &folder)
             route.delayMs = object.value(QStringLiteral("delayMs")).toInt(0);
             route.silent = object.value(QStringLiteral("silent")).toBool(false);
             route.cutAfter = object.value(QStringLiteral("cutAfter")).toInt(-1);
+            route.ranges = object.value(QStringLiteral("ranges")).toBool(false);
+            route.silentAfter = object.value(QStringLiteral("silentAfter")).toInt(-1);
             m_routes.append(route);
             ++added;
         }
@@ -269,20 +277,68 @@ void FakeWebService::answer(QTcpSocket *socket, const FakeWebRequest &request)
         route.status = 404;
     if (route.silent)
         return;
+    QByteArray body = route.body;
+    if (route.ranges && route.status == 200 && request.hasHeader("Range")) {
+        // bytes=<first>-[<last>]
+        const QByteArray spec = request.header("Range").trimmed();
+        const int dash = spec.indexOf('-');
+        bool firstOk = false;
+        const qint64 first = spec.startsWith("bytes=") && dash > 6 ? spec.mid(6, dash - 6).toLongLong(&firstOk) : -1;
+        bool lastOk = false;
+        qint64 last = spec.mid(dash + 1).toLongLong(&lastOk);
+        if (!lastOk || last >= body.size())
+            last = body.size() - 1;
+        if (firstOk && first < body.size() && first <= last) {
+            route.status = 206;
+            route.headers.append(qMakePair(QByteArray("Content-Range"),
+                                           "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)
+                                               + '/' + QByteArray::number(body.size())));
+            body = body.mid(int(first), int(last - first + 1));
+        } else if (firstOk) {
+            route.status = 416;
+            route.headers.append(qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(body.size())));
+            body.clear();
+        }
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reasonFor(route.status) + "\r\n";
     for (const auto &header : route.headers)
         head += header.first + ": " + header.second + "\r\n";
-    head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n\r\n";
-    const bool cut = route.cutAfter >= 0 && route.cutAfter < route.body.size();
-    const QByteArray bytes = head + (cut ? route.body.left(route.cutAfter) : route.body);
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    const bool cut = route.cutAfter >= 0 && route.cutAfter < body.size();
+    const bool stall = !cut && route.silentAfter >= 0 && route.silentAfter < body.size();
+    if (cut)
+        body.truncate(route.cutAfter);
+    else if (stall)
+        body.truncate(route.silentAfter);
     QPointer<QTcpSocket> target(socket);
-    auto send = [target, bytes, cut] {
+    auto send = [target, head, body, cut] {
         if (!target)
             return;
-        target->write(bytes);
+        target->write(head);
+        // The body in pieces, each written once the socket has taken the one before.
+        constexpr int piece = 256 * 1024;
+        auto offset = std::make_shared<qint64>(0);
+        auto next = std::make_shared<std::function<void()>>();
+        auto done = std::make_shared<bool>(false);
+        *next = [target, body, cut, offset, done] {
+            if (!target || *done)
+                return;
+            if (*offset >= body.size()) {
+                *done = true;
+                if (cut)
+                    target->disconnectFromHost();
+                return;
+            }
+            if (target->bytesToWrite() > 4 * piece)
+                return;
+            const int size = int(qMin<qint64>(piece, body.size() - *offset));
+            target->write(body.constData() + *offset, size);
+            *offset += size;
+        };
+        // The connection holds the writer and goes with the socket.
+        QObject::connect(target, &QTcpSocket::bytesWritten, target, [next] { (*next)(); });
+        (*next)();
         target->flush();
-        if (cut)
-            target->disconnectFromHost();
     };
     if (route.delayMs > 0)
         QTimer::singleShot(route.delayMs, this, send);

@@ -6,7 +6,9 @@
 // Fixture files (*.json in a folder) hold one route object or an array of them:
 //   {"method":"POST","path":"/pc/api","match":"\"request\":\"detail\"","status":200,
 //    "headers":{"X-Name":"value"},"body":"...","bodyFile":"detail.body","delayMs":0,
-//    "silent":false,"cutAfter":-1}
+//    "silent":false,"cutAfter":-1,"ranges":false,"silentAfter":-1}
+// A redirect is a route with status 301/302 and a "Location" header. Large bodies are written in
+// pieces as the socket takes them, so a test may serve hundreds of megabytes.
 // "match" is looked for in the raw body; "bodyFile" names a file beside the fixture.
 #pragma once
 
@@ -32,6 +34,8 @@ struct FakeWebRoute
     int delayMs = 0;             // wait before answering
     bool silent = false;         // never answer (the connection stays open)
     int cutAfter = -1;           // close the connection after this many body bytes
+    bool ranges = false;         // honours "Range: bytes=a-[b]" with 206 and Content-Range
+    int silentAfter = -1;        // send this many body bytes, then nothing more (the connection stays)
 
     static FakeWebRoute json(const QByteArray &path, const QByteArray &match, const QByteArray &body,
                              int status = 200);

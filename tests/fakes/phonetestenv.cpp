@@ -20,6 +20,9 @@ QByteArray configText(const QString &clientVersion)
                                "DRIVERDIR = ${MARLO_HOME}/driver\n"
                                "TMPDIR = ${MARLO_HOME}/tmp\n"
                                "SCREENSHOTDIR = ${MARLO_HOME}/screenshots\n"
+                               "DOWNLOADDIR = ${MARLO_HOME}/download\n"
+                               "DLAPPDIR = ${MARLO_HOME}/download/apps\n"
+                               "DLPICDIR = ${MARLO_HOME}/download/pictures\n"
                                "AGENTPROBEMS = 10000\n"
                                // Web services stay on loopback, where nothing listens on the discard port.
                                "MARKETHOST = 127.0.0.1:9\n"

@@ -1,0 +1,812 @@
+#include "market/taskworkers.h"
+
+#include "app/core/apktools.h"
+#include "app/core/appenv.h"
+#include "app/core/phonestate.h"
+#include "app/core/toolprocess.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QSet>
+
+namespace {
+
+const QString downListSeparator = QStringLiteral("--- \tvellumar\t---");
+
+constexpr QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QString downListValue(QString value)
+{
+    value.remove(downListSeparator);
+    value.remove(QLatin1Char('\n'));
+    value.remove(QLatin1Char('\r'));
+    return value;
+}
+
+QStringList readDownList(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool writeDownList(const QString &path, const QStringList &lines)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + '\n';
+    file.write(bytes);
+    file.setPermissions(privateFile);
+    return file.commit();
+}
+
+// The first field of a line, empty for a line without the separator.
+QString downListKey(const QString &line)
+{
+    const int at = line.indexOf(downListSeparator);
+    return at < 0 ? QString() : line.left(at);
+}
+
+} // namespace
+
+TaskTimeouts &taskTimeouts()
+{
+    static TaskTimeouts timeouts;
+    return timeouts;
+}
+
+QString taskKey(const STUDOWNLOAD &task)
+{
+    return QString::number(task.imarkettype) + task.softid;
+}
+
+// --- downlist.txt --------------------------------------------------------------------------------
+
+QString downListPath()
+{
+    return sysInfoPaths().downloadDir + QStringLiteral("/downlist.txt");
+}
+
+QString downListLine(const STUDOWNLOAD &task, qint64 total)
+{
+    const QStringList fields{taskKey(task),        task.softid,      task.iconurl,
+                             task.appurl,          task.appname,     QString::number(total),
+                             task.packagename,     task.version,     QString::number(task.imarkettype),
+                             QLatin1String(task.isbig ? "1" : "0")};
+    QStringList clean;
+    for (const QString &field : fields)
+        clean << downListValue(field);
+    return clean.join(downListSeparator);
+}
+
+bool appendDownListLine(const QString &path, const STUDOWNLOAD &task, qint64 total)
+{
+    QStringList lines = readDownList(path);
+    const QString key = downListValue(taskKey(task));
+    for (const QString &line : lines) {
+        if (!key.isEmpty() && downListKey(line) == key)
+            return true;
+    }
+    lines << downListLine(task, total);
+    return writeDownList(path, lines);
+}
+
+bool removeDownListLine(const QString &path, const QString &key)
+{
+    QStringList lines = readDownList(path);
+    const int before = lines.size();
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const QString &line) { return !key.isEmpty() && downListKey(line) == key; }),
+                lines.end());
+    if (lines.size() == before)
+        return false;
+    writeDownList(path, lines);
+    return true;
+}
+
+QString downListTotalSize(const QString &path, const QString &key)
+{
+    if (key.isEmpty())
+        return QString();
+    for (const QString &line : readDownList(path)) {
+        const QStringList fields = line.split(downListSeparator);
+        if (fields.size() > 5 && fields.first() == key)
+            return fields.at(5);
+    }
+    return QString();
+}
+
+// --- AppDownload ---------------------------------------------------------------------------------
+
+AppDownload::AppDownload(QObject *parent)
+    : DownloadWorker(parent)
+{
+    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_stallTimer.setSingleShot(true);
+    connect(&m_stallTimer, &QTimer::timeout, this, &AppDownload::slotStalled);
+}
+
+AppDownload::~AppDownload()
+{
+    dropReply();
+    closeFile();
+}
+
+void AppDownload::setDownloadTask(const STUDOWNLOAD &task)
+{
+    m_task = task;
+    m_failed = false;
+    m_resuming = false;
+    m_lastPercent = -1;
+    m_downloadDir = settingFolder(settingValues().dlAppDir, sysInfoPaths().dlAppDir) + QLatin1Char('/');
+    m_taskKey = taskKey(m_task);
+    m_fileName = m_task.packagename + QLatin1Char('_') + m_taskKey
+        + (m_task.isbig ? QStringLiteral(".tpk") : QStringLiteral(".apk"));
+}
+
+void AppDownload::start()
+{
+    QTimer::singleShot(0, this, &AppDownload::slotDownloadFile);
+}
+
+void AppDownload::slotDownloadFile()
+{
+    if (m_cancelled)
+        return;
+    m_url = QUrl(m_task.appurl);
+
+    const QString list = downListPath();
+    m_recordedTotal = downListTotalSize(list, m_taskKey);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
+    if (!m_recordedTotal.isEmpty()) {
+        removeDownListLine(list, m_taskKey);
+        if (QFile::exists(filePath())) {
+            m_resuming = true;
+            mode = QIODevice::WriteOnly | QIODevice::Append;
+        }
+    }
+    // The user's own folder (a setting) may be missing: it is made owner-only.
+    makePrivateFolder(m_downloadDir);
+    m_file = new QFile(filePath());
+    if (!m_file->open(mode)) {
+        // Nothing to write into: the task fails and its slot is freed.
+        qWarning("marlo: cannot write the download file %s", qPrintable(filePath()));
+        delete m_file;
+        m_file = nullptr;
+        m_cancelled = true;
+        m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_ERROR);
+        emit signalDowningStatus(m_task);
+        emit signalDeleteDownThread(m_task.packagename, m_taskKey, false);
+        return;
+    }
+    m_file->setPermissions(privateFile);
+    m_done = m_file->size();
+    if (m_done == 0)
+        m_resuming = false;
+    m_cancelled = false;
+    m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_ING);
+    emit signalDowningStatus(m_task);
+    slotCreateConnect();
+}
+
+void AppDownload::slotCreateConnect()
+{
+    QString text = m_url.toString();
+    text.replace(QLatin1String("%28"), QLatin1String("(")).replace(QLatin1String("%29"), QLatin1String(")"));
+    m_url = QUrl(text);
+
+    QNetworkRequest request(m_url);
+    QByteArray range = "bytes=" + QByteArray::number(m_done) + '-';
+    if (m_resuming && m_recordedTotal != QLatin1String("0"))
+        range += m_recordedTotal.toLatin1();
+    request.setRawHeader("Range", range);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    m_statusChecked = false;
+    m_reply = m_manager.get(request);
+    connect(m_reply, &QNetworkReply::finished, this, &AppDownload::slotHttpFinished);
+    connect(m_reply, &QNetworkReply::readyRead, this, &AppDownload::slotHttpReadyRead);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &AppDownload::slotUpdateDataReadProgress);
+    m_stallTimer.start(taskTimeouts().downloadStallMs);
+}
+
+// Judges the reply once its header is there: a fresh file needs 200, a resumed one 206 from the
+// file's end (a 200 to a resume starts the file again). Anything else fails without writing.
+bool AppDownload::checkReplyStatus()
+{
+    if (m_statusChecked)
+        return !m_failed;
+    m_statusChecked = true;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400
+        && m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
+        return false;   // the redirect's body is not the file
+    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).isValid()
+        ? m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()
+        : -1;
+    if (status == 200) {
+        if (m_done > 0) {
+            m_file->resize(0);
+            m_file->seek(0);
+            m_done = 0;
+        }
+        m_total = length;
+        return true;
+    }
+    if (status == 206) {
+        // Content-Range: bytes <first>-<last>/<whole or *>
+        const QByteArray range = m_reply->rawHeader("Content-Range").trimmed();
+        const int space = range.indexOf(' ');
+        const int dash = range.indexOf('-');
+        const int slash = range.indexOf('/');
+        bool firstOk = false;
+        const qint64 first = (space > 0 && dash > space) ? range.mid(space + 1, dash - space - 1).toLongLong(&firstOk) : -1;
+        if (!range.startsWith("bytes") || !firstOk || first != m_done) {
+            m_failed = true;
+            return false;
+        }
+        bool wholeOk = false;
+        const qint64 whole = slash > 0 ? range.mid(slash + 1).toLongLong(&wholeOk) : -1;
+        m_total = wholeOk ? whole : (length >= 0 ? m_done + length : -1);
+        // A resumed download shows what it already has at once.
+        reportProgress(m_done, m_total);
+        return true;
+    }
+    m_failed = true;
+    return false;
+}
+
+void AppDownload::slotHttpReadyRead()
+{
+    if (m_cancelled || !m_reply)
+        return;
+    m_stallTimer.start(taskTimeouts().downloadStallMs);
+    if (!checkReplyStatus()) {
+        m_reply->readAll();
+        if (m_failed) {
+            // An error page is never stored.
+            QNetworkReply *reply = m_reply;
+            reply->abort();
+        }
+        return;
+    }
+    if (m_file && m_file->isOpen()) {
+        const QByteArray bytes = m_reply->readAll();
+        if (m_file->write(bytes) != bytes.size()) {
+            m_failed = true;
+            m_reply->abort();
+        }
+    }
+}
+
+void AppDownload::slotUpdateDataReadProgress(qint64 received, qint64 announced)
+{
+    if (m_cancelled || !m_reply || !m_statusChecked || m_failed)
+        return;
+    m_stallTimer.start(taskTimeouts().downloadStallMs);
+    reportProgress(m_done + received, m_total > 0 ? m_total : (announced > 0 ? m_done + announced : 0));
+}
+
+void AppDownload::reportProgress(qint64 have, qint64 total)
+{
+    // No percentage until the size is known.
+    if (total <= 0)
+        return;
+    int percent = int(100.0 * double(have) / double(total));
+    if (percent < 0)
+        percent = 0;
+    if (percent > 100)
+        percent = 100;
+    if (percent == m_lastPercent)
+        return;
+    m_lastPercent = percent;
+    const QString receivedMiB = QString::number(float(double(have) / 1024 / 1024), 'f', 2);
+    const QString totalMiB = QString::number(float(double(total) / 1024 / 1024), 'f', 2);
+    emit signalDownProcess(m_taskKey, percent, receivedMiB, totalMiB);
+}
+
+void AppDownload::slotHttpFinished()
+{
+    if (m_cancelled || !m_reply)
+        return;
+    m_stallTimer.stop();
+    const QVariant target = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (target.isValid() && status >= 300 && status < 400 && !m_failed) {
+        dropReply();
+        if (++m_redirects > 10) {
+            fail();
+            return;
+        }
+        m_url = m_url.resolved(target.toUrl());
+        slotCreateConnect();
+        return;
+    }
+    if (!m_failed && m_reply->error() == QNetworkReply::NoError)
+        checkReplyStatus();
+    if (m_reply->bytesAvailable() > 0 && !m_failed)
+        slotHttpReadyRead();
+    const bool complete = !m_failed && m_reply->error() == QNetworkReply::NoError && m_file
+        && m_file->flush() && (m_total >= 0 ? m_file->size() == m_total : true) && m_file->size() > 0;
+    if (!complete) {
+        fail();
+        return;
+    }
+    dropReply();
+    closeFile();
+    m_cancelled = true;
+    m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_END);
+    emit signalDowningStatus(m_task);
+    emit signalSetup(m_task, filePath(), 0, STUDECOMPRESSION(), false);
+    emit signalDeleteDownThread(m_task.packagename, m_taskKey, false);
+}
+
+void AppDownload::slotStalled()
+{
+    if (m_cancelled || !m_reply)
+        return;
+    qWarning("marlo: the download of %s stalled", qPrintable(m_taskKey));
+    fail();
+}
+
+void AppDownload::fail()
+{
+    dropReply();
+    closeFile();
+    m_cancelled = true;
+    m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_ERROR);
+    emit signalDowningStatus(m_task);
+    // A retry resumes from what is in the file.
+    if (!appendDownListLine(downListPath(), m_task, m_total > 0 ? m_total : 0))
+        qWarning("marlo: cannot write %s", qPrintable(downListPath()));
+    emit signalDeleteDownThread(m_task.packagename, m_taskKey, false);
+}
+
+void AppDownload::slotGetAppId(STUDOWNLOAD task, bool removeFile)
+{
+    if (taskKey(task) == m_taskKey && !m_taskKey.isEmpty())
+        cancelDownload(removeFile);
+}
+
+void AppDownload::cancelDownload(bool removeFile)
+{
+    if (m_cancelled)
+        return;
+    m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_DEL);
+    m_cancelled = true;
+    m_stallTimer.stop();
+    emit signalDownStatus(m_task);
+    dropReply();
+    closeFile();
+    emit signalDeleteDownThread(m_task.packagename, m_taskKey, removeFile);
+}
+
+void AppDownload::closeFile()
+{
+    if (!m_file)
+        return;
+    m_file->close();
+    delete m_file;
+    m_file = nullptr;
+}
+
+void AppDownload::dropReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+}
+
+// --- AppSetup ------------------------------------------------------------------------------------
+
+AppSetup::AppSetup(QObject *parent)
+    : SetupWorker(parent)
+{
+    m_adbClient = adbClientPath();
+    m_installChoose = settingValues().installChoose;
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &AppSetup::slotTimedOut);
+    connect(&m_installProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &AppSetup::slotFinishedSetup);
+    connect(&m_pushProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &AppSetup::slotFinishedPush);
+    // A client that cannot start ends like a crash.
+    connect(&m_installProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            slotFinishedSetup(-1, QProcess::CrashExit);
+    });
+    connect(&m_pushProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            slotFinishedPush(-1, QProcess::CrashExit);
+    });
+}
+
+void AppSetup::setSetupTask(const STUDOWNLOAD &task, const QString &file, const QString &serial, int kind,
+                            const STUDECOMPRESSION &dec, bool unpacked)
+{
+    m_task = task;
+    m_apkPath = file;
+    m_serial = serial;
+    m_tag = kind;
+    m_unpacked = dec;
+    m_unpackedDone = unpacked;
+    m_attempts = 0;
+    m_pushItems = dec.dataItems;
+    m_pushIndex = 0;
+    m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_START);
+    emit signalSetupStatus(m_task);
+}
+
+void AppSetup::start()
+{
+    QTimer::singleShot(0, this, &AppSetup::slotSetUpApp);
+}
+
+QStringList AppSetup::installOptions(const QString &installChoose, bool phoneHasSd)
+{
+    if (installChoose == QLatin1String("0"))
+        return {QStringLiteral("-f"), QStringLiteral("-r")};
+    if (installChoose == QLatin1String("1") && phoneHasSd)
+        return {QStringLiteral("-s"), QStringLiteral("-r")};
+    return {QStringLiteral("-r")};
+}
+
+QString AppSetup::installReason(const QByteArray &out, const QByteArray &err, int exitCode, bool crashed)
+{
+    if (crashed)
+        return QStringLiteral("5");
+    const QString stdoutText = QString::fromLocal8Bit(out);
+    if (exitCode == 0) {
+        for (const QString &line : stdoutText.split(QLatin1Char('\n'))) {
+            if (line.trimmed().compare(QLatin1String("Success"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("0");
+        }
+    }
+    const QString both = stdoutText + QLatin1Char('\n') + QString::fromLocal8Bit(err);
+    static const char *const names[] = {"INSTALL_FAILED_INSUFFICIENT_STORAGE", "INSTALL_FAILED_ALREADY_EXISTS",
+                                        "INSTALL_PARSE_FAILED_INCONSISTENT_CERTIFICATES",
+                                        "INSTALL_FAILED_MEDIA_UNAVAILABLE"};
+    for (int i = 0; i < 4; ++i) {
+        if (both.contains(QLatin1String(names[i]), Qt::CaseSensitive))
+            return QString::number(i + 1);
+    }
+    return QStringLiteral("5");
+}
+
+bool AppSetup::pushSucceeded(const QByteArray &out, const QByteArray &err, int exitCode, bool crashed)
+{
+    if (crashed || exitCode != 0)
+        return false;
+    if (QString::fromLocal8Bit(err).contains(QLatin1String("adb: error")))
+        return false;
+    const QString text = QString::fromLocal8Bit(out);
+    return text.contains(QLatin1String("file pushed")) || text.contains(QLatin1String("files pushed"));
+}
+
+void AppSetup::slotSetUpApp()
+{
+    m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ING);
+    emit signalSetupStatus(m_task);
+    runInstall(installOptions(m_installChoose, phoneHasSdCard.load()));
+}
+
+void AppSetup::runInstall(const QStringList &options)
+{
+    const QString file = m_task.isbig ? m_unpacked.apkPath : m_apkPath;
+    ++m_attempts;
+    m_timedOut = false;
+    m_installProcess.setProgram(m_adbClient);
+    m_installProcess.setArguments(QStringList{QStringLiteral("-s"), m_serial, QStringLiteral("install")} + options
+                                  + QStringList{file});
+    m_installProcess.setStandardInputFile(QProcess::nullDevice());
+    m_timer.start(taskTimeouts().installMs);
+    m_installProcess.start();
+}
+
+void AppSetup::slotFinishedSetup(int exitCode, QProcess::ExitStatus status)
+{
+    if (m_finished)
+        return;
+    m_timer.stop();
+    const bool crashed = status == QProcess::CrashExit || m_timedOut;
+    const QByteArray out = crashed ? QByteArray() : m_installProcess.readAllStandardOutput();
+    const QByteArray err = crashed ? QByteArray() : m_installProcess.readAllStandardError();
+    m_reason = installReason(out, err, exitCode, crashed);
+    m_task.status = QString::number(m_reason == QLatin1String("0") ? APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_END
+                                                                    : APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ERROR);
+    const bool failed = m_reason != QLatin1String("0");
+    if (failed && !m_timedOut && m_attempts < 2
+        && (m_installChoose == QLatin1String("0") || m_installChoose == QLatin1String("1"))) {
+        // Let the phone choose where the app goes.
+        runInstall({QStringLiteral("-r")});
+        return;
+    }
+    if (!failed && m_task.isbig && !m_pushItems.isEmpty()) {
+        slotDataPackagePush();
+        return;
+    }
+    finish();
+}
+
+void AppSetup::slotDataPackagePush()
+{
+    const STUDATAITEM item = m_pushItems.at(m_pushIndex++);
+    m_timedOut = false;
+    m_pushProcess.setProgram(m_adbClient);
+    m_pushProcess.setArguments({QStringLiteral("-s"), m_serial, QStringLiteral("push"), item.localPath,
+                                item.destination});
+    m_pushProcess.setStandardInputFile(QProcess::nullDevice());
+    m_timer.start(taskTimeouts().pushMs);
+    m_pushProcess.start();
+}
+
+void AppSetup::slotFinishedPush(int exitCode, QProcess::ExitStatus status)
+{
+    if (m_finished)
+        return;
+    m_timer.stop();
+    const bool crashed = status == QProcess::CrashExit || m_timedOut;
+    const QByteArray out = crashed ? QByteArray() : m_pushProcess.readAllStandardOutput();
+    const QByteArray err = crashed ? QByteArray() : m_pushProcess.readAllStandardError();
+    if (pushSucceeded(out, err, exitCode, crashed) && m_pushIndex < m_pushItems.size()) {
+        slotDataPackagePush();
+        return;
+    }
+    finish();
+}
+
+void AppSetup::slotTimedOut()
+{
+    m_timedOut = true;
+    qWarning("marlo: the adb client did not end in time; stopping it");
+    QProcess *running = m_installProcess.state() != QProcess::NotRunning ? &m_installProcess : &m_pushProcess;
+    running->kill();
+}
+
+void AppSetup::finish()
+{
+    m_finished = true;
+    emit signalSetupReturn(m_task, m_apkPath, m_reason, m_tag, m_unpacked, m_unpackedDone);
+}
+
+// --- Decompression -------------------------------------------------------------------------------
+
+namespace {
+
+// A name of the package that stays below the unpack folder.
+bool isSafePackageName(const QString &name)
+{
+    return isSafeApkEntryName(name);
+}
+
+bool isInside(const QString &folder, const QString &path)
+{
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return !base.isEmpty() && target.startsWith(base + QLatin1Char('/'));
+}
+
+// A manifest name that is a regular file inside the folder.
+bool isUnpackedFile(const QString &folder, const QString &name)
+{
+    if (!isSafePackageName(name))
+        return false;
+    const QString path = folder + QLatin1Char('/') + name;
+    const QFileInfo info(path);
+    return !info.isSymLink() && info.isFile() && isInside(folder, path);
+}
+
+} // namespace
+
+Decompression::Decompression(QObject *parent)
+    : UnpackWorker(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &Decompression::slotTimedOut);
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            STUDECOMPRESSION dec;
+            dec.unpackDir = m_unpackDir;
+            finish(dec, QStringLiteral("1"));
+        }
+    });
+}
+
+QString Decompression::unpackFolderFor(const QString &tpkPath)
+{
+    const int slash = tpkPath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = tpkPath.left(slash + 1);
+    QString name = tpkPath.mid(slash + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return folder + QLatin1Char('~') + name;
+}
+
+void Decompression::setDecompressionTask(const STUDOWNLOAD &task, const QString &tpkPath, int kind)
+{
+    m_task = task;
+    m_tpkPath = tpkPath;
+    m_tag = kind;
+    m_unpackDir = unpackFolderFor(tpkPath);
+}
+
+void Decompression::start()
+{
+    QTimer::singleShot(0, this, &Decompression::slotDecompressionFile);
+}
+
+bool Decompression::clearUnpackFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isSymLink())
+        return QFile::remove(folder);
+    if (!info.exists())
+        return false;
+    // removeRecursively deletes links themselves and never walks into what they point to.
+    QDir(folder).removeRecursively();
+    return true;
+}
+
+void Decompression::slotDecompressionFile()
+{
+    clearUnpackFolder(m_unpackDir);
+    // First the list of names: anything that would land outside the folder, or twice, stops here.
+    m_process.disconnect(SIGNAL(finished(int,QProcess::ExitStatus)));
+    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &Decompression::slotListed);
+    m_process.setProgram(unzipToolPath());
+    m_process.setArguments({QStringLiteral("-Z1"), m_tpkPath});
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_timer.start(taskTimeouts().unzipMs);
+    m_process.start();
+}
+
+void Decompression::slotListed(int exitCode, QProcess::ExitStatus status)
+{
+    m_timer.stop();
+    m_process.disconnect(SIGNAL(finished(int,QProcess::ExitStatus)));
+    STUDECOMPRESSION dec;
+    dec.unpackDir = m_unpackDir;
+    if (m_done)
+        return;
+    if (status != QProcess::NormalExit || exitCode != 0) {
+        finish(dec, QStringLiteral("1"));
+        return;
+    }
+    QSet<QString> seen;
+    const QStringList names = QString::fromLocal8Bit(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &raw : names) {
+        QString name = raw;
+        if (name.endsWith(QLatin1Char('/')))
+            name.chop(1);   // a folder entry
+        if (!isSafePackageName(name) || seen.contains(name)) {
+            qWarning("marlo: the data package %s holds an unsafe or repeated entry", qPrintable(m_tpkPath));
+            finish(dec, QStringLiteral("1"));
+            return;
+        }
+        seen.insert(name);
+    }
+    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &Decompression::slotFinishDecompressionFile);
+    // "-n": never overwrite and so never ask; the input is closed as well.
+    m_process.setArguments({QStringLiteral("-qq"), QStringLiteral("-n"), m_tpkPath, QStringLiteral("-d"), m_unpackDir});
+    m_timer.start(taskTimeouts().unzipMs);
+    m_process.start();
+}
+
+void Decompression::slotFinishDecompressionFile(int exitCode, QProcess::ExitStatus status)
+{
+    m_timer.stop();
+    STUDECOMPRESSION dec;
+    dec.unpackDir = m_unpackDir;
+    if (m_done)
+        return;
+    // unzip ends with 1 when it had to rewrite a name: such a package is not taken.
+    if (status != QProcess::NormalExit || exitCode != 0) {
+        finish(dec, QStringLiteral("1"));
+        return;
+    }
+    const QString result = readUnpacked(m_unpackDir, &dec);
+    finish(dec, result);
+}
+
+QString Decompression::readUnpacked(const QString &unpackDir, STUDECOMPRESSION *dec)
+{
+    dec->unpackDir = unpackDir;
+    // No links at all: unzip makes them from the package, and a link can lead anywhere.
+    QDirIterator walk(unpackDir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        walk.next();
+        if (walk.fileInfo().isSymLink())
+            return QStringLiteral("1");
+    }
+    const QDir folder(unpackDir);
+    QString manifest;
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
+        const QString name = entry.fileName();
+        if (name.count(QLatin1Char('.')) == name.size())
+            continue;
+        if (entry.suffix().toUpper().contains(QLatin1String("XML"))) {
+            manifest = entry.filePath();
+            break;
+        }
+    }
+    if (manifest.isEmpty())
+        return QStringLiteral("1");
+    QFile file(manifest);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("1");
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return QStringLiteral("1");
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("tpk"))
+        return QStringLiteral("1");
+    const QDomNodeList dataNodes = root.elementsByTagName(QStringLiteral("data"));
+    if (dataNodes.isEmpty())
+        return QStringLiteral("1");
+    for (int i = 0; i < dataNodes.size(); ++i) {
+        const QDomElement data = dataNodes.at(i).toElement();
+        const QString name = data.attribute(QStringLiteral("name"));
+        QString destination;
+        const QDomNodeList destinations = data.elementsByTagName(QStringLiteral("destination"));
+        for (int d = 0; d < destinations.size(); ++d) {
+            if (destinations.at(d).parentNode() == data)
+                destination = destinations.at(d).toElement().text();
+        }
+        if (name.isEmpty() || destination.isEmpty())
+            continue;
+        // The file must be ours to push, and its destination one absolute phone path.
+        if (!isUnpackedFile(unpackDir, name) || !destination.startsWith(QLatin1Char('/'))
+            || destination.contains(QLatin1Char('\n')))
+            return QStringLiteral("1");
+        dec->dataItems << STUDATAITEM{name, unpackDir + QLatin1Char('/') + name, destination};
+    }
+    if (dec->dataItems.isEmpty())
+        return QStringLiteral("1");
+    const QDomNodeList apkNames = root.elementsByTagName(QStringLiteral("apkName"));
+    if (apkNames.isEmpty())
+        return QStringLiteral("1");
+    const QString apkName = apkNames.at(apkNames.size() - 1).toElement().text();
+    dec->apkPath = unpackDir + QLatin1Char('/') + apkName;
+    // An empty name leaves the folder itself, which the install then fails on.
+    if (!apkName.isEmpty() && !isUnpackedFile(unpackDir, apkName)) {
+        dec->apkPath.clear();
+        return QStringLiteral("1");
+    }
+    return dec->apkPath.isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void Decompression::slotTimedOut()
+{
+    qWarning("marlo: unzip did not end in time; stopping it");
+    m_process.disconnect(SIGNAL(finished(int,QProcess::ExitStatus)));
+    m_process.kill();
+    m_process.waitForFinished(1000);
+    STUDECOMPRESSION dec;
+    dec.unpackDir = m_unpackDir;
+    finish(dec, QStringLiteral("1"));
+}
+
+void Decompression::finish(const STUDECOMPRESSION &dec, const QString &result)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    emit signalDecompressionReturn(m_task, dec, m_tpkPath, m_tag, result);
+}

@@ -1,0 +1,298 @@
+// The workers of the task manager: one object per job, living in the GUI thread and driven by its
+// event loop (network replies, child processes, timers), so nothing blocks and nothing needs a lock.
+// The manager sees them through the small interfaces below, which tests fill with fake workers.
+#pragma once
+
+#include "app/core/sessionrecords.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+class QFile;
+
+// One data file of a data package: its name in the package, where it was unpacked, and where it
+// goes on the phone (an absolute phone path).
+struct STUDATAITEM
+{
+    QString name;
+    QString localPath;
+    QString destination;
+};
+
+// An unpacked data package: the unpack folder, the .apk inside it and the data files in manifest
+// order.
+struct STUDECOMPRESSION
+{
+    QString unpackDir;
+    QString apkPath;
+    QList<STUDATAITEM> dataItems;
+};
+
+Q_DECLARE_METATYPE(STUDATAITEM)
+Q_DECLARE_METATYPE(STUDECOMPRESSION)
+
+// How long a job may go without progress before it fails: a stalled download, a hung adb or
+// unzip. Tests shorten them.
+struct TaskTimeouts
+{
+    int downloadStallMs = 60 * 1000;
+    int installMs = 10 * 60 * 1000;
+    int pushMs = 10 * 60 * 1000;
+    int unzipMs = 5 * 60 * 1000;
+};
+TaskTimeouts &taskTimeouts();
+
+// The key of an app or picture task: the market kind in decimal followed by the softid.
+QString taskKey(const STUDOWNLOAD &task);
+
+// --- downlist.txt: interrupted downloads, remembered so that a retry resumes them -------------
+//
+// One UTF-8 line per download, ten fields joined by "--- \tvellumar\t---", ended by a line feed:
+//   key, softid, iconurl, appurl, appname, total bytes, packagename, version, market kind, isbig 0/1
+//   2000345--- \tvellumar\t---345--- \tvellumar\t---http://i/1.png--- ... ---5242880--- ... ---0\n
+// Values lose their line breaks and any separator they hold, so a line always reads back whole.
+
+// SYSINFO DOWNLOADDIR + "/downlist.txt"
+QString downListPath();
+// The line of a task with its announced total.
+QString downListLine(const STUDOWNLOAD &task, qint64 total);
+// Adds the task's line unless a line of its key is there. False when the file cannot be written.
+bool appendDownListLine(const QString &path, const STUDOWNLOAD &task, qint64 total);
+// Removes every line of the key; true when one was there.
+bool removeDownListLine(const QString &path, const QString &key);
+// The recorded total of the key, empty when there is no line of it.
+QString downListTotalSize(const QString &path, const QString &key);
+
+// --- what the manager sees of its workers ---------------------------------------------------------
+
+// An app download. Reports 23 when the file is being written, progress, then 24 and signalSetup,
+// or 26; ends with signalDeleteDownThread; cancelled (25) through slotGetAppId.
+class DownloadWorker : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void setDownloadTask(const STUDOWNLOAD &task) = 0;
+    virtual void start() = 0;
+    virtual STUDOWNLOAD task() const = 0;
+
+signals:
+    void signalDowningStatus(STUDOWNLOAD task);
+    void signalDownStatus(STUDOWNLOAD task);
+    void signalDownProcess(QString key, int percent, QString currentSize, QString totalSize);
+    void signalSetup(STUDOWNLOAD task, QString file, int kind, STUDECOMPRESSION dec, bool unpacked);
+    void signalDeleteDownThread(QString packageName, QString key, bool removeFile);
+
+public slots:
+    // The manager's broadcast: the worker whose key the task has cancels itself.
+    virtual void slotGetAppId(STUDOWNLOAD task, bool removeFile) = 0;
+};
+
+// A picture download: the same road, ending in the picture-push queue.
+class PicDownloadWorker : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void setTask(const STUDOWNLOAD &task) = 0;
+    virtual void start() = 0;
+    virtual STUDOWNLOAD task() const = 0;
+
+signals:
+    void signalDowningStatus(STUDOWNLOAD task);
+    void signalDownStatus(STUDOWNLOAD task);
+    void signalDownProcess(QString key, int percent, QString currentSize, QString totalSize);
+    void signalPicPush(STUDOWNLOAD task, QString file);
+    void signalDeleteDownThread(QString key, bool removeFile);
+
+public slots:
+    virtual void slotGetAppId(STUDOWNLOAD task, bool removeFile) = 0;
+};
+
+// One USB install: 31 when set, 32 when the command starts, then signalSetupReturn with 33 or 35
+// and the reason "0".."5".
+class SetupWorker : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void setSetupTask(const STUDOWNLOAD &task, const QString &file, const QString &serial, int kind,
+                              const STUDECOMPRESSION &dec, bool unpacked) = 0;
+    virtual void start() = 0;
+
+signals:
+    void signalSetupStatus(STUDOWNLOAD task);
+    void signalSetupReturn(STUDOWNLOAD task, QString file, QString reason, int kind, STUDECOMPRESSION dec,
+                           bool unpacked);
+};
+
+// Unpacks one data package; signalDecompressionReturn once, with "0" or "1".
+class UnpackWorker : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void setDecompressionTask(const STUDOWNLOAD &task, const QString &tpkPath, int kind) = 0;
+    virtual void start() = 0;
+    virtual QString packagePath() const = 0;
+
+signals:
+    void signalDecompressionReturn(STUDOWNLOAD task, STUDECOMPRESSION dec, QString tpkPath, int kind,
+                                   QString result);
+};
+
+// --- the real workers -----------------------------------------------------------------------------
+
+// Downloads one app file (.apk, or .tpk for a data package) into the app download folder as
+// <packagename>_<key>.apk|.tpk, resuming a download that failed before. The file is taken only
+// when the server answered 200 (a fresh file), or 206 from where the file ends, and sent every
+// byte it announced; anything else ends in 26 and a downlist.txt line.
+class AppDownload : public DownloadWorker
+{
+    Q_OBJECT
+public:
+    explicit AppDownload(QObject *parent = nullptr);
+    ~AppDownload() override;
+
+    void setDownloadTask(const STUDOWNLOAD &task) override;
+    void start() override;
+    STUDOWNLOAD task() const override { return m_task; }
+    QString filePath() const { return m_downloadDir + m_fileName; }
+
+public slots:
+    void slotGetAppId(STUDOWNLOAD task, bool removeFile) override;
+    void cancelDownload(bool removeFile);
+
+private slots:
+    void slotDownloadFile();
+    void slotCreateConnect();
+    void slotHttpReadyRead();
+    void slotUpdateDataReadProgress(qint64 received, qint64 announced);
+    void slotHttpFinished();
+    void slotStalled();
+
+private:
+    bool checkReplyStatus();
+    void reportProgress(qint64 have, qint64 total);
+    void fail();
+    void closeFile();
+    void dropReply();
+
+    QUrl m_url;
+    QNetworkAccessManager m_manager;
+    QNetworkReply *m_reply = nullptr;   // owned; dropped with deleteLater
+    QFile *m_file = nullptr;            // owned while open
+    bool m_cancelled = false;           // ended: further network events are ignored
+    QString m_fileName;
+    qint64 m_done = 0;                  // bytes in the file when the current request went out
+    QString m_taskKey;
+    STUDOWNLOAD m_task;
+    int m_lastPercent = -1;
+    QString m_downloadDir;              // ends in "/"
+    bool m_resuming = false;
+    QString m_recordedTotal;
+    qint64 m_total = 0;                 // the whole file's size once the server announced it
+    bool m_failed = false;
+    bool m_statusChecked = false;       // the current reply's status has been judged
+    int m_redirects = 0;
+    QTimer m_stallTimer;
+};
+
+// Installs one app over USB with the adb client and pushes a data package's files after it.
+class AppSetup : public SetupWorker
+{
+    Q_OBJECT
+public:
+    explicit AppSetup(QObject *parent = nullptr);
+
+    void setSetupTask(const STUDOWNLOAD &task, const QString &file, const QString &serial, int kind,
+                      const STUDECOMPRESSION &dec, bool unpacked) override;
+    void start() override;
+
+    // The install options for the INSTALLCHOOSE setting ("0" phone memory, "1" SD card, "2" auto).
+    static QStringList installOptions(const QString &installChoose, bool phoneHasSd);
+    // The reason "0".."5" of an install's output. Success needs a "Success" line (any letter
+    // case) and exit code 0; the failure names count from either stream.
+    static QString installReason(const QByteArray &out, const QByteArray &err, int exitCode, bool crashed);
+    // A push succeeded: exit code 0, adb's "file pushed" line and no "adb: error".
+    static bool pushSucceeded(const QByteArray &out, const QByteArray &err, int exitCode, bool crashed);
+
+private slots:
+    void slotSetUpApp();
+    void slotFinishedSetup(int exitCode, QProcess::ExitStatus status);
+    void slotDataPackagePush();
+    void slotFinishedPush(int exitCode, QProcess::ExitStatus status);
+    void slotTimedOut();
+
+private:
+    void runInstall(const QStringList &options);
+    void finish();
+
+    QString m_adbClient;
+    QString m_installChoose;
+    QString m_serial;
+    STUDOWNLOAD m_task;
+    QString m_apkPath;
+    QProcess m_installProcess;
+    QProcess m_pushProcess;
+    QString m_reason;
+    int m_attempts = 0;
+    STUDECOMPRESSION m_unpacked;
+    int m_tag = 0;
+    bool m_unpackedDone = false;
+    QList<STUDATAITEM> m_pushItems;
+    int m_pushIndex = 0;
+    bool m_timedOut = false;
+    bool m_finished = false;
+    QTimer m_timer;
+};
+
+// Unpacks a .tpk beside it into "~<name>" with unzip and reads its manifest (an XML file of the
+// package's top level, root "tpk"):
+//   <tpk><apkName>game.apk</apkName>
+//        <data name="obb/main.obb"><destination>/sdcard/Android/obb/com.game/main.obb</destination></data>
+//   </tpk>
+// Every name must stay inside the unpack folder as a regular file and every destination must be an
+// absolute phone path; a package with unsafe, duplicate or linked entries gives "1".
+class Decompression : public UnpackWorker
+{
+    Q_OBJECT
+public:
+    explicit Decompression(QObject *parent = nullptr);
+
+    void setDecompressionTask(const STUDOWNLOAD &task, const QString &tpkPath, int kind) override;
+    void start() override;
+    QString packagePath() const override { return m_tpkPath; }
+    QString unpackDir() const { return m_unpackDir; }
+
+    // "<folder>/~<name without its last extension>"
+    static QString unpackFolderFor(const QString &tpkPath);
+    // Empties and removes the folder (links are removed, never followed); true when it existed.
+    static bool clearUnpackFolder(const QString &folder);
+    // Reads the manifest of an unpacked folder into *dec; "0" or "1".
+    static QString readUnpacked(const QString &unpackDir, STUDECOMPRESSION *dec);
+
+private slots:
+    void slotDecompressionFile();
+    void slotListed(int exitCode, QProcess::ExitStatus status);
+    void slotFinishDecompressionFile(int exitCode, QProcess::ExitStatus status);
+    void slotTimedOut();
+
+private:
+    void finish(const STUDECOMPRESSION &dec, const QString &result);
+
+    int m_tag = 0;
+    QString m_tpkPath;
+    QString m_unpackDir;
+    QProcess m_process;
+    STUDOWNLOAD m_task;
+    bool m_done = false;
+    QTimer m_timer;
+};
