@@ -4,6 +4,7 @@
 #include "market/marketpage.h"
 
 #include <QNetworkRequest>
+#include <QWebFrame>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -59,7 +60,7 @@ private slots:
         // The start page stays on this machine: nothing listens on port 1.
         applyMarketPageUrls(QString(), QStringLiteral("http://127.0.0.1:1/pc"));
         QPointer<Market> view = new Market;
-        QCOMPARE(view->url(), QUrl(QStringLiteral("http://127.0.0.1:1/pc")));
+        QCOMPARE(view->page()->mainFrame()->requestedUrl(), QUrl(QStringLiteral("http://127.0.0.1:1/pc")));
         QPointer<QWebPage> page = view->page();
         QVERIFY(qobject_cast<MarketPage *>(page.data()));
         delete view;
