@@ -126,12 +126,17 @@ MarketWebView::MarketWebView(QQuickItem *parent)
         }
     });
     connect(m_page, &QWebPage::loadFinished, this, [this](bool ok) {
+        if (ok)
+            m_pendingUrl.clear();
         updateContentsHeight();
         setLoadState(ok ? Ready : Failed);
         emit loadFinished(ok);
         update();
     });
-    connect(main, &QWebFrame::urlChanged, this, &MarketWebView::urlChanged);
+    connect(main, &QWebFrame::urlChanged, this, [this] {
+        m_pendingUrl.clear();
+        emit urlChanged();
+    });
     connect(main, &QWebFrame::titleChanged, this, &MarketWebView::titleChanged);
     connect(main, &QWebFrame::contentsSizeChanged, this, &MarketWebView::updateContentsHeight);
 }
@@ -163,6 +168,9 @@ QString MarketWebView::answerConnect(int itype, const QString &params)
 
 QUrl MarketWebView::url() const
 {
+    // While an address given to the view loads, or after it failed, the view names that address.
+    if (m_pendingUrl.isValid())
+        return m_pendingUrl;
     const QUrl shown = m_page->mainFrame()->url();
     return shown.isEmpty() ? m_requestedUrl : shown;
 }
@@ -172,6 +180,7 @@ void MarketWebView::setUrl(const QUrl &url)
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
         return;
     m_requestedUrl = url;
+    m_pendingUrl = url;
     m_page->mainFrame()->load(url);
     emit urlChanged();
 }

@@ -128,7 +128,8 @@ private:
 
     MarketWebPage *m_page = nullptr;   // child
     MarketBridge *m_bridge = nullptr;  // child; the frames only borrow it
-    QUrl m_requestedUrl;
+    QUrl m_requestedUrl;   // the last address given to the view
+    QUrl m_pendingUrl;     // that address until the frame shows it
     LoadState m_loadState = Null;
     int m_loadProgress = 0;
     int m_contentsHeight = 0;

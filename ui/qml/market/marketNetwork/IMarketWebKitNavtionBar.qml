@@ -13,7 +13,7 @@ Rectangle {
     Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: "#d6dde5" }
 
     Row {
-        anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
+        x: 10
         spacing: 14
         Repeater {
             model: [
@@ -22,16 +22,22 @@ Rectangle {
                 { name: "forward", label: Txt.strWebForward, icon: Txt.img_web_forward },
                 { name: "refresh", label: Txt.strWebRefresh, icon: Txt.img_web_refresh }
             ]
-            delegate: Row {
+            delegate: Item {
                 objectName: "nav_" + modelData.name
-                spacing: 4
-                Image { anchors.verticalCenter: parent.verticalCenter; source: modelData.icon }
-                Text {
-                    textFormat: Text.PlainText
+                width: navRow.width
+                height: navBar.height
+                Row {
+                    id: navRow
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.label
-                    color: area.containsMouse ? "#1a5f9c" : "#4a5a6a"
-                    font { family: Txt.textType; pixelSize: 12 }
+                    spacing: 4
+                    Image { anchors.verticalCenter: parent.verticalCenter; source: modelData.icon }
+                    Text {
+                        textFormat: Text.PlainText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.label
+                        color: area.containsMouse ? "#1a5f9c" : "#4a5a6a"
+                        font { family: Txt.textType; pixelSize: 12 }
+                    }
                 }
                 MouseArea {
                     id: area
