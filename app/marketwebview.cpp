@@ -89,7 +89,6 @@ MarketWebView::MarketWebView(QQuickItem *parent)
     setAcceptedMouseButtons(Qt::AllButtons);
     setAcceptHoverEvents(true);
     setFlag(ItemAcceptsInputMethod, true);
-    setFlag(ItemIsFocusScope, false);
     setOpaquePainting(true);
 
     m_page = new MarketWebPage(this);
@@ -108,14 +107,17 @@ MarketWebView::MarketWebView(QQuickItem *parent)
     settings->setAttribute(QWebSettings::XSSAuditingEnabled, true);
 
     QWebFrame *main = m_page->mainFrame();
-    // The surrounding flickable scrolls the page: the frame shows no scroll bars of its own.
+    // The screen around the view scrolls the page: the frame shows no scroll bars of its own.
     main->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
     main->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
     watchFrame(main);
     connect(m_page, &QWebPage::frameCreated, this, &MarketWebView::watchFrame);
 
     connect(m_page, &QWebPage::repaintRequested, this, [this](const QRect &rect) { update(rect); });
-    connect(m_page, &QWebPage::scrollRequested, this, [this] { update(); });
+    connect(m_page, &QWebPage::scrollRequested, this, [this] {
+        emit scrollYChanged();
+        update();
+    });
     connect(m_page, &QWebPage::loadStarted, this, [this] {
         setLoadState(Loading);
     });
@@ -190,12 +192,26 @@ QString MarketWebView::title() const
     return m_page->mainFrame()->title();
 }
 
+int MarketWebView::scrollY() const
+{
+    return m_page->mainFrame()->scrollPosition().y();
+}
+
+void MarketWebView::setScrollY(int y)
+{
+    if (y == scrollY())
+        return;
+    m_page->mainFrame()->setScrollPosition(QPoint(m_page->mainFrame()->scrollPosition().x(), y));
+    emit scrollYChanged();
+    update();
+}
+
 void MarketWebView::setPreferredWidth(int width)
 {
     if (width == m_preferredWidth)
         return;
     m_preferredWidth = width;
-    layOutPage();
+    setImplicitWidth(width);
     emit preferredSizeChanged();
 }
 
@@ -204,7 +220,7 @@ void MarketWebView::setPreferredHeight(int height)
     if (height == m_preferredHeight)
         return;
     m_preferredHeight = height;
-    layOutPage();
+    setImplicitHeight(height);
     emit preferredSizeChanged();
 }
 
@@ -282,9 +298,6 @@ void MarketWebView::layOutPage()
 {
     const QSize size(qMax(1, int(width())), qMax(1, int(height())));
     m_page->setViewportSize(size);
-    // The page lays itself out for the preferred size, however tall the item grows with it.
-    m_page->setPreferredContentsSize(QSize(m_preferredWidth > 0 ? m_preferredWidth : size.width(),
-                                           m_preferredHeight > 0 ? m_preferredHeight : size.height()));
     update();
 }
 

@@ -1,5 +1,6 @@
 // WebView of module MyWebView 1.0: a web page painted into the QML scene, for the market and
-// wallpaper screens. Mouse, wheel and keys reach the page (right clicks are swallowed: no context
+// wallpaper screens. The view shows the page's visible part only; the screen scrolls it through
+// scrollY and learns its height from contentsHeight. Mouse, wheel and keys reach the page (right clicks are swallowed: no context
 // menu). Pages may only navigate over http(s), reach no local files and run no plug-ins. Frames
 // on a market host get the window object "vlmarket", whose vl_connect(itype, params) is answered
 // by connectHandler; the page's alerts come out as alertRequested.
@@ -7,7 +8,6 @@
 
 #include <QJSValue>
 #include <functional>
-#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QUrl>
 #include <QVariant>
@@ -49,6 +49,7 @@ class MarketWebView : public QQuickPaintedItem
     Q_PROPERTY(int loadState READ loadState NOTIFY loadStateChanged)
     Q_PROPERTY(int loadProgress READ loadProgress NOTIFY loadProgressChanged)
     Q_PROPERTY(int contentsHeight READ contentsHeight NOTIFY contentsHeightChanged)
+    Q_PROPERTY(int scrollY READ scrollY WRITE setScrollY NOTIFY scrollYChanged)
     Q_PROPERTY(int preferredWidth READ preferredWidth WRITE setPreferredWidth NOTIFY preferredSizeChanged)
     Q_PROPERTY(int preferredHeight READ preferredHeight WRITE setPreferredHeight NOTIFY preferredSizeChanged)
     Q_PROPERTY(bool offlineCache READ offlineCache WRITE setOfflineCache NOTIFY settingsChanged)
@@ -67,6 +68,9 @@ public:
     int loadState() const { return m_loadState; }
     int loadProgress() const { return m_loadProgress; }
     int contentsHeight() const { return m_contentsHeight; }
+    // The page's vertical scroll position; the screen around the view drives it.
+    int scrollY() const;
+    void setScrollY(int y);
     int preferredWidth() const { return m_preferredWidth; }
     void setPreferredWidth(int width);
     int preferredHeight() const { return m_preferredHeight; }
@@ -95,6 +99,7 @@ signals:
     void loadProgressChanged();
     void loadFinished(bool ok);
     void contentsHeightChanged();
+    void scrollYChanged();
     void preferredSizeChanged();
     void settingsChanged();
     void connectHandlerChanged();

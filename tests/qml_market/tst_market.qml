@@ -134,15 +134,33 @@ Item {
             compare(seven.webView.evaluateJavaScript("typeof vlmarket"), "object");
         }
 
+        // Pages reach no local files and no other schemes; right clicks never reach the page.
+        function test_pageStaysOnTheWeb() {
+            show("tarn");
+            var tarn = page("tarnPage");
+            tarn.webView.evaluateJavaScript("window.location.href = 'file:///etc/hostname'");
+            wait(100);
+            compare(tarn.webView.url.toString(), marketHub.partner + "/1");
+            tarn.webView.url = "file:///etc/hostname";
+            compare(tarn.webView.url.toString(), marketHub.partner + "/1");
+            tarn.webView.evaluateJavaScript("window.rightClicks = 0; document.addEventListener('mousedown', function(e){ if (e.button == 2) ++window.rightClicks }, true); document.addEventListener('contextmenu', function(){ ++window.rightClicks }, true)");
+            mouseClick(tarn.webView, 300, 400, Qt.RightButton);
+            compare(tarn.webView.evaluateJavaScript("window.rightClicks"), 0);
+            compare(tarn.webView.evaluateJavaScript("navigator.plugins.length"), 0);
+        }
+
         function test_bigGamesAnswersItsScrollPosition() {
             show("borpo");
             var big = page("borPorPage");
             waitLoaded(big);
-            tryVerify(function () { return big.webView.height >= 3000 });
-            var flick = big.webView.parent.parent;
-            mouseWheel(big, 300, 300, 0, -120);
-            mouseWheel(big, 300, 300, 0, -120);
+            tryVerify(function () { return big.webView.contentsHeight >= 3000 });
+            var flick = big.webView.parent.children[0];
+            mouseWheel(big.webView, 300, 300, 0, -120);
+            mouseWheel(big.webView, 300, 300, 0, -120);
             verify(flick.contentY > 0);
+            // the view shows the page at the area's position
+            compare(big.webView.scrollY, Math.round(flick.contentY));
+            compare(big.webView.evaluateJavaScript("window.scrollY"), Math.round(flick.contentY));
             var answer = JSON.parse(big.webView.evaluateJavaScript("vlmarket.vl_connect(10, '')"));
             compare(answer.scrollTop, Math.round(big.lastScrollTop));
             verify(answer.scrollTop > 0 && answer.scrollTop < flick.contentY);

@@ -93,39 +93,47 @@ Item {
         onCloseTips: webPage.wlanTipsClosed()
     }
 
+    // The area scrolls the page: the flickable holds the position and the page's height, the
+    // view shows the part at that position.
     MyWheelArea {
         id: wheel
         anchors { left: parent.left; right: parent.right; top: wlanTips.bottom; bottom: parent.bottom }
         scrollSpeed: 7
         verticalMinimumValue: 0
-        verticalMaximumValue: Math.max(0, webView.height - flick.height)
+        verticalMaximumValue: Math.max(0, flick.contentHeight - flick.height)
         onVerticalWheelMoved: {
             webPage.lastScrollTop = flick.contentY;
-            flick.contentY = Math.max(0, Math.min(verticalValue, webView.height - flick.height));
+            flick.contentY = Math.max(0, Math.min(verticalValue, flick.contentHeight - flick.height));
         }
 
         Flickable {
             id: flick
             anchors { fill: parent; rightMargin: 12 }
-            clip: true
             interactive: false
             boundsBehavior: Flickable.StopAtBounds
             contentWidth: width
-            contentHeight: webView.height
-            onContentYChanged: wheel.verticalValue = contentY
-
-            WebView {
-                id: webView
-                objectName: "webView"
-                width: flick.width
-                height: Math.max(webPage.preferredHeight, contentsHeight)
-                preferredWidth: 760
-                preferredHeight: webPage.preferredHeight
-                offlineCache: true
-                autoLoadImages: true
-                connectHandler: webPage.connectCall
-                onAlertRequested: webPage.alertCall(message)
+            contentHeight: Math.max(height, webView.contentsHeight)
+            onContentYChanged: {
+                wheel.verticalValue = contentY;
+                webView.scrollY = Math.round(contentY);
             }
+        }
+        WebView {
+            id: webView
+            objectName: "webView"
+            anchors.fill: flick
+            preferredWidth: 760
+            preferredHeight: webPage.preferredHeight
+            offlineCache: true
+            autoLoadImages: true
+            connectHandler: webPage.connectCall
+            onAlertRequested: webPage.alertCall(message)
+            // The page scrolled itself (a link to an anchor, its own script): the area follows.
+            onScrollYChanged: {
+                if (Math.round(flick.contentY) !== scrollY)
+                    flick.contentY = scrollY;
+            }
+            onLoadFinished: flick.contentY = scrollY
         }
         ScrollBar {
             flickableItem: flick
