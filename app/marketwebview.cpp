@@ -1,3 +1,4 @@
+// The web page item of the market screens and the addresses of their pages.
 #include "app/marketwebview.h"
 
 #include "app/core/constants.h"

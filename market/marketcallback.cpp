@@ -1,3 +1,4 @@
+// The one-shot installed-status worker.
 #include "market/marketcallback.h"
 #include "market/marketstatus.h"
 

@@ -1,3 +1,4 @@
+// The partner PC page and its download-link catcher.
 #include "market/marketpage.h"
 
 #include "app/core/constants.h"
