@@ -340,6 +340,8 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
     table.add({MEDIA_VIDEO_PLAY, MEDIA_VIDEO_VOLUME_SETTING, MEDIA_VIDEO_SEEK_SETTING, CHECK_USB_MODEL_OPEN,
                GLOBAL_DEVICES_LIST, APP_UI_TARNMARKET_STATUS},
               0, [](const QStringList &) {});
+    // The outside market page's status query gets no answer either.
+    table.add({APP_UI_MUMAYI_MARKET_STATUS}, 0, [](const QStringList &) {});
     return table;
 }
 

@@ -1,6 +1,7 @@
 #include "app/qmltypes.h"
 
 #include "app/datainterface.h"
+#include "app/marketwebview.h"
 #include "app/qwheelarea.h"
 
 #include <QtQml>
@@ -9,6 +10,7 @@ void registerMarloQmlTypes()
 {
     qmlRegisterType<DataInterface>("MyDataPool", 1, 1, "DataPool");
     qmlRegisterType<QWheelArea>("MyWheelArea", 1, 1, "MyWheelArea");
+    registerMarloWebTypes();
 }
 
 // The resources live in a static library; their initialisers run only when named.
@@ -22,4 +24,11 @@ void registerMarloResources()
 {
     static const bool done = (initResources(), true);
     Q_UNUSED(done);
+}
+
+void registerMarloWebTypes()
+{
+    qmlRegisterType<MarketWebView>("MyWebView", 1, 0, "WebView");
+    qmlRegisterSingletonType<MarketSites>("MyWebView", 1, 0, "MarketSites",
+                                          [](QQmlEngine *, QJSEngine *) -> QObject * { return new MarketSites; });
 }

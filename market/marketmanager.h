@@ -62,6 +62,21 @@ public:
                                       const QString &totalSize);
 
     // --- Installed-status answers for the pages ---
+    // A page's question which of its apps the phone has (itype 1). Remembers the kind; for the
+    // partner and search markets also the page's entries, and listens for the phone's app list.
+    // Always answers an empty list: the answer comes later through signalSendToHtml.
+    QStringList requestInstalledStatus(int kind, const QString &text);
+    // Compares the remembered entries with the apps the phone has and sends the page its
+    // vl_callback(1, ...) text when anything is installed or updatable.
+    void sendInstalledStatus();
+
+public slots:
+    // The phone's apps by package name (code 30042 without error); anything else is ignored.
+    void slotRecieveAppInfo(bool error, int code, QMap<QString, STUAPPDETAILSINFO> apps);
+
+private slots:
+    // The window's app list, keyed by package name for slotRecieveAppInfo.
+    void slotRecieveAppList(bool error, int code, QList<STUAPPDETAILSINFO> apps);
 
 signals:
     void signalSetAppStatus(QStringList texts);

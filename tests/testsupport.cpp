@@ -36,6 +36,7 @@ AppFolder::AppFolder(const QByteArray &configText)
     text.replace("http://www.vellumar.example/", "http://127.0.0.1:9/");
     text.replace("www.vellumar.example", "127.0.0.1:9");
     text.replace("log.vellumar.example", "127.0.0.1:9");
+    text.replace("http://outer-market.example/", "http://127.0.0.1:9/");
     QFile out(configPath());
     if (out.open(QIODevice::WriteOnly))
         out.write(text);

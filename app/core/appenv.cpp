@@ -194,6 +194,7 @@ int loadSysCfgValues()
     // Web hosts are settings of their own so that they can be pointed elsewhere.
     applyWebEndpoints(lookup("SYSINFO", "MARKETHOST"), lookup("SYSINFO", "WALLPAPERHOST"),
                       lookup("SYSINFO", "MAKERSITE"));
+    applyMarketPageUrls(lookup("SYSINFO", "OUTERMARKETURL"), lookup("SYSINFO", "MARKETPCURL"));
 
     const QString zero = QStringLiteral("0");
     const QString sameFolder = QStringLiteral("-1");

@@ -28,6 +28,44 @@ void applyWebEndpoints(const QString &market, const QString &wallpaper, const QS
         makerSiteUrl = makerSite;
 }
 
+QString outerMarketUrl = QStringLiteral("http://outer-market.example/");
+QString partnerPcStartUrl = QStringLiteral("http://market.vellumar.example/pc");
+
+void applyMarketPageUrls(const QString &outerMarket, const QString &partnerPcStart)
+{
+    if (!outerMarket.isEmpty())
+        outerMarketUrl = outerMarket;
+    if (!partnerPcStart.isEmpty())
+        partnerPcStartUrl = partnerPcStart;
+}
+
+namespace {
+
+int schemePort(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("https") ? 443 : 80;
+}
+
+// Same host, and the site's port when it names one (else the scheme's own port).
+bool sameSite(const QUrl &url, const QUrl &site)
+{
+    if (!site.isValid() || site.host().isEmpty() || url.host().compare(site.host(), Qt::CaseInsensitive) != 0)
+        return false;
+    if (site.port() != -1)
+        return url.port(schemePort(url)) == site.port();
+    return url.port(schemePort(url)) == schemePort(url);
+}
+
+} // namespace
+
+bool isMarketBridgeUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    return sameSite(url, QUrl(QStringLiteral("http://") + marketHost)) || sameSite(url, QUrl(outerMarketUrl));
+}
+
 void retranslateUiTexts()
 {
 #define MARLO_TRANSLATE_TEXT(name, text) name = QCoreApplication::translate("marlo", text);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 // name, text
 #define MARLO_UI_TEXTS(X) \
@@ -151,6 +152,16 @@ extern QString makerSiteUrl;      // the maker's web site, opened from the tray 
 
 // Assigns the web endpoints from their hosts; an empty argument keeps the built-in default.
 void applyWebEndpoints(const QString &market, const QString &wallpaper, const QString &makerSite);
+
+// The market pages beyond the partner's sections (which live on marketHost): the outside market's
+// start page and the partner's PC start page.
+extern QString outerMarketUrl;
+extern QString partnerPcStartUrl;
+// Assigns them; an empty argument keeps the built-in default.
+void applyMarketPageUrls(const QString &outerMarket, const QString &partnerPcStart);
+// Whether a page at that address may talk to the program through the market bridge: http(s) on
+// the partner's host or the outside market's (host and port compared).
+bool isMarketBridgeUrl(const QUrl &url);
 
 // Assigns the user-visible texts again through the translation function. Called once, first
 // thing in the main window's set-up.

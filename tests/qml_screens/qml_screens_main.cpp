@@ -1,10 +1,12 @@
 // Runs the screen tests of tests/qml_screens with the program's resources and a fake DataPool:
 // every pool records what the screens send, and the test hands notifications to every pool.
+#include "app/core/constants.h"
 #include "app/qmltypes.h"
+#include "app/qwheelarea.h"
 #include "contacts/contactcalllogsmodel.h"
 #include "contacts/contactdatamodel.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -150,6 +152,11 @@ public slots:
     {
         registerMarloResources();
         qmlRegisterType<FakeDataPool>("MyDataPool", 1, 1, "DataPool");
+        // The market screen's web pages: real, but nothing listens where they point.
+        applyWebEndpoints(QStringLiteral("127.0.0.1:9"), QString(), QString());
+        applyMarketPageUrls(QStringLiteral("http://127.0.0.1:9/"), QString());
+        registerMarloWebTypes();
+        qmlRegisterType<QWheelArea>("MyWheelArea", 1, 1, "MyWheelArea");
         engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), FakePoolHub::instance());
         static ContactRowsFixture contactRows;
         engine->rootContext()->setContextProperty(QStringLiteral("contactRows"), &contactRows);
@@ -160,7 +167,8 @@ public slots:
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    // The market screen's web pages need a widget application.
+    QApplication app(argc, argv);
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "qml_screens", QUICK_TEST_SOURCE_DIR, &setup);
 }

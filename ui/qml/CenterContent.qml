@@ -10,12 +10,14 @@ import "home"
 import "contact"
 import "icontrol"
 import "message"
+import "market"
 
 Item {
     id: center
     objectName: "centerContent"
     property var rootObject: null
     property var pool: null
+    property var mainRoot: null
     property string versionText: ""
     property bool connected: false
     property bool wlan: false
@@ -65,9 +67,11 @@ Item {
                 connected: center.connected
                 onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
-            AreaEmptyPage {
+            MarketUI {
                 width: parent.width; height: parent.height
-                areaName: Txt.strEmptySoft; areaIcon: Txt.softSourceN; needsPhone: false
+                rootObject: center.rootObject
+                mainRoot: center.mainRoot
+                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
             AreaEmptyPage {
                 width: parent.width; height: parent.height

@@ -222,6 +222,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: topMenu.bottom; bottom: parent.bottom }
         rootObject: mainObj
         pool: dataPool
+        mainRoot: mainPage
         versionText: mainPage.versionText
         onSignalClickConnectToPhone: {
             topMenu.selectPage(0);

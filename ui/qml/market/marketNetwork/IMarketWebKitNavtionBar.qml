@@ -1,0 +1,52 @@
+// The bar over a market page: home, back, forward and refresh.
+import QtQuick 2.15
+import "../../../res/Text.js" as Txt
+
+Rectangle {
+    id: navBar
+    signal home()
+    signal back()
+    signal forward()
+    signal refresh()
+    height: 32
+    color: "#f3f5f8"
+    Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: "#d6dde5" }
+
+    Row {
+        x: 10
+        spacing: 14
+        Repeater {
+            model: [
+                { name: "home", label: Txt.strWebHome, icon: Txt.img_web_home },
+                { name: "back", label: Txt.strWebBack, icon: Txt.img_web_back },
+                { name: "forward", label: Txt.strWebForward, icon: Txt.img_web_forward },
+                { name: "refresh", label: Txt.strWebRefresh, icon: Txt.img_web_refresh }
+            ]
+            delegate: Item {
+                objectName: "nav_" + modelData.name
+                width: navRow.width
+                height: navBar.height
+                Row {
+                    id: navRow
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Image { anchors.verticalCenter: parent.verticalCenter; source: modelData.icon }
+                    Text {
+                        textFormat: Text.PlainText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.label
+                        color: area.containsMouse ? "#1a5f9c" : "#4a5a6a"
+                        font { family: Txt.textType; pixelSize: 12 }
+                    }
+                }
+                MouseArea {
+                    id: area
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: navBar[modelData.name]()
+                }
+            }
+        }
+    }
+}
