@@ -1,6 +1,7 @@
 #include "fakes/fakeagent.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -178,6 +179,7 @@ private:
         int id = 0;
         QTcpSocket *socket = nullptr;   // owned by the server; deleted later once closed
         QByteArray buffer;
+        int scanned = 0;          // bytes of buffer already known to hold no "$"
         int index = 0;
         QString command;
         bool push = false;
@@ -235,11 +237,17 @@ private:
             return;
         c->buffer += c->socket->readAll();
         for (;;) {
-            const int end = c->buffer.indexOf('$');
-            if (end < 0 || c->closed)
+            // Each byte is looked at once, so a file of many reads costs no more than one.
+            const int end = c->buffer.indexOf('$', c->scanned);
+            if (end < 0) {
+                c->scanned = c->buffer.size();
+                return;
+            }
+            if (c->closed)
                 return;
             const QByteArray raw = c->buffer.left(end + 1);
             c->buffer.remove(0, end + 1);
+            c->scanned = 0;
             handle(c, raw);
         }
     }
@@ -249,9 +257,17 @@ private:
         FakeAgentMessage message;
         message.connection = c->id;
         message.index = c->index;
-        message.raw = raw;
         message.receivedAtMs = monotonicMs();
         message.unescaped = fakeagent::unescape(raw.left(raw.size() - 1));
+        message.size = message.unescaped.size();
+        message.sha1 = QCryptographicHash::hash(message.unescaped, QCryptographicHash::Sha1);
+        const qint64 keep = m_owner->recordLimit();
+        if (keep > 0 && message.size > keep) {
+            // A large upload is kept as its size and digest only.
+            message.unescaped.clear();
+        } else {
+            message.raw = raw;
+        }
         // Found leniently: some requests are not strict JSON (a bare package name).
         static const QRegularExpression cmdPattern(QStringLiteral("^\\s*\\[?\\s*\\{\\s*\"cmd\"\\s*:\\s*\"([^\"]*)\""));
         const QRegularExpressionMatch match = cmdPattern.match(QString::fromUtf8(message.unescaped));
@@ -565,12 +581,109 @@ void FakePhoneAgent::setSplitGapMs(int ms)
     m_splitGapMs = ms;
 }
 
+void FakePhoneAgent::setRecordLimit(qint64 bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_recordLimit = bytes;
+}
+
+qint64 FakePhoneAgent::recordLimit() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_recordLimit;
+}
+
+void FakePhoneAgent::setBackupData(const QString &command, const QByteArray &unescapedData)
+{
+    QMutexLocker lock(&m_mutex);
+    m_backupData.insert(command, unescapedData);
+}
+
+namespace {
+// The canned messages as the agent's backup data: a JSON array whose records each begin with "body".
+QByteArray smsBackupFrom(const QByteArray &smsQuery)
+{
+    QByteArray data = "[";
+    const QJsonArray rows = QJsonDocument::fromJson(smsQuery).array();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QJsonObject row = rows.at(i).toObject();
+        auto member = [](const QString &key, const QJsonValue &value) {
+            QByteArray pair = QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
+            return pair.mid(1, pair.size() - 2);
+        };
+        QByteArray record = "{" + member(QStringLiteral("body"), row.value(QLatin1String("body")));
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            if (it.key() != QLatin1String("body"))
+                record += "," + member(it.key(), it.value());
+        }
+        data += (i > 0 ? "," : "") + record + "}";
+    }
+    return data + "]";
+}
+} // namespace
+
+QByteArray FakePhoneAgent::backupData(const QString &command) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_backupData.contains(command))
+        return m_backupData.value(command);
+    if (command == QLatin1String("sms_backup"))
+        return smsBackupFrom(m_canned.value(QStringLiteral("sms_query"), "[]"));
+    return m_canned.value(QStringLiteral("calllogs_query"), "[]");
+}
+
 FakeAgentScript FakePhoneAgent::scriptFor(const QString &command) const
 {
+    if (command == QLatin1String("sms_backup") || command == QLatin1String("calllogs_backup")) {
+        const QByteArray data = backupData(command);
+        QMutexLocker lock(&m_mutex);
+        if (m_scripts.contains(command))
+            return m_scripts.value(command);
+        const int total = command == QLatin1String("sms_backup") ? data.count("{\"body\"") : data.count("\"new\"");
+        FakeAgentScript script;
+        script.steps << FakeAgentReply::message("{\"total\":" + QByteArray::number(total) + "}");
+        script.followUps.insert(QStringLiteral("progress_query"),
+                                {FakeAgentReply::message("{\"current\":" + QByteArray::number(total / 2) + "}"),
+                                 FakeAgentReply::message("{\"current\":" + QByteArray::number(total) + "}"),
+                                 FakeAgentReply::message("{\"current\":-1}")});
+        FakeAgentReply reply = FakeAgentReply::message(data);
+        const int third = reply.bytes.size() / 3;
+        if (third > 0)
+            reply.split({third, 2 * third});
+        script.followUps.insert(QStringLiteral("finish"), {reply});
+        return script;
+    }
     QMutexLocker lock(&m_mutex);
     if (m_scripts.contains(command))
         return m_scripts.value(command);
     FakeAgentScript script;
+    static const QStringList restores{QStringLiteral("sms_import"), QStringLiteral("contact_import"),
+                                      QStringLiteral("calllogs_import")};
+    if (restores.contains(command)) {
+        script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"current\":1}");
+        script.followUps.insert(QStringLiteral("progress_query"), {FakeAgentReply::message("{\"current\":-1}")});
+        return script;
+    }
+    if (command == QLatin1String("media_resume") || command == QLatin1String("installation")) {
+        script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"state\":\"success\"}");
+        return script;
+    }
+    if (command == QLatin1String("sms_send")) {
+        script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"current\":0}");
+        script.followUps.insert(QStringLiteral("progress_query"), {FakeAgentReply::message("{\"current\":-1}")});
+        script.followUps.insert(QStringLiteral("finish"), {FakeAgentReply::message("{\"state\":\"success\"}")});
+        return script;
+    }
+    if (command == QLatin1String("media_backup")) {
+        const QHash<QString, QByteArray> items = m_items.value(command);
+        script.responder = [items](const QJsonObject &fields) {
+            const QString path = fields.value(QLatin1String("path")).toString();
+            const QByteArray file = items.contains(path) ? items.value(path)
+                                                         : QByteArray("\x89PNG#&$@\x00\xFF$#", 12);
+            return QList<FakeAgentReply>{FakeAgentReply::message(file)};
+        };
+        return script;
+    }
     if (command == QLatin1String("long_connection"))
         return script;   // answered by push() only
     if (command == QLatin1String("close_server")) {
