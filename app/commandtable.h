@@ -76,6 +76,8 @@ struct DispatcherTargets
     std::function<void(int code, const QString &tag, const QString &key)> search;
     // A new screenshot of the selected phone (folders read again, a capture allowed and started).
     std::function<void()> captureScreenshot;
+    // The contacts backup on the PC (30000).
+    std::function<void(int code, const QStringList &args)> startContactBackup;
 };
 
 // Builds the dispatcher's rows over the targets.
@@ -101,6 +103,8 @@ struct UiRequestTargets
     std::function<QString(const QString &title, const QString &start, const QString &filter)> chooseSaveFile;
     // Hides, centres and shows the restore (60008) or backup (60009) view again.
     std::function<void(int code)> reshowView;
+    // Stops a running contacts backup (60015).
+    std::function<void(int code, const QStringList &args)> cancelContactBackup;
 };
 
 // Builds the UI-side requests' rows; the flag of the request is passed through *flag while a row

@@ -13,6 +13,7 @@
 
 #include "agent/request/agentstate.h"
 #include "agent/request/tmanager.h"
+#include "media/backupmanager.h"
 #include "agent/request/webrequest.h"
 #include "app/mentions.h"
 #include "app/operationtipbox.h"
@@ -224,6 +225,7 @@ void MARLO::buildRequestTables()
     if (shellSeams().startScreenshots)
         d.captureScreenshot = shellSeams().startScreenshots;
     d.search = [this](int code, const QString &tag, const QString &key) { m_searchManager->search(code, tag, key); };
+    d.startContactBackup = [this](int code, const QStringList &args) { m_backUpManager->startBackup(code, args); };
     m_dispatcher = buildDispatcherTable(d);
     // The list pages' app moves: [page name, code].
     for (int code : {MOVE_APP_TO_SDCARD, MOVE_APP_TO_PHONE}) {
@@ -258,6 +260,7 @@ void MARLO::buildRequestTables()
     u.reshowView = [this](int code) {
         reshowOverWindow(m_views[code == TRADE_VL_IMPORT_SETIMPORT_PATH ? RestoreView : BackupView]);
     };
+    u.cancelContactBackup = [this](int code, const QStringList &args) { m_backUpManager->cancelBackup(code, args); };
     m_uiRequests = buildUiRequestTable(u, &m_uiRequestFlag);
 }
 
