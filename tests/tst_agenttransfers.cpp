@@ -93,6 +93,7 @@ private slots:
     void builders();
     void uploadChunks_data();
     void uploadChunks();
+    void uploadReadFailureEndsWithoutDollar();
     void backupFileChecks_data();
     void backupFileChecks();
 
@@ -302,6 +303,18 @@ void AgentTransfersTest::uploadChunks()
     QCOMPARE(seen, pieces);
     QVERIFY(!wire.contains('$'));
     QCOMPARE(fakeagent::unescape(wire), file);
+}
+
+void AgentTransfersTest::uploadReadFailureEndsWithoutDollar()
+{
+    // The disk gives 150,000 of the 250,000 bytes: the first chunk goes, the second read fails.
+    FailingDevice disk(150000);
+    UploadChunker chunker(&disk, 250000, APFileUpload::chunkBytes);
+    QByteArray piece;
+    qint64 n = 0;
+    QCOMPARE(chunker.next(&piece, &n), UploadChunker::Chunk);
+    QCOMPARE(n, qint64(102400));
+    QCOMPARE(chunker.next(&piece, &n), UploadChunker::ReadFailed);
 }
 
 void AgentTransfersTest::backupFileChecks_data()

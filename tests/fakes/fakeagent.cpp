@@ -34,17 +34,20 @@ QByteArray escape(const QByteArray &plain)
 
 QByteArray unescape(const QByteArray &escaped)
 {
-    QByteArray out;
-    out.reserve(escaped.size());
-    for (int i = 0; i < escaped.size(); ++i) {
-        const char c = escaped.at(i);
-        if (c == '#' && i + 1 < escaped.size() && (escaped.at(i + 1) == '&' || escaped.at(i + 1) == '@')) {
-            out += escaped.at(i + 1) == '&' ? '#' : '$';
+    QByteArray out(escaped.size(), Qt::Uninitialized);
+    const char *in = escaped.constData();
+    const int n = escaped.size();
+    char *to = out.data();
+    for (int i = 0; i < n; ++i) {
+        const char c = in[i];
+        if (c == '#' && i + 1 < n && (in[i + 1] == '&' || in[i + 1] == '@')) {
+            *to++ = in[i + 1] == '&' ? '#' : '$';
             ++i;
         } else {
-            out += c;
+            *to++ = c;
         }
     }
+    out.truncate(int(to - out.constData()));
     return out;
 }
 
@@ -260,24 +263,28 @@ private:
         message.receivedAtMs = monotonicMs();
         message.unescaped = fakeagent::unescape(raw.left(raw.size() - 1));
         message.size = message.unescaped.size();
-        message.sha1 = QCryptographicHash::hash(message.unescaped, QCryptographicHash::Sha1);
         const qint64 keep = m_owner->recordLimit();
         if (keep > 0 && message.size > keep) {
             // A large upload is kept as its size and digest only.
+            message.sha1 = QCryptographicHash::hash(message.unescaped, QCryptographicHash::Sha1);
             message.unescaped.clear();
         } else {
             message.raw = raw;
         }
         // Found leniently: some requests are not strict JSON (a bare package name).
         static const QRegularExpression cmdPattern(QStringLiteral("^\\s*\\[?\\s*\\{\\s*\"cmd\"\\s*:\\s*\"([^\"]*)\""));
-        const QRegularExpressionMatch match = cmdPattern.match(QString::fromUtf8(message.unescaped));
+        // A command's text is short; a file or a backup is looked at only at its start.
+        const QByteArray head = message.unescaped.left(4096);
+        const QRegularExpressionMatch match = cmdPattern.match(QString::fromUtf8(head));
         if (match.hasMatch())
             message.command = match.captured(1);
-        const QJsonDocument document = QJsonDocument::fromJson(message.unescaped);
-        if (document.isObject())
-            message.fields = document.object();
-        else if (document.isArray() && document.array().size() > 0)
-            message.fields = document.array().at(0).toObject();
+        if (message.unescaped.size() <= 1 << 20 || message.unescaped.startsWith('{')) {
+            const QJsonDocument document = QJsonDocument::fromJson(message.unescaped);
+            if (document.isObject())
+                message.fields = document.object();
+            else if (document.isArray() && document.array().size() > 0)
+                message.fields = document.array().at(0).toObject();
+        }
 
         if (c->index == 0) {
             c->command = message.command;
@@ -347,7 +354,7 @@ private:
         for (int i = 0; i < cuts.size(); ++i) {
             Outgoing part;
             part.bytes = reply.bytes.mid(from, cuts.at(i) - from);
-            part.delayMs = i == 0 ? 0 : gap;
+            part.delayMs = i == 0 ? reply.delayMs : gap;
             part.close = i == cuts.size() - 1 && reply.closeAfter;
             c->outbox.append(part);
             from = cuts.at(i);

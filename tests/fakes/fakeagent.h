@@ -33,6 +33,7 @@ struct FakeAgentReply
     QByteArray bytes;
     QList<int> splitAt;
     bool closeAfter = false;   // close the connection once written
+    int delayMs = 0;           // a pause before the first byte goes out (an agent at work)
 
     // A message of the agent: the text escaped by the fake's escaper, then "$".
     static FakeAgentReply message(const QByteArray &text);
@@ -51,6 +52,7 @@ struct FakeAgentReply
 
     FakeAgentReply &split(const QList<int> &offsets) { splitAt = offsets; return *this; }
     FakeAgentReply &thenClose() { closeAfter = true; return *this; }
+    FakeAgentReply &after(int ms) { delayMs = ms; return *this; }
 };
 
 // How the agent deals with one command. steps[n] answers the n-th message of the connection
@@ -94,7 +96,7 @@ struct FakeAgentMessage
     QByteArray raw;           // as received, escaped, with its "$" (empty beyond the record limit)
     QByteArray unescaped;     // without the "$", escaping undone (empty beyond the record limit)
     qint64 size = 0;          // bytes of the unescaped message
-    QByteArray sha1;          // digest of the unescaped message
+    QByteArray sha1;          // digest of the unescaped message, when beyond the record limit
     QString command;          // the "cmd" found in it, empty for a data item
     QString connectionCommand;   // the command that opened its connection
     QJsonObject fields;       // the (first) object, when the text is JSON
