@@ -36,14 +36,28 @@ const QByteArray &endReportMarker()
     return marker;
 }
 
-// Raw bytes escaped like agent text, without an end: "#" -> "#&", then "$" -> "#@".
-QByteArray escapedChunk(QByteArray bytes)
+// Raw bytes escaped like agent text, without an end: "#" -> "#&", "$" -> "#@", in one pass.
+QByteArray escapedChunk(const QByteArray &bytes)
 {
-    if (bytes.contains('#'))
-        bytes.replace('#', "#&");
-    if (bytes.contains('$'))
-        bytes.replace('$', "#@");
-    return bytes;
+    const char *in = bytes.constData();
+    const int n = bytes.size();
+    int grows = 0;
+    for (int i = 0; i < n; ++i)
+        grows += in[i] == '#' || in[i] == '$';
+    if (grows == 0)
+        return bytes;
+    QByteArray out(n + grows, Qt::Uninitialized);
+    char *to = out.data();
+    for (int i = 0; i < n; ++i) {
+        const char c = in[i];
+        if (c == '#' || c == '$') {
+            *to++ = '#';
+            *to++ = c == '#' ? '&' : '@';
+        } else {
+            *to++ = c;
+        }
+    }
+    return out;
 }
 
 bool onlyDoneMarkers(const QByteArray &chunk)
@@ -165,7 +179,7 @@ UploadChunker::Step UploadChunker::next(QByteArray *escaped, qint64 *sourceBytes
         return ReadFailed;
     m_bytesLeft -= wanted;
     *sourceBytes = wanted;
-    *escaped = escapedChunk(std::move(bytes));
+    *escaped = escapedChunk(bytes);
     return Chunk;
 }
 

@@ -326,9 +326,10 @@ int contactsBackup()
 int serveAgent(QCoreApplication &app)
 {
     FakePhoneAgent agent;
-    agent.setRecordLimit(1 << 20);
+    agent.setRecordLimit(-1);
     agent.setSplitGapMs(0);
-    agent.setItems(QStringLiteral("media_backup"), {{QStringLiteral("sdcard/DCIM/random.bin"), randomBytes(fileBytes)}});
+    // Escaped once, before anything is timed.
+    agent.answer(QStringLiteral("media_backup"), FakeAgentReply::message(randomBytes(fileBytes)));
     const quint16 port = agent.listen();
     std::printf("%u\n", unsigned(port));
     std::fflush(stdout);

@@ -19,15 +19,21 @@ namespace fakeagent {
 
 QByteArray escape(const QByteArray &plain)
 {
-    QByteArray out;
-    out.reserve(plain.size() + 8);
-    for (const char c : plain) {
-        if (c == '#')
-            out += "#&";
-        else if (c == '$')
-            out += "#@";
-        else
-            out += c;
+    const int n = plain.size();
+    int grows = 0;
+    const char *in = plain.constData();
+    for (int i = 0; i < n; ++i)
+        grows += in[i] == '#' || in[i] == '$';
+    QByteArray out(n + grows, Qt::Uninitialized);
+    char *to = out.data();
+    for (int i = 0; i < n; ++i) {
+        const char c = in[i];
+        if (c == '#' || c == '$') {
+            *to++ = '#';
+            *to++ = c == '#' ? '&' : '@';
+        } else {
+            *to++ = c;
+        }
     }
     return out;
 }
@@ -183,6 +189,8 @@ private:
         QTcpSocket *socket = nullptr;   // owned by the server; deleted later once closed
         QByteArray buffer;
         int scanned = 0;          // bytes of buffer already known to hold no "$"
+        qint64 countedBytes = 0;  // measuring: bytes of the item in progress already let go
+        qint64 countedPairs = 0;  // and the escaped pairs among them
         int index = 0;
         QString command;
         bool push = false;
@@ -244,6 +252,13 @@ private:
             const int end = c->buffer.indexOf('$', c->scanned);
             if (end < 0) {
                 c->scanned = c->buffer.size();
+                // Measuring: a large item is counted as it comes and not kept.
+                if (c->index > 0 && m_owner->recordLimit() < 0 && c->buffer.size() > (1 << 20)) {
+                    c->countedBytes += c->buffer.size();
+                    c->countedPairs += c->buffer.count('#');
+                    c->buffer.clear();
+                    c->scanned = 0;
+                }
                 return;
             }
             if (c->closed)
@@ -251,20 +266,38 @@ private:
             const QByteArray raw = c->buffer.left(end + 1);
             c->buffer.remove(0, end + 1);
             c->scanned = 0;
+            if (c->countedBytes > 0) {
+                const qint64 size = c->countedBytes + raw.size() - 1 - c->countedPairs - raw.count('#');
+                c->countedBytes = 0;
+                c->countedPairs = 0;
+                handle(c, QByteArray(), size);
+                continue;
+            }
             handle(c, raw);
         }
     }
 
-    void handle(const ConnectionPtr &c, const QByteArray &raw)
+    // countedSize: an item only counted while it came (measuring); raw is then empty.
+    void handle(const ConnectionPtr &c, const QByteArray &raw, qint64 countedSize = -1)
     {
         FakeAgentMessage message;
         message.connection = c->id;
         message.index = c->index;
         message.receivedAtMs = monotonicMs();
-        message.unescaped = fakeagent::unescape(raw.left(raw.size() - 1));
-        message.size = message.unescaped.size();
         const qint64 keep = m_owner->recordLimit();
-        if (keep > 0 && message.size > keep) {
+        if (countedSize >= 0) {
+            message.size = countedSize;
+        } else if (keep < 0 && raw.size() > (1 << 20)) {
+            // Measuring: a large item is only counted (each "#" starts one escaped pair).
+            message.size = raw.size() - 1 - raw.count('#');
+        } else {
+            message.unescaped = fakeagent::unescape(raw.left(raw.size() - 1));
+            message.size = message.unescaped.size();
+        }
+        if (keep < 0) {
+            if (raw.size() <= (1 << 20))
+                message.raw = raw;
+        } else if (keep > 0 && message.size > keep) {
             // A large upload is kept as its size and digest only.
             message.sha1 = QCryptographicHash::hash(message.unescaped, QCryptographicHash::Sha1);
             message.unescaped.clear();

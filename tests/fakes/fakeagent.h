@@ -153,7 +153,8 @@ public:
     void setItems(const QString &command, const QHash<QString, QByteArray> &itemsByKey);
     // Gap between the parts of a split reply, so they reach the PC as separate reads.
     void setSplitGapMs(int ms);
-    // Messages longer than this (unescaped) are recorded by size and digest only (0: all kept).
+    // Messages longer than this (unescaped) are recorded by size and digest only (0: all kept;
+    // below 0: messages above 1 MiB are only counted, for benchmarks).
     void setRecordLimit(qint64 bytes);
     qint64 recordLimit() const;
 
