@@ -275,6 +275,8 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
     addIf(table, bool(t.refreshAllPhoneData), {TRADE_VL_REQUEST_ALL_REFRESH}, 0,
           [t](const QStringList &) { t.refreshAllPhoneData(); });
     table.add(TRADE_VL_REQUEST_START_RESTORE, 0, [](const QStringList &) { longConnectionOn = false; });
+    addIf(table, bool(t.startContactBackup), {TRADE_PHONE_ANDROID_CONTACT_BACKUP}, 0,
+          [t](const QStringList &args) { t.startContactBackup(TRADE_PHONE_ANDROID_CONTACT_BACKUP, args); });
     // The home page's screenshot refresh; its arguments are not read.
     addIf(table, bool(t.captureScreenshot), {MENTIONS_UI_CHANGE_SCREEN_SHOT_IMGPATH}, 0,
           [t](const QStringList &) { t.captureScreenshot(); });
@@ -523,7 +525,7 @@ CommandTable buildUiRequestTable(const UiRequestTargets &t, const bool *flag)
         });
     }
     // Cancelling a backup (args[0] "0") or a restore ("1"): the jobs stop at their next step.
-    table.add(TRADE_VL_BACKUP_CANCEL, 1, [](const QStringList &args) {
+    table.add(TRADE_VL_BACKUP_CANCEL, 1, [t](const QStringList &args) {
         if (args.at(0) == QLatin1String("0")) {
             for (int kind : {TransferContactsBackup, TransferSmsBackup, TransferCallLogsBackup})
                 transferRunFlags[kind] = false;
@@ -531,6 +533,8 @@ CommandTable buildUiRequestTable(const UiRequestTargets &t, const bool *flag)
             for (int kind : {TransferContactsRestore, TransferSmsRestore, TransferCallLogsRestore})
                 transferRunFlags[kind] = false;
         }
+        if (t.cancelContactBackup)
+            t.cancelContactBackup(TRADE_VL_BACKUP_CANCEL, args);
     });
 
     // Pictures for the thumbnail loader.

@@ -78,6 +78,8 @@ struct DispatcherTargets
     std::function<void(int code, const QString &tag, const QString &key)> search;
     // A new screenshot of the selected phone (folders read again, a capture allowed and started).
     std::function<void()> captureScreenshot;
+    // The contacts backup on the PC (30000).
+    std::function<void(int code, const QStringList &args)> startContactBackup;
 };
 
 // Builds the dispatcher's rows over the targets.
@@ -109,6 +111,8 @@ struct UiRequestTargets
     std::function<QStringList(const QString &title, const QString &start, const QString &filter)> chooseFiles;
     // Local .apk and .tpk files for the task manager.
     std::function<void(const QStringList &files)> installLocalFiles;
+    // Stops a running contacts backup (60015).
+    std::function<void(int code, const QStringList &args)> cancelContactBackup;
 };
 
 // Builds the UI-side requests' rows; the flag of the request is passed through *flag while a row

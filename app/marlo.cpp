@@ -1,5 +1,7 @@
 #include "app/marlo.h"
 
+#include "media/backupmanager.h"
+
 #include "agent/request/apcloseserver.h"
 #include "agent/request/tmanager.h"
 #include "app/core/appenv.h"
@@ -132,6 +134,7 @@ MARLO::MARLO(QWidget *parent)
 
     // The agent facade, the tips, the confirmation box and the two request tables.
     m_tManager = new TManager(this);
+    m_backUpManager = new BackUpManager(this);
     connect(m_tManager, &TManager::signalRecieveMsg, this, &MARLO::slotTMRecive);
     m_mentions = new MentionsManager(this);
     m_tipBox = new OperationTipBox(mainWindowTitle);

@@ -9,6 +9,7 @@
 #include "device/adbmanager.h"
 #include "store/replyrecords.h"
 
+class BackUpManager;
 class MarketManager;
 class MessageManager;
 class TaskManager;
@@ -284,6 +285,7 @@ private:
 
     // The phone session and the two request tables.
     TManager *m_tManager = nullptr;          // child
+    BackUpManager *m_backUpManager = nullptr;   // child: the contacts backup
     RequestSender m_requestSender;
     AdbManager *m_adbManager = nullptr;      // no parent; the one in use
     MentionsManager *m_mentions = nullptr;   // child

@@ -12,7 +12,9 @@
 #include "app/usersetting.h"
 #include "app/widgets/feedbackclose.h"
 
+#include "agent/request/agentstate.h"
 #include "agent/request/tmanager.h"
+#include "media/backupmanager.h"
 #include "agent/request/webrequest.h"
 #include "app/mentions.h"
 #include "app/operationtipbox.h"
@@ -48,7 +50,14 @@ const QList<int> &MARLO::agentSenderCodes()
         TRADE_PHONE_ANDROID_DELETEPICFILE,       TRADE_PHONE_ANDROID_CONTACT_DATA,
         TRADE_PHONE_ANDROID_GROUPS_QUERY,
         TRADE_PHONE_ANDROID_SMS_QUERY_THREADS,   TRADE_PHONE_ANDROID_SMS_QUERY,
-        TRADE_PHONE_ANDROID_CALLLOGS_QUERY};
+        TRADE_PHONE_ANDROID_CALLLOGS_QUERY,
+        // Transfers: messages sent, backed up and restored; files and apps moved through the agent.
+        TRADE_PHONE_ANDROID_SMS_SEND,            TRADE_PHONE_ANDROID_SMS_IMPORT,
+        TRADE_PHONE_ANDROID_CONTACT_IMPORT,      TRADE_PHONE_ANDROID_CALLLOGS_IMPORT,
+        TRADE_PHONE_ANDROID_SMS_BACKUP,          TRADE_PHONE_ANDROID_CALLLOGS_BACKUP,
+        TRADE_PHONE_ANDROID_MEDIA_BACKUP,        TRADE_PHONE_ANDROID_MEDIA_RESUME,
+        TRADE_PHONE_ANDROID_GETPIC_ORIGINAL,     TRADE_PHONE_ANDROID_WIFI_INSTALL_APP,
+        TRADE_PHONE_ANDROID_WIFI_UNINSTALL_APP};
     return codes;
 }
 
@@ -94,6 +103,21 @@ void MARLO::sendAgentCommand(int code, const QStringList &args)
     case TRADE_PHONE_ANDROID_SMS_QUERY_THREADS: s.sendSmsQueryThreads(t, args); break;
     case TRADE_PHONE_ANDROID_SMS_QUERY: s.sendSmsQuery(t, args); break;
     case TRADE_PHONE_ANDROID_CALLLOGS_QUERY: s.sendCallLogsQuery(t, args); break;
+    case TRADE_PHONE_ANDROID_SMS_SEND: s.sendSmsSend(t, args); break;
+    // The restores read the folder the restore screen chose.
+    case TRADE_PHONE_ANDROID_SMS_IMPORT: s.sendSmsImport(t, {args.value(0), importFilePath()}); break;
+    case TRADE_PHONE_ANDROID_CONTACT_IMPORT: s.sendContactImport(t, {args.value(0), importFilePath()}); break;
+    case TRADE_PHONE_ANDROID_CALLLOGS_IMPORT: s.sendCallLogsImport(t); break;
+    case TRADE_PHONE_ANDROID_SMS_BACKUP: s.sendSmsBackup(t); break;
+    case TRADE_PHONE_ANDROID_CALLLOGS_BACKUP: s.sendCallLogsBackup(t); break;
+    // The media senders take the record's code from the caller's arguments.
+    case TRADE_PHONE_ANDROID_MEDIA_BACKUP: s.sendMediaBackup(t, args); break;
+    case TRADE_PHONE_ANDROID_MEDIA_RESUME: s.sendMediaResume(t, args); break;
+    case TRADE_PHONE_ANDROID_GETPIC_ORIGINAL:
+        s.sendMediaBackup(t, QStringList(args) << QString::number(TRADE_PHONE_ANDROID_GETPIC_ORIGINAL));
+        break;
+    case TRADE_PHONE_ANDROID_WIFI_INSTALL_APP: s.sendAppWifiInstall(t, args); break;
+    case TRADE_PHONE_ANDROID_WIFI_UNINSTALL_APP: s.sendAPPWifiUninstall(t, args); break;
     default: break;
     }
 }
@@ -206,6 +230,7 @@ void MARLO::buildRequestTables()
     if (shellSeams().startScreenshots)
         d.captureScreenshot = shellSeams().startScreenshots;
     d.search = [this](int code, const QString &tag, const QString &key) { m_searchManager->search(code, tag, key); };
+    d.startContactBackup = [this](int code, const QStringList &args) { m_backUpManager->startBackup(code, args); };
     m_dispatcher = buildDispatcherTable(d);
     // The list pages' app moves: [page name, code].
     for (int code : {MOVE_APP_TO_SDCARD, MOVE_APP_TO_PHONE}) {
@@ -251,6 +276,7 @@ void MARLO::buildRequestTables()
                                              tr(filter.toUtf8().constData()));
     };
     u.installLocalFiles = [this](const QStringList &files) { m_taskManager->installLocalFiles(files); };
+    u.cancelContactBackup = [this](int code, const QStringList &args) { m_backUpManager->cancelBackup(code, args); };
     m_uiRequests = buildUiRequestTable(u, &m_uiRequestFlag);
 }
 

@@ -1,6 +1,7 @@
 #include "agent/request/agentstate.h"
 
 #include "agent/request/aplongconnection.h"
+#include "app/core/filehelpers.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -12,20 +13,18 @@ std::atomic<bool> longConnectionOn{false};
 
 namespace {
 QMutex stateMutex;
-QString importFolder;
 AgentTimeLimits limits;
 } // namespace
 
+// One folder with the restore screen's: what the user picked there is what the restores read.
 QString importFilePath()
 {
-    QMutexLocker lock(&stateMutex);
-    return importFolder;
+    return restorePath();
 }
 
 void setImportFilePath(const QString &path)
 {
-    QMutexLocker lock(&stateMutex);
-    importFolder = path;
+    setRestorePath(path);
 }
 
 AgentTimeLimits agentTimeLimits()

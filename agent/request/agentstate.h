@@ -30,7 +30,7 @@ extern std::atomic<bool> transferRunFlags[TransferKindCount];
 // The push connection is wanted: set once a phone's start-up loads have all arrived.
 extern std::atomic<bool> longConnectionOn;
 
-// The folder of the backup to restore (the backup folder itself is app/core/filehelpers' backupPath()).
+// The folder of the backup to restore: the same folder as app/core/filehelpers' restorePath().
 QString importFilePath();
 void setImportFilePath(const QString &path);
 
@@ -45,6 +45,7 @@ struct AgentTimeLimits
     int pollMs = 1000;          // the single-flight threads' polling step and spacing
     int pushRetryFirstMs = 1000;   // first pause after a failed push connection, doubled each time
     int pushRetryMaxMs = 30000;    // up to this
+    int smsPollMs = 1000;       // an SMS send asks for its progress this long after each report
 };
 AgentTimeLimits agentTimeLimits();
 void setAgentTimeLimits(const AgentTimeLimits &limits);

@@ -2,6 +2,7 @@
 
 #include "agent/request/contactlistrequests.h"
 #include "agent/request/reqtabuilders.h"
+#include "agent/request/reqtatransfers.h"
 #include "agent/request/tmanager.h"
 #include "agent/request/webrequest.h"
 #include "app/core/commandcode.h"
@@ -59,6 +60,29 @@ void RequestSender::sendGroupsQuery(TManager *m, const QStringList &a) { sendAge
 void RequestSender::sendSmsQueryThreads(TManager *m, const QStringList &a) { sendAgent<REQTASmsQueryThreads>(m, a); }
 void RequestSender::sendSmsQuery(TManager *m, const QStringList &a) { sendAgent<REQTASmsQuery>(m, a); }
 void RequestSender::sendCallLogsQuery(TManager *m, const QStringList &a) { sendAgent<REQTACallLogsQuery>(m, a); }
+
+void RequestSender::sendSmsSend(TManager *m, const QStringList &a) { sendAgent<REQTASmsSend>(m, a); }
+void RequestSender::sendSmsImport(TManager *m, const QStringList &a) { sendAgent<REQTASmsImport>(m, a); }
+void RequestSender::sendContactImport(TManager *m, const QStringList &a) { sendAgent<REQTAContactImport>(m, a); }
+void RequestSender::sendMediaBackup(TManager *m, const QStringList &a) { sendAgent<REQTAMediaBackup>(m, a); }
+void RequestSender::sendMediaResume(TManager *m, const QStringList &a) { sendAgent<REQTAMediaResume>(m, a); }
+void RequestSender::sendAppWifiInstall(TManager *m, const QStringList &a) { sendAgent<REQTAAppWifiInstall>(m, a); }
+void RequestSender::sendAPPWifiUninstall(TManager *m, const QStringList &a) { sendAgent<REQTAAPPWifiUninstall>(m, a); }
+
+namespace {
+template <typename Builder>
+void sendAgentWithoutArguments(TManager *manager)
+{
+    if (!manager || !hasCurrentDevice())
+        return;
+    Builder builder;
+    manager->send(builder.build());
+}
+} // namespace
+
+void RequestSender::sendCallLogsImport(TManager *m) { sendAgentWithoutArguments<REQTACallLogsImport>(m); }
+void RequestSender::sendSmsBackup(TManager *m) { sendAgentWithoutArguments<REQTASmsBackup>(m); }
+void RequestSender::sendCallLogsBackup(TManager *m) { sendAgentWithoutArguments<REQTACallLogsBackup>(m); }
 
 void RequestSender::sendTarnSoftDetail(WebRequestSink *m, const QStringList &a)
 { sendWeb(m, CommandCode::TRADE_TARN_MARKET_DETAIL, a); }

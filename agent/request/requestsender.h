@@ -35,6 +35,18 @@ public:
     void sendSmsQuery(TManager *manager, const QStringList &arguments);
     void sendCallLogsQuery(TManager *manager, const QStringList &arguments);
 
+    // Transfers: messages sent, backed up and restored; files and apps moved through the agent.
+    void sendSmsSend(TManager *manager, const QStringList &arguments);
+    void sendSmsImport(TManager *manager, const QStringList &arguments);
+    void sendContactImport(TManager *manager, const QStringList &arguments);
+    void sendCallLogsImport(TManager *manager);
+    void sendSmsBackup(TManager *manager);
+    void sendCallLogsBackup(TManager *manager);
+    void sendMediaBackup(TManager *manager, const QStringList &arguments);
+    void sendMediaResume(TManager *manager, const QStringList &arguments);
+    void sendAppWifiInstall(TManager *manager, const QStringList &arguments);
+    void sendAPPWifiUninstall(TManager *manager, const QStringList &arguments);
+
     // Web requests.
     void sendTarnSoftDetail(WebRequestSink *manager, const QStringList &arguments);
     void sendTarnSingleUpdate(WebRequestSink *manager, const QStringList &arguments);

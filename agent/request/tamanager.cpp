@@ -1,6 +1,7 @@
 #include "agent/request/tamanager.h"
 
 #include "agent/request/aprequests.h"
+#include "agent/request/aptransfers.h"
 #include "agent/request/contactlistrequests.h"
 #include "app/core/commandcode.h"
 
@@ -59,6 +60,7 @@ TAManager::TAManager(QObject *parent)
     : QObject(parent)
 {
     registerSessionMetaTypes();
+    registerTransferThreadClasses();
 }
 
 void TAManager::registerThreadClass(int code, ThreadFactory factory)

@@ -1,6 +1,7 @@
 #include "fakes/fakeagent.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,32 +19,41 @@ namespace fakeagent {
 
 QByteArray escape(const QByteArray &plain)
 {
-    QByteArray out;
-    out.reserve(plain.size() + 8);
-    for (const char c : plain) {
-        if (c == '#')
-            out += "#&";
-        else if (c == '$')
-            out += "#@";
-        else
-            out += c;
+    const int n = plain.size();
+    int grows = 0;
+    const char *in = plain.constData();
+    for (int i = 0; i < n; ++i)
+        grows += in[i] == '#' || in[i] == '$';
+    QByteArray out(n + grows, Qt::Uninitialized);
+    char *to = out.data();
+    for (int i = 0; i < n; ++i) {
+        const char c = in[i];
+        if (c == '#' || c == '$') {
+            *to++ = '#';
+            *to++ = c == '#' ? '&' : '@';
+        } else {
+            *to++ = c;
+        }
     }
     return out;
 }
 
 QByteArray unescape(const QByteArray &escaped)
 {
-    QByteArray out;
-    out.reserve(escaped.size());
-    for (int i = 0; i < escaped.size(); ++i) {
-        const char c = escaped.at(i);
-        if (c == '#' && i + 1 < escaped.size() && (escaped.at(i + 1) == '&' || escaped.at(i + 1) == '@')) {
-            out += escaped.at(i + 1) == '&' ? '#' : '$';
+    QByteArray out(escaped.size(), Qt::Uninitialized);
+    const char *in = escaped.constData();
+    const int n = escaped.size();
+    char *to = out.data();
+    for (int i = 0; i < n; ++i) {
+        const char c = in[i];
+        if (c == '#' && i + 1 < n && (in[i + 1] == '&' || in[i + 1] == '@')) {
+            *to++ = in[i + 1] == '&' ? '#' : '$';
             ++i;
         } else {
-            out += c;
+            *to++ = c;
         }
     }
+    out.truncate(int(to - out.constData()));
     return out;
 }
 
@@ -178,6 +188,9 @@ private:
         int id = 0;
         QTcpSocket *socket = nullptr;   // owned by the server; deleted later once closed
         QByteArray buffer;
+        int scanned = 0;          // bytes of buffer already known to hold no "$"
+        qint64 countedBytes = 0;  // measuring: bytes of the item in progress already let go
+        qint64 countedPairs = 0;  // and the escaped pairs among them
         int index = 0;
         QString command;
         bool push = false;
@@ -235,33 +248,76 @@ private:
             return;
         c->buffer += c->socket->readAll();
         for (;;) {
-            const int end = c->buffer.indexOf('$');
-            if (end < 0 || c->closed)
+            // Each byte is looked at once, so a file of many reads costs no more than one.
+            const int end = c->buffer.indexOf('$', c->scanned);
+            if (end < 0) {
+                c->scanned = c->buffer.size();
+                // Measuring: a large item is counted as it comes and not kept.
+                if (c->index > 0 && m_owner->recordLimit() < 0 && c->buffer.size() > (1 << 20)) {
+                    c->countedBytes += c->buffer.size();
+                    c->countedPairs += c->buffer.count('#');
+                    c->buffer.clear();
+                    c->scanned = 0;
+                }
+                return;
+            }
+            if (c->closed)
                 return;
             const QByteArray raw = c->buffer.left(end + 1);
             c->buffer.remove(0, end + 1);
+            c->scanned = 0;
+            if (c->countedBytes > 0) {
+                const qint64 size = c->countedBytes + raw.size() - 1 - c->countedPairs - raw.count('#');
+                c->countedBytes = 0;
+                c->countedPairs = 0;
+                handle(c, QByteArray(), size);
+                continue;
+            }
             handle(c, raw);
         }
     }
 
-    void handle(const ConnectionPtr &c, const QByteArray &raw)
+    // countedSize: an item only counted while it came (measuring); raw is then empty.
+    void handle(const ConnectionPtr &c, const QByteArray &raw, qint64 countedSize = -1)
     {
         FakeAgentMessage message;
         message.connection = c->id;
         message.index = c->index;
-        message.raw = raw;
         message.receivedAtMs = monotonicMs();
-        message.unescaped = fakeagent::unescape(raw.left(raw.size() - 1));
+        const qint64 keep = m_owner->recordLimit();
+        if (countedSize >= 0) {
+            message.size = countedSize;
+        } else if (keep < 0 && raw.size() > (1 << 20)) {
+            // Measuring: a large item is only counted (each "#" starts one escaped pair).
+            message.size = raw.size() - 1 - raw.count('#');
+        } else {
+            message.unescaped = fakeagent::unescape(raw.left(raw.size() - 1));
+            message.size = message.unescaped.size();
+        }
+        if (keep < 0) {
+            if (raw.size() <= (1 << 20))
+                message.raw = raw;
+        } else if (keep > 0 && message.size > keep) {
+            // A large upload is kept as its size and digest only.
+            message.sha1 = QCryptographicHash::hash(message.unescaped, QCryptographicHash::Sha1);
+            message.unescaped.clear();
+        } else {
+            message.raw = raw;
+        }
         // Found leniently: some requests are not strict JSON (a bare package name).
         static const QRegularExpression cmdPattern(QStringLiteral("^\\s*\\[?\\s*\\{\\s*\"cmd\"\\s*:\\s*\"([^\"]*)\""));
-        const QRegularExpressionMatch match = cmdPattern.match(QString::fromUtf8(message.unescaped));
+        // A command's text is short; a file or a backup is looked at only at its start.
+        const QByteArray head = message.unescaped.left(4096);
+        const QRegularExpressionMatch match = cmdPattern.match(QString::fromUtf8(head));
         if (match.hasMatch())
             message.command = match.captured(1);
-        const QJsonDocument document = QJsonDocument::fromJson(message.unescaped);
-        if (document.isObject())
-            message.fields = document.object();
-        else if (document.isArray() && document.array().size() > 0)
-            message.fields = document.array().at(0).toObject();
+        if (message.unescaped.size() <= 1 << 20 || message.unescaped.startsWith('{')) {
+            const QJsonDocument document = QJsonDocument::fromJson(message.unescaped);
+            if (document.isObject())
+                message.fields = document.object();
+            else if (document.isArray() && document.array().size() > 0)
+                message.fields = document.array().at(0).toObject();
+        }
 
         if (c->index == 0) {
             c->command = message.command;
@@ -331,7 +387,7 @@ private:
         for (int i = 0; i < cuts.size(); ++i) {
             Outgoing part;
             part.bytes = reply.bytes.mid(from, cuts.at(i) - from);
-            part.delayMs = i == 0 ? 0 : gap;
+            part.delayMs = i == 0 ? reply.delayMs : gap;
             part.close = i == cuts.size() - 1 && reply.closeAfter;
             c->outbox.append(part);
             from = cuts.at(i);
@@ -565,12 +621,109 @@ void FakePhoneAgent::setSplitGapMs(int ms)
     m_splitGapMs = ms;
 }
 
+void FakePhoneAgent::setRecordLimit(qint64 bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_recordLimit = bytes;
+}
+
+qint64 FakePhoneAgent::recordLimit() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_recordLimit;
+}
+
+void FakePhoneAgent::setBackupData(const QString &command, const QByteArray &unescapedData)
+{
+    QMutexLocker lock(&m_mutex);
+    m_backupData.insert(command, unescapedData);
+}
+
+namespace {
+// The canned messages as the agent's backup data: a JSON array whose records each begin with "body".
+QByteArray smsBackupFrom(const QByteArray &smsQuery)
+{
+    QByteArray data = "[";
+    const QJsonArray rows = QJsonDocument::fromJson(smsQuery).array();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QJsonObject row = rows.at(i).toObject();
+        auto member = [](const QString &key, const QJsonValue &value) {
+            QByteArray pair = QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
+            return pair.mid(1, pair.size() - 2);
+        };
+        QByteArray record = "{" + member(QStringLiteral("body"), row.value(QLatin1String("body")));
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            if (it.key() != QLatin1String("body"))
+                record += "," + member(it.key(), it.value());
+        }
+        data += (i > 0 ? "," : "") + record + "}";
+    }
+    return data + "]";
+}
+} // namespace
+
+QByteArray FakePhoneAgent::backupData(const QString &command) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_backupData.contains(command))
+        return m_backupData.value(command);
+    if (command == QLatin1String("sms_backup"))
+        return smsBackupFrom(m_canned.value(QStringLiteral("sms_query"), "[]"));
+    return m_canned.value(QStringLiteral("calllogs_query"), "[]");
+}
+
 FakeAgentScript FakePhoneAgent::scriptFor(const QString &command) const
 {
+    if (command == QLatin1String("sms_backup") || command == QLatin1String("calllogs_backup")) {
+        const QByteArray data = backupData(command);
+        QMutexLocker lock(&m_mutex);
+        if (m_scripts.contains(command))
+            return m_scripts.value(command);
+        const int total = command == QLatin1String("sms_backup") ? data.count("{\"body\"") : data.count("\"new\"");
+        FakeAgentScript script;
+        script.steps << FakeAgentReply::message("{\"total\":" + QByteArray::number(total) + "}");
+        script.followUps.insert(QStringLiteral("progress_query"),
+                                {FakeAgentReply::message("{\"current\":" + QByteArray::number(total / 2) + "}"),
+                                 FakeAgentReply::message("{\"current\":" + QByteArray::number(total) + "}"),
+                                 FakeAgentReply::message("{\"current\":-1}")});
+        FakeAgentReply reply = FakeAgentReply::message(data);
+        const int third = reply.bytes.size() / 3;
+        if (third > 0)
+            reply.split({third, 2 * third});
+        script.followUps.insert(QStringLiteral("finish"), {reply});
+        return script;
+    }
     QMutexLocker lock(&m_mutex);
     if (m_scripts.contains(command))
         return m_scripts.value(command);
     FakeAgentScript script;
+    static const QStringList restores{QStringLiteral("sms_import"), QStringLiteral("contact_import"),
+                                      QStringLiteral("calllogs_import")};
+    if (restores.contains(command)) {
+        script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"current\":1}");
+        script.followUps.insert(QStringLiteral("progress_query"), {FakeAgentReply::message("{\"current\":-1}")});
+        return script;
+    }
+    if (command == QLatin1String("media_resume") || command == QLatin1String("installation")) {
+        script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"state\":\"success\"}");
+        return script;
+    }
+    if (command == QLatin1String("sms_send")) {
+        script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"current\":0}");
+        script.followUps.insert(QStringLiteral("progress_query"), {FakeAgentReply::message("{\"current\":-1}")});
+        script.followUps.insert(QStringLiteral("finish"), {FakeAgentReply::message("{\"state\":\"success\"}")});
+        return script;
+    }
+    if (command == QLatin1String("media_backup")) {
+        const QHash<QString, QByteArray> items = m_items.value(command);
+        script.responder = [items](const QJsonObject &fields) {
+            const QString path = fields.value(QLatin1String("path")).toString();
+            const QByteArray file = items.contains(path) ? items.value(path)
+                                                         : QByteArray("\x89PNG#&$@\x00\xFF$#", 12);
+            return QList<FakeAgentReply>{FakeAgentReply::message(file)};
+        };
+        return script;
+    }
     if (command == QLatin1String("long_connection"))
         return script;   // answered by push() only
     if (command == QLatin1String("close_server")) {

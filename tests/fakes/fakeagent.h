@@ -33,6 +33,7 @@ struct FakeAgentReply
     QByteArray bytes;
     QList<int> splitAt;
     bool closeAfter = false;   // close the connection once written
+    int delayMs = 0;           // a pause before the first byte goes out (an agent at work)
 
     // A message of the agent: the text escaped by the fake's escaper, then "$".
     static FakeAgentReply message(const QByteArray &text);
@@ -51,6 +52,7 @@ struct FakeAgentReply
 
     FakeAgentReply &split(const QList<int> &offsets) { splitAt = offsets; return *this; }
     FakeAgentReply &thenClose() { closeAfter = true; return *this; }
+    FakeAgentReply &after(int ms) { delayMs = ms; return *this; }
 };
 
 // How the agent deals with one command. steps[n] answers the n-th message of the connection
@@ -91,8 +93,10 @@ struct FakeAgentMessage
 {
     int connection = 0;       // 1 for the first connection accepted, 2 for the next ...
     int index = 0;            // 0 for the first message on its connection
-    QByteArray raw;           // as received, escaped, with its "$"
-    QByteArray unescaped;     // without the "$", escaping undone
+    QByteArray raw;           // as received, escaped, with its "$" (empty beyond the record limit)
+    QByteArray unescaped;     // without the "$", escaping undone (empty beyond the record limit)
+    qint64 size = 0;          // bytes of the unescaped message
+    QByteArray sha1;          // digest of the unescaped message, when beyond the record limit
     QString command;          // the "cmd" found in it, empty for a data item
     QString connectionCommand;   // the command that opened its connection
     QJsonObject fields;       // the (first) object, when the text is JSON
@@ -149,6 +153,22 @@ public:
     void setItems(const QString &command, const QHash<QString, QByteArray> &itemsByKey);
     // Gap between the parts of a split reply, so they reach the PC as separate reads.
     void setSplitGapMs(int ms);
+    // Messages longer than this (unescaped) are recorded by size and digest only (0: all kept;
+    // below 0: messages above 1 MiB are only counted, for benchmarks).
+    void setRecordLimit(qint64 bytes);
+    qint64 recordLimit() const;
+
+    // The transfer dialogues. "sms_backup" and "calllogs_backup" announce the total, report their
+    // progress to each "progress_query", end with {"current":-1} and send the backup data (by
+    // default built from the canned "sms_query" and "calllogs_query": every message a record that
+    // begins with {"body", every call one that holds "new") in three reads after "finish".
+    // "sms_import", "contact_import" and "calllogs_import" answer ready, take the file, report one
+    // record and then the end. "media_backup" sends the item of the path asked for (setItems), else
+    // a small file holding "#" and "$"; "media_resume" and "installation" answer ready, take the file
+    // and answer {"state":"success"}; "sms_send" answers ready, takes the message, reports progress
+    // and its end, and answers "finish" with success.
+    void setBackupData(const QString &command, const QByteArray &unescapedData);
+    QByteArray backupData(const QString &command) const;
 
     // Push connection: messages go to every open connection that asked for "long_connection".
     void push(const FakeAgentReply &reply);
@@ -184,6 +204,8 @@ private:
     int m_pushConnections = 0;
     int m_splitGapMs = 5;
     int m_tableRowsPerArray = 2;
+    qint64 m_recordLimit = 0;
+    QHash<QString, QByteArray> m_backupData;
     QList<FakeAppIcon> m_appIcons;
     QHash<QString, QHash<QString, QByteArray>> m_items;
 

@@ -1,4 +1,4 @@
-// The backup window: its frame, its folder and the calls the main window makes.
+// The backup window: contacts, messages and call logs into a fresh backup folder.
 import QtQuick 2.15
 import MyDataPool 1.1
 import "../../res/Cmd.js" as Cmd
@@ -8,34 +8,22 @@ Item {
     id: backUp
     width: 408
     height: 318
-    property string backupPath: ""
+    property alias backupPath: backupView.backupPath
 
-    DataPool {
-        id: dataPool
-        onSignalNotifyUI: {
-            if (!error && code === Cmd.TRADE_VL_BACKUP_SETBACUP_PATH)
-                backUp.backupPath = data[0]
-        }
-    }
+    DataPool { id: dataPool }
 
     WindowFrame {
-        title: "备份"
+        title: "备份数据"
         pool: dataPool
         moveCode: Cmd.TRADE_VL_BACKUP_MOVE
+        closeEnabled: !backupView.running
         onCloseClicked: dataPool.slotResponseNotifyUI(false, Cmd.TRADE_VL_BACKUP_WINDOW_OPEN_OR_CLOSE, ["0"])
 
-        Column {
+        BackUpView {
+            id: backupView
+            objectName: "backupView"
             anchors.fill: parent
-            spacing: 8
-            Text { textFormat: Text.PlainText; text: "备份位置"; color: "#33414e"; font { family: "微软雅黑"; pixelSize: 13 } }
-            Text {
-                textFormat: Text.PlainText
-                width: parent.width
-                text: backUp.backupPath
-                elide: Text.ElideMiddle
-                color: "#5b6b7b"
-                font { family: "微软雅黑"; pixelSize: 12 }
-            }
+            pool: dataPool
         }
     }
 }

@@ -8,6 +8,7 @@ Rectangle {
     width: 88
     height: 30
     radius: 4
+    opacity: enabled ? 1.0 : 0.5
     color: area.pressed ? "#1a5f9c" : (area.containsMouse ? "#3a95de" : "#2b86d1")
     Text {
         textFormat: Text.PlainText

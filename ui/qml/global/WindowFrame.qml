@@ -7,6 +7,7 @@ Item {
     property string title: ""
     property var pool            // the window's DataPool
     property int moveCode: 0     // the UI-side code that moves this window by [dx, dy]
+    property bool closeEnabled: true
     signal closeClicked()
     default property alias content: body.data
 
@@ -54,6 +55,9 @@ Item {
             anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
             width: 36
             radius: 4
+            objectName: "closeButton"
+            enabled: frame.closeEnabled
+            opacity: enabled ? 1.0 : 0.4
             color: closeArea.containsMouse ? "#e04343" : "transparent"
             Image { anchors.centerIn: parent; source: "qrc:/Image/main_top/btn_close.png" }
             MouseArea {
