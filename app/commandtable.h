@@ -14,6 +14,9 @@
 #include <functional>
 #include <initializer_list>
 
+class ApiAudioPlayer;
+class AudioDataModel;
+
 class CommandTable
 {
 public:
@@ -76,6 +79,9 @@ struct DispatcherTargets
     std::function<void(int code, const QString &tag, const QString &key)> search;
     // A new screenshot of the selected phone (folders read again, a capture allowed and started).
     std::function<void()> captureScreenshot;
+    // The music player and the song list model (the music page's transport and list).
+    ApiAudioPlayer *player = nullptr;
+    AudioDataModel *songs = nullptr;
 };
 
 // Builds the dispatcher's rows over the targets.
@@ -101,6 +107,9 @@ struct UiRequestTargets
     std::function<QString(const QString &title, const QString &start, const QString &filter)> chooseSaveFile;
     // Hides, centres and shows the restore (60008) or backup (60009) view again.
     std::function<void(int code)> reshowView;
+    // Starts a picture or song import (60027, 60032: [local file]) or export (60028, 60033:
+    // [target folder, phone paths...]) through the agent.
+    std::function<void(int code, const QStringList &list)> startMediaTransfer;
 };
 
 // Builds the UI-side requests' rows; the flag of the request is passed through *flag while a row

@@ -11,6 +11,8 @@
 
 class MarketManager;
 class SearchManager;
+class ApiAudioPlayer;
+class AudioDataModel;
 
 #include <QPoint>
 #include <QStringList>
@@ -207,6 +209,12 @@ public slots:
     void slotContactSearch(int code, const QString &tag, const QStringList &items);
     // The market pages' callbacks, relayed to the screens unchanged.
     void slotRecieveHtml(bool error, int code, QStringList texts);
+    // The music player's reports, into the song list (songs it no longer lists are dropped).
+    void slotAudioPlayType(QString id, int type);
+    void slotAudioUpdateCurrentTime(QString id, QString time, double percent);
+    // The end of a media import or export, as an answer to the screens.
+    void slotImportMedia(bool error, int code);
+    void slotExportMedia(int code);
 
 private slots:
     void slotSendFeedBack(QString text);
@@ -263,6 +271,10 @@ private:
     // constructor; until then the QML sees null.
     std::array<QObject *, 7> m_listModels{};
     AppModels m_appModels;   // also in m_listModels
+    AudioDataModel *m_songs = nullptr;       // child; also in m_listModels (MyAudioDataModel)
+    ApiAudioPlayer *m_player = nullptr;      // child: the one music player
+    // Starts one picture or song transfer through the agent (60027, 60028, 60032, 60033).
+    void startMediaTransfer(int code, const QStringList &list);
     // The message list and conversation models (MyMsgModel, MySessionModel) and their feed.
     void createMessageModels();
     void clearMessageModels();

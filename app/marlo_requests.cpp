@@ -201,6 +201,8 @@ void MARLO::buildRequestTables()
     if (shellSeams().startScreenshots)
         d.captureScreenshot = shellSeams().startScreenshots;
     d.search = [this](int code, const QString &tag, const QString &key) { m_searchManager->search(code, tag, key); };
+    d.player = m_player;
+    d.songs = m_songs;
     m_dispatcher = buildDispatcherTable(d);
     // The list pages' app moves: [page name, code].
     for (int code : {MOVE_APP_TO_SDCARD, MOVE_APP_TO_PHONE}) {
@@ -235,6 +237,7 @@ void MARLO::buildRequestTables()
     u.reshowView = [this](int code) {
         reshowOverWindow(m_views[code == TRADE_VL_IMPORT_SETIMPORT_PATH ? RestoreView : BackupView]);
     };
+    u.startMediaTransfer = [this](int code, const QStringList &list) { startMediaTransfer(code, list); };
     m_uiRequests = buildUiRequestTable(u, &m_uiRequestFlag);
 }
 
