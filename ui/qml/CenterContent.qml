@@ -10,6 +10,7 @@ import "home"
 import "contact"
 import "icontrol"
 import "message"
+import "audio"
 
 Item {
     id: center
@@ -78,9 +79,9 @@ Item {
                 width: parent.width; height: parent.height
                 areaName: Txt.strEmptyWallpaper; areaIcon: Txt.wallpaperSourceN; needsPhone: false
             }
-            AreaEmptyPage {
+            Audio {
                 width: parent.width; height: parent.height
-                areaName: Txt.strEmptyMusic; areaIcon: Txt.musicSourceN; connected: center.connected
+                connected: center.connected
                 onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
         }
