@@ -124,6 +124,7 @@ void ApiAudioPlayer::startSequence(int entry)
     m_backend->load(m_sources.at(entry));
     m_backend->play();
     ++m_starts;
+    m_sounded = false;
     m_currentId = m_playList.at(entry).id;
     m_playState = 0;
     m_openTimer->start();
@@ -255,9 +256,14 @@ void ApiAudioPlayer::stateChanged(AudioBackend::State newState, AudioBackend::St
 {
     switch (newState) {
     case AudioBackend::Playing:
-        m_openTimer->stop();
         m_totalTime = qint64(qint32(m_backend->totalTime()));
         m_backend->setTickInterval(1000);
+        // A song sounds once it plays with a length; a fragment the back end opens but cannot
+        // measure is still on trial.
+        if (m_totalTime > 0) {
+            m_openTimer->stop();
+            m_sounded = true;
+        }
         break;
     case AudioBackend::Stopped:
     case AudioBackend::Paused:
@@ -275,6 +281,11 @@ void ApiAudioPlayer::stateChanged(AudioBackend::State newState, AudioBackend::St
 
 void ApiAudioPlayer::songEnded()
 {
+    // A song that ends before it ever sounded could not be played.
+    if (!m_sounded && !m_currentId.isEmpty()) {
+        songFailed();
+        return;
+    }
     // The next song of the mode starts; when there is none the song ends as a tick at its end would.
     const quint64 before = m_starts;
     PlayNext();

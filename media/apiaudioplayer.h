@@ -116,6 +116,7 @@ private:
     qint64 m_totalTime = 0;
     quint16 m_ftpPort = 2121;
     quint64 m_starts = 0;                // start sequences run so far
+    bool m_sounded = false;              // the song started last has played with a known length
 };
 
 // A second handle on the one player, with a path of its own to the player's output. Nothing in the

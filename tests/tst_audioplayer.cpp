@@ -226,6 +226,7 @@ void AudioPlayerTest::lastSongEndingStopsTheRow()
 void AudioPlayerTest::endingSongStartsTheNextInOrder()
 {
     m_player->Play({QStringLiteral("a")});
+    m_backend->total = 1000;
     m_backend->reach(AudioBackend::Playing);
     m_backend->end();
     QCOMPARE(m_player->currentId(), QStringLiteral("b"));
@@ -235,21 +236,27 @@ void AudioPlayerTest::endingSongStartsTheNextInOrder()
 
 void AudioPlayerTest::unplayableSongsStopWithAFailure_data()
 {
-    QTest::addColumn<bool>("errorState");
-    QTest::newRow("the back end reports an error") << true;
-    QTest::newRow("the back end stays silent") << false;
+    QTest::addColumn<int>("how");
+    QTest::newRow("the back end reports an error") << 0;
+    QTest::newRow("the back end stays silent") << 1;
+    QTest::newRow("the media ends without ever sounding") << 2;
 }
 
 void AudioPlayerTest::unplayableSongsStopWithAFailure()
 {
-    QFETCH(bool, errorState);
+    QFETCH(int, how);
     QSignalSpy failed(m_player.get(), &ApiAudioPlayer::signalPlayFailed);
     QSignalSpy types(m_player.get(), &ApiAudioPlayer::signalPlayType);
     m_player->Play({QStringLiteral("b")});
-    if (errorState)
+    if (how == 0) {
         m_backend->reach(AudioBackend::Error);
-    else
+    } else if (how == 1) {
         QVERIFY(failed.wait(2000));   // the 50 ms limit
+    } else {
+        m_backend->reach(AudioBackend::Playing);   // no length known
+        m_backend->end();
+        QCOMPARE(m_player->currentId(), QStringLiteral("b"));   // the next song does not start
+    }
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("b"));
     QCOMPARE(playTypes(types).last(), Event("b", 1));
