@@ -17,7 +17,7 @@ namespace {
 int configuredFileSeconds()
 {
     QString value;
-    if (GetSysCfgString("SYSTEM", "SETTING", "MEDIATRANSFERSECS", value) == SysCfgOk) {
+    if (GetSysCfgString("SYSTEM", "SETTING", "MEDIAFILESECS", value) == SysCfgOk) {
         bool ok = false;
         const int seconds = value.trimmed().toInt(&ok);
         if (ok && seconds > 0)

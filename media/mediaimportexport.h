@@ -27,7 +27,7 @@ public:
     // Sends the first file (or ends at once); answers and the time limit drive the rest.
     void start();
     // Seconds a file may wait for its answer before it counts as failed (the setting
-    // MEDIATRANSFERSECS, 120 unless configured).
+    // MEDIAFILESECS, 120 unless configured).
     void setFileTimeLimit(int ms);
     bool isDone() const { return m_done; }
 

@@ -18,8 +18,12 @@ PhononAudioBackend::PhononAudioBackend(const QString &folder, QObject *parent)
     // GStreamer is the back end the program is built and tested with; a user may still choose.
     if (qEnvironmentVariableIsEmpty("PHONON_BACKEND"))
         qputenv("PHONON_BACKEND", "phonon_gstreamer");
-    if (m_folder.isEmpty())
-        m_folder = sysInfoPaths().tmpDir + QStringLiteral("/music");
+    if (m_folder.isEmpty()) {
+        const QString tmp = sysInfoPaths().tmpDir;
+        m_folder = (tmp.isEmpty() ? QDir::tempPath() + QStringLiteral("/marlo-") + qEnvironmentVariable("USER")
+                                  : tmp)
+                   + QStringLiteral("/music");
+    }
     m_output = new Phonon::AudioOutput(Phonon::MusicCategory, this);
     m_media = new Phonon::MediaObject(this);
     m_media->setTickInterval(0);

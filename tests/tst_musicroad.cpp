@@ -72,6 +72,8 @@ private slots:
     void damagedFilesEndStoppedWithTheTip();
     void deletingThePlayingSongStopsItFirst();
     void failedDeleteGivesOnlyTheErrorResponse();
+    void exportThroughTheWindow();
+    void cancelledExportSendsNoFinalNotice();
 
 private:
     int rowOf(const QString &id) const { return m_songs->searchAudioDataById(id); }
@@ -279,6 +281,42 @@ void MusicRoadTest::failedDeleteGivesOnlyTheErrorResponse()
     QCOMPARE(notesOf(TRADE_PHONE_ANDROID_DELETEMUSICFILE, true).first().error, true);
     QVERIFY(notesOf(AUDIO_MODEL_DATA_CHANGED, false).isEmpty());
     QVERIFY(songsById.snapshot().contains(QStringLiteral("3")));
+}
+
+void MusicRoadTest::exportThroughTheWindow()
+{
+    QStringList asked;
+    MARLO::setFolderChooser([&asked, this](const QString &caption, const QString &start) {
+        asked << caption << start;
+        return m_env->home();
+    });
+    m_notes.clear();
+    const QStringList paths{"/sdcard/music/a.mp3", "/sdcard/music/b.mp3", "/sdcard/music/c.mp3"};
+    m_window->responseNotifyUI(false, TRADE_AUDIO_EXPORT, paths);
+    QCOMPARE(asked, (QStringList{QStringLiteral("选择路径"), QDir::homePath()}));
+    // The agent's answers as the reply processors hand them on: the second file fails.
+    MARLO::sendResponseDataReady(false, TRADE_AUDIO_EXPORT, {paths.at(0), m_env->home()});
+    MARLO::sendResponseDataReady(true, TRADE_AUDIO_EXPORT, {QStringLiteral("true")});
+    MARLO::sendResponseDataReady(false, TRADE_AUDIO_EXPORT, {paths.at(2), m_env->home()});
+    QList<QStringList> notices;
+    for (const Note &note : notesOf(TRADE_AUDIO_EXPORT, false))
+        notices << note.data;
+    QCOMPARE(notices, (QList<QStringList>{{"1", "0", "3"}, {"1", "1", "3"}, {"1", "2", "3"}, {"-1", "2", "3"}}));
+    MARLO::setFolderChooser(nullptr);
+}
+
+void MusicRoadTest::cancelledExportSendsNoFinalNotice()
+{
+    MARLO::setFolderChooser([this](const QString &, const QString &) { return m_env->home(); });
+    m_notes.clear();
+    m_window->responseNotifyUI(false, TRADE_AUDIO_EXPORT, {"/sdcard/music/a.mp3", "/sdcard/music/b.mp3"});
+    m_window->responseNotifyUI(false, TRADE_PHONE_ANDROID_EXPORT_MUSIC_CANCEL, {QStringLiteral("0")});
+    MARLO::sendResponseDataReady(false, TRADE_AUDIO_EXPORT, {"/sdcard/music/a.mp3", m_env->home()});
+    QList<QStringList> notices;
+    for (const Note &note : notesOf(TRADE_AUDIO_EXPORT, false))
+        notices << note.data;
+    QCOMPARE(notices, (QList<QStringList>{{"1", "0", "2"}}));
+    MARLO::setFolderChooser(nullptr);
 }
 
 QTEST_MAIN(MusicRoadTest)

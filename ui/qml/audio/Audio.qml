@@ -17,6 +17,14 @@ Item {
     property int currentPlayModel: Cmd.MEDIA_ORDER_PLAY
     property bool connected: false
     property alias exportMention: exportMention
+    // The number of songs, for the left menu's badge.
+    property int songCount: 0
+    Connections {
+        target: audio.songModel()
+        function onModelReset() { audio.songCount = audio.songModel().getModelCount(); }
+        function onRowsInserted() { audio.songCount = audio.songModel().getModelCount(); }
+        function onRowsRemoved() { audio.songCount = audio.songModel().getModelCount(); }
+    }
     signal signalClickConnectToPhone(bool clicked)
 
     function songModel() { return typeof MyAudioDataModel === "undefined" ? null : MyAudioDataModel; }
@@ -116,7 +124,7 @@ Item {
         id: leftUI
         width: 180
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
-        count: audio.songModel() ? audio.songModel().getModelCount() : 0
+        count: audio.songCount
         onSignalShowAll: { audio.currentPageName = "allmusic"; audio.reload(); }
     }
     AudioMidUi {

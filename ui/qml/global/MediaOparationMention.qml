@@ -101,7 +101,7 @@ Item {
                 textFormat: Text.PlainText
                 anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
                 text: "导出"
-                color: "white"
+                color: "#333333"
                 font { family: Txt.textType; pixelSize: 14 }
             }
         }

@@ -5,7 +5,13 @@ import "../../../res/Cmd.js" as Cmd
 Item {
     id: bottom
     property var page: null
-    readonly property bool playing: typeof MyAudioDataModel !== "undefined" && MyAudioDataModel.getMusicCurrentPlayState()
+    property bool playing: false
+    // The play button's picture follows the current song's state.
+    Connections {
+        target: typeof MyAudioDataModel === "undefined" ? null : MyAudioDataModel
+        function onDataChanged() { bottom.playing = MyAudioDataModel.getMusicCurrentPlayState(); }
+        function onModelReset() { bottom.playing = MyAudioDataModel.getMusicCurrentPlayState(); }
+    }
     height: 64
     function toggleMode(mode) {
         var on = page.currentPlayModel !== mode;
@@ -21,13 +27,18 @@ Item {
         anchors.centerIn: parent
         spacing: 10
         Repeater {
-            model: [["♪", "volume"], ["⏮", "pre"], ["⏯", "play"], ["⏭", "next"], ["⤮", "random"], ["↻", "loop"]]
+            model: [["♪", "volume"], ["◀◀", "pre"], ["▶", "play"], ["▶▶", "next"], ["⤮", "random"], ["↻", "loop"]]
             Rectangle {
                 objectName: "transport_" + modelData[1]
                 width: 32; height: 32; radius: 16
                 color: bottom.page && ((modelData[1] === "random" && bottom.page.currentPlayModel === Cmd.MEDIA_RANDOM_PLAY)
                        || (modelData[1] === "loop" && bottom.page.currentPlayModel === Cmd.MEDIA_LOOP_PLAY)) ? "#2b86d1" : "#e8eef4"
-                Text { anchors.centerIn: parent; textFormat: Text.PlainText; text: modelData[0]; font.pixelSize: 16 }
+                Text {
+                    anchors.centerIn: parent
+                    textFormat: Text.PlainText
+                    text: modelData[1] === "play" && bottom.playing ? "❚❚" : modelData[0]
+                    font.pixelSize: modelData[0].length > 1 ? 11 : 16
+                }
                 MouseArea {
                     anchors.fill: parent
                     onClicked: {

@@ -19,8 +19,17 @@ PathView {
         PathLine { x: view.width * 1.5; y: view.height / 2 }
         PathAttribute { name: "itemScale"; value: view.count < 3 ? 0.7 : 0.5 }
     }
-    currentIndex: model && model.getModelCount() > 0 && currentPlaying >= 0 ? currentPlaying : 0
-    property int currentPlaying: 0
+    // The middle item follows the list's current song.
+    Connections {
+        target: view.model
+        ignoreUnknownSignals: true
+        function onDataChanged() { view.followCurrent(); }
+        function onModelReset() { view.followCurrent(); }
+    }
+    function followCurrent() {
+        if (model && model.getModelCount() > 0 && !moving)
+            currentIndex = Math.min(model.getCurrentMusicIndex(), model.getModelCount() - 1);
+    }
     onMovementEnded: page.playControl("index", currentIndex)
     delegate: IAudioPathViewItem {
         width: view.width * 0.8
@@ -33,6 +42,5 @@ PathView {
             if (!isCurrent)
                 page.playControl("index", index);
         }
-        Component.onCompleted: view.currentPlaying = currentPlaying
     }
 }
