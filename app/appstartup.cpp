@@ -21,6 +21,7 @@
 #include "app/mentions.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
+#include "media/apiaudioplayer.h"
 #include "app/webservices.h"
 #include "device/cping.h"
 #include "device/devicemanager.h"
@@ -131,6 +132,12 @@ void installShellSeams()
         seams.stopLinkCheck = [] { CPing::instance()->stop(); };
     if (!seams.startScreenshots)
         seams.startScreenshots = [] { ScreenShotReturn::instance()->capture(); };
+    // The music player lets go of the previous phone's songs.
+    if (!seams.clearPlayList)
+        seams.clearPlayList = [] {
+            if (ApiAudioPlayer *player = ApiAudioPlayer::existing())
+                player->PlayClear();
+        };
 
     // Web requests: the facade, the request builders and the market's cookie, all in this thread.
     HManager *web = installMarketWeb();

@@ -11,8 +11,11 @@
 #include "app/core/phonestate.h"
 #include "app/core/sessionstate.h"
 #include "market/marketmanager.h"
+#include "media/apiaudioplayer.h"
+#include "media/audiodatamodel.h"
 #include "media/ftpconnect.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace CommandCode;
@@ -158,11 +161,13 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
             if (t.agentCodes.contains(code))
                 table.add(code, 1, [t, code](const QStringList &args) { t.sendAgent(code, {args.last()}); });
         }
-        // Deleting songs. The music player, which stops a song being deleted, is not part of this
-        // build; the request goes out as it is.
+        // Deleting songs: the player lets go of a song being deleted before the phone is asked.
         if (t.agentCodes.contains(TRADE_PHONE_ANDROID_DELETEMUSICFILE))
-            table.add(TRADE_PHONE_ANDROID_DELETEMUSICFILE, 0,
-                      [t](const QStringList &args) { t.sendAgent(TRADE_PHONE_ANDROID_DELETEMUSICFILE, args); });
+            table.add(TRADE_PHONE_ANDROID_DELETEMUSICFILE, 0, [t](const QStringList &args) {
+                if (t.player)
+                    t.player->searchPlayingMusic(args);
+                t.sendAgent(TRADE_PHONE_ANDROID_DELETEMUSICFILE, args);
+            });
     }
     // Web requests, arguments unchanged.
     if (t.sendWeb) {
@@ -266,6 +271,26 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
 
     // Music play mode.
     table.add(MEDIA_PLAY_TYPE_CHANGE, 1, [](const QStringList &args) { audioPlayMode = args.at(0).toInt(); });
+    // The music player's transport; the song list and the play list that follows its order.
+    if (ApiAudioPlayer *player = t.player) {
+        table.add(MEDIA_AUDIO_PLAY, 1, [player](const QStringList &args) { player->Play(args); });
+        table.add(MEDIA_AUDIO_VOLUME_SETTING, 1, [player](const QStringList &args) { player->setVolume(args); });
+        table.add(MEDIA_AUDIO_SEEK_SETTING, 1, [player](const QStringList &args) { player->setSeek(args); });
+        table.add(MEDIA_AUDIO_PLAY_PRE, 0, [player](const QStringList &) { player->PlayPrevew(); });
+        table.add(MEDIA_AUDIO_PLAY_NEXT, 0, [player](const QStringList &) { player->PlayNext(); });
+        if (AudioDataModel *songs = t.songs) {
+            table.add(QUERY_LOACAL_ADUIO_TOTAL, 0, [player, songs](const QStringList &) {
+                QList<AudioData> rows;
+                for (const STUTASONGITEM &song : songsById.snapshot())
+                    rows << AudioData(song);
+                songs->setAudioDataModel(rows);
+                player->setPlayList(songs->playableSongs());
+            });
+            table.add(MUSIC_ORDER_CHANGE, 0, [player, songs](const QStringList &) {
+                player->setPlayList(songs->playableSongs());
+            });
+        }
+    }
 
     // Pages and the phone connection.
     for (int page = TRADE_VL_REQUEST_CONTACT; page <= TRADE_VL_REQUEST_VIDEO; ++page) {
@@ -567,6 +592,34 @@ CommandTable buildUiRequestTable(const UiRequestTargets &t, const bool *flag)
             table.add(code, 0, [t, code, flag](const QStringList &args) { t.smsWindows(flag && *flag, code, args); });
     }
     table.add(TRADE_MESSAGE_SELECTCONTACT_WINDOWS_NEW, 0, [](const QStringList &) {});
+    // Pictures and songs to and from the phone through the agent.
+    if (t.startMediaTransfer && t.chooseFile) {
+        for (int code : {TRADE_IMAGE_PHOTOIMPORT, TRADE_AUDIO_IMPORT}) {
+            table.add(code, 0, [t, code](const QStringList &) {
+                const bool picture = code == TRADE_IMAGE_PHOTOIMPORT;
+                const QString file = picture ? t.chooseFile(txtChoosePicture, QStringLiteral("./"),
+                                                            QStringLiteral("Images (*.jpg *.png *.bmp)"), 0)
+                                             : t.chooseFile(QStringLiteral("选择 music"), QStringLiteral("./"),
+                                                            QStringLiteral("Music (*.mp3 *.wma *.wav)"), 0);
+                if (file.isEmpty())
+                    return;
+                if (sdCardPresent)
+                    t.startMediaTransfer(code, {file});
+                else if (t.respond)
+                    t.respond(true, code, {});
+            });
+        }
+    }
+    if (t.startMediaTransfer && t.chooseFolder) {
+        for (int code : {TRADE_IMAGE_PHOTOEXPORT, TRADE_AUDIO_EXPORT}) {
+            table.add(code, 0, [t, code](const QStringList &args) {
+                // The folder dialog opens in the user's home folder.
+                const QString folder = t.chooseFolder(QStringLiteral("选择路径"), QDir::homePath());
+                if (!folder.isEmpty())
+                    t.startMediaTransfer(code, QStringList{folder} + args);
+            });
+        }
+    }
     if (t.copyToClipboard) {
         table.add(TRADE_MESSAGE_COPY_ONCLIPBOARD, 2, [t](const QStringList &args) {
             if (args.at(0) == QLatin1String("0"))

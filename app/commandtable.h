@@ -14,6 +14,9 @@
 #include <functional>
 #include <initializer_list>
 
+class ApiAudioPlayer;
+class AudioDataModel;
+
 class CommandTable
 {
 public:
@@ -80,6 +83,9 @@ struct DispatcherTargets
     std::function<void()> captureScreenshot;
     // The contacts backup on the PC (30000).
     std::function<void(int code, const QStringList &args)> startContactBackup;
+    // The music player and the song list model (the music page's transport and list).
+    ApiAudioPlayer *player = nullptr;
+    AudioDataModel *songs = nullptr;
 };
 
 // Builds the dispatcher's rows over the targets.
@@ -113,6 +119,9 @@ struct UiRequestTargets
     std::function<void(const QStringList &files)> installLocalFiles;
     // Stops a running contacts backup (60015).
     std::function<void(int code, const QStringList &args)> cancelContactBackup;
+    // Starts a picture or song import (60027, 60032: [local file]) or export (60028, 60033:
+    // [target folder, phone paths...]) through the agent.
+    std::function<void(int code, const QStringList &list)> startMediaTransfer;
 };
 
 // Builds the UI-side requests' rows; the flag of the request is passed through *flag while a row

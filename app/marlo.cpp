@@ -19,6 +19,9 @@
 #include "device/cping.h"
 #include "market/marketdatamodel.h"
 #include "market/marketmanager.h"
+#include "media/apiaudioplayer.h"
+#include "media/audiodatamodel.h"
+#include "media/mediaimportexport.h"
 #include "media/screenshots.h"
 
 #include <QAction>
@@ -147,6 +150,9 @@ MARLO::MARLO(QWidget *parent)
     m_searchManager = new SearchManager(this);
     connect(m_searchManager, &SearchManager::signalAllFinish, this, &MARLO::slotAllFinish);
     connect(m_searchManager, &SearchManager::signalContactSearch, this, &MARLO::slotContactSearch);
+    // The song list, before the request tables that fill it.
+    m_songs = new AudioDataModel(this);
+    m_listModels[6] = m_songs;
     buildRequestTables();
     m_appModels = createAppModels(this);
     m_listModels[4] = m_appModels.installed;
@@ -204,6 +210,12 @@ void MARLO::runSetUp()
     // UserSetting, MarketManager, ApkFileAssociations, MessageManager, TaskManager, XmlOperation,
     // AppMoveManager, DriverManager, SearchManager, the database script runner, MentionsManager,
     // ApiAudioPlayer::instance(), OperationTipBox, ScreenShotReturn.
+    m_player = ApiAudioPlayer::instance(this);
+    connect(m_player, &ApiAudioPlayer::signalPlayType, this, &MARLO::slotAudioPlayType);
+    connect(m_player, &ApiAudioPlayer::signalUpdateTime, this, &MARLO::slotAudioUpdateCurrentTime);
+    // A song that cannot be played gets the screens' tip.
+    connect(m_player, &ApiAudioPlayer::signalPlayFailed, this,
+            [this] { responseNotifyUI(false, CommandCode::MENTIONS_MUSIC_PLAY_ERROR, {}); });
 
     buildTrayIcon();
     if (m_trayIcon->supportsMessages())
@@ -405,4 +417,46 @@ void MARLO::finishQuitWhenUploadsDone()
         return;
     m_trayIcon->hide();
     QCoreApplication::quit();
+}
+
+// --- music -----------------------------------------------------------------------------------------
+
+void MARLO::slotAudioPlayType(QString id, int type)
+{
+    if (m_songs && m_songs->searchAudioDataById(id) >= 0)
+        m_songs->setMusicPlayingByCurrentId(id, type != 1);
+}
+
+void MARLO::slotAudioUpdateCurrentTime(QString id, QString time, double percent)
+{
+    if (!m_songs)
+        return;
+    try {
+        m_songs->setPlayProgress(id, time, percent);
+    } catch (AudioDataModel::ExcptionCallog) {
+        // a song the list no longer has
+    }
+}
+
+void MARLO::slotImportMedia(bool error, int code)
+{
+    emit signalResponseDataReady(error, code, {});
+}
+
+void MARLO::slotExportMedia(int code)
+{
+    emit signalResponseDataReady(false, code, {});
+}
+
+void MARLO::startMediaTransfer(int code, const QStringList &list)
+{
+    // The worker deletes itself when it is done: at the end of its list, on a cancel, or when the
+    // phone changes.
+    auto *worker = new MediaImportAndExportByAp([this](int c, const QStringList &args) { requestData(c, args); });
+    connect(this, &MARLO::signalChangeDevices, worker, &MediaImportAndExportByAp::slotCurrentDevicesChanged);
+    connect(worker, &MediaImportAndExportByAp::signalAdbImExportMediaStep, this, &MARLO::signalNotifyUI);
+    connect(worker, &MediaImportAndExportByAp::finished, worker, &QObject::deleteLater);
+    connect(this, &MARLO::signalResponseDataReady, worker, &MediaImportAndExportByAp::slotResponseDataReady);
+    worker->setRequest(code, list);
+    worker->start();
 }

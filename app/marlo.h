@@ -14,6 +14,8 @@ class MarketManager;
 class MessageManager;
 class TaskManager;
 class SearchManager;
+class ApiAudioPlayer;
+class AudioDataModel;
 
 #include <QPoint>
 #include <QStringList>
@@ -220,6 +222,12 @@ public slots:
     // The task manager's reports: to the market page of the task's kind and to the task list.
     void slotTaskStatus(STUDOWNLOAD task);
     void slotTaskProcess(QString key, int percent, QString currentSize, QString totalSize);
+    // The music player's reports, into the song list (songs it no longer lists are dropped).
+    void slotAudioPlayType(QString id, int type);
+    void slotAudioUpdateCurrentTime(QString id, QString time, double percent);
+    // The end of a media import or export, as an answer to the screens.
+    void slotImportMedia(bool error, int code);
+    void slotExportMedia(int code);
 
 private slots:
     void slotSendFeedBack(QString text);
@@ -276,6 +284,10 @@ private:
     // constructor; until then the QML sees null.
     std::array<QObject *, 7> m_listModels{};
     AppModels m_appModels;   // also in m_listModels
+    AudioDataModel *m_songs = nullptr;       // child; also in m_listModels (MyAudioDataModel)
+    ApiAudioPlayer *m_player = nullptr;      // child: the one music player
+    // Starts one picture or song transfer through the agent (60027, 60028, 60032, 60033).
+    void startMediaTransfer(int code, const QStringList &list);
     // The message list and conversation models (MyMsgModel, MySessionModel) and their feed.
     void createMessageModels();
     void clearMessageModels();

@@ -231,6 +231,8 @@ void MARLO::buildRequestTables()
         d.captureScreenshot = shellSeams().startScreenshots;
     d.search = [this](int code, const QString &tag, const QString &key) { m_searchManager->search(code, tag, key); };
     d.startContactBackup = [this](int code, const QStringList &args) { m_backUpManager->startBackup(code, args); };
+    d.player = m_player;
+    d.songs = m_songs;
     m_dispatcher = buildDispatcherTable(d);
     // The list pages' app moves: [page name, code].
     for (int code : {MOVE_APP_TO_SDCARD, MOVE_APP_TO_PHONE}) {
@@ -277,6 +279,7 @@ void MARLO::buildRequestTables()
     };
     u.installLocalFiles = [this](const QStringList &files) { m_taskManager->installLocalFiles(files); };
     u.cancelContactBackup = [this](int code, const QStringList &args) { m_backUpManager->cancelBackup(code, args); };
+    u.startMediaTransfer = [this](int code, const QStringList &list) { startMediaTransfer(code, list); };
     m_uiRequests = buildUiRequestTable(u, &m_uiRequestFlag);
 }
 

@@ -2,6 +2,7 @@
 // once its agent answers, the reset on every change of phone, the page refreshes, and the routing
 // of the agent's and the web services' replies.
 #include "app/marlo.h"
+#include "media/audiodatamodel.h"
 
 #include "agent/reply/mirrorhelper.h"
 #include "agent/reply/resultstores.h"
@@ -160,6 +161,8 @@ void MARLO::resetPhoneState()
     hidePopupViews();
     clearAppModels(m_appModels);
     clearMessageModels();
+    if (m_songs)
+        m_songs->clear();
     for (int code : {CONTACT_MODEL_DATA_CHANGED, MSG_MODEL_DATA_CHANGED, MARKET_MODEL_DATA_CHANGED,
                      AUDIO_MODEL_DATA_CHANGED})
         sendNotifyUI(false, code, {});
@@ -268,6 +271,8 @@ void MARLO::refreshPicturesPage()
 void MARLO::refreshMusicPage()
 {
     songsById.clear();
+    if (m_songs)
+        m_songs->clear();
     sendNotifyUI(false, AUDIO_MODEL_DATA_CHANGED, {});
     queueBulk(TRADE_PHONE_ANDROID_AUDIO_DATA, {});
     mediaLoadStates[MediaMusic] = 1;

@@ -27,6 +27,7 @@ STUSKTREQ buildFor(int code, const QStringList &args)
         {CommandCode::TRADE_PHONE_ANDROID_SETWALLPAPER, [](const QStringList &a) { return REQTASetWallPaper().build(a); }},
         {CommandCode::TRADE_PHONE_ANDROID_SETRINGTONE, [](const QStringList &a) { return REQTASetRingTone().build(a); }},
         {CommandCode::TRADE_PHONE_ANDROID_DELETEPICFILE, [](const QStringList &a) { return REQTADeletePicFile().build(a); }},
+        {CommandCode::TRADE_PHONE_ANDROID_DELETEVIDEOFILE, [](const QStringList &a) { return REQTADeleteVideoFile().build(a); }},
         {CommandCode::TRADE_PHONE_ANDROID_DELETEMUSICFILE, [](const QStringList &a) { return REQTADeleteMusicFile().build(a); }},
         {CommandCode::TRADE_PHONE_ANDROID_INITSDCARD, [](const QStringList &) { return REQTAInitSdcard().build(); }},
         {CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_DELETE, [](const QStringList &a) { return REQTACallLogsDelete().build(a); }},
@@ -99,6 +100,8 @@ void addBuilderTextRows()
                                          << QStringList{"/a.jpg", "/b#.jpg", "/c.jpg"} << none;
     QTest::newRow("deleteFile music") << 30086 << QStringList{"/m.mp3"} << R"({"cmd":"deleteFile","path":["/m.mp3"]}$)"
                                       << QStringList{"/m.mp3"} << none;
+    QTest::newRow("deleteFile video") << 30088 << QStringList{"/v/\"a\"#.mp4"}
+                                      << R"({"cmd":"deleteFile","path":"/v/\"a\"#&.mp4"})" "$" << none << none;
     QTest::newRow("new_initSdcard") << 30082 << QStringList{"1"} << R"([{"cmd":"new_initSdcard"}]$)" << none << none;
     QTest::newRow("audio_data") << 30062 << QStringList{""} << R"({"cmd":"audio_data"}$)" << none << none;
     QTest::newRow("image_data") << 30069 << none << R"({"cmd":"image_data"}$)" << none << none;
@@ -141,6 +144,8 @@ void addBuilderRefusalRows()
     QTest::newRow("setWallpaper two") << 30066 << QStringList{"/a", "/b"};
     QTest::newRow("setRingtone empty") << 30067 << QStringList();
     QTest::newRow("deleteFile empty") << 30087 << QStringList();
+    QTest::newRow("deleteFile video none") << 30088 << QStringList();
+    QTest::newRow("deleteFile video two") << 30088 << QStringList{"/v/a.mp4", "/v/b.mp4"};
     QTest::newRow("new_createFolder one") << 30081 << QStringList{"/sdcard/"};
     QTest::newRow("calllogs_delete empty") << 30039 << QStringList();
     QTest::newRow("call one") << 30052 << QStringList{"10086"};

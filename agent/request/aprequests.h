@@ -36,5 +36,6 @@ MARLO_AP_CLASS(APSetWallPaper, EventLoop, CarryNothing)
 MARLO_AP_CLASS(APSetRingTone, EventLoop, CarryNothing)
 MARLO_AP_CLASS(APDeleteMusicFile, EventLoop, CarryArguments)
 MARLO_AP_CLASS(APDeletePicFile, EventLoop, CarryArguments)
+MARLO_AP_CLASS(APDeleteVideoFile, EventLoop, CarryNothing)
 
 #undef MARLO_AP_CLASS

@@ -52,6 +52,7 @@ MARLO_PLAIN_BUILDER(REQTASetWallPaper)      // 30066
 MARLO_PLAIN_BUILDER(REQTASetRingTone)       // 30067
 MARLO_PLAIN_BUILDER(REQTADeleteMusicFile)   // 30086
 MARLO_PLAIN_BUILDER(REQTADeletePicFile)     // 30087
+MARLO_PLAIN_BUILDER(REQTADeleteVideoFile)   // 30088: exactly one path
 MARLO_POLY_BUILDER(REQTAAudioData)          // 30062 (bulk)
 MARLO_POLY_BUILDER(REQTATraverse)           // 30069 (bulk)
 MARLO_POLY_BUILDER(REQTACreateFolder)       // 30081 (bulk)

@@ -53,6 +53,16 @@ STUSKTREQ REQTADeleteMusicFile::build(QStringList arguments)
     return deleteFileRequest(CommandCode::TRADE_PHONE_ANDROID_DELETEMUSICFILE, arguments);
 }
 
+// {"cmd":"deleteFile","path":"/sdcard/video/a.mp4"}$   one video; its reply is not read
+STUSKTREQ REQTADeleteVideoFile::build(QStringList arguments)
+{
+    if (arguments.size() != 1)
+        return STUSKTREQ();
+    const QString text = commandOpening(QStringLiteral("deleteFile"))
+        + QLatin1String(",\"path\":\"") + jsonText(arguments.at(0)) + QLatin1Char('"') + agentMsgSuffix;
+    return agentRequest(CommandCode::TRADE_PHONE_ANDROID_DELETEVIDEOFILE, text, true);
+}
+
 // [{"cmd":"new_initSdcard"}]$   asks the agent to rescan its media
 STUSKTREQ REQTAInitSdcard::build()
 {

@@ -43,6 +43,7 @@ void RequestSender::sendSetWallPaper(TManager *m, const QStringList &a) { sendAg
 void RequestSender::sendSetRingTone(TManager *m, const QStringList &a) { sendAgent<REQTASetRingTone>(m, a); }
 void RequestSender::sendDeleteMusicFile(TManager *m, const QStringList &a) { sendAgent<REQTADeleteMusicFile>(m, a); }
 void RequestSender::sendDeletePicFile(TManager *m, const QStringList &a) { sendAgent<REQTADeletePicFile>(m, a); }
+void RequestSender::sendDeleteVideoFile(TManager *m, const QStringList &a) { sendAgent<REQTADeleteVideoFile>(m, a); }
 void RequestSender::sendCallLogsDelete(TManager *m, const QStringList &a) { sendAgent<REQTACallLogsDelete>(m, a); }
 void RequestSender::sendCall(TManager *m, const QStringList &a) { sendAgent<REQTACall>(m, a); }
 void RequestSender::sendContactStarred(TManager *m, const QStringList &a) { sendAgent<REQTAContactStarred>(m, a); }

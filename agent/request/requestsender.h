@@ -17,6 +17,7 @@ public:
     void sendSetRingTone(TManager *manager, const QStringList &arguments);
     void sendDeleteMusicFile(TManager *manager, const QStringList &arguments);
     void sendDeletePicFile(TManager *manager, const QStringList &arguments);
+    void sendDeleteVideoFile(TManager *manager, const QStringList &arguments);
     void sendCallLogsDelete(TManager *manager, const QStringList &arguments);
     void sendCall(TManager *manager, const QStringList &arguments);
     void sendContactStarred(TManager *manager, const QStringList &arguments);

@@ -38,6 +38,7 @@ struct ThreadTable
         {CommandCode::TRADE_PHONE_ANDROID_INITSDCARD, factoryOf<APInitSdcard>()},
         {CommandCode::TRADE_PHONE_ANDROID_DELETEMUSICFILE, factoryOf<APDeleteMusicFile>()},
         {CommandCode::TRADE_PHONE_ANDROID_DELETEPICFILE, factoryOf<APDeletePicFile>()},
+        {CommandCode::TRADE_PHONE_ANDROID_DELETEVIDEOFILE, factoryOf<APDeleteVideoFile>()},
         {CommandCode::TRADE_PHONE_ANDROID_CONTACT_DATA, factoryOf<APContactData>()},
         {CommandCode::TRADE_PHONE_ANDROID_GROUPS_QUERY, factoryOf<APGroupsQuery>()},
         {CommandCode::TRADE_PHONE_ANDROID_SMS_QUERY_THREADS, factoryOf<APSmsQueryThreads>()},

@@ -5,6 +5,7 @@
 #include "app/qwheelarea.h"
 #include "contacts/contactcalllogsmodel.h"
 #include "contacts/contactdatamodel.h"
+#include "media/audiodatamodel.h"
 
 #include <QApplication>
 #include <QQmlContext>
@@ -144,6 +145,32 @@ public:
     }
 };
 
+// Fills the real song list model from the tests' rows.
+class SongRowsFixture : public QObject
+{
+    Q_OBJECT
+public:
+    AudioDataModel songs;
+
+    Q_INVOKABLE void fill(const QVariantList &rows)
+    {
+        QList<AudioData> list;
+        for (const QVariant &value : rows) {
+            const QVariantMap row = value.toMap();
+            AudioData song;
+            song.audioId = row.value("id").toString();
+            song.title = row.value("title").toString();
+            song.displayNameToPinyin = song.title.toLower();
+            song.artist = row.value("artist").toString();
+            song.path = row.value("path").toString();
+            song.duration = row.value("duration", "200000").toString();
+            song.canPlay = row.value("canPlay", true).toBool();
+            list.append(song);
+        }
+        songs.setAudioDataModel(list);
+    }
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -162,6 +189,9 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("contactRows"), &contactRows);
         engine->rootContext()->setContextProperty(QStringLiteral("MyContactModel"), &contactRows.contacts);
         engine->rootContext()->setContextProperty(QStringLiteral("MyCalllogsModel"), &contactRows.callLogs);
+        static SongRowsFixture songRows;
+        engine->rootContext()->setContextProperty(QStringLiteral("songRows"), &songRows);
+        engine->rootContext()->setContextProperty(QStringLiteral("MyAudioDataModel"), &songRows.songs);
     }
 };
 

@@ -11,6 +11,7 @@ import "contact"
 import "icontrol"
 import "message"
 import "market"
+import "audio"
 
 Item {
     id: center
@@ -82,9 +83,9 @@ Item {
                 width: parent.width; height: parent.height
                 areaName: Txt.strEmptyWallpaper; areaIcon: Txt.wallpaperSourceN; needsPhone: false
             }
-            AreaEmptyPage {
+            Audio {
                 width: parent.width; height: parent.height
-                areaName: Txt.strEmptyMusic; areaIcon: Txt.musicSourceN; connected: center.connected
+                connected: center.connected
                 onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
         }
