@@ -41,17 +41,19 @@ Item {
             poolHub.notify(false, Cmd.SEARCH_UI_MANAGER_FINISH, [JSON.stringify(contacts), JSON.stringify(msgs), key]);
             waitForRendering(tip);
         }
-        function rowsOf(name) {
+        // The rows the view shows now, in order (delegates of earlier answers may linger until
+        // they are deleted).
+        function rowsOf() {
             var list = findChild(tip, "searchList");
+            list.forceLayout();
             var out = [];
-            for (var i = 0; i < list.contentItem.children.length; ++i) {
-                var child = list.contentItem.children[i];
-                if (child.objectName === "searchRow" && child.visible)
-                    out.push(child);
+            for (var i = 0; i < list.count; ++i) {
+                var row = list.itemAtIndex(i);
+                if (row && row.visible)
+                    out.push(row);
             }
             return out;
         }
-
         // The section header shown now (the view keeps earlier ones around).
         function sectionOf(name) {
             var list = findChild(tip, "searchList");
@@ -74,13 +76,14 @@ Item {
         function test_emptyAnswerShowsNothingFound() {
             answer([], [], "zz");
             var empty = findChild(tip, "searchEmpty");
-            verify(empty.visible);
+            // The view tells its count on its next layout.
+            tryVerify(function() { return empty.visible; });
             compare(findChild(tip, "searchEmptyText").text, "暂无数据");
             var picture = empty.children[0];
             compare(picture.status, Image.Ready);
             // Any answer with hits hides it.
             answer([contactRow({})], [], "zs");
-            verify(!empty.visible);
+            tryVerify(function() { return !empty.visible; });
         }
 
         // A hit without a number has nothing to call or write to.
