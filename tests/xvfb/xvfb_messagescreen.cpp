@@ -183,6 +183,8 @@ void XvfbMessageScreenTest::initTestCase()
     installStartupPageHandlers();
     installContactPhotoReset();
     installStoreDatabaseHooks();
+    // No start-up question about .apk files over the screens being shot.
+    shellSeams().apkAssociationInPlace = [] { return true; };
     m_proc.attach(&m_env->usb());
     connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
             &DeviceManager::slotDeviceChanged);

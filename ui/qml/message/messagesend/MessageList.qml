@@ -49,6 +49,7 @@ Item {
         }
         messageModel.clear();
         messageModel.append(items);
+        view.currentIndex = -1;   // no row is focused until the user presses one
         if (!multiStyle) {
             for (var j = 0; j < items.length; ++j) {
                 if (items[j].id === defmsgid) {
@@ -105,6 +106,7 @@ Item {
         anchors.fill: parent
         spacing: list.multiStyle ? 30 : 20
         model: messageModel
+        currentIndex: -1
         section.property: "sectionDate"
         section.delegate: Item {
             width: list.width
