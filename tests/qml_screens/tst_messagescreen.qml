@@ -308,6 +308,20 @@ Item {
             root.mainObj.mainHideCallBoard();
         }
 
+        // The navigation's entries lie one under the other, as wide as the column, with their counts.
+        function test_navigationEntries() {
+            var entries = [findChild(page, "msgEntry0"), findChild(page, "msgEntry1"), findChild(page, "msgEntry2")];
+            for (var i = 0; i < 3; ++i) {
+                verify(entries[i]);
+                compare(entries[i].width, entries[i].parent.width);
+                if (i > 0)
+                    compare(entries[i].y, entries[i - 1].y + entries[i - 1].height);
+            }
+            poolHub.respond(false, Cmd.SET_SMS_THREAD_TOTAL_COUNT, ["7"]);
+            var label = entries[0].children[1];
+            compare(label.children[0].text, "(7)");
+        }
+
         // A right click opens the menu at the mouse; its rows run the toolbar's actions.
         function test_contextMenu() {
             messageRows.fillSessions([{ threadId: "5", numbers: ["13800000001"], names: ["Ann"], body: "hi" }]);
