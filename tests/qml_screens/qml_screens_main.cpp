@@ -8,6 +8,11 @@
 #include "media/audiodatamodel.h"
 
 #include <QApplication>
+#include "contacts/messagedatamodel.h"
+#include "contacts/messagequerymodel.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -171,6 +176,57 @@ public:
     }
 };
 
+// The real conversation and message models of the message page, filled from the tests' rows.
+class MessageRowsFixture : public QObject
+{
+    Q_OBJECT
+public:
+    QmlMessageQueryModel sessions;
+    MessageDataModel messages;
+
+    Q_INVOKABLE void fillSessions(const QVariantList &rows)
+    {
+        QList<MessageQueryData> list;
+        for (const QVariant &value : rows) {
+            const QVariantMap row = value.toMap();
+            MessageQueryData session;
+            session.setThreadId(row.value("threadId").toString());
+            session.setTelNumber(row.value("numbers").toStringList());
+            session.setContactName(row.value("names").toStringList());
+            session.setBody(row.value("body").toString());
+            session.setDate(row.value("date", "0").toString());
+            session.setCount(row.value("count", "1").toString());
+            list.append(session);
+        }
+        sessions.setMsgQueryModel(list);
+    }
+};
+
+// A loopback listener that counts the connections made to it: a screen that shows phone text must
+// never fetch what the text names.
+class LoopbackListener : public QObject
+{
+    Q_OBJECT
+public:
+    LoopbackListener()
+    {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                ++connections;
+                socket->close();
+                socket->deleteLater();
+            }
+        });
+    }
+    Q_INVOKABLE int port() const { return server.serverPort(); }
+    Q_INVOKABLE int connectionCount() const { return connections; }
+
+private:
+    QTcpServer server;
+    int connections = 0;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -192,6 +248,12 @@ public slots:
         static SongRowsFixture songRows;
         engine->rootContext()->setContextProperty(QStringLiteral("songRows"), &songRows);
         engine->rootContext()->setContextProperty(QStringLiteral("MyAudioDataModel"), &songRows.songs);
+        static LoopbackListener loopback;
+        engine->rootContext()->setContextProperty(QStringLiteral("loopback"), &loopback);
+        static MessageRowsFixture messageRows;
+        engine->rootContext()->setContextProperty(QStringLiteral("messageRows"), &messageRows);
+        engine->rootContext()->setContextProperty(QStringLiteral("MySessionModel"), &messageRows.sessions);
+        engine->rootContext()->setContextProperty(QStringLiteral("MyMsgModel"), &messageRows.messages);
     }
 };
 

@@ -1,11 +1,12 @@
 // The message page's navigation: all messages, unread messages and drafts with their counts.
+// (Its id is not "left": inside an item that name is the item's own left anchor line.)
 import QtQuick 2.15
 import MyDataPool 1.1
 import "../../res/Cmd.js" as Cmd
 import "../../res/Text.js" as Txt
 
 Rectangle {
-    id: left
+    id: leftPane
     color: "#F9F9F9"
     property string favNum: "0"
     property string callrecordnum: "0"
@@ -25,19 +26,19 @@ Rectangle {
                     || code === Cmd.SET_DRAFT_SMS_TOTAL_COUNT)
                 pool.slotRequestData(code, data);
             else if (code === Cmd.TRADE_VL_REQUEST_MESSAGE)
-                left.resetCounts();
+                leftPane.resetCounts();
         }
         onSignalResponseDataReady: {
             if (error || data.length < 1)
                 return;
             if (code === Cmd.SET_SMS_THREAD_TOTAL_COUNT) {
-                left.favNum = data[0];
+                leftPane.favNum = data[0];
             } else if (code === Cmd.SET_UNREAD_SMS_TOTAL_COUNT) {
-                left.callrecordnum = Number(data[0]) - 100 >= 0 ? "N" : data[0];
+                leftPane.callrecordnum = Number(data[0]) - 100 >= 0 ? "N" : data[0];
                 if (typeof mainObj !== "undefined")
                     mainObj.emitSignal("state", "unReadNum", data[0]);
             } else if (code === Cmd.SET_DRAFT_SMS_TOTAL_COUNT) {
-                left.phonecontactnum = data[0];
+                leftPane.phonecontactnum = data[0];
             }
         }
     }
@@ -59,8 +60,8 @@ Rectangle {
             ]
             delegate: Rectangle {
                 objectName: "msgEntry" + index
-                width: left.width; height: 36
-                color: left.checkedEntry === index ? "#dbe9f5" : (entryArea.containsMouse ? "#eef4fa" : "transparent")
+                width: leftPane.width; height: 36
+                color: leftPane.checkedEntry === index ? "#dbe9f5" : (entryArea.containsMouse ? "#eef4fa" : "transparent")
                 Image { x: 24; anchors.verticalCenter: parent.verticalCenter; source: modelData.icon }
                 Text {
                     x: 54; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText
@@ -68,14 +69,14 @@ Rectangle {
                     Text {
                         anchors { left: parent.right; leftMargin: 10; verticalCenter: parent.verticalCenter }
                         textFormat: Text.PlainText; color: "#808080"; font.pixelSize: 13
-                        text: "(" + [left.favNum, left.callrecordnum, left.phonecontactnum][index] + ")"
+                        text: "(" + [leftPane.favNum, leftPane.callrecordnum, leftPane.phonecontactnum][index] + ")"
                     }
                 }
                 MouseArea {
                     id: entryArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: { left.checkedEntry = index; left.signalMsgItemClicked(modelData.type, modelData.page); }
+                    onClicked: { leftPane.checkedEntry = index; leftPane.signalMsgItemClicked(modelData.type, modelData.page); }
                 }
             }
         }

@@ -10,16 +10,16 @@ Rectangle {
     color: "#FFFFFF"
     property string pageType: Cmd.MsgPageTypeQuery
     property var msgModel: pageType === Cmd.MsgPageTypeQuery ? MySessionModel : MyMsgModel
-    property bool sortUp: false
-    property alias list: listView
+    readonly property var list: content.listPage.list
     signal signalShowConversation(string msgId, string threadId, var numbers, var contactIds, var contactNames,
                                   var contactPhotos, var contactPinyins)
 
     function changePage(type) {
         pageType = type;
-        allCheck.isChecked = false;
+        content.header.allChecked = false;
     }
     function showRow(index, msgId) {
+        var listView = content.listPage.list;
         listView.positionViewAtIndex(index, ListView.Center);
         listView.currentIndex = index;
         var item = listView.itemAtIndex(index);
@@ -48,110 +48,71 @@ Rectangle {
 
     Rectangle { width: 1; height: parent.height; color: "#dfdfdf" }
 
-    // MsgControlTopMenu
-    Rectangle {
+    MsgControlTopMenu {
         id: topMenu
-        x: 1; width: parent.width - 1; height: 32
-        gradient: Gradient { GradientStop { position: 0; color: "#f7f7f7" } GradientStop { position: 1; color: "#f5f5f5" } }
-        Row {
-            x: 15; y: 4; spacing: 10
-            Repeater {
-                model: [{ n: "msgMidTopNewBtn", t: "新建" }, { n: "msgMidTopDeleteBtn", t: "删除" },
-                        { n: "msgMidTopRefreshBtn", t: "刷新" }]
-                delegate: CustomButton {
-                    objectName: modelData.n
-                    width: 60; height: 24
-                    btntext: modelData.t; textcolor: "#333333"; text_bold: false
-                    Rectangle { anchors.fill: parent; z: -1; radius: 3; color: "#ffffff"; border.color: "#c9d1da" }
-                    onSignalonclicked: mid.topMenuClicked(modelData.n)
-                }
+        x: 1; width: parent.width - 1
+        onSignalTopMenuClicked: mid.topMenuClicked(name)
+    }
+    MsgMidContentUI {
+        id: content
+        x: 1; y: topMenu.height; width: parent.width - 1; height: parent.height - y
+        msgModel: mid.msgModel
+        Connections {
+            target: content.listPage
+            function onSignalCheckClicked() { content.header.allChecked = false; }
+            function onSignalLeftClicked() {
+                if (content.listPage.list.count !== 1)
+                    content.header.allChecked = false;
             }
+            function onSignalRightClicked(mx, my) {
+                var p = content.listPage.mapToItem(mid, mx, my);
+                mid.openContextMenu(p.x, p.y);
+            }
+            function onSignalShow(msgId, threadId, numbers, contactIds, contactNames, contactPhotos, contactPinyins) {
+                mid.signalShowConversation(msgId, threadId, numbers, contactIds, contactNames, contactPhotos,
+                                           contactPinyins);
+            }
+            function onSignalMovementStarted() { mid.closeContextMenu(); }
         }
     }
 
-    // MsgContentTop
-    Rectangle {
-        id: header
-        x: 1; y: topMenu.height; width: parent.width - 1; height: 20
-        color: "#fafafa"
-        property int divider: Math.floor(width * 0.6)
-        Rectangle { width: parent.width; height: 1; color: "#dfdfdf" }
-        Rectangle { y: parent.height - 1; width: parent.width; height: 1; color: "#dfdfdf" }
-        ICheckBtn {
-            id: allCheck
-            objectName: "msgAllCheck"
-            x: 14; anchors.verticalCenter: parent.verticalCenter
-            width: 14; height: 14
-            onSignalCheckBtnClicked: { isChecked = !isChecked; mid.msgModel.setMsgTotalChecked(isChecked); }
-        }
-        Text { x: 40; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText; text: "姓名"
-               font { family: Txt.textType; pixelSize: 13 } color: "#6f6f6f" }
-        Rectangle { x: header.divider; width: 1; height: parent.height; color: "#dfdfdf" }
-        Rectangle {
-            objectName: "msgTimeColumn"
-            x: header.divider + 1; width: parent.width - x; height: parent.height
-            color: "lightblue"
-            opacity: timeArea.pressed ? 0.8 : (timeArea.containsMouse ? 0.5 : 0)
-            MouseArea {
-                id: timeArea
-                anchors.fill: parent
-                hoverEnabled: true
-                onClicked: { mid.sortUp = !mid.sortUp; mid.msgModel.sortByTime(mid.sortUp); }
+    // The right-click menu: made on first use, moved on the next, gone when the list scrolls or a
+    // press lands outside it.
+    property var contextMenu: null
+    readonly property var menuActions: ["msgMidTopNewBtn", "msgMidTopDeleteBtn", "msgMidTopRefreshBtn"]
+    function openContextMenu(mx, my) {
+        if (!contextMenu) {
+            var component = Qt.createComponent("../Menu.qml");
+            if (component.status !== Component.Ready) {
+                console.warn("message menu:", component.errorString());
+                return;
             }
+            contextMenu = component.createObject(mid, { objectName: "msgContextMenu", z: 20 });
+            contextMenu.addMenuItem(["新建", "删除", "刷新"]);
+            // The menu removes itself after a click.
+            contextMenu.signalItemClicked.connect(function(index) {
+                mid.contextMenu = null;
+                mid.topMenuClicked(mid.menuActions[index]);
+            });
         }
-        Text { x: header.divider + 20; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText
-               text: "时间"; font { family: Txt.textType; pixelSize: 13 } color: "#6f6f6f" }
-        Image {
-            x: header.divider + 60; anchors.verticalCenter: parent.verticalCenter
-            source: "qrc:/Image/contact/arrows_down.png"
-            rotation: mid.sortUp ? 180 : 0
-            Behavior on rotation { NumberAnimation { duration: 300 } }
-        }
+        contextMenu.x = mx + contextMenu.width > mid.width ? mx - contextMenu.width : mx;
+        contextMenu.y = my + contextMenu.height > mid.height ? my - contextMenu.height : my;
     }
-
-    // MsgContentListPage
-    ListView {
-        id: listView
-        objectName: "msgList"
-        x: 1; y: header.y + header.height; width: parent.width - 1; height: parent.height - y
-        clip: true
-        model: mid.msgModel
-        onMovementStarted: contextMenu.visible = false
-        delegate: MsgContentListItem {
-            width: listView.width
-            divider: header.divider
-            onSignalCheckClicked: { allCheck.isChecked = false; }
-            onSignalLeftClicked: { if (listView.count !== 1) allCheck.isChecked = false; }
-            onSignalRightClicked: {
-                contextMenu.x = Math.min(mx, mid.width - 150);
-                contextMenu.y = Math.min(my, mid.height - contextMenu.height);
-                contextMenu.visible = true;
-            }
-            onSignalShow: mid.signalShowConversation(msgId, threadId, address, contactId, contactName, photoUrl,
-                                                     contactPinyin)
-        }
-        ScrollBar { flickableItem: listView; visible: listView.count > 0 }
+    function closeContextMenu() {
+        if (contextMenu)
+            contextMenu.destroy();
+        contextMenu = null;
     }
-
-    Rectangle {
-        id: contextMenu
-        objectName: "msgContextMenu"
-        visible: false
-        width: 150; height: 90
-        color: "#ffffff"; border.color: "#b5b5b5"
-        Column {
-            anchors.fill: parent
-            Repeater {
-                model: [{ n: "msgMidTopNewBtn", t: "新建" }, { n: "msgMidTopDeleteBtn", t: "删除" },
-                        { n: "msgMidTopRefreshBtn", t: "刷新" }]
-                delegate: Rectangle {
-                    width: 150; height: 30
-                    color: menuArea.containsMouse ? "#e1eaf1" : "transparent"
-                    Text { x: 20; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText; text: modelData.t }
-                    MouseArea { id: menuArea; anchors.fill: parent; hoverEnabled: true
-                                onClicked: { contextMenu.visible = false; mid.topMenuClicked(modelData.n); } }
-                }
-            }
+    Connections {
+        target: typeof mainObj === "undefined" ? null : mainObj
+        ignoreUnknownSignals: true
+        function onSignalMainMouseClicked(signalCmd, signalValue) {
+            if (signalCmd !== Cmd.G_MOUSE_PRESS || !mid.contextMenu || !signalValue)
+                return;
+            var p = mid.contextMenu.mapToItem(null, 0, 0);
+            if (signalValue.x < p.x || signalValue.x > p.x + 150
+                    || signalValue.y < p.y || signalValue.y > p.y + mid.contextMenu.height)
+                mid.closeContextMenu();
         }
     }
 }

@@ -5,17 +5,34 @@ import "messagedetail"
 Item {
     id: right
     clip: true
+    property alias detail: detail
+    property alias multiDetail: multiDetail
+
     function initMessageDetail(msgId, threadId, numbers, contactIds, contactNames, contactPhotos, contactPinyins) {
-        detail.initDetail(msgId, threadId, numbers, contactIds, contactNames, contactPhotos, contactPinyins);
-        detail.visible = true;
+        var single = numbers && numbers.length === 1;
+        detail.visible = single;
+        multiDetail.visible = !single;
+        if (single)
+            detail.initDetail(msgId, threadId, numbers, contactIds, contactNames, contactPhotos, contactPinyins);
+        else
+            multiDetail.initMultiDetail(msgId, threadId, numbers, contactIds, contactNames, contactPhotos, contactPinyins);
     }
     function clearDetail() {
-        detail.initDetail("", "", [""], [""], [""], [""], [""]);
+        detail.clearDetail();
+        multiDetail.clearDetail();
         detail.visible = false;
+        multiDetail.visible = false;
     }
     MessageDetail {
         id: detail
         objectName: "messageDetail"
+        visible: false
+        width: 364
+        height: parent.height
+    }
+    MessageMultiDetail {
+        id: multiDetail
+        objectName: "messageMultiDetail"
         visible: false
         width: 364
         height: parent.height

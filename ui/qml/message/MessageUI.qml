@@ -93,6 +93,7 @@ Item {
     }
     MessageMidUI {
         id: midUI
+        objectName: "messageMidUI"
         anchors { left: leftUI.right; right: rightUI.left; top: parent.top; bottom: parent.bottom }
         pageType: messageUI.currentPageType
         onSignalShowConversation: messageUI.setRightUIData(msgId, threadId, numbers, contactIds, contactNames,

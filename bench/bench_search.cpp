@@ -1,0 +1,216 @@
+// Search as you type on a large phone (5,000 contacts, 50,000 SMS, 10,000 calls): for each keystroke,
+// the time from the search request to the pop-up's rows in place (the search in its worker, the
+// answer's JSON parsed and appended by the real SearchTip, the list laid out), the maximum, and the
+// longest stretch the GUI thread was held while the keys were typed.
+//   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen for a machine without a display)
+#include "agent/reply/resultstores.h"
+#include "app/core/commandcode.h"
+#include "app/core/sessionstate.h"
+#include "app/qmltypes.h"
+#include "contacts/changetopinyin.h"
+#include "contacts/searchmanager.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRandomGenerator>
+#include <QTextCodec>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The DataPool the pop-up listens to; the bench hands it the search's answers.
+class BenchPool : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BenchPool(QObject *parent = nullptr) : QObject(parent) { pools().append(this); }
+    ~BenchPool() override { pools().removeAll(this); }
+    static QList<BenchPool *> &pools()
+    {
+        static QList<BenchPool *> all;
+        return all;
+    }
+signals:
+    void signalResponseDataReady(bool error, int code, QStringList data);
+    void signalNotifyUI(bool error, int code, QStringList data);
+public slots:
+    void slotRequestData(int, QStringList) {}
+    void slotResponseNotifyUI(bool, int, QStringList) {}
+    void slotChangeCursor(int) {}
+};
+
+QString gb2312Character(QRandomGenerator &random)
+{
+    static QTextCodec *codec = QTextCodec::codecForName("GB18030");
+    // Levels 1 and 2: rows B0..F7, cells A1..FE (row D7 ends at F9).
+    for (;;) {
+        const int row = 0xB0 + int(random.bounded(0xF8 - 0xB0));
+        const int cell = 0xA1 + int(random.bounded(0xFF - 0xA1));
+        if (row == 0xD7 && cell > 0xF9)
+            continue;
+        const char bytes[2] = {char(row), char(cell)};
+        return codec->toUnicode(bytes, 2);
+    }
+}
+
+QString phoneNumber(QRandomGenerator &random)
+{
+    static const char *const prefixes[] = {"138", "139", "186", "150", "0755", "010"};
+    QString number = QLatin1String(prefixes[random.bounded(6)]);
+    while (number.size() < 11)
+        number += QChar('0' + int(random.bounded(10)));
+    return number;
+}
+
+QString body(QRandomGenerator &random)
+{
+    static const QStringList words = {QStringLiteral("Station"), QStringLiteral("meeting"), QStringLiteral("开会"),
+                                      QStringLiteral("明天"), QStringLiteral("ok"), QStringLiteral("快递"),
+                                      QStringLiteral("hello"), QStringLiteral("晚饭")};
+    QString text;
+    const int parts = 3 + int(random.bounded(6));
+    for (int i = 0; i < parts; ++i) {
+        switch (random.bounded(3)) {
+        case 0: text += words.at(int(random.bounded(words.size()))); break;
+        case 1: text += gb2312Character(random) + gb2312Character(random); break;
+        default: text += QString::number(random.bounded(100000)); break;
+        }
+        text += QLatin1Char(' ');
+    }
+    return text;
+}
+
+void fillPhone()
+{
+    QRandomGenerator random(21);
+    QList<STUTACONTACTDATA> contacts;
+    QList<QPair<QString, QString>> people; // name, number
+    for (int i = 0; i < 5000; ++i) {
+        STUTACONTACTDATA c;
+        c.id = QString::number(i + 1);
+        c.name = (i % 10 == 0 ? QStringLiteral("张") : gb2312Character(random)) + gb2312Character(random);
+        if (random.bounded(2))
+            c.name += gb2312Character(random);
+        const int numbers = 1 + int(random.bounded(3));
+        for (int n = 0; n < numbers; ++n)
+            c.addresses << phoneNumber(random);
+        c.firstLetter = ChangeToPinYin::spell(c.name);
+        c.star = QStringLiteral("0");
+        people.append({c.name, c.addresses.first()});
+        contacts.append(c);
+    }
+    QList<STUSMSQUERY> sms;
+    for (int i = 0; i < 50000; ++i) {
+        const auto &who = people.at(int(random.bounded(people.size())));
+        STUSMSQUERY s;
+        s.id = QString::number(i + 1);
+        s.address = who.second;
+        s.contactName = who.first;
+        s.pinyin = ChangeToPinYin::spell(who.first);
+        s.body = body(random);
+        s.date = QString::number(1600000000000LL + i * 60000LL);
+        s.threadId = QString::number(1 + i % 4000);
+        s.type = QStringLiteral("1");
+        sms.append(s);
+    }
+    QList<STUTACALLLOG> calls;
+    for (int i = 0; i < 10000; ++i) {
+        const auto &who = people.at(int(random.bounded(people.size())));
+        STUTACALLLOG call;
+        call.id = QString::number(i + 1);
+        call.name = who.first;
+        call.number = who.second;
+        call.date = QString::number(1600000000000LL + i * 60000LL);
+        call.type = QStringLiteral("1");
+        calls.append(call);
+    }
+    allContacts.replace(contacts);
+    allSms.replace(sms);
+    allCallLogs.replace(calls);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    registerMarloResources();
+    qmlRegisterType<BenchPool>("MyDataPool", 1, 1, "DataPool");
+
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    fillPhone();
+    std::printf("phone filled in %lld ms: 5000 contacts, 50000 SMS, 10000 calls\n", fillTimer.elapsed());
+
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("qrc:/UI/qml/search/SearchMergeFrame.qml")));
+    if (!view.rootObject()) {
+        std::fprintf(stderr, "the search pop-up did not load\n");
+        return 1;
+    }
+    view.rootObject()->setProperty("visible", true);
+    view.resize(280, 480);
+    view.show();
+    auto *list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("searchList"));
+    if (!list)
+        return 1;
+
+    SearchManager manager;
+    // The longest the GUI thread went without turning its event loop while keys were typed.
+    QElapsedTimer beat;
+    qint64 longestBlock = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(0);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestBlock = std::max(longestBlock, beat.restart());
+    });
+
+    const QStringList words = {QStringLiteral("zhang"), QStringLiteral("zs"), QStringLiteral("9426"),
+                               QStringLiteral("138"), QStringLiteral("1"), QStringLiteral("张"),
+                               QStringLiteral("Station")};
+    currentFocusPage = 0;
+    qint64 worst = 0;
+    for (const QString &word : words) {
+        for (int length = 1; length <= word.size(); ++length) {
+            const QString key = word.left(length);
+            QEventLoop loop;
+            QElapsedTimer clock;
+            qint64 rowsIn = -1;
+            int rows = 0;
+            auto done = QObject::connect(&manager, &SearchManager::signalAllFinish, [&](const QStringList &results) {
+                for (BenchPool *pool : BenchPool::pools())
+                    emit pool->signalNotifyUI(results.isEmpty(), CommandCode::SEARCH_UI_MANAGER_FINISH, results);
+                QMetaObject::invokeMethod(list, "forceLayout");
+                rowsIn = clock.elapsed();
+                rows = list->property("count").toInt();
+                loop.quit();
+            });
+            QMetaObject::invokeMethod(view.rootObject(), "clear");
+            beat.start();
+            longestBlock = 0;
+            heartbeat.start();
+            clock.start();
+            manager.search(CommandCode::ALL_DATA_SEARCH, QStringLiteral("2012"), key);
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            loop.exec();
+            heartbeat.stop();
+            QObject::disconnect(done);
+            worst = std::max(worst, rowsIn);
+            std::printf("key %-8s %6d rows  %5lld ms to rows in place  longest GUI block %4lld ms\n",
+                        qPrintable(key), rows, rowsIn, longestBlock);
+        }
+    }
+    std::printf("maximum per keystroke: %lld ms (goal 16 ms)\n", worst);
+    return 0;
+}
+
+#include "bench_search.moc"
