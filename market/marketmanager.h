@@ -56,6 +56,9 @@ public:
     //    "idownloadtype":2,"isbig":0,"onlyId":".."}
     // A status that is not a number is written as a string.
     static QStringList downloadTaskToJson(const STUDOWNLOAD &task);
+    // The same text with "softid" taken as the first run of digits in the task's app URL (empty
+    // when the URL holds none).
+    static QStringList downloadTaskToJsonByUrl(const STUDOWNLOAD &task);
     // The task list's progress text:
     //   {"softid":"2000345","process":20,"currentsize":"1.00","totailsize":"5.00"}
     static QStringList progressToJson(const QString &taskKey, int percent, const QString &currentSize,

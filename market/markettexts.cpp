@@ -5,6 +5,8 @@
 #include "app/core/commandcode.h"
 #include "app/core/jsontext.h"
 
+#include <QRegularExpression>
+
 using namespace CommandCode;
 
 namespace {
@@ -84,6 +86,14 @@ QStringList MarketManager::downloadTaskToJson(const STUDOWNLOAD &task)
     text += QLatin1String(",\"isbig\":") + QLatin1Char(task.isbig ? '1' : '0');
     text += QLatin1String(",\"onlyId\":") + jsonQuoted(task.onlyId) + QLatin1Char('}');
     return {text};
+}
+
+QStringList MarketManager::downloadTaskToJsonByUrl(const STUDOWNLOAD &task)
+{
+    static const QRegularExpression digits(QStringLiteral("([0-9]+)"));
+    STUDOWNLOAD byUrl = task;
+    byUrl.softid = digits.match(task.appurl).captured(1);
+    return downloadTaskToJson(byUrl);
 }
 
 QStringList MarketManager::progressToJson(const QString &taskKey, int percent, const QString &currentSize,

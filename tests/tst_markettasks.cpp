@@ -58,6 +58,8 @@ private slots:
     void taskTextRoundTrip();
     void taskTextStatus_data();
     void taskTextStatus();
+    void taskTextByUrl_data();
+    void taskTextByUrl();
     void progressText();
     void notices_data();
     void notices();
@@ -291,6 +293,28 @@ void MarketTasksTest::taskTextStatus()
     QCOMPARE(o.value("status").isDouble(), isNumber);
     if (!isNumber)
         QCOMPARE(o.value("status").toString(), status);
+}
+
+void MarketTasksTest::taskTextByUrl_data()
+{
+    QTest::addColumn<QString>("appurl");
+    QTest::addColumn<QString>("softid");
+    QTest::newRow("first digits") << "http://m.example/apk/download/2000345/a9.apk" << "2000345";
+    QTest::newRow("no digits") << "http://m.example/apk/download/a.apk" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void MarketTasksTest::taskTextByUrl()
+{
+    QFETCH(QString, appurl);
+    QFETCH(QString, softid);
+    STUDOWNLOAD t = task(QStringLiteral("7"), QStringLiteral("com.a"), QStringLiteral("A"), 2000);
+    t.appurl = appurl;
+    const QJsonObject byUrl = parsed(MarketManager::downloadTaskToJsonByUrl(t).value(0));
+    QCOMPARE(byUrl.value("softid").toString(), softid);
+    QJsonObject byKey = parsed(MarketManager::downloadTaskToJson(t).value(0));
+    byKey.insert("softid", softid);
+    QCOMPARE(byUrl, byKey);
 }
 
 void MarketTasksTest::progressText()
