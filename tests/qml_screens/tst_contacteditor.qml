@@ -1,6 +1,9 @@
 import QtQuick 2.15
 import QtTest 1.15
+import MyDataPool 1.1
 import "qrc:/UI/res/Cmd.js" as Cmd
+import "qrc:/UI/qml/icontrol"
+import "qrc:/UI/qml/message/messagesend"
 
 Item {
     id: top
@@ -9,6 +12,18 @@ Item {
 
     Loader { id: editorLoader; source: "qrc:/UI/qml/global/editContactInfo/EditContactInfo.qml" }
     Loader { id: dialogLoader; x: 500; source: "qrc:/UI/qml/global/editContactInfo/IPopUpEditDialog.qml" }
+    DataPool { id: barPool }
+    IContactTopControlBarItem {
+        id: barItem
+        x: 500; y: 300; width: 30; height: 30
+        pool: barPool
+        tipText: "刷新"
+        img_n: "qrc:/Image/contact/contact_top_fresh_n.png"
+    }
+    SignalSpy { id: barClicks; target: barItem; signalName: "clicked" }
+    SimCardSelect { id: simSelect; x: 600; y: 300 }
+    SignalSpy { id: simChosen; target: simSelect; signalName: "signalSimselected" }
+    SignalSpy { id: simClosed; target: simSelect; signalName: "signalClose" }
 
     TestCase {
         name: "ContactEditor"
@@ -260,6 +275,30 @@ Item {
             keyClick(Qt.Key_Return);
             compare(sentWith("window", Cmd.MENTIONS_UI_SENDDATATO_POPUPEDITDIALOG), data.sent);
             compare(sentWith("window", Cmd.TRADE_VL_POPUPEDIT_DIALOG_CLOSE), [[]]);
+        }
+
+        function test_topControlBarItem() {
+            mouseMove(barItem, 5, 5);
+            var tips = sentWith("window", Cmd.MENTIONS_UI_SHOWTIPS);
+            compare(tips.length, 1);
+            compare(tips[0][0], "刷新");
+            compare(tips[0][1], "500");
+            compare(tips[0][2], "330");
+            mouseClick(barItem);
+            compare(barItem.checked, true);
+            compare(barClicks.count, 1);
+            compare(barClicks.signalArguments[0][0], true);
+        }
+
+        function test_simCardSelect() {
+            mouseMove(simSelect, 50, 60);
+            mouseClick(simSelect, 50, 60);
+            compare(simSelect.cardType, "1");
+            compare(simChosen.signalArguments[simChosen.count - 1][0], "1");
+            mouseClick(simSelect, 50, 10);
+            compare(simSelect.cardType, "0");
+            mouseMove(top, 5, 5);
+            verify(simClosed.count > 0);
         }
     }
 }
