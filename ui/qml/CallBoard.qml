@@ -68,6 +68,7 @@ Item {
             width: board.width
             height: board.height / 2
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: modelData
                 color: half.containsMouse ? "#8a8a8a" : "black"

@@ -54,7 +54,7 @@ Item {
         spacing: 8
         Row {
             spacing: 4
-            Text { width: 44; height: 22; verticalAlignment: Text.AlignVCenter; text: "姓名："; font { family: "微软雅黑"; pixelSize: 12 } }
+            Text { textFormat: Text.PlainText; width: 44; height: 22; verticalAlignment: Text.AlignVCenter; text: "姓名："; font { family: "微软雅黑"; pixelSize: 12 } }
             IContactInfoSelectRec {
                 objectName: "editName"
                 width: 195
@@ -64,7 +64,7 @@ Item {
         }
         Row {
             spacing: 4
-            Text { width: 44; height: 22; verticalAlignment: Text.AlignVCenter; text: "分组："; font { family: "微软雅黑"; pixelSize: 12 } }
+            Text { textFormat: Text.PlainText; width: 44; height: 22; verticalAlignment: Text.AlignVCenter; text: "分组："; font { family: "微软雅黑"; pixelSize: 12 } }
             IContactInfoSelectRec {
                 id: groupField
                 objectName: "editGroups"

@@ -27,7 +27,7 @@ Column {
     }
     Row {
         spacing: 4
-        Text { width: 44; height: 22; verticalAlignment: Text.AlignVCenter; text: "备注："; font { family: "微软雅黑"; pixelSize: 12 } }
+        Text { textFormat: Text.PlainText; width: 44; height: 22; verticalAlignment: Text.AlignVCenter; text: "备注："; font { family: "微软雅黑"; pixelSize: 12 } }
         Rectangle {
             width: 285
             height: 55

@@ -10,6 +10,7 @@ Row {
     spacing: 4
 
     Text {
+        textFormat: Text.PlainText
         width: 44
         height: 22
         verticalAlignment: Text.AlignVCenter

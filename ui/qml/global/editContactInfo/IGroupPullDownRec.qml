@@ -67,6 +67,7 @@ Rectangle {
                 height: 23
                 color: addArea.containsMouse ? "#1498C4" : "transparent"
                 Text {
+                    textFormat: Text.PlainText
                     anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
                     text: "添加分组"
                     color: addArea.containsMouse ? "white" : "black"

@@ -74,6 +74,7 @@ Rectangle {
         anchors { left: parent.left; leftMargin: 30; top: parent.top; topMargin: 56 }
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             height: 24
             verticalAlignment: Text.AlignVCenter
             text: editDialog.caption

@@ -47,6 +47,7 @@ Item {
                 source: "qrc:/Image/pop/pop_itemselect_icon.png"
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: modelData
                 color: area.hovered === index ? "#8a8a8a" : "black"
