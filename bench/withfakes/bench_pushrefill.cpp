@@ -197,8 +197,14 @@ int main(int argc, char **argv)
             }
             return true;
         }, 120000);
-        std::printf("one new SMS:      push -> last notice of its refills %8.1f ms%s\n",
-                    (firstOf(SET_DRAFT_SMS_TOTAL_COUNT, at) - at) / 1e6, done ? "" : " (not all notices came)");
+        QStringList missing;
+        for (int code : smsNotices) {
+            if (!seen(code, at))
+                missing << QString::number(code);
+        }
+        std::printf("one new SMS:      push -> last notice of its refills %8.1f ms%s%s\n",
+                    (firstOf(SET_DRAFT_SMS_TOTAL_COUNT, at) - at) / 1e6, done ? "" : " (notices that never came: ",
+                    done ? "" : qPrintable(missing.join(QLatin1Char(' ')) + QLatin1Char(')')));
         quiet(1000);
 
         at = push(R"({"flag":8,"c":{"state":"3","id":"17"}})" "\n");
