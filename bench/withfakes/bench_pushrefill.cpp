@@ -91,12 +91,16 @@ int main(int argc, char **argv)
         std::printf("the fake agent did not start\n");
         return 2;
     }
+    QElapsedTimer clock;
+    clock.start();
     int pushConnections = 0;
     QObject::connect(&agent, &QProcess::readyReadStandardOutput, &app, [&] {
         while (agent.canReadLine()) {
             const QByteArray line = agent.readLine().trimmed();
-            if (line.startsWith("push connections: "))
+            if (line.startsWith("push connections: ")) {
                 pushConnections = line.mid(18).toInt();
+                std::printf("  (%.1f s: %d push connection(s) open)\n", clock.nsecsElapsed() / 1e9, pushConnections);
+            }
         }
     });
 
@@ -121,8 +125,6 @@ int main(int argc, char **argv)
     CRequestPhoneDataManager::instance()->start();
     BusinessMonitor::instance()->start();
 
-    QElapsedTimer clock;
-    clock.start();
     QList<Notice> notices;
     auto record = [&](bool, int code, const QStringList &) { notices << Notice{clock.nsecsElapsed(), code}; };
     QObject::connect(window, &MARLO::signalNotifyUI, &app, record);
@@ -167,6 +169,7 @@ int main(int argc, char **argv)
     };
     auto push = [&](const QByteArray &lines) {
         const qint64 at = clock.nsecsElapsed();
+        std::printf("  (%.1f s: push)\n", at / 1e9);
         agent.write(lines);
         agent.waitForBytesWritten(5000);
         return at;
