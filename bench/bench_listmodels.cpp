@@ -1,6 +1,8 @@
 // The contact and call-log list models on a large phone (5,000 contacts, 10,000 calls): the time of
-// one full refill, and how many row delegates a list creates while it is flicked from top to bottom.
+// one full refill, and the contact page's own two lists flicked from top to bottom: how many row
+// delegates each creates and how long its slowest and its average step take.
 //   build/bench/bench_listmodels        (QT_QPA_PLATFORM=offscreen for a machine without a display)
+#include "app/qmltypes.h"
 #include "contacts/contactcalllogsmodel.h"
 #include "contacts/contactdatamodel.h"
 
@@ -12,7 +14,10 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRandomGenerator>
+#include <QSet>
 
+#include <algorithm>
+#include <numeric>
 #include <cstdio>
 
 namespace {
@@ -26,39 +31,77 @@ QString randomSpelling(QRandomGenerator &random)
     return text;
 }
 
-// Counts the delegates QML creates.
-class DelegateCounter : public QObject
+struct Flick
 {
-    Q_OBJECT
-public:
-    int created = 0;
-    Q_INVOKABLE void made() { ++created; }
+    int delegates = -1;   // row items the list made on the way
+    int peakAlive = 0;    // the most row items alive at one step: the visible rows and the cache
+    int rows = 0;
+    int steps = 0;
+    double slowestMs = 0;
+    double meanMs = 0;
 };
 
-int flickDelegates(QQmlEngine *, QAbstractItemModel *model, const QByteArray &role)
+// Loads the page's list (ui/qml/contact/<file>) over the models, then scrolls it a page at a time
+// from top to bottom, rendering every step, and counts the row items its view makes.
+Flick flickList(QAbstractItemModel *contacts, QAbstractItemModel *calls, const QString &file,
+                const char *viewName, int rows)
 {
-    DelegateCounter counter;
+    Flick out;
+    out.rows = rows;
     QQuickView view;
-    view.rootContext()->setContextProperty(QStringLiteral("listModel"), model);
-    view.rootContext()->setContextProperty(QStringLiteral("counter"), &counter);
-    QQmlComponent component(view.engine());
-    component.setData(QByteArray("import QtQuick 2.15\n"
-                                 "ListView { width: 600; height: 500; model: listModel;\n"
-                                 "  delegate: Text { height: 48; text: model.") + role + QByteArray(";\n"
-                                 "    Component.onCompleted: counter.made() } }\n"), QUrl());
-    auto *list = qobject_cast<QQuickItem *>(component.create(view.rootContext()));
-    if (!list)
-        return -1;
-    list->setParentItem(view.contentItem());
+    view.rootContext()->setContextProperty(QStringLiteral("MyContactModel"), contacts);
+    view.rootContext()->setContextProperty(QStringLiteral("MyCalllogsModel"), calls);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(600, 500);
+    view.setSource(QUrl(QStringLiteral("qrc:/UI/qml/contact/") + file));
+    if (view.status() != QQuickView::Ready || !view.rootObject())
+        return out;
+    auto *list = view.rootObject()->findChild<QQuickItem *>(QLatin1String(viewName));
+    if (!list)
+        return out;
+    auto *content = list->property("contentItem").value<QQuickItem *>();
     view.show();
     QCoreApplication::processEvents();
-    const qreal end = list->property("contentHeight").toReal() - list->height();
-    for (qreal y = 0; y <= end; y += 500) {
-        list->setProperty("contentY", y);
-        QCoreApplication::processEvents();
+    // Every item that joins the content is a row (or a section heading) made for it.
+    int made = content ? content->childItems().size() : 0;
+    QSet<QQuickItem *> known;
+    if (content) {
+        for (QQuickItem *item : content->childItems())
+            known.insert(item);
     }
-    return counter.created;
+    QList<double> stepMs;
+    const qreal end = list->property("contentHeight").toReal() - list->height();
+    QElapsedTimer step;
+    for (qreal y = 0; y <= end + list->height(); y += list->height()) {
+        step.start();
+        list->setProperty("contentY", qMin(y, qMax<qreal>(0, end)));
+        view.grabWindow();   // lays out and renders the step
+        stepMs << step.nsecsElapsed() / 1e6;
+        if (content) {
+            // Only the items of the last step are remembered, so a new row at a freed address counts.
+            QSet<QQuickItem *> now;
+            for (QQuickItem *item : content->childItems()) {
+                now.insert(item);
+                made += known.contains(item) ? 0 : 1;
+            }
+            known = now;
+            out.peakAlive = qMax(out.peakAlive, now.size());
+        }
+    }
+    out.delegates = made;
+    out.steps = stepMs.size();
+    if (!stepMs.isEmpty()) {
+        out.slowestMs = *std::max_element(stepMs.cbegin(), stepMs.cend());
+        out.meanMs = std::accumulate(stepMs.cbegin(), stepMs.cend(), 0.0) / stepMs.size();
+    }
+    return out;
+}
+
+void printFlick(const char *what, const Flick &f)
+{
+    std::printf("%s flicked: %d row items made for %d rows in %d steps, at most %d alive at once; "
+                "step slowest %.1f ms, mean %.1f ms\n",
+                what, f.delegates, f.rows, f.steps, f.peakAlive, f.slowestMs, f.meanMs);
 }
 
 } // namespace
@@ -101,12 +144,11 @@ int main(int argc, char **argv)
     std::printf("setModel, 5000 contacts:          %lld ms (goal <= 50)\n", static_cast<long long>(contactMs));
     std::printf("setCallogsModel, 10000 calls:     %lld ms (goal <= 50)\n", static_cast<long long>(callMs));
 
-    QQmlEngine engine;
-    std::printf("contact delegates made flicking:  %d of %d rows\n",
-                flickDelegates(&engine, &contactModel, "contactName"), contactModel.rowCount());
-    std::printf("call-log delegates made flicking: %d of %d rows\n",
-                flickDelegates(&engine, &callModel, "name"), callModel.rowCount());
+    registerMarloResources();
+    printFlick("contact list ", flickList(&contactModel, &callModel, QStringLiteral("ContactList.qml"),
+                                          "contactListView", contactModel.rowCount()));
+    printFlick("call-log list", flickList(&contactModel, &callModel, QStringLiteral("CallLogList.qml"),
+                                          "callLogListView", callModel.rowCount()));
     return 0;
 }
 
-#include "bench_listmodels.moc"

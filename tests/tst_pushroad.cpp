@@ -84,6 +84,7 @@ private slots:
     void arrivingMessage();
     void deletedCall();
     void editedContact();
+    void renamedContactNamesItsMessages();
     void batteryAndApps();
     void dropInTheMiddle();
 
@@ -237,9 +238,9 @@ void PushRoadTest::arrivingMessage()
     m_agent.push(FakeAgentReply::message(
         QStringLiteral(R"({"flag":0,"m":{"state":"1","id":"90","thread_id":"7","address":"+86 138-0013-8000",)"
                        R"("date":"1800000000000","read":"0","status":"-1","type":"1","body":"%1","sim":"0"}})").arg(body).toUtf8()));
-    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(SET_DRAFT_SMS_TOTAL_COUNT, false).isEmpty(), 10000);
+    // Wait on the message itself: a notice may still be on its way from an earlier refill.
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select count(*) from sms where _id = 90"), QString("1"), 10000);
     QTextCodec::setCodecForLocale(before);
-    QCOMPARE(scalar(db(), "select count(*) from sms where _id = 90"), QString("1"));
     QCOMPARE(scalar(db(), "select body from sms where _id = 90"), body);
     QCOMPARE(scalar(db(), "select message_count from threads where _id = 7").toInt(), countBefore.toInt() + 1);
     QTRY_VERIFY_WITH_TIMEOUT([&] {
@@ -250,7 +251,7 @@ void PushRoadTest::arrivingMessage()
         return false;
     }(), 5000);
     for (int code : {MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT})
-        QVERIFY2(!notesOf(code, false).isEmpty(), qPrintable(QString::number(code)));
+        QTRY_VERIFY2_WITH_TIMEOUT(!notesOf(code, false).isEmpty(), qPrintable(QString::number(code)), 10000);
 }
 
 void PushRoadTest::deletedCall()
@@ -258,11 +259,16 @@ void PushRoadTest::deletedCall()
     m_notes.clear();
     QVERIFY(scalar(db(), "select count(*) from calls where _id = 2") == "1");
     m_agent.push(FakeAgentReply::message(R"({"flag":8,"c":{"state":"3","id":"2"}})"));
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select count(*) from calls where _id = 2"), QString("0"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT([] {
+        for (const STUTACALLLOG &call : allCallLogs.snapshot()) {
+            if (call.id == "2")
+                return false;
+        }
+        return true;
+    }(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!notesOf(CALLS_GROUPS_DATA_CHANGED, false).isEmpty(), 10000);
-    QTRY_VERIFY(!notesOf(CONTACT_MODEL_DATA_CHANGED, false).isEmpty());
-    QCOMPARE(scalar(db(), "select count(*) from calls where _id = 2"), QString("0"));
-    for (const STUTACALLLOG &call : allCallLogs.snapshot())
-        QVERIFY(call.id != "2");
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(CONTACT_MODEL_DATA_CHANGED, false).isEmpty(), 10000);
 }
 
 void PushRoadTest::editedContact()
@@ -291,14 +297,70 @@ void PushRoadTest::editedContact()
         }
         return false;
     }(), 10000);
-    QList<int> contactNotices;
-    for (const Note &note : m_notes) {
-        if (!note.response && QList<int>{GROUPS_DATA_CHANGED, ALL_GROUPS_NUMBER_CHANGED, STARRED_NUMBER_CHANGED,
-                                         CONTACT_MODEL_DATA_CHANGED}.contains(note.code))
-            contactNotices << note.code;
-    }
-    QCOMPARE(contactNotices.mid(0, 4), (QList<int>{GROUPS_DATA_CHANGED, ALL_GROUPS_NUMBER_CHANGED,
-                                                  STARRED_NUMBER_CHANGED, CONTACT_MODEL_DATA_CHANGED}));
+    // The kind's notices in their order (a late notice of an earlier refill may come before them).
+    const QList<int> order{GROUPS_DATA_CHANGED, ALL_GROUPS_NUMBER_CHANGED, STARRED_NUMBER_CHANGED,
+                           CONTACT_MODEL_DATA_CHANGED};
+    auto contactNotices = [&] {
+        QList<int> codes;
+        for (const Note &note : m_notes) {
+            if (!note.response && order.contains(note.code))
+                codes << note.code;
+        }
+        return codes.mid(codes.indexOf(GROUPS_DATA_CHANGED), 4);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(contactNotices(), order, 10000);
+    // The photo the agent sent for it is on disk under the contact's id.
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select count(*) from contact_icons where _id = 6"), QString("1"), 10000);
+    QFile photo(scalar(db(), "select path from contact_icons where _id = 6"));
+    QVERIFY2(photo.open(QIODevice::ReadOnly), qPrintable(photo.fileName()));
+    QCOMPARE(photo.readAll(), QByteArray("\xFF\xD8\xFF\xE0#$JFIF#&$@\xFF\xD9", 16));
+}
+
+void PushRoadTest::renamedContactNamesItsMessages()
+{
+    m_notes.clear();
+    m_agent.clearRecord();
+    // Lee (5) is renamed and keeps his number: his messages and conversation carry the new name.
+    const QString newName = QString::fromUtf8("李 \"Q\" New");
+    QJsonArray rows;
+    QJsonObject name;
+    name.insert("_id", 10);
+    name.insert("mimetype", "vnd.android.cursor.item/name");
+    name.insert("raw_contact_id", 5);
+    name.insert("data1", newName);
+    rows.append(name);
+    QJsonObject phone;
+    phone.insert("_id", 11);
+    phone.insert("mimetype", "vnd.android.cursor.item/phone_v2");
+    phone.insert("raw_contact_id", 5);
+    phone.insert("data1", "+86 138-0013-8000");
+    phone.insert("data2", "2");
+    rows.append(phone);
+    m_agent.answer(QStringLiteral("contacts_data"), FakeAgentReply::message(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+    m_agent.push(FakeAgentReply::message(R"({"flag":7,"k":{"state":"2","id":"5","starred":"0"}})"));
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("contacts_data"), 1, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select name from v_contact_name where contact_id = 5"), newName, 10000);
+    auto namedEverywhere = [&] {
+        bool contact = false;
+        for (const STUTACONTACTDATA &c : allContacts.snapshot())
+            contact = contact || (c.id == "5" && c.name == newName);
+        int messages = 0;
+        for (const STUSMSQUERY &m : allSms.snapshot()) {
+            if (m.contactId == "5" && m.contactName != newName)
+                return false;
+            messages += m.contactId == "5" ? 1 : 0;
+        }
+        for (const STUTATHREAD &t : allThreads.snapshot()) {
+            for (const STUTARECIPIENT &r : t.recipients) {
+                if (r.contactId == "5" && r.name != newName)
+                    return false;
+            }
+        }
+        return contact && messages > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(namedEverywhere(), 10000);
+    for (int code : {GROUPS_DATA_CHANGED, ALL_GROUPS_NUMBER_CHANGED, STARRED_NUMBER_CHANGED, CONTACT_MODEL_DATA_CHANGED})
+        QTRY_VERIFY2(!notesOf(code, false).isEmpty(), qPrintable(QString::number(code)));
 }
 
 void PushRoadTest::batteryAndApps()
@@ -311,20 +373,36 @@ void PushRoadTest::batteryAndApps()
     QVERIFY(!battery.error);
     QCOMPARE(battery.data, QStringList{QString::fromUtf8(batteryText)});
 
-    // A removed app leaves the lists; the main window trims them.
-    const QList<STUAPPDETAILSINFO> apps = allApps.snapshot();
-    if (!apps.isEmpty()) {
-        const QString package = apps.first().packageName;
-        m_agent.push(FakeAgentReply::message(QStringLiteral(R"({"flag":6,"packageName":"%1","state":0})").arg(package).toUtf8()));
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            for (const STUAPPDETAILSINFO &app : allApps.snapshot()) {
-                if (app.packageName == package)
-                    return false;
-            }
-            return true;
-        }(), 10000);
-        QTRY_VERIFY(!notesOf(MARKET_MODEL_DATA_CHANGED, false).isEmpty());
-    }
+    // An app installed on the phone joins the table and the lists; removed, it leaves them.
+    const QString package = QStringLiteral("com.example.pushed");
+    auto listed = [&] {
+        for (const STUAPPDETAILSINFO &app : allApps.snapshot()) {
+            if (app.packageName == package)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(!listed());
+    m_agent.answer(QStringLiteral("appinfo_query_bypackagename"),
+                   FakeAgentReply::message(QStringLiteral(R"({"packageName":"%1","appName":"Pushed","versionName":"1.2",)"
+                                                          R"("versionCode":"12","appSize":"1024","appPath":"/data/app/%1.apk",)"
+                                                          R"("time":"1700000000","sdcard":false,"move":"true"})")
+                                               .arg(package).toUtf8()));
+    m_agent.answer(QStringLiteral("app_query_bypackagename"), FakeAgentReply::message(QByteArray("\x89PNG\r\n", 6)));
+    m_notes.clear();
+    m_agent.push(FakeAgentReply::message(QStringLiteral(R"({"flag":6,"packageName":"%1","state":1})").arg(package).toUtf8()));
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("appinfo_query_bypackagename"), 1, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+    QCOMPARE(scalar(db(), QStringLiteral("select count(*) from apps where packagename = '%1'").arg(package)), QString("1"));
+    QTRY_VERIFY(!notesOf(LOCAL_SOFT_COUNT, false).isEmpty() || !notesOf(LOCAL_SOFT_COUNT, true).isEmpty());
+    QTRY_VERIFY(!notesOf(MARKET_MODEL_DATA_CHANGED, false).isEmpty());
+
+    m_notes.clear();
+    m_agent.push(FakeAgentReply::message(QStringLiteral(R"({"flag":6,"packageName":"%1","state":0})").arg(package).toUtf8()));
+    QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), QStringLiteral("select count(*) from apps where packagename = '%1'").arg(package)),
+                              QString("0"), 10000);
+    QTRY_VERIFY(!notesOf(MARKET_MODEL_DATA_CHANGED, false).isEmpty());
 }
 
 void PushRoadTest::dropInTheMiddle()

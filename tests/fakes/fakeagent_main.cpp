@@ -5,7 +5,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +31,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption pushOption(QStringLiteral("push-every"),
                                         QStringLiteral("Push a battery change message every N seconds (0: never)."),
                                         QStringLiteral("seconds"), QStringLiteral("0"));
+    const QCommandLineOption stdinOption(
+        QStringLiteral("push-stdin"),
+        QStringLiteral("Push each line read from standard input (one change message, plain JSON) on the open push "
+                       "connections, and print \"push connections: N\" whenever their number changes."));
     const QCommandLineOption faultOption(
         QStringLiteral("fault"),
         QStringLiteral("Make a command misbehave: <command>=<kind>, kind one of trickle (a byte a second), "
@@ -43,6 +50,7 @@ int main(int argc, char *argv[])
     parser.addOption(pushOption);
     parser.addOption(faultOption);
     parser.addOption(rowsOption);
+    parser.addOption(stdinOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -84,6 +92,38 @@ int main(int argc, char *argv[])
             agent.push(FakeAgentReply::message(QStringLiteral("{\"flag\":2,\"level\":\"%1\"}").arg(level).toUtf8()));
         });
         pushTimer.start(pushSeconds * 1000);
+    }
+    // Pushes on demand: a driving program writes a message a line and waits for the connections.
+    QSocketNotifier *lines = nullptr;
+    QTimer connectionWatch;
+    if (parser.isSet(stdinOption)) {
+        lines = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+        QByteArray pending;
+        QObject::connect(lines, &QSocketNotifier::activated, [&, pending]() mutable {
+            char buffer[65536];
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got <= 0) {
+                lines->setEnabled(false);   // the driver went away
+                return;
+            }
+            pending.append(buffer, int(got));
+            int end;
+            while ((end = pending.indexOf('\n')) >= 0) {
+                const QByteArray message = pending.left(end).trimmed();
+                pending.remove(0, end + 1);
+                if (!message.isEmpty())
+                    agent.push(FakeAgentReply::message(message));
+            }
+        });
+        int known = 0;
+        QObject::connect(&connectionWatch, &QTimer::timeout, [&] {
+            const int now = agent.pushConnectionCount();
+            if (now != known) {
+                known = now;
+                out << "push connections: " << now << Qt::endl;
+            }
+        });
+        connectionWatch.start(20);
     }
     return app.exec();
 }

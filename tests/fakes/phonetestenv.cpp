@@ -19,6 +19,8 @@ QByteArray configText(const QString &clientVersion)
                                "CLIENTDIR = ${MARLO_HOME}/client\n"
                                "DRIVERDIR = ${MARLO_HOME}/driver\n"
                                "TMPDIR = ${MARLO_HOME}/tmp\n"
+                               // As the shipped configuration: contact photos are kept only in a folder named here.
+                               "CONTACTICONSDIR = ${MARLO_HOME}/contacticons\n"
                                "SCREENSHOTDIR = ${MARLO_HOME}/screenshots\n"
                                "DOWNLOADDIR = ${MARLO_HOME}/download\n"
                                "DLAPPDIR = ${MARLO_HOME}/download/apps\n"

@@ -226,5 +226,37 @@ Item {
             compare(pane.dualSim, data.dual);
             compare(pane.callSim, data.dual ? "0" : "-1");
         }
+    
+
+        function test_callBoard_data() {
+            return [
+                { tag: "one card", text: JSON.stringify({ sim_gemini: false }), shown: false, calls: [["10086", "-1"]] },
+                { tag: "one of two types", text: JSON.stringify({ sim_gemini: true, simTypeOne: "C" }), shown: false,
+                  calls: [["10086", "-1"]] },
+                { tag: "unreadable", text: "{sim", shown: false, calls: [["10086", "-1"]] },
+                { tag: "two cards", text: "{ \"sim_gemini\" : true, \"simTypeOne\": \"C\", \"simTypeTwo\": \"G\" }",
+                  shown: true, calls: [] }
+            ];
+        }
+        function test_callBoard(data) {
+            var board = findChild(root, "callBoard");
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_SIM_GEMINI, [data.text]);
+            root.mainObj.mainShowCallBoard("10086", 2000, 40);
+            compare(board.visible, data.shown);
+            compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CALL), data.calls);
+            if (!data.shown)
+                return;
+            compare(board.x, root.width - board.width - 15);
+            compare(board.y, 50);
+            mouseClick(findChild(board, "callBoardG"));
+            compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CALL), [["10086", "1"]]);
+            compare(board.visible, false);
+            // A press elsewhere in the window hides it (one on it reached its card above).
+            root.mainObj.mainShowCallBoard("10010", 100, 100);
+            compare(board.visible, true);
+            mousePress(root, 5, 600);
+            mouseRelease(root, 5, 600);
+            compare(board.visible, false);
+        }
     }
 }

@@ -44,13 +44,12 @@ Item {
                 signalMainUserDefined(signalCmd, signalValue === undefined ? "" : signalValue);
         }
 
-        // The incoming-call board at x clamped into the root, 15 left of it and 10 below y.
+        // The call board at x clamped into the root, 15 left of it and 10 below y.
         function mainShowCallBoard(number, x, y) {
             var left = Math.max(0, Math.min(x, mainPage.width - callBoard.width));
             callBoard.x = left - 15;
             callBoard.y = y + 10;
-            callBoard.number = number;
-            callBoard.visible = true;
+            callBoard.show(number);
         }
         function mainHideCallBoard() {
             callBoard.visible = false;
@@ -244,7 +243,7 @@ Item {
         onSearchTextChanged: function (text) { mainPage.searchFor(text) }
     }
 
-    // Over the pages: search results, the incoming-call board, the change-device dialog.
+    // Over the pages: search results, the call board, the change-device dialog.
     SearchMergeFrame {
         id: searchResultFrame
         objectName: "searchResultFrame"
@@ -255,23 +254,9 @@ Item {
         onOpenRequested: mainPage.searchPostion(modelName, pageName, groupName, itemName, childrenItem)
     }
 
-    Rectangle {
+    CallBoard {
         id: callBoard
-        property string number: ""
         z: 20
-        visible: false
-        width: 220
-        height: 64
-        radius: 6
-        color: "#f7fbff"
-        border { width: 1; color: "#9ec3e6" }
-        Text {
-            textFormat: Text.PlainText
-            anchors.centerIn: parent
-            text: callBoard.number
-            color: "#1f6fb5"
-            font { family: Txt.textType; pixelSize: 16; bold: true }
-        }
     }
 
     ChangeDeviceDlg {
@@ -292,6 +277,8 @@ Item {
         propagateComposedEvents: true
         onPressed: {
             mainObj.emitSignal("mouse", Cmd.G_MOUSE_PRESS, mouse);
+            if (callBoard.visible && !callBoard.contains(mouse.x, mouse.y))
+                mainObj.mainHideCallBoard();
             if (searchResultFrame.visible && topMenu.isOutsideSearch(mouse.x, mouse.y)
                     && !(mouse.x >= searchResultFrame.x && mouse.x <= searchResultFrame.x + searchResultFrame.width
                          && mouse.y >= searchResultFrame.y && mouse.y <= searchResultFrame.y + searchResultFrame.height))

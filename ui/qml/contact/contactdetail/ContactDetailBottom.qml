@@ -1,10 +1,33 @@
 // The bar under the detail pane: call or text the current number, on the chosen SIM card.
 import QtQuick 2.15
+import "../../message/messagesend"
 
 Rectangle {
     id: bottom
     property var pane: null
     color: "#f3f6f9"
+    // The button whose card chooser is open: 0 call, 1 SMS, -1 none.
+    property int choosing: -1
+
+    function cardChosen(card) {
+        if (choosing === 0)
+            pane.callSim = card;
+        else if (choosing === 1)
+            pane.smsSim = card;
+        choosing = -1;
+    }
+
+    // A call-history row made current while the SMS chooser is open sets both cards to its SIM.
+    Connections {
+        target: bottom.pane
+        function onCurrentSimChanged() {
+            if (bottom.choosing !== 1)
+                return;
+            var sim = bottom.pane.currentSim === "-1" ? "0" : bottom.pane.currentSim;
+            bottom.pane.callSim = sim;
+            bottom.pane.smsSim = sim;
+        }
+    }
 
     function cardText(sim, verb) {
         if (!bottom.pane || !bottom.pane.dualSim)
@@ -34,13 +57,22 @@ Rectangle {
                     height: 26
                     text: "\u25BE"
                     onSignalBtnClicked: {
-                        if (index === 0)
-                            bottom.pane.callSim = bottom.pane.callSim === "0" ? "1" : "0";
-                        else
-                            bottom.pane.smsSim = bottom.pane.smsSim === "0" ? "1" : "0";
+                        var p = mapToItem(bottom, 0, 0);
+                        simSelect.x = Math.min(p.x, bottom.width - simSelect.width);
+                        simSelect.y = p.y - simSelect.height;
+                        simSelect.cardType = index === 0 ? bottom.pane.callSim : bottom.pane.smsSim;
+                        bottom.choosing = bottom.choosing === index ? -1 : index;
                     }
                 }
             }
         }
+    }
+
+    SimCardSelect {
+        id: simSelect
+        z: 5
+        visible: bottom.choosing >= 0 && !!bottom.pane && bottom.pane.dualSim
+        onSignalSimselected: bottom.cardChosen(cardType)
+        onSignalClose: bottom.choosing = -1
     }
 }
