@@ -5,6 +5,7 @@
 #include "app/qwheelarea.h"
 #include "contacts/contactcalllogsmodel.h"
 #include "contacts/contactdatamodel.h"
+#include "market/marketdatamodel.h"
 #include "media/audiodatamodel.h"
 
 #include <QApplication>
@@ -248,6 +249,10 @@ public slots:
         static SongRowsFixture songRows;
         engine->rootContext()->setContextProperty(QStringLiteral("songRows"), &songRows);
         engine->rootContext()->setContextProperty(QStringLiteral("MyAudioDataModel"), &songRows.songs);
+        // The market screen's two app pages list these (empty here).
+        static MarketDataModel installedApps, updatableApps;
+        engine->rootContext()->setContextProperty(QStringLiteral("MyMarketModel"), &installedApps);
+        engine->rootContext()->setContextProperty(QStringLiteral("MyMarketCanUpModel"), &updatableApps);
         static LoopbackListener loopback;
         engine->rootContext()->setContextProperty(QStringLiteral("loopback"), &loopback);
         static MessageRowsFixture messageRows;

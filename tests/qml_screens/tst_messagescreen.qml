@@ -298,13 +298,10 @@ Item {
             var button = findChild(single, "callButton");
             verify(button.visible);
             button.signalonclicked();
-            // The main window's dial pad, whichever item it is, now shows the number.
-            var board = null;
-            for (var i = 0; i < root.children.length; ++i) {
-                if (root.children[i].visible && root.children[i].number === "13800000001")
-                    board = root.children[i];
-            }
+            // The main window's call board now holds the conversation's number.
+            var board = findChild(root, "callBoard");
             verify(board);
+            compare(board.number, "13800000001");
             root.mainObj.mainHideCallBoard();
         }
 
