@@ -114,6 +114,14 @@ void FileHelpersTest::backupFolders()
     QVERIFY(QFileInfo(backupPath()).fileName().startsWith(QStringLiteral("___.._evil_Nexus_")));
     QVERIFY(QDir(backupPath()).exists());
     setCurrentDevice(CurrentDevice());
+
+    // An empty backup setting is no folder: the sets go to the configured default, not to "/".
+    SettingValues values = settingValues();
+    values.backupDir.clear();
+    setSettingValues(values);
+    newBackupFolder();
+    QCOMPARE(backupBaseDir(), base + QLatin1Char('/'));
+    QVERIFY(QDir(backupPath()).exists());
 }
 
 void FileHelpersTest::latestBackupFolder()

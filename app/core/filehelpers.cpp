@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkInterface>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -92,9 +93,16 @@ void setRestorePath(const QString &path)
     restorePathValue = path;
 }
 
+// The user's backup folder, else the configured default. With neither (an empty setting is no
+// folder, not the root) the sets go to the program's data folder.
 static QString configuredBackupFolder()
 {
-    return settingFolder(settingValues().backupDir, sysInfoPaths().backupDir);
+    QString folder = settingFolder(settingValues().backupDir, sysInfoPaths().backupDir);
+    if (folder.isEmpty())
+        folder = sysInfoPaths().backupDir;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backup");
+    return folder;
 }
 
 void newBackupFolder()
