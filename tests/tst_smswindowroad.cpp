@@ -33,8 +33,12 @@
 #include "mirrorlistsphone.h"
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QtTest>
 
@@ -75,6 +79,7 @@ private slots:
     void cleanupTestCase();
     void picturesLoad();
     void screenOpensAWindow();
+    void sendGoesThroughTheAgent();
     void unplugClosesEveryWindow();
 
 private:
@@ -198,6 +203,59 @@ void SmsWindowRoadTest::screenOpensAWindow()
     QCOMPARE(manager->window(2)->pos(), at + QPoint(5, 6));
     pool.slotResponseNotifyUI(false, TRADE_MESSAGE_WINDOWS_CLOSE, {"0", "2"});
     QCOMPARE(manager->windows().size(), 1);
+}
+
+void SmsWindowRoadTest::sendGoesThroughTheAgent()
+{
+    // The window of thread 7 is still open: a message typed there goes to the phone's agent, the
+    // progress pop-up comes and goes, and the conversation is read again with the message sent.
+    MessageMain *window = m_window->messageManager()->window(1);
+    QVERIFY(window);
+    const QString partner = window->header()->recipients()->chips().first()->contact().number;
+    const QString body = QStringLiteral("到家了 \"ok\"\nbye");
+    ContactNumberMessageWidget *column = window->conversationPane()->messages();
+    const int shown = column->messages().size();
+
+    // The agent sends, reports its progress, and at the end names the message it stored.
+    FakeAgentScript script;
+    script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"current\":0}");
+    script.followUps.insert(QStringLiteral("progress_query"), {FakeAgentReply::message("{\"current\":-1}")});
+    const QByteArray sentAt = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    script.followUps.insert(QStringLiteral("finish"),
+                            {FakeAgentReply::message("{\"ids\":\"9001\",\"thread_ids\":\"7\",\"send_time\":\"" + sentAt
+                                                     + "\",\"recipient_ids\":\"1\"}")});
+    m_agent.setScript(QStringLiteral("sms_send"), script);
+
+    window->editorPane()->editor()->setPlainText(body);
+    window->editorPane()->slotSendBtnClicked();
+    QVERIFY(window->sendProgress()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(m_agent.messagesFor(QStringLiteral("sms_send")).size(), 1, 10000);
+    // The command opens the exchange; the message itself follows on the same connection.
+    const FakeAgentMessage command = m_agent.messagesFor(QStringLiteral("sms_send")).first();
+    auto following = [this, &command] {
+        for (const FakeAgentMessage &message : m_agent.messages()) {
+            if (message.connection == command.connection && message.index == command.index + 1)
+                return message.fields;
+        }
+        return QJsonObject();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!following().isEmpty(), 10000);
+    const QJsonObject sent = following();
+    QCOMPARE(sent.value(QStringLiteral("body")).toString(), body);
+    QVERIFY2(QJsonDocument(sent).toJson().contains(partner.toUtf8()), QJsonDocument(sent).toJson().constData());
+
+    // The agent's progress closes the pop-up, the editor empties, the balloons reload.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->sendProgress()->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->editorPane()->editor()->toPlainText().isEmpty(), 10000);
+    auto hasSent = [column, &body] {
+        for (const auto &message : column->messages()) {
+            if (message.body == body)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(hasSent(), 10000);
+    QVERIFY(column->messages().size() > shown);
 }
 
 void SmsWindowRoadTest::unplugClosesEveryWindow()
