@@ -26,6 +26,8 @@
 #include <QAbstractItemModel>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -114,6 +116,7 @@ private slots:
     void initTestCase();
     void conversationsNewestFirst();
     void singleConversation();
+    void sendGoesThroughTheAgent();
     void multiConversationWithRecipients();
     void searchAsYouType();
 
@@ -270,6 +273,48 @@ void XvfbMessageScreenTest::singleConversation()
     QVERIFY(QMetaObject::invokeMethod(del, "signalonclicked"));
     QVERIFY(m_agent.waitForCommand(QStringLiteral("sms_delete"), 1, 10000));
     QTRY_COMPARE_WITH_TIMEOUT(view->property("count").toInt(), 4, 10000);
+}
+
+void XvfbMessageScreenTest::sendGoesThroughTheAgent()
+{
+    // The agent sends, reports its progress, and at the end names the message it stored.
+    FakeAgentScript script;
+    script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"current\":0}");
+    script.followUps.insert(QStringLiteral("progress_query"), {FakeAgentReply::message("{\"current\":-1}")});
+    const QByteArray sentAt = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    script.followUps.insert(QStringLiteral("finish"),
+                            {FakeAgentReply::message("{\"ids\":\"9001\",\"thread_ids\":\"10\",\"send_time\":\""
+                                                     + sentAt + "\",\"recipient_ids\":\"1\"}")});
+    m_agent.setScript(QStringLiteral("sms_send"), script);
+
+    QVERIFY(showThread("10"));
+    QQuickItem *detail = findItem(root(), "messageDetail");
+    QVERIFY(detail);
+    QQuickItem *view = findItem(detail, "messageListView");
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("count").toInt() > 0, 10000);
+    const int shown = view->property("count").toInt();
+    QQuickItem *editor = findItem(detail, "sendEditor");
+    QVERIFY(editor);
+    const QString body = QStringLiteral("hi \"there\"");
+    editor->setProperty("text", body);
+    QVERIFY(QMetaObject::invokeMethod(findItem(detail, "sendButton"), "signalonclicked"));
+
+    // The command opens the exchange; the message itself follows on the same connection.
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("sms_send"), 1, 10000));
+    const FakeAgentMessage command = m_agent.messagesFor(QStringLiteral("sms_send")).first();
+    auto following = [this, &command] {
+        for (const FakeAgentMessage &message : m_agent.messages()) {
+            if (message.connection == command.connection && message.index == command.index + 1)
+                return message.fields;
+        }
+        return QJsonObject();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!following().isEmpty(), 10000);
+    QCOMPARE(following().value(QStringLiteral("body")).toString(), body);
+
+    // Done: the editor empties and the conversation is read again with the message sent.
+    QTRY_COMPARE_WITH_TIMEOUT(editor->property("text").toString(), QString(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->property("count").toInt(), shown + 1, 10000);
 }
 
 void XvfbMessageScreenTest::multiConversationWithRecipients()
