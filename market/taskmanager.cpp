@@ -172,13 +172,7 @@ void TaskManager::addDownloadTask(const STUDOWNLOAD &task)
         }
         appTaskKeys << key;
         if (downloadThreads.size() >= maxDownloads || !m_workers.appDownload) {
-            bool waiting = false;
-            for (const STUDOWNLOAD &queued : waitingDownloads)
-                waiting = waiting || taskKey(queued) == key;
-            if (!waiting) {
-                waitingDownloads << task;
-                reportCopy(task, APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_WAITING);
-            }
+            queueWaiting(waitingDownloads, task);
             return;
         }
         emit signalTaskStatus(task);
@@ -196,14 +190,20 @@ void TaskManager::addDownloadTask(const STUDOWNLOAD &task)
             startPicDownload(task);
             return;
         }
-        bool waiting = false;
-        for (const STUDOWNLOAD &queued : waitingPicDownloads)
-            waiting = waiting || taskKey(queued) == key;
-        if (!waiting) {
-            waitingPicDownloads << task;
-            reportCopy(task, APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_WAITING);
-        }
+        queueWaiting(waitingPicDownloads, task);
     }
+}
+
+// A download that must wait for a free slot joins its queue once, reported as waiting.
+void TaskManager::queueWaiting(QList<STUDOWNLOAD> &queue, const STUDOWNLOAD &task)
+{
+    const QString key = taskKey(task);
+    for (const STUDOWNLOAD &queued : queue) {
+        if (taskKey(queued) == key)
+            return;
+    }
+    queue << task;
+    reportCopy(task, APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_WAITING);
 }
 
 void TaskManager::startAppDownload(const STUDOWNLOAD &task)
@@ -255,13 +255,7 @@ void TaskManager::restartDownloadTask(const STUDOWNLOAD &task)
             startAppDownload(task);
             return;
         }
-        bool waiting = false;
-        for (const STUDOWNLOAD &queued : waitingDownloads)
-            waiting = waiting || taskKey(queued) == key;
-        if (!waiting) {
-            waitingDownloads << task;
-            reportCopy(task, APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_WAITING);
-        }
+        queueWaiting(waitingDownloads, task);
     } else if (task.idownloadtype == DOWNLOADPIC) {
         if (!isSafeSoftId(task.softid))
             return;
@@ -271,13 +265,7 @@ void TaskManager::restartDownloadTask(const STUDOWNLOAD &task)
             startPicDownload(task);
             return;
         }
-        bool waiting = false;
-        for (const STUDOWNLOAD &queued : waitingPicDownloads)
-            waiting = waiting || taskKey(queued) == key;
-        if (!waiting) {
-            waitingPicDownloads << task;
-            reportCopy(task, APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_WAITING);
-        }
+        queueWaiting(waitingPicDownloads, task);
     }
 }
 

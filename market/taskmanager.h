@@ -117,6 +117,7 @@ public slots:
 
 private:
     void restartDownloadTask(const STUDOWNLOAD &task);
+    void queueWaiting(QList<STUDOWNLOAD> &queue, const STUDOWNLOAD &task);
     void startAppDownload(const STUDOWNLOAD &task);
     void startPicDownload(const STUDOWNLOAD &task);
     void startSetup(const STUDOWNLOAD &task, const QString &localFile, int kind, const STUDECOMPRESSION &dec,

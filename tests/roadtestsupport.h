@@ -1,20 +1,47 @@
-// What the tests of the whole road share: ending the session's threads the way the program's own
-// shut-down does, so one test's threads never outlive it.
+// What the tests of the whole road share: pointing the program at the fake agent, and ending the
+// session's threads the way the program's own shut-down does, so one test's threads never outlive it.
 #pragma once
 
 #include "agent/request/aplongconnection.h"
+#include "agent/request/bulkchannel.h"
 #include "agent/request/crecvphonedata.h"
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/initloadtasks.h"
 #include "app/businessmonitor.h"
+#include "app/core/appenv.h"
+#include "app/core/syscfg.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
 #include "device/adbmanager.h"
 #include "store/cdbquerythread.h"
 
+#include "bulktestsupport.h"
+
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 namespace testsupport {
+
+// Points the configuration in the program folder home at the fake agent's port, paces the bulk
+// channel fast and gives the folder the database scripts. False when a step failed.
+inline bool pointRoadAtAgent(const QString &home, quint16 agentPort)
+{
+    if (SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(agentPort)) != 0 || WriteSysCfg() != 0
+        || loadSysCfgValues() != 0)
+        return false;
+    setBulkPacing(fastBulkPacing());
+    const QString scripts = home + QStringLiteral("/Resources/sqlfile");
+    if (!QDir().mkpath(scripts))
+        return false;
+    for (const char *name : {"createdb", "cleardb"}) {
+        const QString target = scripts + QLatin1Char('/') + QLatin1String(name);
+        if (!QFile::exists(target)
+            && !QFile::copy(QStringLiteral(MARLO_SOURCE_DIR "/Resources/sqlfile/") + QLatin1String(name), target))
+            return false;
+    }
+    return true;
+}
 
 // Stops the load monitor, the bulk channel, the push connection and the local-query thread, waits
 // for each (and for the start-up tasks), then deletes the window and forgets the seams. False when

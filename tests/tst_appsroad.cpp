@@ -116,15 +116,7 @@ void AppsRoadTest::initTestCase()
     QVERIFY(QFile::copy(testsupport::fixturePath(QStringLiteral("market/app_query30.reply")),
                         canned + QStringLiteral("/app_query.reply")));
     QVERIFY(m_agent.loadCannedPhone(canned) > 0);
-    QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(m_agent.port())), 0);
-    QCOMPARE(WriteSysCfg(), 0);
-    QCOMPARE(loadSysCfgValues(), 0);
-    setBulkPacing(testsupport::fastBulkPacing());
-    const QString scripts = m_env->home() + QStringLiteral("/Resources/sqlfile");
-    QVERIFY(QDir().mkpath(scripts));
-    for (const char *name : {"createdb", "cleardb"})
-        QVERIFY(QFile::copy(QStringLiteral(MARLO_SOURCE_DIR "/Resources/sqlfile/") + QLatin1String(name),
-                            scripts + QLatin1Char('/') + QLatin1String(name)));
+    QVERIFY(testsupport::pointRoadAtAgent(m_env->home(), m_agent.port()));
 
     installShellSeams();
     installStoreDatabaseHooks();

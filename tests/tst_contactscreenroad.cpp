@@ -112,15 +112,7 @@ void ContactScreenRoadTest::initTestCase()
     QVERIFY(m_agent.listen() != 0);
     QVERIFY(m_agent.loadCannedPhone(testsupport::fixturePath(QStringLiteral("fakephone"))) > 0);
     testsupport::serveMirrorListsPhone(m_agent);
-    QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "PORTCLIENT", QString::number(m_agent.port())), 0);
-    QCOMPARE(WriteSysCfg(), 0);
-    QCOMPARE(loadSysCfgValues(), 0);
-    setBulkPacing(testsupport::fastBulkPacing());
-    const QString scripts = m_env->home() + QStringLiteral("/Resources/sqlfile");
-    QVERIFY(QDir().mkpath(scripts));
-    for (const char *name : {"createdb", "cleardb"})
-        QVERIFY(QFile::copy(QStringLiteral(MARLO_SOURCE_DIR "/Resources/sqlfile/") + QLatin1String(name),
-                            scripts + QLatin1Char('/') + QLatin1String(name)));
+    QVERIFY(testsupport::pointRoadAtAgent(m_env->home(), m_agent.port()));
 
     registerMarloResources();
     registerMarloQmlTypes();
