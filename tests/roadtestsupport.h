@@ -7,13 +7,18 @@
 #include "agent/request/crecvphonedata.h"
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/initloadtasks.h"
+#include "app/appstartup.h"
 #include "app/businessmonitor.h"
 #include "app/core/appenv.h"
 #include "app/core/syscfg.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
 #include "device/adbmanager.h"
+#include "device/devicemanager.h"
+#include "device/winmessageproc.h"
+#include "fakes/phonetestenv.h"
 #include "store/cdbquerythread.h"
+#include "store/processors/storedatabasehooks.h"
 
 #include "bulktestsupport.h"
 
@@ -41,6 +46,37 @@ inline bool pointRoadAtAgent(const QString &home, quint16 agentPort)
             return false;
     }
     return true;
+}
+
+enum class PushMessages { Ignored, Received };
+
+// Starts what the program's start-up starts (seams, the local-query thread, the bulk channel's
+// workers, the load monitor), lets the fake USB source reach the device manager through proc and
+// makes the window on the program folder of env. With PushMessages::Received the push connection's
+// messages join the receive queue as the program's workers connect them.
+inline MARLO *startRoadSession(PhoneTestEnv &env, WinMessageProc &proc, PushMessages push = PushMessages::Ignored)
+{
+    installShellSeams();
+    installStoreDatabaseHooks();
+    shellSeams().startLoads = [] { BusinessMonitor::instance()->startLoads(); };
+    CDBQueryThread::instance()->start();
+    if (push == PushMessages::Received) {
+        QObject::connect(APLongConnection::instance(), &APLongConnection::signalPushMessage,
+                         CRecvPhoneDataManager::instance(),
+                         [](const STUSKTRES &message) { CRecvPhoneDataManager::instance()->enqueue(message); },
+                         Qt::DirectConnection);
+    }
+    CRecvPhoneDataManager::instance()->start();
+    CRequestPhoneDataManager::instance()->start();
+    BusinessMonitor::instance()->start();
+    proc.attach(&env.usb());
+    QObject::connect(&proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
+                     &DeviceManager::slotDeviceChanged);
+
+    MARLO::setApplicationFolder(env.home());
+    MARLO *window = MARLO::instance();
+    shellSeams().connectDeviceManager(window);
+    return window;
 }
 
 // Stops the load monitor, the bulk channel, the push connection and the local-query thread, waits

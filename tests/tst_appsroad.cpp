@@ -118,20 +118,7 @@ void AppsRoadTest::initTestCase()
     QVERIFY(m_agent.loadCannedPhone(canned) > 0);
     QVERIFY(testsupport::pointRoadAtAgent(m_env->home(), m_agent.port()));
 
-    installShellSeams();
-    installStoreDatabaseHooks();
-    shellSeams().startLoads = [] { BusinessMonitor::instance()->startLoads(); };
-    CDBQueryThread::instance()->start();
-    CRecvPhoneDataManager::instance()->start();
-    CRequestPhoneDataManager::instance()->start();
-    BusinessMonitor::instance()->start();
-    m_proc.attach(&m_env->usb());
-    connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
-            &DeviceManager::slotDeviceChanged);
-
-    MARLO::setApplicationFolder(m_env->home());
-    m_window = MARLO::instance();
-    shellSeams().connectDeviceManager(m_window);
+    m_window = testsupport::startRoadSession(*m_env, m_proc);
     connect(m_window, &MARLO::signalNotifyUI, this,
             [this](bool error, int code, const QStringList &data) { m_notes << Note{false, error, code, data}; });
     connect(m_window, &MARLO::signalResponseDataReady, this,

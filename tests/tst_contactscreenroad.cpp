@@ -116,22 +116,7 @@ void ContactScreenRoadTest::initTestCase()
 
     registerMarloResources();
     registerMarloQmlTypes();
-    installShellSeams();
-    installStoreDatabaseHooks();
-    shellSeams().startLoads = [] { BusinessMonitor::instance()->startLoads(); };
-    CDBQueryThread::instance()->start();
-    connect(APLongConnection::instance(), &APLongConnection::signalPushMessage, CRecvPhoneDataManager::instance(),
-            [](const STUSKTRES &message) { CRecvPhoneDataManager::instance()->enqueue(message); }, Qt::DirectConnection);
-    CRecvPhoneDataManager::instance()->start();
-    CRequestPhoneDataManager::instance()->start();
-    BusinessMonitor::instance()->start();
-    m_proc.attach(&m_env->usb());
-    connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
-            &DeviceManager::slotDeviceChanged);
-
-    MARLO::setApplicationFolder(m_env->home());
-    m_window = MARLO::instance();
-    shellSeams().connectDeviceManager(m_window);
+    m_window = testsupport::startRoadSession(*m_env, m_proc, testsupport::PushMessages::Received);
     m_window->slotUiShow();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));

@@ -110,20 +110,7 @@ void InstallRoadTest::initTestCase()
     route.ranges = true;
     m_web.addRoute(route);
 
-    installShellSeams();
-    installStoreDatabaseHooks();
-    shellSeams().startLoads = [] { BusinessMonitor::instance()->startLoads(); };
-    CDBQueryThread::instance()->start();
-    CRecvPhoneDataManager::instance()->start();
-    CRequestPhoneDataManager::instance()->start();
-    BusinessMonitor::instance()->start();
-    m_proc.attach(&m_env->usb());
-    connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
-            &DeviceManager::slotDeviceChanged);
-
-    MARLO::setApplicationFolder(m_env->home());
-    m_window = MARLO::instance();
-    shellSeams().connectDeviceManager(m_window);
+    m_window = testsupport::startRoadSession(*m_env, m_proc);
     connect(m_window, &MARLO::signalNotifyUI, this,
             [this](bool, int code, const QStringList &data) { m_notes << Note{false, code, data}; });
     connect(m_window, &MARLO::signalResponseDataReady, this,

@@ -98,20 +98,7 @@ void SmsWindowRoadTest::initTestCase()
     testsupport::serveMirrorListsPhone(m_agent);
     QVERIFY(testsupport::pointRoadAtAgent(m_env->home(), m_agent.port()));
 
-    installShellSeams();
-    installStoreDatabaseHooks();
-    shellSeams().startLoads = [] { BusinessMonitor::instance()->startLoads(); };
-    CDBQueryThread::instance()->start();
-    CRecvPhoneDataManager::instance()->start();
-    CRequestPhoneDataManager::instance()->start();
-    BusinessMonitor::instance()->start();
-    m_proc.attach(&m_env->usb());
-    connect(&m_proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
-            &DeviceManager::slotDeviceChanged);
-
-    MARLO::setApplicationFolder(m_env->home());
-    m_window = MARLO::instance();
-    shellSeams().connectDeviceManager(m_window);
+    m_window = testsupport::startRoadSession(*m_env, m_proc);
 
     FakeAdb &adb = m_env->adb();
     adb.setRules({});
