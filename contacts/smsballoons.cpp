@@ -431,36 +431,3 @@ void ContactNumberMessageWidget::removeMessageById(const QString &id)
         return;
     }
 }
-
-void ContactNumberMessageWidget::resizeEvent(QResizeEvent *event)
-{
-    AbstractContentsWidget::resizeEvent(event);
-    emit signalContentsHeightChanged(height());
-    syncItems();
-}
-
-void ContactNumberMessageWidget::moveEvent(QMoveEvent *event)
-{
-    AbstractContentsWidget::moveEvent(event);
-    syncItems();
-}
-
-bool ContactNumberMessageWidget::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange) {
-        if (m_viewport)
-            m_viewport->removeEventFilter(this);
-        m_viewport = parentWidget();
-        if (m_viewport)
-            m_viewport->installEventFilter(this);
-        syncItems();
-    }
-    return AbstractContentsWidget::event(event);
-}
-
-bool ContactNumberMessageWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_viewport && event->type() == QEvent::Resize)
-        syncItems();
-    return AbstractContentsWidget::eventFilter(watched, event);
-}

@@ -112,10 +112,7 @@ signals:
     void signalMessagesShown();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void syncVisible() override { syncItems(); }
 
 private:
     void load(const QString &number);
@@ -134,5 +131,4 @@ private:
     quint64 m_generation = 0;
     int m_selectedIndex = -1;
     QHash<int, ContactNumberMessageItem *> m_items;
-    QWidget *m_viewport = nullptr;
 };

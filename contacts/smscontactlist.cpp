@@ -307,36 +307,3 @@ void ContentsWidget::slotContactEdited(const STUTACONTACTLIST &contact)
         }
     }
 }
-
-void ContentsWidget::resizeEvent(QResizeEvent *event)
-{
-    AbstractContentsWidget::resizeEvent(event);
-    emit signalContentsHeightChanged(height());
-    syncRows();
-}
-
-void ContentsWidget::moveEvent(QMoveEvent *event)
-{
-    AbstractContentsWidget::moveEvent(event);
-    syncRows();
-}
-
-bool ContentsWidget::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange) {
-        if (m_viewport)
-            m_viewport->removeEventFilter(this);
-        m_viewport = parentWidget();
-        if (m_viewport)
-            m_viewport->installEventFilter(this);
-        syncRows();
-    }
-    return AbstractContentsWidget::event(event);
-}
-
-bool ContentsWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_viewport && event->type() == QEvent::Resize)
-        syncRows();
-    return AbstractContentsWidget::eventFilter(watched, event);
-}

@@ -83,10 +83,7 @@ signals:
     void signalSelectAll(QList<STUTACONTACTLIST> contacts);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void syncVisible() override { syncRows(); }
 
 private:
     void clearItems();
@@ -99,5 +96,4 @@ private:
     QHash<QString, int> m_checked;  // id and number of every entry checked so far, with its count
     QHash<int, MessageContactItem *> m_rows;
     QList<MessageContactItem *> m_spare;
-    QWidget *m_viewport = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "contacts/smswindowcontrols.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -189,4 +190,37 @@ void MLabel::mouseReleaseEvent(QMouseEvent *)
 void MLabel::leaveEvent(QEvent *)
 {
     emit signalMouseLeave();
+}
+
+void AbstractContentsWidget::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    emit signalContentsHeightChanged(height());
+    syncVisible();
+}
+
+void AbstractContentsWidget::moveEvent(QMoveEvent *event)
+{
+    QLabel::moveEvent(event);
+    syncVisible();
+}
+
+bool AbstractContentsWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        if (m_viewport)
+            m_viewport->removeEventFilter(this);
+        m_viewport = parentWidget();
+        if (m_viewport)
+            m_viewport->installEventFilter(this);
+        syncVisible();
+    }
+    return QLabel::event(event);
+}
+
+bool AbstractContentsWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_viewport && event->type() == QEvent::Resize)
+        syncVisible();
+    return QLabel::eventFilter(watched, event);
 }

@@ -16,6 +16,18 @@ signals:
     void signalContentsHeightChanged(int height);
     void signalScrollToEnd();
     void signalScrollToTop();
+
+protected:
+    // Makes widgets for exactly what the viewport (the parent that clips this column) shows; called
+    // whenever the column or its viewport moves, resizes or changes.
+    virtual void syncVisible() {}
+
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QWidget *m_viewport = nullptr;
 };
 
 // A bar 10 pixels wide with a dark handle; positions travel as ratios from 0 (top) to 1 (bottom).
