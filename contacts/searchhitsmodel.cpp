@@ -2,7 +2,11 @@
 
 #include "contacts/searchthreads.h"
 
+#include <QThreadPool>
+
 namespace {
+
+constexpr int bigRelease = 1000; // rows freed away from the GUI thread above this
 
 enum Key {
     Head,
@@ -112,7 +116,14 @@ void SearchHitsModel::setHits(QVector<SearchHitRow> contacts, QVector<SearchHitR
     endResetModel();
     if (count() != before)
         emit countChanged();
-    // The old rows are freed here, after the views have let go of them.
+    // The views have let go of the old rows: tens of thousands of them are freed by a pool thread,
+    // not while the GUI thread waits (their texts are shared with the lists they came from).
+    if (contacts.size() + messages.size() > bigRelease) {
+        QThreadPool::globalInstance()->start([contacts = std::move(contacts), messages = std::move(messages)]() mutable {
+            contacts.clear();
+            messages.clear();
+        });
+    }
 }
 
 void SearchHitsModel::clear()
