@@ -6,6 +6,7 @@
 #include "app/core/constants.h"
 #include "app/core/filehelpers.h"
 #include "app/shellseams.h"
+#include "contacts/searchmanager.h"
 #include "platform/desktopopen.h"
 
 #include <QFileDialog>
@@ -87,6 +88,7 @@ void MARLO::slotUiShow()
     QQmlContext *context = m_mainView->rootContext();
     for (size_t i = 0; i < m_listModels.size(); ++i)
         context->setContextProperty(QString::fromLatin1(listModelNames()[i]), m_listModels[i]);
+    context->setContextProperty(QStringLiteral("MySearchModel"), m_searchManager->hitsModel());
     m_mainView->setSource(QUrl(QStringLiteral("qrc:/UI/qml/main.qml")));
     m_mainView->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_mainView->setMinimumSize(size());

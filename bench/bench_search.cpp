@@ -1,6 +1,6 @@
 // Search as you type on a large phone (5,000 contacts, 50,000 SMS, 10,000 calls): for each keystroke,
 // the time from the search request to the pop-up's rows in place (the search in its worker, the
-// answer's JSON parsed and appended by the real SearchTip, the list laid out), the maximum, and the
+// hits put in the pop-up's model, the answer reaching the real SearchTip, the list laid out), the maximum, and the
 // longest stretch the GUI thread was held while the keys were typed.
 //   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen for a machine without a display)
 #include "agent/reply/resultstores.h"
@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -150,7 +151,9 @@ int main(int argc, char **argv)
     fillPhone();
     std::printf("phone filled in %lld ms: 5000 contacts, 50000 SMS, 10000 calls\n", fillTimer.elapsed());
 
+    SearchManager manager;
     QQuickView view;
+    view.rootContext()->setContextProperty(QStringLiteral("MySearchModel"), manager.hitsModel());
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/UI/qml/search/SearchMergeFrame.qml")));
     if (!view.rootObject()) {
@@ -164,7 +167,6 @@ int main(int argc, char **argv)
     if (!list)
         return 1;
 
-    SearchManager manager;
     // The longest the GUI thread went without turning its event loop while keys were typed.
     QElapsedTimer beat;
     qint64 longestBlock = 0;

@@ -29,6 +29,7 @@ void stop(SearchSms *search)
 
 SearchManager::SearchManager(QObject *parent)
     : QObject(parent)
+    , m_hits(new SearchHitsModel(this))
 {
     qRegisterMetaType<QList<STUTACONTACTDATASEARCHRESULT>>();
     qRegisterMetaType<QList<STUSMSQUERYSEARCHRESULT>>();
@@ -82,6 +83,8 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
     smsDone = page == 1;
     contactJson.clear();
     smsJson.clear();
+    m_contactRows.clear();
+    m_smsRows.clear();
     if (page == 0 || page == 1) {
         auto *contacts = new SearchContact;
         connect(contacts, &SearchContact::signalSearchContactFinish, this, &SearchManager::slotSearchContact);
@@ -105,10 +108,14 @@ void SearchManager::slotSearchContact(const QList<STUTACONTACTDATASEARCHRESULT> 
         if (search != contactSearch)
             return;
         contactJson = jsonArray(search->items);
+        m_contactRows = std::move(search->rows);
     } else {
         QStringList items;
-        for (const STUTACONTACTDATASEARCHRESULT &hit : hits)
+        m_contactRows.clear();
+        for (const STUTACONTACTDATASEARCHRESULT &hit : hits) {
             items.append(contactHitObjects(hit));
+            m_contactRows.append(SearchHitsModel::contactRows(hit));
+        }
         contactJson = jsonArray(items);
     }
     contactDone = true;
@@ -122,10 +129,14 @@ void SearchManager::slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits)
         if (search != smsSearch)
             return;
         smsJson = jsonArray(search->items);
+        m_smsRows = std::move(search->rows);
     } else {
         QStringList items;
-        for (const STUSMSQUERYSEARCHRESULT &hit : hits)
+        m_smsRows.clear();
+        for (const STUSMSQUERYSEARCHRESULT &hit : hits) {
             items.append(smsHitObject(hit));
+            m_smsRows.append(SearchHitsModel::smsRow(hit));
+        }
         smsJson = jsonArray(items);
     }
     smsDone = true;
@@ -137,6 +148,9 @@ void SearchManager::sendIfComplete()
     if (!contactDone || !smsDone)
         return;
     results.clear();
+    m_hits->setHits(std::move(m_contactRows), std::move(m_smsRows));
+    m_contactRows.clear();
+    m_smsRows.clear();
     if (m_page == 0)
         results = QStringList{contactJson, smsJson, m_globalKey};
     else if (m_page == 1)

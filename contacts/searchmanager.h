@@ -1,6 +1,7 @@
 // Answers the search box (contacts and messages matching a key, for the search pop-up) and the
 // recipient lookup of the message screens (contact numbers matching a key). A newer key cancels the
-// older search; an answer always holds both halves of one key.
+// older search; an answer always holds both halves of one key. The search box's rows are put in
+// hitsModel() (one reset, both halves) just before the answer is sent.
 #pragma once
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "contacts/searchhitsmodel.h"
 #include "contacts/searchrecords.h"
 
 class SearchContact;
@@ -34,6 +36,9 @@ public:
     QString smsJson;
     QStringList results;
 
+    // The rows of the latest answer of the search box, for its pop-up.
+    SearchHitsModel *hitsModel() const { return m_hits; }
+
 signals:
     void signalAllFinish(const QStringList &results);
     void signalContactSearch(int code, const QString &tag, const QStringList &items);
@@ -48,4 +53,7 @@ private:
     QString m_globalKey;                              // the key the current global search is for
     int m_page = 0;                                   // the page the current global search is for
     QHash<QString, QPointer<SearchContact>> m_lookups; // the running lookup of each requester
+    SearchHitsModel *m_hits = nullptr;
+    QVector<SearchHitRow> m_contactRows; // the halves of the current answer's rows
+    QVector<SearchHitRow> m_smsRows;
 };

@@ -1,6 +1,7 @@
 #include "contacts/searchthreads.h"
 
 #include "agent/reply/resultstores.h"
+#include "contacts/searchhitsmodel.h"
 #include "store/jsontext.h"
 
 #include <QMutex>
@@ -90,19 +91,19 @@ QString matchIn(PinyinMatcher &matcher, const QString &text, const QString &key)
     return part.isNull() ? QString(QLatin1String("")) : part;
 }
 
-QString withoutLineBreaks(QString text)
-{
-    text.remove(QStringLiteral("\r\n"));
-    text.remove(QLatin1Char('\n'));
-    return text;
-}
-
 QString quoted(const QString &key, const QString &value)
 {
     return QLatin1Char('"') + key + QStringLiteral("\":\"") + escapeJsonText(value) + QLatin1Char('"');
 }
 
 } // namespace
+
+QString withoutLineBreaks(QString text)
+{
+    text.remove(QStringLiteral("\r\n"));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
 
 QString searchExcerpt(const QString &text, int p, int k)
 {
@@ -265,6 +266,7 @@ void SearchContact::slotSearchContact()
             if (m_cancelled)
                 return;
             items.append(contactHitObjects(hit));
+            rows.append(SearchHitsModel::contactRows(hit));
         }
     }
 }
@@ -326,6 +328,7 @@ void SearchSms::slotSearchSms()
         if (m_cancelled)
             return;
         items.append(smsHitObject(hit));
+        rows.append(SearchHitsModel::smsRow(hit));
     }
 }
 

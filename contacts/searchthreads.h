@@ -7,6 +7,7 @@
 #include "contacts/searchrecords.h"
 
 #include <QThread>
+#include <QVector>
 
 #include <atomic>
 #include <memory>
@@ -32,6 +33,7 @@ public:
     QList<STUTACONTACTDATASEARCHRESULT> hits;
     QList<STUTACONTACTLIST> entries;
     QStringList items; // one JSON object each (120001: sorted entries; 120002: per hit number)
+    QVector<QVector<QString>> rows; // 120002: the pop-up's rows, one per item
 
 signals:
     void signalSearchContactFinish(const QList<STUTACONTACTDATASEARCHRESULT> &hits);
@@ -64,6 +66,7 @@ public:
     QString keyword; // lower-cased
     QList<STUSMSQUERYSEARCHRESULT> hits;
     QStringList items; // one JSON object per hit
+    QVector<QVector<QString>> rows; // the pop-up's rows, one per item
 
 signals:
     void signalSearchSmsFinish(const QList<STUSMSQUERYSEARCHRESULT> &hits);
@@ -81,6 +84,8 @@ private:
     PinyinMatcher m_matcher;
 };
 
+// text with every CR LF pair, then every LF, removed.
+QString withoutLineBreaks(QString text);
 // The excerpt of a message text around a match at position at of length keyLength: ten characters
 // with the match, line breaks removed.
 QString searchExcerpt(const QString &text, int at, int keyLength);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include "contacts/messagedatamodel.h"
 #include "contacts/messagequerymodel.h"
+#include "contacts/searchhitsmodel.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -203,6 +204,36 @@ public:
     }
 };
 
+// The search pop-up's rows, put in as the search puts them: the hits' objects, contacts then messages.
+class SearchRowsFixture : public QObject
+{
+    Q_OBJECT
+public:
+    SearchHitsModel hits;
+
+    Q_INVOKABLE void fill(const QVariantList &contacts, const QVariantList &messages)
+    {
+        hits.setHits(rows(contacts), rows(messages));
+    }
+
+private:
+    static QVector<SearchHitRow> rows(const QVariantList &objects)
+    {
+        QVector<SearchHitRow> out;
+        for (const QVariant &value : objects) {
+            const QVariantMap object = value.toMap();
+            SearchHitRow row(SearchHitsModel::keys().size());
+            for (auto it = object.cbegin(); it != object.cend(); ++it) {
+                const int at = SearchHitsModel::keyIndex(it.key().toUtf8());
+                if (at >= 0)
+                    row[at] = it.value().toString();
+            }
+            out.append(row);
+        }
+        return out;
+    }
+};
+
 // A loopback listener that counts the connections made to it: a screen that shows phone text must
 // never fetch what the text names.
 class LoopbackListener : public QObject
@@ -259,6 +290,9 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("messageRows"), &messageRows);
         engine->rootContext()->setContextProperty(QStringLiteral("MySessionModel"), &messageRows.sessions);
         engine->rootContext()->setContextProperty(QStringLiteral("MyMsgModel"), &messageRows.messages);
+        static SearchRowsFixture searchRows;
+        engine->rootContext()->setContextProperty(QStringLiteral("searchRows"), &searchRows);
+        engine->rootContext()->setContextProperty(QStringLiteral("MySearchModel"), &searchRows.hits);
     }
 };
 

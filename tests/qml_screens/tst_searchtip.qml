@@ -37,7 +37,9 @@ Item {
                 row[k] = extra[k];
             return row;
         }
+        // The search puts the rows in, then its answer tells the pop-up.
         function answer(contacts, msgs, key) {
+            searchRows.fill(contacts, msgs);
             poolHub.notify(false, Cmd.SEARCH_UI_MANAGER_FINISH, [JSON.stringify(contacts), JSON.stringify(msgs), key]);
             waitForRendering(tip);
         }

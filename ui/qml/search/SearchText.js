@@ -33,30 +33,3 @@ function highlight(text, key) {
         parts[i] = escapeHtml(parts[i]);
     return parts.join(mark);
 }
-
-// The items of an answer (every entry but the last, the key), parsed as JSON arrays.
-function answerRows(data) {
-    var rows = { contact: [], msg: [] };
-    for (var i = 0; i + 1 < data.length; ++i) {
-        if (data[i] === "")
-            continue;
-        var list;
-        try {
-            list = JSON.parse(data[i]);
-        } catch (e) {
-            continue;
-        }
-        if (!Array.isArray(list))
-            continue;
-        for (var j = 0; j < list.length; ++j) {
-            var item = list[j];
-            if (item === null || typeof item !== "object" || Array.isArray(item))
-                continue;
-            if (item.head === "msg")
-                rows.msg.push(item);
-            else
-                rows.contact.push(item);
-        }
-    }
-    return rows;
-}

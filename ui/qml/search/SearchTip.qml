@@ -14,7 +14,9 @@ Item {
 
     property bool contact: true
     property bool msg: true
-    property alias searchTipListModel: searchTipListModel
+    // The hits of the latest answer, put in by the search itself (MySearchModel) before the answer
+    // tells the pop-up they are in: rows carry the keys of the answer's objects.
+    readonly property var searchTipListModel: MySearchModel
     property alias list: listView
     readonly property color textColour: "#626262"
     readonly property color hoverTextColour: "#FFFFFF"
@@ -26,22 +28,17 @@ Item {
     signal listScrolled()
 
     function clearListModel() {
-        searchTipListModel.clear();
+        if (searchTipListModel)
+            searchTipListModel.clear();
         contact = true;
         msg = true;
     }
 
-    // One answer of the search: the arrays in order, the key last.
+    // One answer of the search (the arrays in order, the key last): its rows are in already, the
+    // list starts again from its top.
     function showAnswer(data) {
-        var rows = St.answerRows(data);
-        searchTipListModel.clear();
-        if (rows.contact.length > 0)
-            searchTipListModel.append(rows.contact);
-        if (rows.msg.length > 0)
-            searchTipListModel.append(rows.msg);
+        listView.positionViewAtBeginning();
     }
-
-    ListModel { id: searchTipListModel }
 
     DataPool {
         id: dataPool
@@ -57,7 +54,7 @@ Item {
         objectName: "searchList"
         anchors { fill: parent; rightMargin: count > 0 ? 10 : 0 }
         clip: true
-        model: searchTipListModel
+        model: searchTip.searchTipListModel
         visible: count > 0
         onMovementStarted: searchTip.listScrolled()
         section.property: "head"

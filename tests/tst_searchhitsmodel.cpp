@@ -1,0 +1,239 @@
+// The search pop-up's rows: what the search box's search puts in its model, compared with the
+// objects of the JSON answer it sends with them.
+#include "agent/reply/resultstores.h"
+#include "app/core/sessionstate.h"
+#include "contacts/searchhitsmodel.h"
+#include "contacts/searchmanager.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+STUTACONTACTDATA contact(const QString &id, const QString &name, const QStringList &numbers, const QString &pinyin)
+{
+    STUTACONTACTDATA c;
+    c.id = id;
+    c.name = name;
+    c.addresses = numbers;
+    c.firstLetter = pinyin;
+    c.star = QStringLiteral("1");
+    c.photo = QStringLiteral("0");
+    c.source = QStringLiteral("phone");
+    c.photoUrl = QStringLiteral("/tmp/p") + id + QStringLiteral(".png");
+    return c;
+}
+
+STUSMSQUERY sms(const QString &id, const QString &name, const QString &address, const QString &body)
+{
+    STUSMSQUERY s;
+    s.id = id;
+    s.contactName = name;
+    s.address = address;
+    s.body = body;
+    s.date = QStringLiteral("17000000000") + id;
+    s.threadId = QStringLiteral("t") + id;
+    s.contactId = QStringLiteral("c") + id;
+    s.sim = QStringLiteral("1");
+    s.read = QStringLiteral("0");
+    s.status = QStringLiteral("-1");
+    s.type = QStringLiteral("1");
+    s.pinyin = QStringLiteral("py") + id;
+    s.photoFile = QStringLiteral("/tmp/s") + id + QStringLiteral(".png");
+    return s;
+}
+
+QJsonArray array(const QString &text)
+{
+    return text.isEmpty() ? QJsonArray() : QJsonDocument::fromJson(text.toUtf8()).array();
+}
+
+// The rows of the model as the objects the pop-up would read: every role with its value.
+QList<QVariantMap> modelRows(const SearchHitsModel &model)
+{
+    QList<QVariantMap> rows;
+    const QHash<int, QByteArray> roles = model.roleNames();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QVariantMap row;
+        for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+            row.insert(QString::fromUtf8(it.value()), model.data(model.index(r), it.key()));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The answer's objects, contacts then messages, each widened to every key of the rows ("" where the
+// object has none).
+QList<QVariantMap> answerRows(const QStringList &answer)
+{
+    QList<QVariantMap> rows;
+    for (int i = 0; i + 1 < answer.size(); ++i) {
+        for (const QJsonValue &value : array(answer.at(i))) {
+            QVariantMap row;
+            for (const QByteArray &key : SearchHitsModel::keys())
+                row.insert(QString::fromUtf8(key), QString());
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                const QString key = it.key();
+                if (!row.contains(key))
+                    return {}; // a key the rows do not carry
+                row.insert(key, it.value().toString());
+            }
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestSearchHitsModel : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList answer(SearchManager &manager, int page, const QString &key)
+    {
+        currentFocusPage = page;
+        QSignalSpy spy(&manager, &SearchManager::signalAllFinish);
+        manager.search(120002, QStringLiteral("2012"), key);
+        if (!spy.wait(5000))
+            return {QStringLiteral("<none>")};
+        return spy.at(0).at(0).toStringList();
+    }
+
+private slots:
+    void init()
+    {
+        allContacts.replace({contact("1", "张三", {"138", "139"}, "zhangsan"),
+                             contact("2", "王五", {"010", "0138"}, "wangwu"),
+                             contact("3", "张无号", {}, "zhangwuhao"),
+                             contact("4", "Line\nBreak", {"555"}, "linebreak")});
+        allSms.replace({sms("1", "张三", "138", "张三你好 zs"),
+                        sms("2", "王五", "010", "明天去Station开会"),
+                        sms("3", "王五", "010", "xxabcdefghijklxx\r\nend 138"),
+                        sms("4", "王五", "010", "<b>x</b><img src=\"http://127.0.0.1/\">")});
+    }
+    void cleanup()
+    {
+        currentFocusPage = 0;
+        allContacts.clear();
+        allSms.clear();
+    }
+
+    // The rows hold what the answer's objects hold, key for key, in the answer's order, for every
+    // page that searches; rows of the other page's half never appear.
+    void rowsAreTheAnswer_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("home, name") << 0 << "zs" << 2 << 1;
+        QTest::newRow("home, number in names and bodies") << 0 << "138" << 2 << 2;
+        QTest::newRow("home, body excerpt") << 0 << "ghi" << 0 << 1;
+        QTest::newRow("home, markup") << 0 << "img" << 0 << 1;
+        QTest::newRow("home, name with a line break") << 0 << "line" << 1 << 0;
+        QTest::newRow("contacts page") << 1 << "138" << 2 << 0;
+        QTest::newRow("messages page") << 2 << "138" << 0 << 2;
+        QTest::newRow("nothing found") << 0 << "qqqq" << 0 << 0;
+    }
+    void rowsAreTheAnswer()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, key);
+        QFETCH(int, contacts);
+        QFETCH(int, messages);
+        SearchManager manager;
+        QAbstractItemModelTester tester(manager.hitsModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QStringList a = answer(manager, page, key);
+        QCOMPARE(a.last(), key);
+        const QList<QVariantMap> expected = answerRows(a);
+        QCOMPARE(expected.size(), contacts + messages);
+        const QList<QVariantMap> rows = modelRows(*manager.hitsModel());
+        QCOMPARE(rows.size(), expected.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows.at(i), expected.at(i));
+            QCOMPARE(rows.at(i).value("head").toString(), i < contacts ? QStringLiteral("contact") : QStringLiteral("msg"));
+        }
+        QCOMPARE(manager.hitsModel()->count(), rows.size());
+    }
+
+    // Each answer swaps the rows in with one reset, never row by row, and before it is sent: a view
+    // told of the answer finds its rows in place.
+    void oneResetBeforeTheAnswer()
+    {
+        SearchManager manager;
+        SearchHitsModel *model = manager.hitsModel();
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+        int rowsWhenAnswered = -1;
+        connect(&manager, &SearchManager::signalAllFinish, this, [&] { rowsWhenAnswered = model->rowCount(); });
+        answer(manager, 0, QStringLiteral("138"));
+        QCOMPARE(rowsWhenAnswered, 4);
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(inserts.size(), 0);
+        // A key with fewer hits replaces every row.
+        answer(manager, 0, QStringLiteral("zs"));
+        QCOMPARE(rowsWhenAnswered, 3);
+        QCOMPARE(resets.size(), 2);
+        QCOMPARE(model->value(0, "resulthead"), QStringLiteral("张三"));
+        // The pop-up empties the rows for a new key.
+        QSignalSpy counts(model, &SearchHitsModel::countChanged);
+        model->clear();
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(counts.size(), 1);
+    }
+
+    // z then zh at once: the rows are zh's, both halves, and z's rows never show in between.
+    void newerKeyRowsOnly()
+    {
+        SearchManager manager;
+        SearchHitsModel *model = manager.hitsModel();
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        currentFocusPage = 0;
+        QSignalSpy spy(&manager, &SearchManager::signalAllFinish);
+        manager.search(120002, QStringLiteral("2012"), QStringLiteral("z"));
+        manager.search(120002, QStringLiteral("2012"), QStringLiteral("zh"));
+        QVERIFY(spy.wait(5000));
+        QTest::qWait(100);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(resets.size(), 1);
+        const QStringList a = spy.at(0).at(0).toStringList();
+        QCOMPARE(a.last(), QStringLiteral("zh"));
+        const QList<QVariantMap> rows = modelRows(*model);
+        QCOMPARE(rows, answerRows(a));
+        QCOMPARE(rows, answerRows(answer(manager, 0, QStringLiteral("zh"))));
+    }
+
+    // Asked outside its rows or for a key it does not hold, the model answers empty.
+    void outsideTheRows_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("role");
+        QTest::newRow("before") << -1 << "head" << int(Qt::UserRole);
+        QTest::newRow("after") << 3 << "head" << int(Qt::UserRole);
+        QTest::newRow("unknown key") << 0 << "nokey" << int(Qt::UserRole + SearchHitsModel::keys().size());
+        QTest::newRow("display role") << 0 << "" << int(Qt::DisplayRole);
+    }
+    void outsideTheRows()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, key);
+        QFETCH(int, role);
+        SearchManager manager;
+        answer(manager, 0, QStringLiteral("zs"));
+        SearchHitsModel *model = manager.hitsModel();
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->value(row, key), QString());
+        QVERIFY(!model->data(model->index(row), role).isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchHitsModel)
+#include "tst_searchhitsmodel.moc"
