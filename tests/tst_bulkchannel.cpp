@@ -163,6 +163,8 @@ private slots:
     void pushedMessagesInOrder();
     void itemGoesToAnIdleWorker_data();
     void itemGoesToAnIdleWorker();
+    void pushedMessageNeverWaitsBehindAnItem_data();
+    void pushedMessageNeverWaitsBehindAnItem();
     void monitorSleepsBetweenReportsAtZeroPacing();
     void lateItemOfThePreviousPhoneCountsForNothing();
     void appIconsInLockStep();
@@ -525,6 +527,42 @@ void BulkChannelTest::itemGoesToAnIdleWorker()
             nextThread = h.thread;
     }
     QCOMPARE(nextThread == pushed.first().thread, !whileBusy);
+}
+
+void BulkChannelTest::pushedMessageNeverWaitsBehindAnItem_data()
+{
+    QTest::addColumn<int>("heldCode");
+    QTest::addColumn<int>("before");   // items of that code queued before the push, the first one held
+    QTest::newRow("a table reply, all workers idle") << int(TRADE_PHONE_ANDROID_GET_SMS) << 1;
+    QTest::newRow("a stream of photos on every worker") << int(TRADE_PHONE_ANDROID_CONTACT_PHOTO) << 3 * CRecvPhoneDataManager::workerCount;
+}
+
+void BulkChannelTest::pushedMessageNeverWaitsBehindAnItem()
+{
+    QFETCH(int, heldCode);
+    QFETCH(int, before);
+    // The first item is held in its handler, the rest queue on the workers: a phone's change pushed
+    // now must still be applied at once, not after the loads.
+    blockOnce = heldCode;
+    for (int i = 0; i < before; ++i) {
+        STUSKTRES item;
+        item.code = heldCode;
+        item.sequence = 100 + i;
+        CRecvPhoneDataManager::instance()->enqueue(item);
+    }
+    QVERIFY(entered.tryAcquire(1, 5000));
+    STUSKTRES pushed;
+    pushed.code = TRADE_PHONE_ANDROID_LONG_CONNECTION;
+    pushed.sequence = 1;
+    CRecvPhoneDataManager::instance()->enqueue(pushed);
+    const bool handledWhileHeld = QTest::qWaitFor([] { return !handled(TRADE_PHONE_ANDROID_LONG_CONNECTION).isEmpty(); }, 5000);
+    release.release();
+    QVERIFY2(handledWhileHeld, "the pushed message waited behind the held item");
+    QTRY_COMPARE_WITH_TIMEOUT(handled(heldCode).size(), before, 5000);
+    // No item of the loads ran on the pushed messages' worker.
+    QThread *pushThread = handled(TRADE_PHONE_ANDROID_LONG_CONNECTION).first().thread;
+    for (const Handled &h : handled(heldCode))
+        QVERIFY(h.thread != pushThread);
 }
 
 void BulkChannelTest::monitorSleepsBetweenReportsAtZeroPacing()

@@ -157,7 +157,11 @@ void CRecvPhoneData::run()
         if (next.generation == bulkGeneration.load())
             CRecvPhoneDataManager::instance()->report(next.item.code, failed);
         ++m_done;
-        bulkPause(bulkPacing().workerPauseMs, m_running);
+        // The pause leaves the database to the other threads during the loads. A pushed message is
+        // one small write: a burst of them is applied back to back, so its refills run once for
+        // the lot instead of once per message.
+        if (next.item.code != CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION)
+            bulkPause(bulkPacing().workerPauseMs, m_running);
         QMutexLocker lock(&phoneDataQueueMutex);
         m_busy = false;
     }
@@ -273,17 +277,22 @@ void CRecvPhoneDataManager::report(int code, bool failed)
 void CRecvPhoneDataManager::handOut()
 {
     // A worker busy with an item counts it: an item goes to an idle worker, not behind a busy one.
+    // The pushed messages' worker takes nothing else: a change the phone pushes after the loads must
+    // not wait behind a stream of photos or table replies (they can keep every worker busy for
+    // minutes), so the other items share the remaining workers.
+    static_assert(pushWorker == 0 && workerCount > 1, "the bulk items use the workers after the push worker");
     QVector<int> lengths;
-    for (const auto &worker : m_workers)
-        lengths << worker->load();
+    for (size_t i = 1; i < m_workers.size(); ++i)
+        lengths << m_workers[i]->load();
     int chosen = 0;
     for (const BulkItem &item : qAsConst(m_queue)) {
-        const int target = item.item.code == CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION
-            ? pushWorker : pickShortestQueue(lengths, chosen);
-        if (item.item.code != CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION)
-            chosen = target;
+        int target = pushWorker;
+        if (item.item.code != CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION) {
+            chosen = pickShortestQueue(lengths, chosen);
+            ++lengths[chosen];
+            target = chosen + 1;
+        }
         m_workers.at(size_t(target))->addItem(item);
-        ++lengths[target];
     }
     m_queue.clear();
 }

@@ -83,7 +83,8 @@ class CRecvPhoneDataManager : public QThread
     Q_OBJECT
 public:
     static constexpr int workerCount = 10;
-    // Pushed change messages all go to this worker, so they are applied one after another, in order.
+    // Pushed change messages all go to this worker, so they are applied one after another, in order;
+    // it takes no other item, so a push never waits behind the loads.
     static constexpr int pushWorker = 0;
 
     static CRecvPhoneDataManager *instance();
