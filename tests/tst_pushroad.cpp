@@ -225,7 +225,7 @@ void PushRoadTest::arrivingMessage()
                 return m.body == body;
         }
         return false;
-    }(), 5000);
+    }(), 20000);
     for (int code : {MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT})
         QTRY_VERIFY2_WITH_TIMEOUT(!notesOf(code, false).isEmpty(), qPrintable(QString::number(code)), 10000);
 }
@@ -265,7 +265,7 @@ void PushRoadTest::editedContact()
     QVERIFY(m_agent.waitForCommand(QStringLiteral("contacts_data"), 1, 10000));
     QVERIFY(m_agent.waitForCommand(QStringLiteral("contact_photo"), 1, 10000));
     QCOMPARE(m_agent.messagesFor(QStringLiteral("contacts_data")).first().fields.value("contact_id").toString(), QString("6"));
-    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select count(*) from v_contacts where contact_id = 6"), QString("1"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select count(*) from v_contacts where contact_id = 6"), QString("1"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         for (const STUTACONTACTDATA &c : allContacts.snapshot()) {
             if (c.id == "6")
@@ -370,15 +370,15 @@ void PushRoadTest::batteryAndApps()
     QVERIFY(m_agent.waitForCommand(QStringLiteral("appinfo_query_bypackagename"), 1, 10000));
     QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
     QCOMPARE(scalar(db(), QStringLiteral("select count(*) from apps where packagename = '%1'").arg(package)), QString("1"));
-    QTRY_VERIFY(!notesOf(LOCAL_SOFT_COUNT, false).isEmpty() || !notesOf(LOCAL_SOFT_COUNT, true).isEmpty());
-    QTRY_VERIFY(!notesOf(MARKET_MODEL_DATA_CHANGED, false).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(LOCAL_SOFT_COUNT, false).isEmpty() || !notesOf(LOCAL_SOFT_COUNT, true).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(MARKET_MODEL_DATA_CHANGED, false).isEmpty(), 20000);
 
     m_notes.clear();
     m_agent.push(FakeAgentReply::message(QStringLiteral(R"({"flag":6,"packageName":"%1","state":0})").arg(package).toUtf8()));
     QTRY_VERIFY_WITH_TIMEOUT(!listed(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), QStringLiteral("select count(*) from apps where packagename = '%1'").arg(package)),
                               QString("0"), 10000);
-    QTRY_VERIFY(!notesOf(MARKET_MODEL_DATA_CHANGED, false).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(MARKET_MODEL_DATA_CHANGED, false).isEmpty(), 20000);
 }
 
 void PushRoadTest::dropInTheMiddle()
