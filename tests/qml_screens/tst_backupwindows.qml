@@ -59,6 +59,8 @@ Item {
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_SMS_BACKUP, [""]);         // ignored
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_SMS_BACKUP, ["9"]);        // above the total
             compare(findChild(row(backup, "messagesRow"), "counter").text, "5/5");
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_SMS_BACKUP, ["3"]);        // an older count, late
+            compare(findChild(row(backup, "messagesRow"), "counter").text, "5/5");
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_BACKUP, ["-1"]);
             verify(findChild(row(backup, "contactsRow"), "outcome").visible);
             verify(!findChild(row(backup, "contactsRow"), "progressBar").visible);
@@ -127,6 +129,8 @@ Item {
             verify(findChild(row(restore, "messagesRow"), "stateBar").visible);
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_SMS_IMPORT, ["1"]);
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_SMS_IMPORT, ["3"]);
+            // Each answer has a processor of its own: an older count may come after a newer one.
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_SMS_IMPORT, ["2"]);
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_SMS_IMPORT, ["-1"]);
             compare(outcome(restore, "messagesRow").text, "成功导入3个");
             // A count that its processor hands on after the end still shows.

@@ -47,7 +47,8 @@ Item {
             var n = Number(value);
             if (isNaN(n))
                 return;
-            done = String(Math.min(n, Number(total)));
+            // An older count handed on late never moves the bar back.
+            done = String(Math.max(Number(done), Math.min(n, Number(total))));
             return;
         }
         running = false;

@@ -57,8 +57,9 @@ Item {
         } else if (value === "") {
             return;
         } else {
+            // Counts only grow during a restore; an older count handed on late changes nothing.
             var n = Number(value);
-            if (isNaN(n))
+            if (isNaN(n) || n <= Number(done))
                 return;
             done = String(n);
             total = done;
