@@ -2,6 +2,7 @@
 // session's threads the way the program's own shut-down does, so one test's threads never outlive it.
 #pragma once
 
+#include "agent/reply/resultstores.h"
 #include "agent/request/aplongconnection.h"
 #include "agent/request/bulkchannel.h"
 #include "agent/request/crecvphonedata.h"
@@ -10,6 +11,8 @@
 #include "app/appstartup.h"
 #include "app/businessmonitor.h"
 #include "app/core/appenv.h"
+#include "app/core/commandcode.h"
+#include "app/core/sessionstate.h"
 #include "app/core/syscfg.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
@@ -23,8 +26,12 @@
 #include "bulktestsupport.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QFile>
 #include <QThread>
+#include <QtTest>
+
+#include <sqlite3.h>
 
 namespace testsupport {
 
@@ -46,6 +53,127 @@ inline bool pointRoadAtAgent(const QString &home, quint16 agentPort)
             return false;
     }
     return true;
+}
+
+// One road note: a notice (signalNotifyUI) or an answer (signalResponseDataReady) of the window.
+struct Note
+{
+    bool response = false;
+    bool error = false;
+    int code = 0;
+    QStringList data;
+};
+
+// Records every notice and answer of the window into notes, in the order they come.
+inline void recordNotes(MARLO *window, QObject *context, QList<Note> *notes)
+{
+    QObject::connect(window, &MARLO::signalNotifyUI, context,
+                     [notes](bool error, int code, const QStringList &data) { *notes << Note{false, error, code, data}; });
+    QObject::connect(window, &MARLO::signalResponseDataReady, context,
+                     [notes](bool error, int code, const QStringList &data) { *notes << Note{true, error, code, data}; });
+}
+
+inline QList<Note> notesOf(const QList<Note> &notes, int code, bool response)
+{
+    QList<Note> out;
+    for (const Note &note : notes) {
+        if (note.code == code && note.response == response)
+            out << note;
+    }
+    return out;
+}
+
+// The first column of the first row of sql on the database at path, empty when there is none.
+inline QString scalar(const QString &path, const QString &sql)
+{
+    QString out;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Plugs the mirror-lists phone (serial) in, connects it and checks what its start-up leaves: every
+// call, message and conversation bound to its contact, and the refills' notices in their order.
+// Call it from a test function; a failed check ends that function.
+inline void connectMirrorPhoneAndCheckLists(PhoneTestEnv &env, MARLO *window, const QList<Note> &notes,
+                                            const QString &serial)
+{
+    using namespace CommandCode;
+    FakeAdb &adb = env.adb();
+    adb.setRules({});
+    adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))})));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
+                              "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"
+                              "@@marlo-dump@@\nPackages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "**"},
+                              "Error: Not found; no service started.\n@@marlo-rc=0\n"
+                              "Error: Activity not started\n@@marlo-rc=1\n"
+                              "Broadcasting: Intent { act=com.vellumar.service.start }\n"
+                              "Broadcast completed: result=0\n@@marlo-rc=0\n"));
+    env.usb().plug(FakeUsbSource::phone(serial));
+    window->requestData(OPEN_USB_CONNECTTION, {serial});
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(notes, TRADE_VL_RESPONSE_ALL_FINISH, false).isEmpty()
+                                 || !notesOf(notes, TRADE_VL_RESPONSE_ALL_FINISH, true).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(allCallLogs.snapshot().size() == 4 && allSms.snapshot().size() == 9
+                                 && allThreads.snapshot().size() == 4, 15000);
+
+    // Every call, message and partner bound to its contact: Lee (5) has "+86 138-0013-8000", which
+    // "8613800138000", "+8613800138000" and "86 138 0013 8000" all are; Ann (8), later in the
+    // contact list, has it too; "10086" and "+44 20 7946 0000" are nobody's.
+    QMap<QString, QString> callOwners;
+    for (const STUTACALLLOG &c : allCallLogs.snapshot())
+        callOwners.insert(c.id, c.contactId.isEmpty() ? "=" + c.name : c.contactId);
+    QCOMPARE(callOwners, (QMap<QString, QString>{{"1", "5"}, {"2", "=10086"}, {"3", "5"}, {"4", "=+44 20 7946 0000"}}));
+    QMap<QString, QString> smsOwners;
+    for (const STUSMSQUERY &m : allSms.snapshot())
+        smsOwners.insert(m.id, m.contactId.isEmpty() ? "=" + m.contactName : m.contactId);
+    QCOMPARE(smsOwners.value("41"), QString("5"));
+    QCOMPARE(smsOwners.value("44"), QString("5"));
+    QCOMPARE(smsOwners.value("43"), QString("=10086"));
+    QStringList partners;
+    for (const STUTATHREAD &t : allThreads.snapshot()) {
+        QStringList ids;
+        for (const STUTARECIPIENT &r : t.recipients)
+            ids << (r.contactId.isEmpty() ? "=" + r.name : r.contactId);
+        partners << t.threadId + ':' + ids.join('|');
+    }
+    QCOMPARE(partners, (QStringList{"7:5", "8:=10086|=+44 20 7946 0000", "9:", "10:=+44 20 7946 0000"}));
+
+    // The refills' notices, each group in its order (they follow the lists' replacement).
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(notes, SET_DRAFT_SMS_TOTAL_COUNT, false).isEmpty()
+                                 && !notesOf(notes, SET_SMS_THREAD_TOTAL_COUNT, false).isEmpty()
+                                 && !notesOf(notes, CALLS_GROUPS_DATA_CHANGED, false).isEmpty(), 10000);
+    // The two pages load side by side, so the call-log refill may come before or after the
+    // message refills; each refill's notices keep their order.
+    QList<int> notices;
+    for (const Note &note : notes) {
+        if (!note.response)
+            notices << note.code;
+    }
+    const int calls = notices.indexOf(CALLS_GROUPS_DATA_CHANGED);
+    QVERIFY(calls >= 0);
+    QCOMPARE(notices.value(calls + 1), int(CONTACT_MODEL_DATA_CHANGED));
+    QList<int> messageNotices;
+    for (int code : notices) {
+        if (QList<int>{MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, SET_UNREAD_SMS_TOTAL_COUNT,
+                       SET_DRAFT_SMS_TOTAL_COUNT}.contains(code))
+            messageNotices << code;
+    }
+    // (The session's start empties the message screens first; a later contact refill tells the
+    // message screens again, as the messages carry the contacts' names.)
+    messageNotices = messageNotices.mid(messageNotices.indexOf(SET_SMS_THREAD_TOTAL_COUNT) - 1, 5);
+    QCOMPARE(messageNotices, (QList<int>{MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, MSG_MODEL_DATA_CHANGED,
+                                         SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT}));
+    QVERIFY(dataReadyFlags[ReadyCallLogs]);
+    QVERIFY(dataReadyFlags[ReadyThreads]);
+    QVERIFY(dataReadyFlags[ReadySms]);
 }
 
 enum class PushMessages { Ignored, Received };

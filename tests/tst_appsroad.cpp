@@ -42,33 +42,12 @@
 using namespace CommandCode;
 using testsupport::FakeAdb;
 using testsupport::FakeUsbSource;
+using testsupport::Note;
+using testsupport::scalar;
 
 namespace {
 
 const QString serial = QStringLiteral("0123456789ABCDEF");
-
-struct Note
-{
-    bool response = false;
-    bool error = false;
-    int code = 0;
-    QStringList data;
-};
-
-QString scalar(const QString &path, const QString &sql)
-{
-    QString out;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK
-            && sqlite3_step(stmt) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return out;
-}
 
 QStringList packages(MarketDataModel *model)
 {
@@ -119,10 +98,7 @@ void AppsRoadTest::initTestCase()
     QVERIFY(testsupport::pointRoadAtAgent(m_env->home(), m_agent.port()));
 
     m_window = testsupport::startRoadSession(*m_env, m_proc);
-    connect(m_window, &MARLO::signalNotifyUI, this,
-            [this](bool error, int code, const QStringList &data) { m_notes << Note{false, error, code, data}; });
-    connect(m_window, &MARLO::signalResponseDataReady, this,
-            [this](bool error, int code, const QStringList &data) { m_notes << Note{true, error, code, data}; });
+    testsupport::recordNotes(m_window, this, &m_notes);
 }
 
 void AppsRoadTest::cleanupTestCase()
@@ -132,12 +108,7 @@ void AppsRoadTest::cleanupTestCase()
 
 QList<Note> AppsRoadTest::notesOf(int code, bool response) const
 {
-    QList<Note> out;
-    for (const Note &note : m_notes) {
-        if (note.code == code && note.response == response)
-            out << note;
-    }
-    return out;
+    return testsupport::notesOf(m_notes, code, response);
 }
 
 void AppsRoadTest::startupFillsTheInstalledApps()

@@ -42,17 +42,11 @@
 using namespace CommandCode;
 using testsupport::FakeAdb;
 using testsupport::FakeUsbSource;
+using testsupport::Note;
 
 namespace {
 
 const QString serial = QStringLiteral("0123456789ABCDEF");
-
-struct Note
-{
-    bool response = false;
-    int code = 0;
-    QStringList data;
-};
 
 // The page's request text for one app.
 QString pageRequest(const QString &aid, const QString &name, const QString &url)
@@ -111,10 +105,7 @@ void InstallRoadTest::initTestCase()
     m_web.addRoute(route);
 
     m_window = testsupport::startRoadSession(*m_env, m_proc);
-    connect(m_window, &MARLO::signalNotifyUI, this,
-            [this](bool, int code, const QStringList &data) { m_notes << Note{false, code, data}; });
-    connect(m_window, &MARLO::signalResponseDataReady, this,
-            [this](bool, int code, const QStringList &data) { m_notes << Note{true, code, data}; });
+    testsupport::recordNotes(m_window, this, &m_notes);
 
     FakeAdb &adb = m_env->adb();
     adb.setRules({});
@@ -141,12 +132,7 @@ void InstallRoadTest::cleanupTestCase()
 
 QList<Note> InstallRoadTest::notesOf(int code, bool response) const
 {
-    QList<Note> out;
-    for (const Note &note : m_notes) {
-        if (note.code == code && note.response == response)
-            out << note;
-    }
-    return out;
+    return testsupport::notesOf(m_notes, code, response);
 }
 
 QStringList InstallRoadTest::pageStates() const

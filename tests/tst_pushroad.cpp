@@ -44,33 +44,12 @@
 using namespace CommandCode;
 using testsupport::FakeAdb;
 using testsupport::FakeUsbSource;
+using testsupport::Note;
+using testsupport::scalar;
 
 namespace {
 
 const QString serial = QStringLiteral("0123456789ABCDEF");
-
-struct Note
-{
-    bool response = false;
-    bool error = false;
-    int code = 0;
-    QStringList data;
-};
-
-QString scalar(const QString &path, const QString &sql)
-{
-    QString out;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK
-            && sqlite3_step(stmt) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return out;
-}
 
 } // namespace
 
@@ -108,10 +87,7 @@ void PushRoadTest::initTestCase()
     QVERIFY(testsupport::pointRoadAtAgent(m_env->home(), m_agent.port()));
 
     m_window = testsupport::startRoadSession(*m_env, m_proc, testsupport::PushMessages::Received);
-    connect(m_window, &MARLO::signalNotifyUI, this,
-            [this](bool error, int code, const QStringList &data) { m_notes << Note{false, error, code, data}; });
-    connect(m_window, &MARLO::signalResponseDataReady, this,
-            [this](bool error, int code, const QStringList &data) { m_notes << Note{true, error, code, data}; });
+    testsupport::recordNotes(m_window, this, &m_notes);
 }
 
 void PushRoadTest::cleanupTestCase()
@@ -121,84 +97,12 @@ void PushRoadTest::cleanupTestCase()
 
 QList<Note> PushRoadTest::notesOf(int code, bool response) const
 {
-    QList<Note> out;
-    for (const Note &note : m_notes) {
-        if (note.code == code && note.response == response)
-            out << note;
-    }
-    return out;
+    return testsupport::notesOf(m_notes, code, response);
 }
 
 void PushRoadTest::startupFillsTheLists()
 {
-    FakeAdb &adb = m_env->adb();
-    adb.setRules({});
-    adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))})));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
-                              "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"
-                              "@@marlo-dump@@\nPackages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "**"},
-                              "Error: Not found; no service started.\n@@marlo-rc=0\n"
-                              "Error: Activity not started\n@@marlo-rc=1\n"
-                              "Broadcasting: Intent { act=com.vellumar.service.start }\n"
-                              "Broadcast completed: result=0\n@@marlo-rc=0\n"));
-    m_env->usb().plug(FakeUsbSource::phone(serial));
-    m_window->requestData(OPEN_USB_CONNECTTION, {serial});
-    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(TRADE_VL_RESPONSE_ALL_FINISH, false).isEmpty()
-                                 || !notesOf(TRADE_VL_RESPONSE_ALL_FINISH, true).isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(allCallLogs.snapshot().size() == 4 && allSms.snapshot().size() == 9
-                                 && allThreads.snapshot().size() == 4, 15000);
-
-    // Every call, message and partner bound to its contact: Lee (5) has "+86 138-0013-8000", which
-    // "8613800138000", "+8613800138000" and "86 138 0013 8000" all are; Ann (8), later in the
-    // contact list, has it too; "10086" and "+44 20 7946 0000" are nobody's.
-    QMap<QString, QString> callOwners;
-    for (const STUTACALLLOG &c : allCallLogs.snapshot())
-        callOwners.insert(c.id, c.contactId.isEmpty() ? "=" + c.name : c.contactId);
-    QCOMPARE(callOwners, (QMap<QString, QString>{{"1", "5"}, {"2", "=10086"}, {"3", "5"}, {"4", "=+44 20 7946 0000"}}));
-    QMap<QString, QString> smsOwners;
-    for (const STUSMSQUERY &m : allSms.snapshot())
-        smsOwners.insert(m.id, m.contactId.isEmpty() ? "=" + m.contactName : m.contactId);
-    QCOMPARE(smsOwners.value("41"), QString("5"));
-    QCOMPARE(smsOwners.value("44"), QString("5"));
-    QCOMPARE(smsOwners.value("43"), QString("=10086"));
-    QStringList partners;
-    for (const STUTATHREAD &t : allThreads.snapshot()) {
-        QStringList ids;
-        for (const STUTARECIPIENT &r : t.recipients)
-            ids << (r.contactId.isEmpty() ? "=" + r.name : r.contactId);
-        partners << t.threadId + ':' + ids.join('|');
-    }
-    QCOMPARE(partners, (QStringList{"7:5", "8:=10086|=+44 20 7946 0000", "9:", "10:=+44 20 7946 0000"}));
-
-    // The refills' notices, each group in its order (they follow the lists' replacement).
-    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(SET_DRAFT_SMS_TOTAL_COUNT, false).isEmpty()
-                                 && !notesOf(SET_SMS_THREAD_TOTAL_COUNT, false).isEmpty()
-                                 && !notesOf(CALLS_GROUPS_DATA_CHANGED, false).isEmpty(), 10000);
-    // The two pages load side by side, so the call-log refill may come before or after the
-    // message refills; each refill's notices keep their order.
-    QList<int> notices;
-    for (const Note &note : m_notes) {
-        if (!note.response)
-            notices << note.code;
-    }
-    const int calls = notices.indexOf(CALLS_GROUPS_DATA_CHANGED);
-    QVERIFY(calls >= 0);
-    QCOMPARE(notices.value(calls + 1), int(CONTACT_MODEL_DATA_CHANGED));
-    QList<int> messageNotices;
-    for (int code : notices) {
-        if (QList<int>{MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, SET_UNREAD_SMS_TOTAL_COUNT,
-                       SET_DRAFT_SMS_TOTAL_COUNT}.contains(code))
-            messageNotices << code;
-    }
-    // (The session's start empties the message screens first; a later contact refill tells the
-    // message screens again, as the messages carry the contacts' names.)
-    messageNotices = messageNotices.mid(messageNotices.indexOf(SET_SMS_THREAD_TOTAL_COUNT) - 1, 5);
-    QCOMPARE(messageNotices, (QList<int>{MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT, MSG_MODEL_DATA_CHANGED,
-                                         SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT}));
-    QVERIFY(dataReadyFlags[ReadyCallLogs]);
-    QVERIFY(dataReadyFlags[ReadyThreads]);
-    QVERIFY(dataReadyFlags[ReadySms]);
+    testsupport::connectMirrorPhoneAndCheckLists(*m_env, m_window, m_notes, serial);
 }
 
 
