@@ -4,6 +4,7 @@
 #include "app/qmltypes.h"
 #include "app/qwheelarea.h"
 #include "fakes/fakewebservice.h"
+#include "fakes/recordingdatapool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,24 +13,7 @@
 #include <QVariantMap>
 #include <QtQuickTest>
 
-// Stands in for the program's DataPool: records what the screens send.
-class FakeDataPool : public QObject
-{
-    Q_OBJECT
-public:
-    explicit FakeDataPool(QObject *parent = nullptr);
-    ~FakeDataPool() override;
-
-signals:
-    void signalResponseDataReady(bool error, int code, QStringList data);
-    void signalNotifyUI(bool error, int code, QStringList data);
-
-public slots:
-    void slotRequestData(int code, QStringList args);
-    void slotResponseNotifyUI(bool error, int code, QStringList args);
-};
-
-// Every fake pool, what they sent, and the two web services.
+// What the screens sent (through the recording pools) and the two web services.
 class MarketHub : public QObject
 {
     Q_OBJECT
@@ -42,8 +26,6 @@ public:
         static MarketHub hub;
         return &hub;
     }
-    QList<FakeDataPool *> pools;
-    QVariantList sent;
     FakeWebService market;
     FakeWebService elsewhere;
 
@@ -53,16 +35,14 @@ public:
 
     Q_INVOKABLE void notify(bool error, int code, const QStringList &data)
     {
-        for (FakeDataPool *pool : QList<FakeDataPool *>(pools))
-            emit pool->signalNotifyUI(error, code, data);
+        RecordingPoolHub::instance()->notify(error, code, data);
     }
     Q_INVOKABLE void respond(bool error, int code, const QStringList &data)
     {
-        for (FakeDataPool *pool : QList<FakeDataPool *>(pools))
-            emit pool->signalResponseDataReady(error, code, data);
+        RecordingPoolHub::instance()->respond(error, code, data);
     }
-    Q_INVOKABLE QVariantList requests() const { return sent; }
-    Q_INVOKABLE void clear() { sent.clear(); }
+    Q_INVOKABLE QVariantList requests() const { return RecordingPoolHub::instance()->requests(); }
+    Q_INVOKABLE void clear() { RecordingPoolHub::instance()->clear(); }
     // The request targets the market's pages received, in order ("/1", "/search?q=...").
     Q_INVOKABLE QStringList webTargets() const
     {
@@ -79,32 +59,7 @@ public:
         return count;
     }
     Q_INVOKABLE bool saveDir() const { return QDir().mkpath(screenshotDir()); }
-
-    void record(const QString &kind, bool error, int code, const QStringList &data)
-    {
-        sent.append(QVariantMap{{"kind", kind}, {"error", error}, {"code", code}, {"data", data}});
-    }
 };
-
-FakeDataPool::FakeDataPool(QObject *parent) : QObject(parent)
-{
-    MarketHub::instance()->pools.append(this);
-}
-
-FakeDataPool::~FakeDataPool()
-{
-    MarketHub::instance()->pools.removeAll(this);
-}
-
-void FakeDataPool::slotRequestData(int code, QStringList args)
-{
-    MarketHub::instance()->record(QStringLiteral("request"), false, code, args);
-}
-
-void FakeDataPool::slotResponseNotifyUI(bool error, int code, QStringList args)
-{
-    MarketHub::instance()->record(QStringLiteral("window"), error, code, args);
-}
 
 class Setup : public QObject
 {
@@ -123,7 +78,7 @@ public slots:
 
         registerMarloResources();
         registerMarloWebTypes();
-        qmlRegisterType<FakeDataPool>("MyDataPool", 1, 1, "DataPool");
+        qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
         qmlRegisterType<QWheelArea>("MyWheelArea", 1, 1, "MyWheelArea");
         engine->rootContext()->setContextProperty(QStringLiteral("marketHub"), hub);
     }
