@@ -1,5 +1,6 @@
 // Download tasks from what the market pages and the app lists ask for.
 #include "market/marketmanager.h"
+#include "market/marketkinds.h"
 
 #include "agent/reply/jsonreader.h"
 #include "app/core/commandcode.h"
@@ -40,22 +41,6 @@ QString firstNonEmpty(const JsonValue &item, const char *first, const char *seco
 {
     const QString value = item.memberText(first);
     return value.isEmpty() ? item.memberText(second) : value;
-}
-
-bool isAppKind(int kind)
-{
-    switch (kind) {
-    case TARN_MARKET:
-    case WOWSEARCH_MARKET:
-    case FPWAP_MARKET:
-    case BORPO_MARKET:
-    case APKOL_MARKET:
-    case SEVENXZ_MARKET:
-    case MUMAYI_MARKET:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Walks the request's items in text order; a text that does not parse has none.
@@ -114,7 +99,7 @@ STUDOWNLOAD parsePicture(int kind, const QString &text)
 
 STUDOWNLOAD MarketManager::parseAppDownloadInfo(int kind, const QString &text)
 {
-    if (isAppKind(kind))
+    if (isAppMarketKind(kind))
         return parseApp(kind, text);
     if (kind == AIBIZHI_MARKET)
         return parsePicture(kind, text);

@@ -1,6 +1,7 @@
 // The texts the market pages and the task list read about a task: strict JSON, so the screens
 // parse them as data, whatever a web page put into a task's names.
 #include "market/marketmanager.h"
+#include "market/marketkinds.h"
 
 #include "app/core/commandcode.h"
 #include "app/core/jsontext.h"
@@ -29,22 +30,6 @@ QString scriptSingleQuoted(const QString &json)
     return out;
 }
 
-bool hasAppPage(qint64 kind)
-{
-    switch (kind) {
-    case TARN_MARKET:
-    case WOWSEARCH_MARKET:
-    case FPWAP_MARKET:
-    case BORPO_MARKET:
-    case APKOL_MARKET:
-    case SEVENXZ_MARKET:
-    case MUMAYI_MARKET:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A status that reads as a decimal number is written as that number, anything else as a string.
 QString statusValue(const QString &status)
 {
@@ -59,7 +44,7 @@ QString statusValue(const QString &status)
 
 QStringList MarketManager::statusCallbacks(const STUDOWNLOAD &task)
 {
-    if (!hasAppPage(task.imarkettype))
+    if (!isAppMarketKind(task.imarkettype))
         return {};
     const bool installedState = task.status == QLatin1String("1") || task.status == QLatin1String("2");
     const QString json = QLatin1Char('{') + jsonQuoted(task.onlyId) + QLatin1String(":{\"status\":")
