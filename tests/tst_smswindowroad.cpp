@@ -196,30 +196,15 @@ void SmsWindowRoadTest::sendGoesThroughTheAgent()
     const int shown = column->messages().size();
 
     // The agent sends, reports its progress, and at the end names the message it stored.
-    FakeAgentScript script;
-    script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"current\":0}");
-    script.followUps.insert(QStringLiteral("progress_query"), {FakeAgentReply::message("{\"current\":-1}")});
-    const QByteArray sentAt = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
-    script.followUps.insert(QStringLiteral("finish"),
-                            {FakeAgentReply::message("{\"ids\":\"9001\",\"thread_ids\":\"7\",\"send_time\":\"" + sentAt
-                                                     + "\",\"recipient_ids\":\"1\"}")});
-    m_agent.setScript(QStringLiteral("sms_send"), script);
+    m_agent.setScript(QStringLiteral("sms_send"), FakePhoneAgent::smsSendStoring("7"));
 
     window->editorPane()->editor()->setPlainText(body);
     window->editorPane()->slotSendBtnClicked();
     QVERIFY(window->sendProgress()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(m_agent.messagesFor(QStringLiteral("sms_send")).size(), 1, 10000);
     // The command opens the exchange; the message itself follows on the same connection.
-    const FakeAgentMessage command = m_agent.messagesFor(QStringLiteral("sms_send")).first();
-    auto following = [this, &command] {
-        for (const FakeAgentMessage &message : m_agent.messages()) {
-            if (message.connection == command.connection && message.index == command.index + 1)
-                return message.fields;
-        }
-        return QJsonObject();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(!following().isEmpty(), 10000);
-    const QJsonObject sent = following();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_agent.fieldsAfter(QStringLiteral("sms_send")).isEmpty(), 10000);
+    const QJsonObject sent = m_agent.fieldsAfter(QStringLiteral("sms_send"));
     QCOMPARE(sent.value(QStringLiteral("body")).toString(), body);
     QVERIFY2(QJsonDocument(sent).toJson().contains(partner.toUtf8()), QJsonDocument(sent).toJson().constData());
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -836,6 +837,30 @@ QList<FakeAgentMessage> FakePhoneAgent::messages() const
 {
     QMutexLocker lock(&m_mutex);
     return m_messages;
+}
+
+QJsonObject FakePhoneAgent::fieldsAfter(const QString &command) const
+{
+    const QList<FakeAgentMessage> commands = messagesFor(command);
+    if (commands.isEmpty())
+        return QJsonObject();
+    for (const FakeAgentMessage &message : messages()) {
+        if (message.connection == commands.first().connection && message.index == commands.first().index + 1)
+            return message.fields;
+    }
+    return QJsonObject();
+}
+
+FakeAgentScript FakePhoneAgent::smsSendStoring(const QByteArray &threadId)
+{
+    FakeAgentScript script;
+    script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"current\":0}");
+    script.followUps.insert(QStringLiteral("progress_query"), {FakeAgentReply::message("{\"current\":-1}")});
+    const QByteArray sentAt = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    script.followUps.insert(QStringLiteral("finish"),
+                            {FakeAgentReply::message("{\"ids\":\"9001\",\"thread_ids\":\"" + threadId
+                                                     + "\",\"send_time\":\"" + sentAt + "\",\"recipient_ids\":\"1\"}")});
+    return script;
 }
 
 QList<FakeAgentMessage> FakePhoneAgent::messagesFor(const QString &command) const

@@ -181,6 +181,12 @@ public:
     // Recorded traffic.
     QList<FakeAgentMessage> messages() const;
     QList<FakeAgentMessage> messagesFor(const QString &command) const;
+    // The fields of the message that followed the first one of command on its connection (the
+    // data of a stepwise exchange), empty while there is none.
+    QJsonObject fieldsAfter(const QString &command) const;
+    // A script for "sms_send" that sends, reports its progress and at the end names the message it
+    // stored in conversation threadId, sent now.
+    static FakeAgentScript smsSendStoring(const QByteArray &threadId);
     int connectionCount() const;   // connections accepted so far
     void clearRecord();
     // Waits (running the caller's event loop) until `count` messages of the command have arrived.

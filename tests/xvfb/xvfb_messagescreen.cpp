@@ -278,14 +278,7 @@ void XvfbMessageScreenTest::singleConversation()
 void XvfbMessageScreenTest::sendGoesThroughTheAgent()
 {
     // The agent sends, reports its progress, and at the end names the message it stored.
-    FakeAgentScript script;
-    script.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"current\":0}");
-    script.followUps.insert(QStringLiteral("progress_query"), {FakeAgentReply::message("{\"current\":-1}")});
-    const QByteArray sentAt = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
-    script.followUps.insert(QStringLiteral("finish"),
-                            {FakeAgentReply::message("{\"ids\":\"9001\",\"thread_ids\":\"10\",\"send_time\":\""
-                                                     + sentAt + "\",\"recipient_ids\":\"1\"}")});
-    m_agent.setScript(QStringLiteral("sms_send"), script);
+    m_agent.setScript(QStringLiteral("sms_send"), FakePhoneAgent::smsSendStoring("10"));
 
     QVERIFY(showThread("10"));
     QQuickItem *detail = findItem(root(), "messageDetail");
@@ -300,17 +293,8 @@ void XvfbMessageScreenTest::sendGoesThroughTheAgent()
     QVERIFY(QMetaObject::invokeMethod(findItem(detail, "sendButton"), "signalonclicked"));
 
     // The command opens the exchange; the message itself follows on the same connection.
-    QVERIFY(m_agent.waitForCommand(QStringLiteral("sms_send"), 1, 10000));
-    const FakeAgentMessage command = m_agent.messagesFor(QStringLiteral("sms_send")).first();
-    auto following = [this, &command] {
-        for (const FakeAgentMessage &message : m_agent.messages()) {
-            if (message.connection == command.connection && message.index == command.index + 1)
-                return message.fields;
-        }
-        return QJsonObject();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(!following().isEmpty(), 10000);
-    QCOMPARE(following().value(QStringLiteral("body")).toString(), body);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_agent.fieldsAfter(QStringLiteral("sms_send")).isEmpty(), 10000);
+    QCOMPARE(m_agent.fieldsAfter(QStringLiteral("sms_send")).value(QStringLiteral("body")).toString(), body);
 
     // Done: the editor empties and the conversation is read again with the message sent.
     QTRY_COMPARE_WITH_TIMEOUT(editor->property("text").toString(), QString(), 10000);
