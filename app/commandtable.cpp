@@ -620,6 +620,11 @@ CommandTable buildUiRequestTable(const UiRequestTargets &t, const bool *flag)
             });
         }
     }
+    // Pictures deleted over the phone's FTP server, by id.
+    if (t.startPictureFtp) {
+        table.add(TRADE_PHONE_ANDROID_DELETEFILE, 0,
+                  [t](const QStringList &ids) { t.startPictureFtp(TRADE_PHONE_ANDROID_DELETEFILE, ids); });
+    }
     if (t.copyToClipboard) {
         table.add(TRADE_MESSAGE_COPY_ONCLIPBOARD, 2, [t](const QStringList &args) {
             if (args.at(0) == QLatin1String("0"))

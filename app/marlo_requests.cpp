@@ -280,6 +280,10 @@ void MARLO::buildRequestTables()
     u.installLocalFiles = [this](const QStringList &files) { m_taskManager->installLocalFiles(files); };
     u.cancelContactBackup = [this](int code, const QStringList &args) { m_backUpManager->cancelBackup(code, args); };
     u.startMediaTransfer = [this](int code, const QStringList &list) { startMediaTransfer(code, list); };
+    u.startPictureFtp = [this](int code, const QStringList &ids) {
+        if (shellSeams().startPictureFtp)
+            shellSeams().startPictureFtp(this, code, ids);
+    };
     m_uiRequests = buildUiRequestTable(u, &m_uiRequestFlag);
 }
 

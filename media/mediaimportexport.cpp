@@ -1,6 +1,7 @@
 #include "media/mediaimportexport.h"
 
 #include "app/core/commandcode.h"
+#include "app/core/filehelpers.h"
 #include "app/core/jsontext.h"
 #include "app/core/phonestate.h"
 #include "app/core/syscfg.h"
@@ -28,7 +29,7 @@ int configuredFileSeconds()
 
 QString fileNameOf(const QString &path)
 {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return extractFileName(path);
 }
 
 bool isExport(int code)

@@ -64,9 +64,14 @@ int selectTableIds(const QString &path, const QString &table, QStringList *ids)
     DbStatement statement(db.handle(), select.constData());
     if (!statement.isValid())
         return -1;
+    // The caller's list changes only when every row was read.
+    QStringList found;
     while (statement.next())
-        ids->append(statement.columnText(0));
-    return statement.done() ? 0 : -1;
+        found.append(statement.columnText(0));
+    if (!statement.done())
+        return -1;
+    ids->append(found);
+    return 0;
 }
 
 int readContactIds(const QString &path, QStringList *ids)

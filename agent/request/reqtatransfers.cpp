@@ -21,7 +21,7 @@ bool isPackageName(const QString &value)
 bool isMediaBackupCode(qint64 code)
 {
     return code == CommandCode::TRADE_IMAGE_PHOTOEXPORT || code == CommandCode::TRADE_AUDIO_EXPORT
-           || code == CommandCode::TRADE_PHONE_ANDROID_GETPIC_ORIGINAL;
+           || code == CommandCode::TRADE_PHONE_ANDROID_GETPIC_ORIGINAL || code == CommandCode::TRADE_IMAGE_GETIMGLIB;
 }
 
 bool isMediaResumeCode(qint64 code)

@@ -198,6 +198,11 @@ QString safeFileName(const QString &text, int maxBytes)
     return leftUtf8Bytes(out, maxBytes).trimmed();
 }
 
+QString extractFileName(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 static QString cleanAbsolute(const QString &path)
 {
     const QFileInfo info(path);

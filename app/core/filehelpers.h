@@ -46,6 +46,9 @@ QString leftUtf8Bytes(const QString &text, int maxBytes);
 // UTF-8, which leaves room below the file system's 255 for the callers' suffixes.
 QString safeFileName(const QString &text, int maxBytes = 200);
 
+// The part of a path after its last "/": the whole text when it holds none, empty when it ends with one.
+QString extractFileName(const QString &path);
+
 // Deletes the files inside the folder and removes its emptied sub-folders. Refuses (false) an empty
 // path, "/", the home folder itself and any folder outside the configured data folders.
 bool emptyConfiguredFolder(const QString &path);

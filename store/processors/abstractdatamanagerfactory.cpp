@@ -6,6 +6,7 @@
 #include "store/processors/marketprocessors.h"
 #include "store/processors/mediaprocessors.h"
 #include "store/processors/messageprocessors.h"
+#include "store/processors/transferprocessors.h"
 #include "store/processors/webprocessors.h"
 
 namespace {
@@ -61,6 +62,15 @@ const AbstractDataManagerFactory::AgentTable &AbstractDataManagerFactory::agentT
         {CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_QUERY, &makeAgent<ProcessAndroidCallLogsQuery>},
         {CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_DELETE, &makeAgent<ProcessAndroidCallLogsDelete>},
         {CommandCode::TRADE_PHONE_ANDROID_CALLLOGS_IMPORT, &makeAgent<ProcessAndroidCallLogsImport>},
+        {CommandCode::TRADE_IMAGE_GETIMGLIB, &makeAgent<ProcessAndroidMediaBackup>},
+        {CommandCode::TRADE_IMAGE_PHOTOEXPORT, &makeAgent<ProcessAndroidMediaExport>},
+        {CommandCode::TRADE_AUDIO_EXPORT, &makeAgent<ProcessAndroidMediaExport>},
+        {CommandCode::TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, &makeAgent<ProcessAndroidGetOriginalPic>},
+        {CommandCode::TRADE_IMAGE_PHOTOIMPORT, &makeAgent<ProcessAndroidMediaResume>},
+        {CommandCode::TRADE_AUDIO_IMPORT, &makeAgent<ProcessAndroidMediaResume>},
+        {CommandCode::TRADE_PHONE_ANDROID_WIFI_INSTALL_APP, &makeAgent<ProcessAndroidWifiInstallApp>},
+        {CommandCode::TRADE_PHONE_ANDROID_WIFI_UNINSTALL_APP, &makeAgent<ProcessAndroidWifiUnInstallApp>},
+        {CommandCode::TRADE_PHONE_ANDROID_WIFI_PIC_PUSH, &makeAgent<ProcessAndroidWifiPicPush>},
     };
     return table;
 }

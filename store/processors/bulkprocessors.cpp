@@ -9,6 +9,7 @@
 #include "store/processors/mirrortablestream.h"
 #include "store/processors/pushprocessor.h"
 #include "store/processors/startuphandlers.h"
+#include "store/processors/transferprocessors.h"
 
 namespace {
 
@@ -46,4 +47,5 @@ void installBulkProcessors()
     addBulkHandlerCreator(createStartupPageHandler);  // device state, apps and media
     installContactProcessors();                       // contact photos, labels and changes
     addBulkHandlerCreator(createPushHandler);         // the phone's pushed changes
+    addBulkHandlerCreator(createPhotoNailHandler);    // the picture screens' thumbnails
 }
