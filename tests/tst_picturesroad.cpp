@@ -7,6 +7,7 @@
 #include "app/businessmonitor.h"
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
+#include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
@@ -94,6 +95,7 @@ private slots:
     void deletingThreeSendsTheirPaths();
     void refreshListsThePicturesAgain();
     void ftpDeleteRequestReachesTheFtpWorker();
+    void exportCountsAnUnwritableFileAsFailed();
 
 private:
     QList<Note> notesOf(int code, bool response) const { return testsupport::notesOf(m_notes, code, response); }
@@ -231,6 +233,32 @@ void PicturesRoadTest::ftpDeleteRequestReachesTheFtpWorker()
     shellSeams().startPictureFtp = nullptr;
     m_window->responseNotifyUI(false, TRADE_PHONE_ANDROID_DELETEFILE, {"7"});   // no worker: dropped
     QCOMPARE(started, (QList<QStringList>{{"30070", "5", "21"}, {"30070", "6"}}));
+}
+
+// Three pictures exported to a folder where the second one's name is taken by a folder: the two
+// others arrive with the phone's bytes, and the export ends with two of three.
+void PicturesRoadTest::exportCountsAnUnwritableFileAsFailed()
+{
+    const QString target = m_env->home() + "/exported";
+    QVERIFY(QDir().mkpath(target + "/c2.jpg"));
+    QHash<QString, QByteArray> files;
+    for (int i : {0, 1, 2})
+        files.insert(pictures.at(i).path, jpegOf(30 + i, 20));
+    m_agent.setItems(QStringLiteral("media_backup"), files);
+    MARLO::setFolderChooser([&target](const QString &, const QString &) { return target; });
+    m_notes.clear();
+    m_window->responseNotifyUI(false, TRADE_IMAGE_PHOTOEXPORT,
+                               {pictures.at(0).path, pictures.at(1).path, pictures.at(2).path});
+    QTRY_VERIFY_WITH_TIMEOUT(!notesOf(TRADE_IMAGE_PHOTOEXPORT, false).isEmpty()
+                                 && notesOf(TRADE_IMAGE_PHOTOEXPORT, false).last().data.value(0) == "-1", 15000);
+    MARLO::setFolderChooser(nullptr);
+    QCOMPARE(notesOf(TRADE_IMAGE_PHOTOEXPORT, false).last().data, (QStringList{"-1", "2", "3"}));
+    for (int i : {0, 2}) {
+        QFile file(target + "/" + extractFileName(pictures.at(i).path));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QCOMPARE(file.readAll(), files.value(pictures.at(i).path));
+    }
+    QVERIFY(QFileInfo(target + "/c2.jpg").isDir());
 }
 
 QTEST_MAIN(PicturesRoadTest)
