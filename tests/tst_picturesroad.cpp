@@ -1,7 +1,9 @@
 // The pictures page's road through the window, the bulk channel and the fake phone agent: the
 // start-up's picture list reaches the screens as a camera batch and a library batch, the ids the
 // screens name come back as thumbnails each paired with its own id, the viewer gets an original,
-// deleting three pictures sends their three paths, and a refresh lists the pictures again.
+// deleting three pictures sends their three paths, and a refresh lists the pictures again. An
+// export counts a file it could not write as failed, and a WLAN uninstall's answer reaches the
+// window's result signal.
 #include "roadtestsupport.h"
 #include "agent/reply/resultstores.h"
 #include "app/businessmonitor.h"
@@ -96,6 +98,7 @@ private slots:
     void refreshListsThePicturesAgain();
     void ftpDeleteRequestReachesTheFtpWorker();
     void exportCountsAnUnwritableFileAsFailed();
+    void wlanUninstallResultReachesTheWindow();
 
 private:
     QList<Note> notesOf(int code, bool response) const { return testsupport::notesOf(m_notes, code, response); }
@@ -259,6 +262,26 @@ void PicturesRoadTest::exportCountsAnUnwritableFileAsFailed()
         QCOMPARE(file.readAll(), files.value(pictures.at(i).path));
     }
     QVERIFY(QFileInfo(target + "/c2.jpg").isDir());
+}
+
+// An uninstall over the WLAN: the agent's answer becomes the window's result signal, which the
+// task manager listens to; a failing agent gives the failure code.
+void PicturesRoadTest::wlanUninstallResultReachesTheWindow()
+{
+    QList<QVariantList> results;
+    QMetaObject::Connection c = connect(m_window, &MARLO::signalWifiUnInstallResult, this,
+                                        [&results](const QStringList &task, bool ok, const QString &text) {
+                                            results << QVariantList{task, ok, text};
+                                        });
+    m_agent.answer(QStringLiteral("uninstallation"), FakeAgentReply::message(R"({"state":"success"})"));
+    m_window->requestData(TRADE_PHONE_ANDROID_WIFI_UNINSTALL_APP, {"com.example.game"});
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 10000);
+    m_agent.answer(QStringLiteral("uninstallation"), FakeAgentReply::error());
+    m_window->requestData(TRADE_PHONE_ANDROID_WIFI_UNINSTALL_APP, {"com.example.other"});
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 10000);
+    disconnect(c);
+    QCOMPARE(results.at(0), (QVariantList{QStringList{"com.example.game"}, true, "0"}));
+    QCOMPARE(results.at(1), (QVariantList{QStringList{"com.example.other"}, false, "5"}));
 }
 
 QTEST_MAIN(PicturesRoadTest)
