@@ -36,6 +36,7 @@ Item {
         objectName: "taskHeader"
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: Lay.TaskManger_HEADER_HEIGHT
+        z: 1                                    // the open/close control reaches into the band
 
         Image {
             anchors.fill: parent
