@@ -85,6 +85,16 @@ Item {
             compare(host.openHeight, 120);
             m.goingList.forceLayout();
             m.successList.forceLayout();
+            layoutHeader();
+        }
+        // The header's rows place their buttons when they are next drawn; a click comes sooner.
+        function layoutHeader() {
+            findChild(tm, "taskTabs").forceLayout();
+            findChild(tm, "taskButtons").forceLayout();
+        }
+        function showTab(done) {
+            tm.showTab(done);
+            layoutHeader();
         }
         function tileAt(list, index) {
             list.forceLayout();
@@ -290,13 +300,13 @@ Item {
         function test_deleteAllAsksForTheShownListOnly() {
             openBand();
             mouseClick(findChild(tm, "taskDeleteAll"));
-            tm.showTab(true);
+            showTab(true);
             mouseClick(findChild(tm, "taskDeleteAll"));
             compare(poolHub.requests().length, 0);
             app("1", 21);
-            tm.showTab(false);
+            showTab(false);
             mouseClick(findChild(tm, "taskDeleteAll"));
-            tm.showTab(true);
+            showTab(true);
             mouseClick(findChild(tm, "taskDeleteAll"));      // the done list is still empty
             var asked = sent("window");
             compare(asked.length, 1);
@@ -441,7 +451,7 @@ Item {
             m.goingList.forceLayout();
             compare(m.goingList.indexAt(m.goingList.contentX + 1, 10), 0);
             // the done list pages on its own
-            tm.showTab(true);
+            showTab(true);
             compare(findChild(tm, "taskPageText").text, "1/1");
             compare(left.visible, false);      // nothing finished yet
         }
