@@ -9,8 +9,6 @@
 
 #include <atomic>
 
-struct STUTAIMAGE;
-
 class AdbMediaPull : public QThread
 {
     Q_OBJECT
