@@ -112,4 +112,22 @@ QJsonObject FakeAdb::pushFails(int times)
                 times);
 }
 
+QJsonObject FakeAdb::pushToPhone(const QString &phoneRoot, int times)
+{
+    QJsonObject copy = rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("push"), QStringLiteral("*"),
+                             QStringLiteral("*")},
+                            QString(), 0, QString(), times);
+    copy.insert(QStringLiteral("phoneRoot"), phoneRoot);
+    return copy;
+}
+
+QJsonObject FakeAdb::pullFromPhone(const QString &phoneRoot, int times)
+{
+    QJsonObject copy = rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("pull"), QStringLiteral("*"),
+                             QStringLiteral("*")},
+                            QString(), 0, QString(), times);
+    copy.insert(QStringLiteral("phoneRoot"), phoneRoot);
+    return copy;
+}
+
 } // namespace testsupport

@@ -42,6 +42,10 @@ public:
     // stdout, exit 0; or "adb: error: failed to copy '<local>' to '<remote>': ..." on stderr, exit 1.
     static QJsonObject pushSucceeds(int times = -1);
     static QJsonObject pushFails(int times = -1);
+    // "-s <serial> push|pull <source> <target>" copying real files between the PC and phoneRoot, a
+    // folder standing for the phone's storage ("/sdcard/DCIM/a.jpg" is phoneRoot + that path).
+    static QJsonObject pushToPhone(const QString &phoneRoot, int times = -1);
+    static QJsonObject pullFromPhone(const QString &phoneRoot, int times = -1);
 
 private:
     void save() const;
