@@ -104,7 +104,7 @@ void FFtp::commandFailed()
 {
     if (!m_loggedIn) {
         // Nothing can be done without a login: every picture is reported as failed.
-        qWarning("marlo: the phone's FTP server refused the login");
+        qWarning("marlo: no login on the phone's FTP server");
         while (!m_ids.isEmpty())
             failHead();
         close();

@@ -6,6 +6,7 @@
 #include "agent/reply/resultstores.h"
 #include "app/core/appenv.h"
 #include "app/core/phonestate.h"
+#include "app/commandtable.h"
 #include "app/core/syscfg.h"
 #include "ftpserverprocess.h"
 #include "media/fftp.h"
@@ -54,6 +55,7 @@ private slots:
     void wrongPasswordAnswersEveryPicture();
     void libraryCopySkipsTheCameraFolders();
     void copyOfAnUnknownPictureIsEmpty();
+    void screensDeleteThroughTheUiRow();
 
 private:
     // Runs the worker to its end; the notices in the order they came.
@@ -226,6 +228,22 @@ void FFtpTest::copyOfAnUnknownPictureIsEmpty()
     QCOMPARE(notices.at(0).data, QStringList({"77", ""}));
     QCOMPARE(notices.at(1).data,
              QStringList({"11", tmpDir() + QStringLiteral("/_sdcard_DCIM_Camera_IMG_1.jpg")}));
+}
+
+void FFtpTest::screensDeleteThroughTheUiRow()
+{
+    // The row talks to the agent's own port, where nothing listens here: the picture is still
+    // answered, with the error flag, on the screens' notice signal.
+    QList<Notice> notices;
+    UiRequestTargets targets;
+    targets.notifyUI = [&](bool error, int code, const QStringList &data) { notices << Notice{error, code, data}; };
+    const bool flag = false;
+    const CommandTable table = buildUiRequestTable(targets, &flag);
+    QVERIFY(table.dispatch(30070, {"12"}));
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 15000);
+    QCOMPARE(notices.first().error, true);
+    QCOMPARE(notices.first().code, 30070);
+    QCOMPARE(notices.first().data, QStringList{"12"});
 }
 
 QTEST_GUILESS_MAIN(FFtpTest)
