@@ -65,6 +65,11 @@ QString FFtp::localCopyName(const STUTAIMAGE &picture)
     return name;
 }
 
+bool FFtp::isCopy() const
+{
+    return m_code != TRADE_PHONE_ANDROID_DELETEFILE;
+}
+
 void FFtp::run()
 {
     emit signalConnectToFTP();

@@ -52,7 +52,7 @@ private:
     void failHead();
     void finishHead(bool ok);
     void close();
-    bool isCopy() const { return m_code != 30070; }
+    bool isCopy() const;
 
     QStringList m_ids;       // still to handle; the head is the one in progress
     QString m_currentName;   // the local copy name of the head while it is copied
