@@ -99,6 +99,7 @@ private slots:
 
     void downloads_data();
     void downloads();
+    void resumesAFailedPicture_data();
     void resumesAFailedPicture();
     void cancelKeepsNoLine();
     void unsafeIdsWriteNothing_data();
@@ -184,8 +185,16 @@ void PicDownloadTest::downloads()
     }
 }
 
+void PicDownloadTest::resumesAFailedPicture_data()
+{
+    QTest::addColumn<bool>("serverRanges");
+    QTest::newRow("206 from the file's end") << true;
+    QTest::newRow("200 starts the file again") << false;
+}
+
 void PicDownloadTest::resumesAFailedPicture()
 {
+    QFETCH(bool, serverRanges);
     const QByteArray body = picture(400000);
     FakeWebRoute cut = getRoute("/big.jpg", body);
     cut.cutAfter = 100000;
@@ -200,13 +209,14 @@ void PicDownloadTest::resumesAFailedPicture()
     QCOMPARE(downListFields(m_env->downList()).value(9), QStringLiteral("0"));
 
     FakeWebRoute whole = getRoute("/big.jpg", body);
-    whole.ranges = true;
+    whole.ranges = serverRanges;
     m_web.addRoute(whole);
     m_web.clearRequests();
     const PicRun second = runPicture(task);
     QCOMPARE(second.statuses, QStringList({"23", "24"}));
     QCOMPARE(m_web.requests().value(0).header("Range"), QByteArray("bytes=100000-400000"));
-    QCOMPARE(second.percents.value(0), 25);
+    if (serverRanges)
+        QCOMPARE(second.percents.value(0), 25);
     QCOMPARE(TaskTestEnv::readAll(file), body);
     QCOMPARE(second.pushed, QStringList{file});
     QCOMPARE(downListTotalSize(m_env->downList(), QStringLiteral("200477")), QString());
