@@ -86,28 +86,25 @@ void FFtp::connectFtp()
     m_ftp = new Mftp(this);
     if (m_port != 0)
         m_ftp->setServer(agentHost(), m_port);
-    connect(m_ftp, &Mftp::signalLoggedIn, this, &FFtp::loggedIn);
-    connect(m_ftp, &Mftp::signalRmFileSuccess, this, &FFtp::commandFinished);
-    connect(m_ftp, &Mftp::signalGetFileSuccess, this, &FFtp::commandFinished);
-    connect(m_ftp, &Mftp::signalFtpError, this, &FFtp::commandFailed);
+    // The client works through one command at a time: each answer belongs to the one last issued.
+    connect(m_ftp, &Mftp::signalLoggedIn, this, [this] { ftpCommandFinished(m_command, false); });
+    connect(m_ftp, &Mftp::signalRmFileSuccess, this, [this] { ftpCommandFinished(m_command, false); });
+    connect(m_ftp, &Mftp::signalGetFileSuccess, this, [this] { ftpCommandFinished(m_command, false); });
+    connect(m_ftp, &Mftp::signalFtpError, this, [this] { ftpCommandFinished(m_command, true); });
+    // Command 1 is the connection, 2 the login; the client makes both in one step.
+    m_command = 2;
     m_ftp->checkLogin();
 }
 
-void FFtp::loggedIn()
+void FFtp::ftpCommandFinished(int id, bool error)
 {
-    m_loggedIn = true;
-    nextStep();
-}
-
-void FFtp::commandFinished()
-{
-    if (m_busy)
-        finishHead(true);
-}
-
-void FFtp::commandFailed()
-{
-    if (!m_loggedIn) {
+    if (m_closed)
+        return;
+    if (id == 2) {
+        if (!error) {
+            nextStep();
+            return;
+        }
         // Nothing can be done without a login: every picture is reported as failed.
         qWarning("marlo: no login on the phone's FTP server");
         while (!m_ids.isEmpty())
@@ -116,7 +113,7 @@ void FFtp::commandFailed()
         return;
     }
     if (m_busy)
-        finishHead(false);
+        finishHead(!error);
 }
 
 // Issues the command of the head; ids that name no picture are answered as failed on the way.
@@ -130,6 +127,7 @@ void FFtp::nextStep()
         }
         if (!isCopy()) {
             m_busy = true;
+            ++m_command;
             m_ftp->removeFile(picture.path);
             return;
         }
@@ -140,6 +138,7 @@ void FFtp::nextStep()
         }
         makePrivateFolder(sysInfoPaths().tmpDir);
         m_busy = true;
+        ++m_command;
         m_ftp->download(picture.path, sysInfoPaths().tmpDir, m_currentName);
         return;
     }

@@ -38,14 +38,11 @@ signals:
 
 public slots:
     void connectFtp();
+    // The end of a command of the FTP client: 2 is the login, later numbers the pictures' commands.
+    void ftpCommandFinished(int id, bool error);
 
 protected:
     void run() override;
-
-private slots:
-    void loggedIn();
-    void commandFinished();
-    void commandFailed();
 
 private:
     void nextStep();
@@ -59,7 +56,7 @@ private:
     int m_code = 0;
     quint16 m_port = 0;
     Mftp *m_ftp = nullptr;
-    bool m_loggedIn = false;
+    int m_command = 0;       // the number of the command last issued
     bool m_busy = false;     // a command for the head is out
     bool m_closed = false;
 };
