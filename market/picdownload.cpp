@@ -52,6 +52,12 @@ void PicDownload::refuse()
 
 void PicDownload::slotGetAppId(STUDOWNLOAD task, bool removeFile)
 {
+    if (!m_refused && taskKey(task) == taskKey(m_task))
+        cancelDownload(removeFile);
+}
+
+void PicDownload::cancelDownload(bool removeFile)
+{
     if (!m_refused)
-        m_download.slotGetAppId(task, removeFile);
+        m_download.cancelDownload(removeFile);
 }

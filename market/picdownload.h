@@ -20,7 +20,10 @@ public:
     QString filePath() const { return m_download.filePath(); }
 
 public slots:
+    // Cancels when the task is this worker's (its market kind and softid).
     void slotGetAppId(STUDOWNLOAD task, bool removeFile) override;
+    // Ends the download as cancelled (25); removeFile travels on to the manager, which deletes the file.
+    void cancelDownload(bool removeFile);
 
 private:
     void refuse();
