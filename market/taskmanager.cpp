@@ -7,6 +7,7 @@
 #include "app/core/jsontext.h"
 #include "app/core/phonestate.h"
 #include "market/downloadlog.h"
+#include "market/picdownload.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,7 @@ TaskWorkerFactory realTaskWorkers()
 {
     TaskWorkerFactory factory;
     factory.appDownload = [] { return new AppDownload; };
+    factory.picDownload = [] { return new PicDownload; };
     factory.appSetup = [] { return new AppSetup; };
     factory.decompression = [] { return new Decompression; };
     return factory;

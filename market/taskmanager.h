@@ -42,7 +42,7 @@ struct TaskWorkerFactory
     std::function<SetupWorker *()> appSetup;
     std::function<UnpackWorker *()> decompression;
 };
-// AppDownload, AppSetup and Decompression.
+// AppDownload, PicDownload, AppSetup and Decompression.
 TaskWorkerFactory realTaskWorkers();
 
 // Whether app moves are waiting or running; read by the reply processors' threads, so the manager
