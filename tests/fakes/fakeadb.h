@@ -42,6 +42,14 @@ public:
     // stdout, exit 0; or "adb: error: failed to copy '<local>' to '<remote>': ..." on stderr, exit 1.
     static QJsonObject pushSucceeds(int times = -1);
     static QJsonObject pushFails(int times = -1);
+    // "-s <serial> shell pm install ...": the phone's package manager answers "Success" on stdout,
+    // exit 0; or "Failure [<failure>]" on stdout with exit 1 (adb passes the phone's exit code on).
+    // sleepMs > 0: the client hangs that long first.
+    static QJsonObject pmInstallSucceeds(int times = -1, int sleepMs = 0);
+    static QJsonObject pmInstallFails(const QString &failure, int times = -1);
+    // Any "-s <serial> ..." call for a phone adb does not know: "adb: device '<serial>' not found"
+    // on stderr, exit 1.
+    static QJsonObject deviceNotFound(int times = -1);
 
 private:
     void save() const;
