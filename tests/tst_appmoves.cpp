@@ -70,7 +70,8 @@ private slots:
     void queueRunsOneAtATime();
     void movesNotQueued_data();
     void movesNotQueued();
-    void failedDatabaseWriteWaits();
+    void skippedAndUnwrittenMoves();
+    void wlanQueueGoesOnAfterASilentMove();
     void phoneChangeEndsTheMove();
     void moveManagerKeepsOnePerPackage();
 
@@ -371,7 +372,7 @@ void AppMovesTest::movesNotQueued()
     QVERIFY(m_env->adb->calls().isEmpty());
 }
 
-void AppMovesTest::failedDatabaseWriteWaits()
+void AppMovesTest::skippedAndUnwrittenMoves()
 {
     // An app with an install task is not moved; a move whose database write fails waits, unshown,
     // until the move before it ends.
@@ -397,6 +398,32 @@ void AppMovesTest::failedDatabaseWriteWaits()
     QCOMPARE(calls.at(0).last(), QString("'/data/app/b.two.apk'"));
     QCOMPARE(calls.at(1).last(), QString("'/data/app/a.one.apk'"));
     QCOMPARE(dbRows(), (QStringList{"a.one:1:0", "b.two:0:0", "c.three:0:0"}));
+}
+
+void AppMovesTest::wlanQueueGoesOnAfterASilentMove()
+{
+    // The agent never answers the first move: it fails at the silence limit and the next one runs.
+    FakePhoneAgent agent;
+    FakeAgentScript script;
+    script.responder = [](const QJsonObject &fields) {
+        return fields.value("path").toString().contains("a.one") ? QList<FakeAgentReply>()
+                                                                 : QList<FakeAgentReply>{FakeAgentReply::raw("{}$")};
+    };
+    agent.setScript(QStringLiteral("app_move"), script);
+    setAgentHost(QStringLiteral("127.0.0.1"));
+    agentPort = agent.listen();
+    AgentTimeLimits limits;
+    limits.replyIdleMs = 300;
+    setAgentTimeLimits(limits);
+    selectPhone(QStringLiteral("127.0.0.1"));
+    phoneRooted = true;
+
+    TaskManager tasks(TaskWorkerFactory{});
+    tasks.addAppMoveTasks({appMove("a.one", 1), appMove("c.three", 1)});
+    QTRY_VERIFY(tasks.appMovesWaiting().isEmpty());
+    QCOMPARE(agent.messagesFor(QStringLiteral("app_move")).size(), 2);
+    QCOMPARE(dbRows(), (QStringList{"a.one:0:0", "b.two:1:0", "c.three:1:0"}));
+    QTRY_COMPARE(modelRows(*m_installed), (QStringList{"a.one:0:0", "b.two:1:0", "c.three:1:0"}));
 }
 
 void AppMovesTest::phoneChangeEndsTheMove()
