@@ -70,6 +70,7 @@ private slots:
     void moveButtonsMoveTheCheckedApps();
     void nothingToMoveShowsTheTip();
     void waitingMoveCancelled();
+    void phoneChangeStopsTheMove();
 
 private:
     QString dbValue(const QString &sql) const { return scalar(sysInfoPaths().dbDir + '/' + serial, sql); }
@@ -204,6 +205,21 @@ void AppMovesRoadTest::waitingMoveCancelled()
     const QList<QStringList> calls = pmInstalls(m_env->adb());
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.first().last(), QString("'/data/app/com.app.one-1.apk'"));
+}
+
+void AppMovesRoadTest::phoneChangeStopsTheMove()
+{
+    // adb hangs on the move; the phone change kills it and the app stays where it was.
+    FakeAdb &adb = m_env->adb();
+    adb.setRules({FakeAdb::pmInstallSucceeds(-1, 60000)});
+    adb.clearCalls();
+    checkOnly({"com.app.one"});
+    QCOMPARE(dbValue("select sdcard || movestatus from apps where packagename='com.app.one'"), QString("00"));
+    m_window->requestData(MOVE_APP_TO_SDCARD, {"softTotal", "161002"});
+    QTRY_COMPARE(pmInstalls(adb).size(), 1);
+    QCOMPARE(dbValue("select sdcard || movestatus from apps where packagename='com.app.one'"), QString("11"));
+    m_window->requestData(APP_UI_CHANGE_DEVICES, {});
+    QCOMPARE(dbValue("select sdcard || movestatus from apps where packagename='com.app.one'"), QString("00"));
 }
 
 QTEST_MAIN(AppMovesRoadTest)
