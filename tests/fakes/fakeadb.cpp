@@ -130,4 +130,27 @@ QJsonObject FakeAdb::pullFromPhone(const QString &phoneRoot, int times)
     return copy;
 }
 
+QJsonObject FakeAdb::pmInstallSucceeds(int times, int sleepMs)
+{
+    QJsonObject answer = rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("shell"), QStringLiteral("pm"),
+                               QStringLiteral("install"), QStringLiteral("**")},
+                              QStringLiteral("Success\n"), 0, QString(), times);
+    if (sleepMs > 0)
+        answer.insert(QStringLiteral("sleepMs"), sleepMs);
+    return answer;
+}
+
+QJsonObject FakeAdb::pmInstallFails(const QString &failure, int times)
+{
+    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("shell"), QStringLiteral("pm"),
+                 QStringLiteral("install"), QStringLiteral("**")},
+                QStringLiteral("Failure [") + failure + QStringLiteral("]\n"), 1, QString(), times);
+}
+
+QJsonObject FakeAdb::deviceNotFound(int times)
+{
+    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("**")}, QString(), 1,
+                QStringLiteral("adb: device '{arg:1}' not found\n"), times);
+}
+
 } // namespace testsupport
