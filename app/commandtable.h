@@ -122,8 +122,6 @@ struct UiRequestTargets
     // Starts a picture or song import (60027, 60032: [local file]) or export (60028, 60033:
     // [target folder, phone paths...]) through the agent.
     std::function<void(int code, const QStringList &list)> startMediaTransfer;
-    // Deletes the pictures of the ids (30070) over the phone's FTP server.
-    std::function<void(int code, const QStringList &ids)> startPictureFtp;
 };
 
 // Builds the UI-side requests' rows; the flag of the request is passed through *flag while a row

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -77,10 +76,6 @@ struct ShellSeams
     std::function<void(const QString &url, const QString &exec)> downloadDriver;
     // Stops the WLAN link check when it runs.
     std::function<void()> stopLinkCheck;
-    // The FTP picture worker: deletes (30070) the pictures of the ids on the phone's FTP server,
-    // its steps reaching the screens through the window's signalNotifyUI. Empty: no FTP picture
-    // worker in this build; the request is dropped.
-    std::function<void(MARLO *window, int code, const QStringList &ids)> startPictureFtp;
 };
 
 ShellSeams &shellSeams();

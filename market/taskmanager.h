@@ -15,6 +15,8 @@
 #include <functional>
 
 class RecordDownLoadInfo;
+class UsbAppMove;
+class WifiAppMove;
 
 // One install, queued or failed.
 struct SetupItem
@@ -42,7 +44,7 @@ struct TaskWorkerFactory
     std::function<SetupWorker *()> appSetup;
     std::function<UnpackWorker *()> decompression;
 };
-// AppDownload, AppSetup and Decompression.
+// AppDownload, PicDownload, AppSetup and Decompression.
 TaskWorkerFactory realTaskWorkers();
 
 // Whether app moves are waiting or running; read by the reply processors' threads, so the manager
@@ -170,4 +172,31 @@ private:
     int nextLocalId = 1;
     QList<STUAPPMOVE> queuedMoves;
     QList<STUAPPMOVE> runningMoves;
+
+    // --- app moves -------------------------------------------------------------------------------
+public:
+    // Queues the moves (only while the phone has an SD card; over the WLAN only on a rooted
+    // phone), skipping apps already queued or with an install or uninstall task, marks their rows
+    // and starts the first. One move runs at a time.
+    void addAppMoveTasks(QList<STUAPPMOVE> moves);
+    // Takes the package's queued move back: its row shows it at its place again.
+    void cancelAppMove(const QString &packageName);
+    // A phone change: the running USB move's adb is killed, a WLAN move's connection aborted, and
+    // the queue forgotten; nothing of them is reported to the manager any more.
+    void abortAppMoves();
+    QList<STUAPPMOVE> appMovesWaiting() const { return queuedMoves; }
+    QList<STUAPPMOVE> appMovesRunning() const { return runningMoves; }
+
+public slots:
+    void slotAppMoveRet(STUAPPMOVE move);
+
+private:
+    void startAppMove(const STUAPPMOVE &move);
+    void removeAppMoves(const QString &packageName);
+    void countQueuedMoves();
+
+    UsbAppMove *usbAppMove = nullptr;
+    WifiAppMove *wifiAppMove = nullptr;
+    QList<UsbAppMove *> usbMoveThreads;
+    QList<WifiAppMove *> wifiMoveThreads;
 };

@@ -199,10 +199,9 @@ void InstallRoadTest::overTheWlanTheAgentInstalls()
     QCOMPARE(requests.at(0).at(0).toInt(), int(TRADE_PHONE_ANDROID_WIFI_INSTALL_APP));
     const QString file = m_env->home() + QStringLiteral("/download/apps/com.small_2000346.apk");
     QCOMPARE(requests.at(0).at(1).toStringList(), QStringList({"com.small", "31", file, "2000346", "0"}));
-    QCOMPARE(pageStates(), QStringList({"21", "23", "24", "32"}));
-    // The agent's answer ends the task.
-    m_window->taskManager()->slotWifiInstallResult(requests.at(0).at(1).toStringList(), true, QStringLiteral("0"));
-    QCOMPARE(pageStates().last(), QStringLiteral("33"));
+    // The agent takes the package and answers; its reply processor's result ends the task.
+    QTRY_COMPARE_WITH_TIMEOUT(pageStates(), QStringList({"21", "23", "24", "32", "33"}), 10000);
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("installation"), 1, 1000));
 }
 
 QTEST_MAIN(InstallRoadTest)

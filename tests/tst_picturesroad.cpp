@@ -12,7 +12,6 @@
 #include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/marlo.h"
-#include "app/shellseams.h"
 #include "device/winmessageproc.h"
 #include "fakes/fakeagent.h"
 #include "fakes/phonetestenv.h"
@@ -96,7 +95,6 @@ private slots:
     void originalForTheViewer();
     void deletingThreeSendsTheirPaths();
     void refreshListsThePicturesAgain();
-    void ftpDeleteRequestReachesTheFtpWorker();
     void exportCountsAnUnwritableFileAsFailed();
     void wlanUninstallResultReachesTheWindow();
 
@@ -221,21 +219,6 @@ void PicturesRoadTest::refreshListsThePicturesAgain()
     const QList<Note> batches = notesOf(TRADE_PHONE_ANDROID_IMAGE_DATA, true);
     QCOMPARE(idsOf(batches.at(0).data.value(1)), (QStringList{"5", "6", "7"}));
     QCOMPARE(idsOf(batches.at(1).data.value(1)), (QStringList{"21", "22"}));
-}
-
-// The UI-side delete by id (30070) starts the FTP picture worker with the ids, once per request.
-void PicturesRoadTest::ftpDeleteRequestReachesTheFtpWorker()
-{
-    QList<QStringList> started;
-    shellSeams().startPictureFtp = [&](MARLO *window, int code, const QStringList &ids) {
-        QCOMPARE(window, m_window);
-        started << (QStringList{QString::number(code)} + ids);
-    };
-    m_window->responseNotifyUI(false, TRADE_PHONE_ANDROID_DELETEFILE, {"5", "21"});
-    m_window->responseNotifyUI(false, TRADE_PHONE_ANDROID_DELETEFILE, {"6"});
-    shellSeams().startPictureFtp = nullptr;
-    m_window->responseNotifyUI(false, TRADE_PHONE_ANDROID_DELETEFILE, {"7"});   // no worker: dropped
-    QCOMPARE(started, (QList<QStringList>{{"30070", "5", "21"}, {"30070", "6"}}));
 }
 
 // Three pictures exported to a folder where the second one's name is taken by a folder: the two
