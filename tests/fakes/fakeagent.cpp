@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace fakeagent {
 
 QByteArray escape(const QByteArray &plain)
@@ -201,6 +203,7 @@ private:
         QList<Outgoing> outbox;   // parts still to write, in order
         bool draining = false;
         QByteArray endless;       // repeated while the connection is open, once flooding
+        QByteArray incoming;      // the latest read
     };
     // Shared: a pending write may outlive the connection's place in the list.
     using ConnectionPtr = QSharedPointer<Connection>;
@@ -247,7 +250,20 @@ private:
     {
         if (!c || c->closed)
             return;
-        c->buffer += c->socket->readAll();
+        // Read into a buffer kept for the connection: a large upload allocates nothing per read.
+        QByteArray &incoming = c->incoming;
+        incoming.resize(int(qMax<qint64>(1, c->socket->bytesAvailable())));
+        incoming.resize(int(qMax<qint64>(0, c->socket->read(incoming.data(), incoming.size()))));
+        if (incoming.isEmpty())
+            return;
+        // Measuring a large item already being counted: bytes without its end are counted as they
+        // come, never copied into the buffer.
+        if (c->countedBytes > 0 && c->buffer.isEmpty() && incoming.indexOf('$') < 0) {
+            c->countedBytes += incoming.size();
+            c->countedPairs += std::count(incoming.cbegin(), incoming.cend(), '#');
+            return;
+        }
+        c->buffer += incoming;
         for (;;) {
             // Each byte is looked at once, so a file of many reads costs no more than one.
             const int end = c->buffer.indexOf('$', c->scanned);
@@ -256,7 +272,7 @@ private:
                 // Measuring: a large item is counted as it comes and not kept.
                 if (c->index > 0 && m_owner->recordLimit() < 0 && c->buffer.size() > (1 << 20)) {
                     c->countedBytes += c->buffer.size();
-                    c->countedPairs += c->buffer.count('#');
+                    c->countedPairs += std::count(c->buffer.cbegin(), c->buffer.cend(), '#');
                     c->buffer.clear();
                     c->scanned = 0;
                 }
