@@ -8,12 +8,17 @@
 
 #include <algorithm>
 
-// The lists' texts lower-cased, kept while the list they were made from is not refilled.
+// The lists' texts lower-cased, kept while the list they were made from is not refilled, with each
+// entry's JSON object of the search box's answer cut around the texts that depend on the key, so a
+// keystroke only copies pieces.
 struct LoweredContacts
 {
     QList<STUTACONTACTDATA> list;
     QVector<QString> names;
     QVector<QStringList> numbers;
+    // Per number of the contact: the object up to the open "primtKey" value, and from its close.
+    QVector<QStringList> jsonBefore;
+    QVector<QStringList> jsonAfter;
 };
 
 struct LoweredSms
@@ -22,11 +27,28 @@ struct LoweredSms
     QVector<QString> names;
     QVector<QString> addresses;
     QVector<QString> bodies;
+    // The object after its "resulthead" value with empty "primtKey" and "body" values; where those
+    // two values go; the text without line breaks, escaped.
+    QVector<QString> json;
+    QVector<int> primtKeyAt;
+    QVector<int> bodyAt;
+    QVector<QString> escapedBodies;
 };
 
 namespace {
 
 constexpr int cancelCheckEvery = 256;
+
+QString quoted(const QString &key, const QString &value)
+{
+    return QLatin1Char('"') + key + QStringLiteral("\":\"") + escapeJsonText(value) + QLatin1Char('"');
+}
+
+const QString &smsObjectOpen()
+{
+    static const QString open = QStringLiteral("{\"head\":\"msg\",\"resulthead\":\"");
+    return open;
+}
 
 QMutex loweredMutex;
 std::shared_ptr<const LoweredContacts> loweredContactsCache;
@@ -47,9 +69,27 @@ std::shared_ptr<const LoweredContacts> loweredContacts()
     for (const STUTACONTACTDATA &c : list) {
         made->names.append(c.name.toLower());
         QStringList numbers;
-        for (const QString &n : c.addresses)
+        QStringList before;
+        QStringList after;
+        const QString head = quoted(QStringLiteral("resulthead"), withoutLineBreaks(c.name));
+        const QString tail = QLatin1Char(',')
+                             + QStringList{quoted(QStringLiteral("star"), c.star), quoted(QStringLiteral("photo"), c.photo),
+                                           quoted(QStringLiteral("source"), c.source),
+                                           quoted(QStringLiteral("firstletter"), c.firstLetter),
+                                           quoted(QStringLiteral("photourl"), c.photoUrl)}
+                                   .join(QLatin1Char(','))
+                             + QLatin1Char('}');
+        const QString idAndName = QStringLiteral("\",") + quoted(QStringLiteral("contactId"), c.id) + QLatin1Char(',')
+                                  + quoted(QStringLiteral("name"), c.name) + QLatin1Char(',');
+        for (const QString &n : c.addresses) {
             numbers.append(n.toLower());
+            before.append(QStringLiteral("{\"head\":\"contact\",") + head + QLatin1Char(',')
+                          + quoted(QStringLiteral("resultleft"), n) + QStringLiteral(",\"resultright\":\"\",\"primtKey\":\""));
+            after.append(idAndName + quoted(QStringLiteral("address"), n) + tail);
+        }
         made->numbers.append(numbers);
+        made->jsonBefore.append(before);
+        made->jsonAfter.append(after);
     }
     QMutexLocker lock(&loweredMutex);
     loweredContactsCache = made;
@@ -73,6 +113,25 @@ std::shared_ptr<const LoweredSms> loweredSms()
         made->names.append(s.contactName.toLower());
         made->addresses.append(s.address.toLower());
         made->bodies.append(s.body.toLower());
+        QString json = QStringLiteral("\",") + quoted(QStringLiteral("resultleft"), s.contactName) + QLatin1Char(',')
+                       + quoted(QStringLiteral("resultright"), s.date) + QStringLiteral(",\"primtKey\":\"");
+        made->primtKeyAt.append(json.size());
+        json += QStringLiteral("\",")
+                + QStringList{quoted(QStringLiteral("sim"), s.sim), quoted(QStringLiteral("msgId"), s.id),
+                              quoted(QStringLiteral("address"), s.address), quoted(QStringLiteral("date"), s.date),
+                              quoted(QStringLiteral("read"), s.read), quoted(QStringLiteral("status"), s.status),
+                              quoted(QStringLiteral("type"), s.type)}
+                      .join(QLatin1Char(','))
+                + QStringLiteral(",\"body\":\"");
+        made->bodyAt.append(json.size());
+        json += QStringLiteral("\",")
+                + QStringList{quoted(QStringLiteral("thread_id"), s.threadId),
+                              quoted(QStringLiteral("contact_id"), s.contactId), quoted(QStringLiteral("name"), s.contactName),
+                              quoted(QStringLiteral("firstletter"), s.pinyin), quoted(QStringLiteral("photourl"), s.photoFile)}
+                      .join(QLatin1Char(','))
+                + QLatin1Char('}');
+        made->json.append(json);
+        made->escapedBodies.append(escapeJsonText(withoutLineBreaks(s.body)));
     }
     QMutexLocker lock(&loweredMutex);
     loweredSmsCache = made;
@@ -91,10 +150,31 @@ QString matchIn(PinyinMatcher &matcher, const QString &text, const QString &key)
     return part.isNull() ? QString(QLatin1String("")) : part;
 }
 
-QString quoted(const QString &key, const QString &value)
+// Appends text[from, to) to out.
+void appendPart(QString &out, const QString &text, int from = 0, int to = -1)
 {
-    return QLatin1Char('"') + key + QStringLiteral("\":\"") + escapeJsonText(value) + QLatin1Char('"');
+    out.append(text.constData() + from, (to < 0 ? text.size() : to) - from);
 }
+
+// The escaped form of the matched texts, made once per distinct text in a row of equal ones.
+class EscapedMatch
+{
+public:
+    const QString &of(const QString &matched)
+    {
+        if (!m_made || matched != m_raw) {
+            m_raw = matched;
+            m_escaped = escapeJsonText(matched);
+            m_made = true;
+        }
+        return m_escaped;
+    }
+
+private:
+    QString m_raw;
+    QString m_escaped;
+    bool m_made = false;
+};
 
 } // namespace
 
@@ -219,6 +299,15 @@ void SearchContact::slotSearchContact()
 {
     const std::shared_ptr<const LoweredContacts> lowered = loweredContacts();
     const bool lookup = code == 120001;
+    // The search box's objects: the contact, the number (-1: every number) and the escaped match.
+    struct Found
+    {
+        int contact;
+        int number;
+        QString matched;
+    };
+    QVector<Found> found;
+    EscapedMatch escaped;
     for (int i = 0; i < lowered->list.size(); ++i) {
         if (i % cancelCheckEvery == 0 && m_cancelled)
             return;
@@ -230,6 +319,7 @@ void SearchContact::slotSearchContact()
                     entries.append({contact.id, contact.name, number, contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
             } else {
                 hits.append({contact, onName});
+                found.append({i, -1, escaped.of(onName)});
             }
             continue;
         }
@@ -244,6 +334,7 @@ void SearchContact::slotSearchContact()
                 STUTACONTACTDATA one = contact;
                 one.addresses = QStringList{contact.addresses.at(n)};
                 hits.append({one, onNumber});
+                found.append({i, n, escaped.of(onNumber)});
             }
         }
     }
@@ -261,13 +352,43 @@ void SearchContact::slotSearchContact()
                                .join(QLatin1Char(','))
                          + QLatin1Char('}'));
         }
-    } else {
-        for (const STUTACONTACTDATASEARCHRESULT &hit : qAsConst(hits)) {
-            if (m_cancelled)
-                return;
-            items.append(contactHitObjects(hit));
-            rows.append(SearchHitsModel::contactRows(hit));
+        return;
+    }
+    if (m_cancelled)
+        return;
+    // The answer's array, measured first and then written in one go.
+    qsizetype size = 2;
+    int objects = 0;
+    for (const Found &f : qAsConst(found)) {
+        const int from = f.number < 0 ? 0 : f.number;
+        const int to = f.number < 0 ? lowered->jsonBefore.at(f.contact).size() : f.number + 1;
+        for (int n = from; n < to; ++n) {
+            size += lowered->jsonBefore.at(f.contact).at(n).size() + f.matched.size()
+                    + lowered->jsonAfter.at(f.contact).at(n).size() + 1;
+            ++objects;
         }
+    }
+    if (objects > 0) {
+        json.reserve(int(size));
+        json.append(QLatin1Char('['));
+        for (const Found &f : qAsConst(found)) {
+            const int from = f.number < 0 ? 0 : f.number;
+            const int to = f.number < 0 ? lowered->jsonBefore.at(f.contact).size() : f.number + 1;
+            for (int n = from; n < to; ++n) {
+                if (json.size() > 1)
+                    json.append(QLatin1Char(','));
+                appendPart(json, lowered->jsonBefore.at(f.contact).at(n));
+                appendPart(json, f.matched);
+                appendPart(json, lowered->jsonAfter.at(f.contact).at(n));
+            }
+        }
+        json.append(QLatin1Char(']'));
+    }
+    rows.reserve(objects);
+    for (const STUTACONTACTDATASEARCHRESULT &hit : qAsConst(hits)) {
+        if (m_cancelled)
+            return;
+        rows.append(SearchHitsModel::contactRows(hit));
     }
 }
 
@@ -304,6 +425,15 @@ void SearchSms::run()
 void SearchSms::slotSearchSms()
 {
     const std::shared_ptr<const LoweredSms> lowered = loweredSms();
+    // The message, the escaped match, and for a hit in the text its escaped excerpt.
+    struct Found
+    {
+        int sms;
+        QString matched;
+        QString excerpt;
+    };
+    QVector<Found> found;
+    EscapedMatch escaped;
     for (int i = 0; i < lowered->list.size(); ++i) {
         if (i % cancelCheckEvery == 0 && m_cancelled)
             return;
@@ -313,6 +443,7 @@ void SearchSms::slotSearchSms()
             matched = matchIn(m_matcher, lowered->addresses.at(i), keyword);
         if (!matched.isNull()) {
             hits.append({sms, matched});
+            found.append({i, escaped.of(matched), QString()});
             continue;
         }
         if (keyword.isEmpty())
@@ -322,12 +453,44 @@ void SearchSms::slotSearchSms()
             continue;
         STUSMSQUERYSEARCHRESULT hit{sms, sms.body.mid(at, keyword.size())};
         hit.sms.body = withoutLineBreaks(searchExcerpt(sms.body, at, keyword.size()));
+        found.append({i, escaped.of(hit.matchedText), escapeJsonText(hit.sms.body)});
         hits.append(hit);
     }
+    if (m_cancelled)
+        return;
+    // The answer's array, measured first and then written in one go: the object's start, the text
+    // (or its excerpt) as "resulthead", the cached middle with the match and the text again as
+    // "body", the cached end.
+    const QString &open = smsObjectOpen();
+    qsizetype size = 2;
+    for (const Found &f : qAsConst(found)) {
+        const QString &text = f.excerpt.isNull() ? lowered->escapedBodies.at(f.sms) : f.excerpt;
+        size += open.size() + 2 * text.size() + f.matched.size() + lowered->json.at(f.sms).size() + 1;
+    }
+    if (!found.isEmpty()) {
+        json.reserve(int(size));
+        json.append(QLatin1Char('['));
+        for (const Found &f : qAsConst(found)) {
+            const QString &text = f.excerpt.isNull() ? lowered->escapedBodies.at(f.sms) : f.excerpt;
+            const QString &rest = lowered->json.at(f.sms);
+            const int primtKeyAt = lowered->primtKeyAt.at(f.sms);
+            const int bodyAt = lowered->bodyAt.at(f.sms);
+            if (json.size() > 1)
+                json.append(QLatin1Char(','));
+            appendPart(json, open);
+            appendPart(json, text);
+            appendPart(json, rest, 0, primtKeyAt);
+            appendPart(json, f.matched);
+            appendPart(json, rest, primtKeyAt, bodyAt);
+            appendPart(json, text);
+            appendPart(json, rest, bodyAt);
+        }
+        json.append(QLatin1Char(']'));
+    }
+    rows.reserve(hits.size());
     for (const STUSMSQUERYSEARCHRESULT &hit : qAsConst(hits)) {
         if (m_cancelled)
             return;
-        items.append(smsHitObject(hit));
         rows.append(SearchHitsModel::smsRow(hit));
     }
 }
