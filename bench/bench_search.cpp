@@ -171,7 +171,8 @@ int main(int argc, char **argv)
     QElapsedTimer beat;
     qint64 longestBlock = 0;
     QTimer heartbeat;
-    heartbeat.setInterval(0);
+    // Every millisecond: a zero interval would spin a core the searches need.
+    heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         longestBlock = std::max(longestBlock, beat.restart());
     });

@@ -5,8 +5,12 @@
 #include "store/jsontext.h"
 
 #include <QMutex>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
+#include <vector>
 
 // The lists' texts lower-cased, kept while the list they were made from is not refilled, with each
 // entry's JSON object of the search box's answer cut around the texts that depend on the key, so a
@@ -148,6 +152,15 @@ QString matchIn(PinyinMatcher &matcher, const QString &text, const QString &key)
         return QString();
     const QString part = text.mid(found & 0x7FFF, found >> 15);
     return part.isNull() ? QString(QLatin1String("")) : part;
+}
+
+// Tens of thousands of hits are freed by a pool thread, not while the GUI thread waits.
+template <class Container>
+void releaseAway(Container &&container)
+{
+    if (container.size() < 1000)
+        return;
+    QThreadPool::globalInstance()->start([held = std::move(container)]() mutable { held = Container(); });
 }
 
 // Appends text[from, to) to out.
@@ -400,6 +413,8 @@ void SearchContact::slotSearchContactFinish()
         else
             emit signalSearchContactFinish(hits);
     }
+    releaseAway(std::move(hits));
+    releaseAway(std::move(rows));
     deleteLater();
 }
 
@@ -422,76 +437,146 @@ void SearchSms::run()
     emit signalSearchSms();
 }
 
-void SearchSms::slotSearchSms()
+namespace {
+
+// One part of the message list, searched by a thread of its own: its hits, and the pieces of their
+// objects (the message, the escaped match, and for a hit in the text its escaped excerpt).
+struct SmsSlice
 {
-    const std::shared_ptr<const LoweredSms> lowered = loweredSms();
-    // The message, the escaped match, and for a hit in the text its escaped excerpt.
     struct Found
     {
         int sms;
         QString matched;
         QString excerpt;
     };
+    int from = 0;
+    int to = 0;
+    QList<STUSMSQUERYSEARCHRESULT> hits;
     QVector<Found> found;
+    QVector<SearchHitRow> rows;
+    qsizetype jsonSize = 0; // its objects, each with the comma before it
+};
+
+constexpr int smallestSlice = 4096;
+
+void searchSmsSlice(const LoweredSms &lowered, const QString &keyword, const std::atomic<bool> &cancelled, SmsSlice &slice)
+{
+    PinyinMatcher matcher;
     EscapedMatch escaped;
-    for (int i = 0; i < lowered->list.size(); ++i) {
-        if (i % cancelCheckEvery == 0 && m_cancelled)
+    for (int i = slice.from; i < slice.to; ++i) {
+        if (i % cancelCheckEvery == 0 && cancelled)
             return;
-        const STUSMSQUERY &sms = lowered->list.at(i);
-        QString matched = matchIn(m_matcher, lowered->names.at(i), keyword);
+        const STUSMSQUERY &sms = lowered.list.at(i);
+        QString matched = matchIn(matcher, lowered.names.at(i), keyword);
         if (matched.isNull())
-            matched = matchIn(m_matcher, lowered->addresses.at(i), keyword);
+            matched = matchIn(matcher, lowered.addresses.at(i), keyword);
         if (!matched.isNull()) {
-            hits.append({sms, matched});
-            found.append({i, escaped.of(matched), QString()});
+            slice.hits.append({sms, matched});
+            slice.found.append({i, escaped.of(matched), QString()});
             continue;
         }
         if (keyword.isEmpty())
             continue;
-        const int at = lowered->bodies.at(i).indexOf(keyword);
-        if (at < 0 || lowered->bodies.at(i).size() != sms.body.size())
+        const int at = lowered.bodies.at(i).indexOf(keyword);
+        if (at < 0 || lowered.bodies.at(i).size() != sms.body.size())
             continue;
         STUSMSQUERYSEARCHRESULT hit{sms, sms.body.mid(at, keyword.size())};
         hit.sms.body = withoutLineBreaks(searchExcerpt(sms.body, at, keyword.size()));
-        found.append({i, escaped.of(hit.matchedText), escapeJsonText(hit.sms.body)});
-        hits.append(hit);
+        slice.found.append({i, escaped.of(hit.matchedText), escapeJsonText(hit.sms.body)});
+        slice.hits.append(hit);
     }
+    const QString &open = smsObjectOpen();
+    for (const SmsSlice::Found &f : qAsConst(slice.found)) {
+        const QString &text = f.excerpt.isNull() ? lowered.escapedBodies.at(f.sms) : f.excerpt;
+        slice.jsonSize += 1 + open.size() + 2 * text.size() + f.matched.size() + lowered.json.at(f.sms).size();
+    }
+    slice.rows.reserve(slice.hits.size());
+    for (const STUSMSQUERYSEARCHRESULT &hit : qAsConst(slice.hits)) {
+        if (cancelled)
+            return;
+        slice.rows.append(SearchHitsModel::smsRow(hit));
+    }
+}
+
+// Writes the slice's objects at to, each after a comma: the object's start, the text (or its
+// excerpt) as "resulthead", the cached middle with the match and the text again as "body", the
+// cached end.
+void writeSmsSlice(const LoweredSms &lowered, const SmsSlice &slice, QChar *to)
+{
+    const auto put = [&to](const QString &text, int from, int end) {
+        std::copy(text.constData() + from, text.constData() + end, to);
+        to += end - from;
+    };
+    const QString &open = smsObjectOpen();
+    for (const SmsSlice::Found &f : slice.found) {
+        const QString &text = f.excerpt.isNull() ? lowered.escapedBodies.at(f.sms) : f.excerpt;
+        const QString &rest = lowered.json.at(f.sms);
+        const int primtKeyAt = lowered.primtKeyAt.at(f.sms);
+        const int bodyAt = lowered.bodyAt.at(f.sms);
+        *to++ = QLatin1Char(',');
+        put(open, 0, open.size());
+        put(text, 0, text.size());
+        put(rest, 0, primtKeyAt);
+        put(f.matched, 0, f.matched.size());
+        put(rest, primtKeyAt, bodyAt);
+        put(text, 0, text.size());
+        put(rest, bodyAt, rest.size());
+    }
+}
+
+// Runs work(i) for i in [0, count): the first in this thread, the others in threads of their own.
+void inParallel(int count, const std::function<void(int)> &work)
+{
+    std::vector<std::thread> others;
+    for (int i = 1; i < count; ++i)
+        others.emplace_back(work, i);
+    work(0);
+    for (std::thread &t : others)
+        t.join();
+}
+
+} // namespace
+
+void SearchSms::slotSearchSms()
+{
+    const std::shared_ptr<const LoweredSms> lowered = loweredSms();
+    // A long list is cut in parts searched side by side; the answer keeps the list's order.
+    const int size = lowered->list.size();
+    const int parts = qBound(1, qMin(QThread::idealThreadCount(), size / smallestSlice), 8);
+    std::vector<SmsSlice> slices(size_t(qMax(parts, 1)));
+    for (int i = 0; i < parts; ++i) {
+        slices[size_t(i)].from = int(qint64(size) * i / parts);
+        slices[size_t(i)].to = int(qint64(size) * (i + 1) / parts);
+    }
+    inParallel(parts, [&](int i) { searchSmsSlice(*lowered, keyword, m_cancelled, slices[size_t(i)]); });
     if (m_cancelled)
         return;
-    // The answer's array, measured first and then written in one go: the object's start, the text
-    // (or its excerpt) as "resulthead", the cached middle with the match and the text again as
-    // "body", the cached end.
-    const QString &open = smsObjectOpen();
-    qsizetype size = 2;
-    for (const Found &f : qAsConst(found)) {
-        const QString &text = f.excerpt.isNull() ? lowered->escapedBodies.at(f.sms) : f.excerpt;
-        size += open.size() + 2 * text.size() + f.matched.size() + lowered->json.at(f.sms).size() + 1;
+
+    // The answer's array: "[" in place of the first object's comma, then "]".
+    qsizetype jsonSize = 0;
+    int hitCount = 0;
+    for (const SmsSlice &slice : slices) {
+        jsonSize += slice.jsonSize;
+        hitCount += slice.hits.size();
     }
-    if (!found.isEmpty()) {
-        json.reserve(int(size));
-        json.append(QLatin1Char('['));
-        for (const Found &f : qAsConst(found)) {
-            const QString &text = f.excerpt.isNull() ? lowered->escapedBodies.at(f.sms) : f.excerpt;
-            const QString &rest = lowered->json.at(f.sms);
-            const int primtKeyAt = lowered->primtKeyAt.at(f.sms);
-            const int bodyAt = lowered->bodyAt.at(f.sms);
-            if (json.size() > 1)
-                json.append(QLatin1Char(','));
-            appendPart(json, open);
-            appendPart(json, text);
-            appendPart(json, rest, 0, primtKeyAt);
-            appendPart(json, f.matched);
-            appendPart(json, rest, primtKeyAt, bodyAt);
-            appendPart(json, text);
-            appendPart(json, rest, bodyAt);
+    if (hitCount > 0) {
+        json = QString(int(jsonSize + 1), Qt::Uninitialized);
+        QChar *base = json.data();
+        std::vector<QChar *> starts;
+        for (const SmsSlice &slice : slices) {
+            starts.push_back(base);
+            base += slice.jsonSize;
         }
-        json.append(QLatin1Char(']'));
+        inParallel(parts, [&](int i) { writeSmsSlice(*lowered, slices[size_t(i)], starts[size_t(i)]); });
+        json[0] = QLatin1Char('[');
+        json[json.size() - 1] = QLatin1Char(']');
     }
-    rows.reserve(hits.size());
-    for (const STUSMSQUERYSEARCHRESULT &hit : qAsConst(hits)) {
-        if (m_cancelled)
-            return;
-        rows.append(SearchHitsModel::smsRow(hit));
+    hits.reserve(hitCount);
+    rows.reserve(hitCount);
+    for (SmsSlice &slice : slices) {
+        hits += slice.hits;
+        for (SearchHitRow &row : slice.rows)
+            rows.append(std::move(row));
     }
 }
 
@@ -499,5 +584,7 @@ void SearchSms::slotSearchSmsFinish()
 {
     if (!m_cancelled)
         emit signalSearchSmsFinish(hits);
+    releaseAway(std::move(hits));
+    releaseAway(std::move(rows));
     deleteLater();
 }
