@@ -84,13 +84,18 @@ QByteArray escapedChunk(const QByteArray &bytes)
         }
     };
     for (int i = 0; i < blocks; i += 16) {
-        if (markerMask(in + i) == 0) {
-            std::memcpy(to, in + i, 16);
-            to += 16;
-        } else {
-            for (int k = 0; k < 16; ++k)
-                put(in[i + k]);
+        unsigned mask = markerMask(in + i);
+        int from = i;
+        while (mask != 0) {
+            const int at = i + qCountTrailingZeroBits(mask);
+            std::memcpy(to, in + from, size_t(at - from));
+            to += at - from;
+            put(in[at]);
+            from = at + 1;
+            mask &= mask - 1;
         }
+        std::memcpy(to, in + from, size_t(i + 16 - from));
+        to += i + 16 - from;
     }
     for (int i = blocks; i < n; ++i)
         put(in[i]);

@@ -15,10 +15,40 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <QtAlgorithms>
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The "#" bytes of bytes, sixteen at a time where the processor can: counting an upload as it
+// comes must not be slower than taking it.
+qint64 countHashes(const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    const int n = bytes.size();
+    qint64 count = 0;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i hash = _mm_set1_epi8('#');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        count += qPopulationCount(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(block, hash))));
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == '#';
+    return count;
+}
+
+} // namespace
+
 namespace fakeagent {
+
 
 QByteArray escape(const QByteArray &plain)
 {
@@ -260,7 +290,7 @@ private:
         // come, never copied into the buffer.
         if (c->countedBytes > 0 && c->buffer.isEmpty() && incoming.indexOf('$') < 0) {
             c->countedBytes += incoming.size();
-            c->countedPairs += std::count(incoming.cbegin(), incoming.cend(), '#');
+            c->countedPairs += countHashes(incoming);
             return;
         }
         c->buffer += incoming;
@@ -272,7 +302,7 @@ private:
                 // Measuring: a large item is counted as it comes and not kept.
                 if (c->index > 0 && m_owner->recordLimit() < 0 && c->buffer.size() > (1 << 20)) {
                     c->countedBytes += c->buffer.size();
-                    c->countedPairs += std::count(c->buffer.cbegin(), c->buffer.cend(), '#');
+                    c->countedPairs += countHashes(c->buffer);
                     c->buffer.clear();
                     c->scanned = 0;
                 }
