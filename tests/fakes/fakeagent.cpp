@@ -18,6 +18,7 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -43,6 +44,15 @@ qint64 countHashes(const QByteArray &bytes)
     for (; i < n; ++i)
         count += p[i] == '#';
     return count;
+}
+
+// The first "$" of bytes from from, -1 when none (memchr: a large upload is scanned at memory speed).
+int indexOfDollar(const QByteArray &bytes, int from)
+{
+    if (from >= bytes.size())
+        return -1;
+    const void *at = std::memchr(bytes.constData() + from, '$', size_t(bytes.size() - from));
+    return at ? int(static_cast<const char *>(at) - bytes.constData()) : -1;
 }
 
 } // namespace
@@ -288,7 +298,7 @@ private:
             return;
         // Measuring a large item already being counted: bytes without its end are counted as they
         // come, never copied into the buffer.
-        if (c->countedBytes > 0 && c->buffer.isEmpty() && incoming.indexOf('$') < 0) {
+        if (c->countedBytes > 0 && c->buffer.isEmpty() && indexOfDollar(incoming, 0) < 0) {
             c->countedBytes += incoming.size();
             c->countedPairs += countHashes(incoming);
             return;
@@ -296,7 +306,7 @@ private:
         c->buffer += incoming;
         for (;;) {
             // Each byte is looked at once, so a file of many reads costs no more than one.
-            const int end = c->buffer.indexOf('$', c->scanned);
+            const int end = indexOfDollar(c->buffer, c->scanned);
             if (end < 0) {
                 c->scanned = c->buffer.size();
                 // Measuring: a large item is counted as it comes and not kept.
