@@ -4,6 +4,7 @@
 #include "contacts/searchhitsmodel.h"
 #include "store/jsontext.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QThreadPool>
 
@@ -37,11 +38,34 @@ struct LoweredSms
     QVector<int> primtKeyAt;
     QVector<int> bodyAt;
     QVector<QString> escapedBodies;
+    // The distinct names and numbers, and which of them each message has.
+    QVector<QString> distinctNames;
+    QVector<QString> distinctAddresses;
+    QVector<int> nameOf;
+    QVector<int> addressOf;
 };
 
 namespace {
 
 constexpr int cancelCheckEvery = 256;
+constexpr int smallestSlice = 4096;
+
+// Runs work(i) for i in [0, count): the first in this thread, the others in threads of their own.
+void inParallel(int count, const std::function<void(int)> &work)
+{
+    std::vector<std::thread> others;
+    for (int i = 1; i < count; ++i)
+        others.emplace_back(work, i);
+    work(0);
+    for (std::thread &t : others)
+        t.join();
+}
+
+// The parts a list of n entries is cut in to be worked on side by side.
+int partsFor(int n)
+{
+    return qBound(1, qMin(QThread::idealThreadCount(), n / smallestSlice), 8);
+}
 
 QString quoted(const QString &key, const QString &value)
 {
@@ -110,33 +134,66 @@ std::shared_ptr<const LoweredSms> loweredSms()
     }
     auto made = std::make_shared<LoweredSms>();
     made->list = list;
-    made->names.reserve(list.size());
-    made->addresses.reserve(list.size());
-    made->bodies.reserve(list.size());
-    for (const STUSMSQUERY &s : list) {
-        made->names.append(s.contactName.toLower());
-        made->addresses.append(s.address.toLower());
-        made->bodies.append(s.body.toLower());
-        QString json = QStringLiteral("\",") + quoted(QStringLiteral("resultleft"), s.contactName) + QLatin1Char(',')
-                       + quoted(QStringLiteral("resultright"), s.date) + QStringLiteral(",\"primtKey\":\"");
-        made->primtKeyAt.append(json.size());
-        json += QStringLiteral("\",")
-                + QStringList{quoted(QStringLiteral("sim"), s.sim), quoted(QStringLiteral("msgId"), s.id),
-                              quoted(QStringLiteral("address"), s.address), quoted(QStringLiteral("date"), s.date),
-                              quoted(QStringLiteral("read"), s.read), quoted(QStringLiteral("status"), s.status),
-                              quoted(QStringLiteral("type"), s.type)}
-                      .join(QLatin1Char(','))
-                + QStringLiteral(",\"body\":\"");
-        made->bodyAt.append(json.size());
-        json += QStringLiteral("\",")
-                + QStringList{quoted(QStringLiteral("thread_id"), s.threadId),
-                              quoted(QStringLiteral("contact_id"), s.contactId), quoted(QStringLiteral("name"), s.contactName),
-                              quoted(QStringLiteral("firstletter"), s.pinyin), quoted(QStringLiteral("photourl"), s.photoFile)}
-                      .join(QLatin1Char(','))
-                + QLatin1Char('}');
-        made->json.append(json);
-        made->escapedBodies.append(escapeJsonText(withoutLineBreaks(s.body)));
-    }
+    const int n = list.size();
+    made->names.resize(n);
+    made->addresses.resize(n);
+    made->bodies.resize(n);
+    made->json.resize(n);
+    made->primtKeyAt.resize(n);
+    made->bodyAt.resize(n);
+    made->escapedBodies.resize(n);
+    // Made side by side, each part into its own places.
+    QString *names = made->names.data();
+    QString *addresses = made->addresses.data();
+    QString *bodies = made->bodies.data();
+    QString *jsons = made->json.data();
+    int *primtKeyAt = made->primtKeyAt.data();
+    int *bodyAt = made->bodyAt.data();
+    QString *escapedBodies = made->escapedBodies.data();
+    const int parts = partsFor(n);
+    inParallel(parts, [&](int part) {
+        for (int i = n * qint64(part) / parts, end = n * qint64(part + 1) / parts; i < end; ++i) {
+            const STUSMSQUERY &s = list.at(i);
+            names[i] = s.contactName.toLower();
+            addresses[i] = s.address.toLower();
+            bodies[i] = s.body.toLower();
+            QString json = QStringLiteral("\",") + quoted(QStringLiteral("resultleft"), s.contactName) + QLatin1Char(',')
+                           + quoted(QStringLiteral("resultright"), s.date) + QStringLiteral(",\"primtKey\":\"");
+            primtKeyAt[i] = json.size();
+            json += QStringLiteral("\",")
+                    + QStringList{quoted(QStringLiteral("sim"), s.sim), quoted(QStringLiteral("msgId"), s.id),
+                                  quoted(QStringLiteral("address"), s.address), quoted(QStringLiteral("date"), s.date),
+                                  quoted(QStringLiteral("read"), s.read), quoted(QStringLiteral("status"), s.status),
+                                  quoted(QStringLiteral("type"), s.type)}
+                          .join(QLatin1Char(','))
+                    + QStringLiteral(",\"body\":\"");
+            bodyAt[i] = json.size();
+            json += QStringLiteral("\",")
+                    + QStringList{quoted(QStringLiteral("thread_id"), s.threadId),
+                                  quoted(QStringLiteral("contact_id"), s.contactId),
+                                  quoted(QStringLiteral("name"), s.contactName),
+                                  quoted(QStringLiteral("firstletter"), s.pinyin), quoted(QStringLiteral("photourl"), s.photoFile)}
+                          .join(QLatin1Char(','))
+                    + QLatin1Char('}');
+            jsons[i] = json;
+            escapedBodies[i] = escapeJsonText(withoutLineBreaks(s.body));
+        }
+    });
+    // Many messages share a name and a number: each distinct one is matched once per key.
+    const auto distinct = [n](const QVector<QString> &texts, QVector<QString> *values, QVector<int> *of) {
+        QHash<QString, int> seen;
+        of->resize(n);
+        for (int i = 0; i < n; ++i) {
+            auto it = seen.constFind(texts.at(i));
+            if (it == seen.constEnd()) {
+                it = seen.insert(texts.at(i), values->size());
+                values->append(texts.at(i));
+            }
+            (*of)[i] = it.value();
+        }
+    };
+    distinct(made->names, &made->distinctNames, &made->nameOf);
+    distinct(made->addresses, &made->distinctAddresses, &made->addressOf);
     QMutexLocker lock(&loweredMutex);
     loweredSmsCache = made;
     return made;
@@ -439,40 +496,46 @@ void SearchSms::run()
 
 namespace {
 
-// One part of the message list, searched by a thread of its own: its hits, and the pieces of their
-// objects (the message, the escaped match, and for a hit in the text its escaped excerpt).
+// One part of the message list, searched by a thread of its own: its hits (the message, the match,
+// for a hit in the text the excerpt; each also escaped for the answer) and their rows.
 struct SmsSlice
 {
     struct Found
     {
         int sms;
-        QString matched;
-        QString excerpt;
+        QString matched;        // escaped
+        QString excerpt;        // escaped; null for a hit on the name or number
+        QString rawMatched;
+        QString rawExcerpt;
     };
     int from = 0;
     int to = 0;
-    QList<STUSMSQUERYSEARCHRESULT> hits;
     QVector<Found> found;
     QVector<SearchHitRow> rows;
     qsizetype jsonSize = 0; // its objects, each with the comma before it
 };
 
-constexpr int smallestSlice = 4096;
-
-void searchSmsSlice(const LoweredSms &lowered, const QString &keyword, const std::atomic<bool> &cancelled, SmsSlice &slice)
+// What the key matches in each distinct name and number (null: nothing).
+struct SmsKeyMatches
 {
-    PinyinMatcher matcher;
+    QVector<QString> names;
+    QVector<QString> addresses;
+};
+
+void searchSmsSlice(const LoweredSms &lowered, const SmsKeyMatches &matches, const QString &keyword,
+                    const std::atomic<bool> &cancelled, SmsSlice &slice)
+{
     EscapedMatch escaped;
     for (int i = slice.from; i < slice.to; ++i) {
         if (i % cancelCheckEvery == 0 && cancelled)
             return;
         const STUSMSQUERY &sms = lowered.list.at(i);
-        QString matched = matchIn(matcher, lowered.names.at(i), keyword);
+        QString matched = matches.names.at(lowered.nameOf.at(i));
         if (matched.isNull())
-            matched = matchIn(matcher, lowered.addresses.at(i), keyword);
+            matched = matches.addresses.at(lowered.addressOf.at(i));
         if (!matched.isNull()) {
-            slice.hits.append({sms, matched});
-            slice.found.append({i, escaped.of(matched), QString()});
+            slice.rows.append(SearchHitsModel::smsRow({sms, matched}));
+            slice.found.append({i, escaped.of(matched), QString(), matched, QString()});
             continue;
         }
         if (keyword.isEmpty())
@@ -482,19 +545,13 @@ void searchSmsSlice(const LoweredSms &lowered, const QString &keyword, const std
             continue;
         STUSMSQUERYSEARCHRESULT hit{sms, sms.body.mid(at, keyword.size())};
         hit.sms.body = withoutLineBreaks(searchExcerpt(sms.body, at, keyword.size()));
-        slice.found.append({i, escaped.of(hit.matchedText), escapeJsonText(hit.sms.body)});
-        slice.hits.append(hit);
+        slice.rows.append(SearchHitsModel::smsRow(hit));
+        slice.found.append({i, escaped.of(hit.matchedText), escapeJsonText(hit.sms.body), hit.matchedText, hit.sms.body});
     }
     const QString &open = smsObjectOpen();
     for (const SmsSlice::Found &f : qAsConst(slice.found)) {
         const QString &text = f.excerpt.isNull() ? lowered.escapedBodies.at(f.sms) : f.excerpt;
         slice.jsonSize += 1 + open.size() + 2 * text.size() + f.matched.size() + lowered.json.at(f.sms).size();
-    }
-    slice.rows.reserve(slice.hits.size());
-    for (const STUSMSQUERYSEARCHRESULT &hit : qAsConst(slice.hits)) {
-        if (cancelled)
-            return;
-        slice.rows.append(SearchHitsModel::smsRow(hit));
     }
 }
 
@@ -524,17 +581,6 @@ void writeSmsSlice(const LoweredSms &lowered, const SmsSlice &slice, QChar *to)
     }
 }
 
-// Runs work(i) for i in [0, count): the first in this thread, the others in threads of their own.
-void inParallel(int count, const std::function<void(int)> &work)
-{
-    std::vector<std::thread> others;
-    for (int i = 1; i < count; ++i)
-        others.emplace_back(work, i);
-    work(0);
-    for (std::thread &t : others)
-        t.join();
-}
-
 } // namespace
 
 void SearchSms::slotSearchSms()
@@ -542,22 +588,44 @@ void SearchSms::slotSearchSms()
     const std::shared_ptr<const LoweredSms> lowered = loweredSms();
     // A long list is cut in parts searched side by side; the answer keeps the list's order.
     const int size = lowered->list.size();
-    const int parts = qBound(1, qMin(QThread::idealThreadCount(), size / smallestSlice), 8);
+    const int parts = partsFor(size);
+    // Each distinct name and number is matched once, side by side.
+    SmsKeyMatches matches;
+    matches.names.resize(lowered->distinctNames.size());
+    matches.addresses.resize(lowered->distinctAddresses.size());
+    QString *names = matches.names.data();
+    QString *addresses = matches.addresses.data();
+    inParallel(parts, [&](int part) {
+        PinyinMatcher matcher;
+        const auto matchRange = [&](const QVector<QString> &texts, QString *into) {
+            const int n = texts.size();
+            for (int k = n * qint64(part) / parts, end = n * qint64(part + 1) / parts; k < end; ++k) {
+                if (k % cancelCheckEvery == 0 && m_cancelled)
+                    return;
+                into[k] = matchIn(matcher, texts.at(k), keyword);
+            }
+        };
+        matchRange(lowered->distinctNames, names);
+        matchRange(lowered->distinctAddresses, addresses);
+    });
+    if (m_cancelled)
+        return;
     std::vector<SmsSlice> slices(size_t(qMax(parts, 1)));
     for (int i = 0; i < parts; ++i) {
         slices[size_t(i)].from = int(qint64(size) * i / parts);
         slices[size_t(i)].to = int(qint64(size) * (i + 1) / parts);
     }
-    inParallel(parts, [&](int i) { searchSmsSlice(*lowered, keyword, m_cancelled, slices[size_t(i)]); });
+    inParallel(parts, [&](int i) { searchSmsSlice(*lowered, matches, keyword, m_cancelled, slices[size_t(i)]); });
     if (m_cancelled)
         return;
 
-    // The answer's array: "[" in place of the first object's comma, then "]".
+    // The answer's array: "[" in place of the first object's comma, then "]". The parts write
+    // their objects side by side while this thread makes the hits the finish signal carries.
     qsizetype jsonSize = 0;
     int hitCount = 0;
     for (const SmsSlice &slice : slices) {
         jsonSize += slice.jsonSize;
-        hitCount += slice.hits.size();
+        hitCount += slice.found.size();
     }
     if (hitCount > 0) {
         json = QString(int(jsonSize + 1), Qt::Uninitialized);
@@ -567,17 +635,31 @@ void SearchSms::slotSearchSms()
             starts.push_back(base);
             base += slice.jsonSize;
         }
-        inParallel(parts, [&](int i) { writeSmsSlice(*lowered, slices[size_t(i)], starts[size_t(i)]); });
+        inParallel(parts + 1, [&](int i) {
+            if (i > 0) {
+                writeSmsSlice(*lowered, slices[size_t(i - 1)], starts[size_t(i - 1)]);
+                return;
+            }
+            hits.reserve(hitCount);
+            for (const SmsSlice &slice : slices) {
+                for (const SmsSlice::Found &f : slice.found) {
+                    hits.append({lowered->list.at(f.sms), f.rawMatched});
+                    if (!f.rawExcerpt.isNull())
+                        hits.last().sms.body = f.rawExcerpt;
+                }
+            }
+        });
         json[0] = QLatin1Char('[');
         json[json.size() - 1] = QLatin1Char(']');
     }
-    hits.reserve(hitCount);
     rows.reserve(hitCount);
     for (SmsSlice &slice : slices) {
-        hits += slice.hits;
         for (SearchHitRow &row : slice.rows)
             rows.append(std::move(row));
     }
+    // The parts' pieces are many small texts: a pool thread frees them.
+    if (hitCount >= 1000)
+        QThreadPool::globalInstance()->start([held = std::move(slices)]() mutable { held.clear(); });
 }
 
 void SearchSms::slotSearchSmsFinish()
