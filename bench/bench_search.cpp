@@ -2,7 +2,8 @@
 // the time from the search request to the pop-up's rows in place (the search in its worker, the
 // hits put in the pop-up's model, the answer reaching the real SearchTip, the list laid out), the maximum, and the
 // longest stretch the GUI thread was held while the keys were typed.
-//   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen for a machine without a display)
+//   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software for a machine
+//                                    without a display)
 #include "agent/reply/resultstores.h"
 #include "app/core/commandcode.h"
 #include "app/core/sessionstate.h"
