@@ -121,7 +121,7 @@ int PictureListModel::setPictures(const QString &json)
     endResetModel();
     if (before != m_rows.size())
         emit countChanged();
-    if (selectedBefore != m_selected || selectedBefore != 0)
+    if (selectedBefore != m_selected)
         emit selectionChanged();
     return m_rows.size();
 }
