@@ -84,6 +84,16 @@ QString MarketSites::searchUrl(const QString &text) const
     return partnerUrl(QStringLiteral("/search?q=")) + QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+QString MarketSites::wallpaperPageUrl(const QString &query) const
+{
+    return QStringLiteral("http://") + wallpaperPageHost + QStringLiteral("/vellumar.php?") + query;
+}
+
+QString MarketSites::fpWallpaperUrl() const
+{
+    return ::fpWallpaperUrl;
+}
+
 MarketWebView::MarketWebView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {

@@ -39,6 +39,10 @@ public:
     Q_INVOKABLE QString partnerUrl(const QString &path) const;
     // The partner's search page for the text, percent-encoded ("a&b#c" stays one query).
     Q_INVOKABLE QString searchUrl(const QString &text) const;
+    // The first wallpaper page: "http://" + the wallpaper partner's host + "/vellumar.php?" + query.
+    Q_INVOKABLE QString wallpaperPageUrl(const QString &query) const;
+    // The second wallpaper site's start page.
+    Q_INVOKABLE QString fpWallpaperUrl() const;
 };
 
 class MarketWebView : public QQuickPaintedItem

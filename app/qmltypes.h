@@ -7,6 +7,9 @@ void registerMarloQmlTypes();
 // Registers the web page item WebView 1.0 of module MyWebView and its singleton MarketSites (the
 // configured market addresses). Part of registerMarloQmlTypes; on its own for screen tests.
 void registerMarloWebTypes();
+// Registers the picture pages' list model PictureListModel 1.0 of module MyPictureModel. Part of
+// registerMarloQmlTypes; on its own for screen tests.
+void registerMarloPictureTypes();
 
 // Makes the screens (qrc:/UI/...) and the pictures (:/Image/...) of the program's library available.
 void registerMarloResources();

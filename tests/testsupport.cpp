@@ -37,6 +37,8 @@ AppFolder::AppFolder(const QByteArray &configText)
     text.replace("www.vellumar.example", "127.0.0.1:9");
     text.replace("log.vellumar.example", "127.0.0.1:9");
     text.replace("http://outer-market.example/", "http://127.0.0.1:9/");
+    text.replace("bizhi.vellumar.example", "127.0.0.1:9");
+    text.replace("http://fp-wallpaper.example/", "http://127.0.0.1:9/");
     QFile out(configPath());
     if (out.open(QIODevice::WriteOnly))
         out.write(text);

@@ -112,6 +112,9 @@ void AppEnvTest::shippedConfig()
     QCOMPARE(p.adbDir, folder.path() + QStringLiteral("/tools"));
     QCOMPARE(p.etcDir, folder.path() + QStringLiteral("/Resources/etc"));
     QCOMPARE(configuredAgentPort(), quint16(51670));
+    // The wallpaper page's two sites come from the file (the test folder points them at loopback).
+    QCOMPARE(wallpaperPageHost, QStringLiteral("127.0.0.1:9"));
+    QCOMPARE(fpWallpaperUrl, QStringLiteral("http://127.0.0.1:9/"));
 }
 
 void AppEnvTest::changeSettingRewritesFile()

@@ -195,6 +195,7 @@ int loadSysCfgValues()
     applyWebEndpoints(lookup("SYSINFO", "MARKETHOST"), lookup("SYSINFO", "WALLPAPERHOST"),
                       lookup("SYSINFO", "MAKERSITE"));
     applyMarketPageUrls(lookup("SYSINFO", "OUTERMARKETURL"), lookup("SYSINFO", "MARKETPCURL"));
+    applyWallpaperPageUrls(lookup("SYSINFO", "WALLPAPERSITE"), lookup("SYSINFO", "FPWALLPAPERURL"));
 
     const QString zero = QStringLiteral("0");
     const QString sameFolder = QStringLiteral("-1");

@@ -39,6 +39,17 @@ void applyMarketPageUrls(const QString &outerMarket, const QString &partnerPcSta
         partnerPcStartUrl = partnerPcStart;
 }
 
+QString wallpaperPageHost = QStringLiteral("bizhi.vellumar.example");
+QString fpWallpaperUrl = QStringLiteral("http://fp-wallpaper.example/");
+
+void applyWallpaperPageUrls(const QString &pageHost, const QString &secondSite)
+{
+    if (!pageHost.isEmpty())
+        wallpaperPageHost = pageHost;
+    if (!secondSite.isEmpty())
+        fpWallpaperUrl = secondSite;
+}
+
 namespace {
 
 int schemePort(const QUrl &url)
@@ -63,7 +74,8 @@ bool isMarketBridgeUrl(const QUrl &url)
     const QString scheme = url.scheme();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return false;
-    return sameSite(url, QUrl(QStringLiteral("http://") + marketHost)) || sameSite(url, QUrl(outerMarketUrl));
+    return sameSite(url, QUrl(QStringLiteral("http://") + marketHost)) || sameSite(url, QUrl(outerMarketUrl))
+           || sameSite(url, QUrl(QStringLiteral("http://") + wallpaperPageHost)) || sameSite(url, QUrl(fpWallpaperUrl));
 }
 
 void retranslateUiTexts()

@@ -159,8 +159,14 @@ extern QString outerMarketUrl;
 extern QString partnerPcStartUrl;
 // Assigns them; an empty argument keeps the built-in default.
 void applyMarketPageUrls(const QString &outerMarket, const QString &partnerPcStart);
+// The wallpaper screen's two web pages: the wallpaper partner's host (its pages live under
+// "/vellumar.php?") and the second wallpaper site's start page. Assigned from the configuration; an
+// empty argument keeps the built-in default.
+extern QString wallpaperPageHost;
+extern QString fpWallpaperUrl;
+void applyWallpaperPageUrls(const QString &pageHost, const QString &secondSite);
 // Whether a page at that address may talk to the program through the market bridge: http(s) on
-// the partner's host or the outside market's (host and port compared).
+// the partner's host, the outside market's or one of the two wallpaper sites' (host and port compared).
 bool isMarketBridgeUrl(const QUrl &url);
 
 // Assigns the user-visible texts again through the translation function. Called once, first

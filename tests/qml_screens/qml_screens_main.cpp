@@ -271,6 +271,7 @@ public slots:
         applyWebEndpoints(QStringLiteral("127.0.0.1:9"), QString(), QString());
         applyMarketPageUrls(QStringLiteral("http://127.0.0.1:9/"), QString());
         registerMarloWebTypes();
+        registerMarloPictureTypes();
         qmlRegisterType<QWheelArea>("MyWheelArea", 1, 1, "MyWheelArea");
         engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), FakePoolHub::instance());
         static ContactRowsFixture contactRows;

@@ -12,6 +12,7 @@ import "icontrol"
 import "message"
 import "market"
 import "audio"
+import "wallpaper"
 
 Item {
     id: center
@@ -79,9 +80,10 @@ Item {
                 areaName: Txt.strNavVideo; areaIcon: Txt.videoSourceN; connected: center.connected
                 onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
-            AreaEmptyPage {
+            WallPaper {
                 width: parent.width; height: parent.height
-                areaName: Txt.strEmptyWallpaper; areaIcon: Txt.wallpaperSourceN; needsPhone: false
+                rootObject: center.rootObject
+                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
             }
             Audio {
                 width: parent.width; height: parent.height

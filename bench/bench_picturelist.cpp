@@ -1,0 +1,149 @@
+// The camera album of a phone with 10,000 pictures: one list batch (30064) into the picture model,
+// alone and through the album page (parse, rows, the grid's cells and the page's thumbnail request),
+// and one thumbnail notice (60029), alone and through the page's handler. Goals: the batch at most
+// 100 ms, a thumbnail notice at most 0.1 ms.
+//   build/bench/bench_picturelist        (QT_QPA_PLATFORM=offscreen for a machine without a display)
+#include "agent/reply/startupreading.h"
+#include "app/qmltypes.h"
+#include "media/picturelistmodel.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The program's DataPool as far as the page needs it: the bench raises the notices, the page's
+// requests are counted.
+class BenchPool : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BenchPool(QObject *parent = nullptr) : QObject(parent) { pools().append(this); }
+    ~BenchPool() override { pools().removeAll(this); }
+    static QList<BenchPool *> &pools()
+    {
+        static QList<BenchPool *> all;
+        return all;
+    }
+    static int &sent()
+    {
+        static int count = 0;
+        return count;
+    }
+
+signals:
+    void signalResponseDataReady(bool error, int code, QStringList data);
+    void signalNotifyUI(bool error, int code, QStringList data);
+
+public slots:
+    void slotRequestData(int, QStringList) { ++sent(); }
+    void slotResponseNotifyUI(bool, int, QStringList) { ++sent(); }
+    void slotChangeCursor(int) {}
+};
+
+void respondAll(int code, const QStringList &data)
+{
+    for (BenchPool *pool : QList<BenchPool *>(BenchPool::pools()))
+        emit pool->signalResponseDataReady(false, code, data);
+}
+
+void notifyAll(int code, const QStringList &data)
+{
+    for (BenchPool *pool : QList<BenchPool *>(BenchPool::pools()))
+        emit pool->signalNotifyUI(false, code, data);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    constexpr int count = 10000;
+    QList<STUTAIMAGE> rows;
+    for (int i = 0; i < count; ++i) {
+        STUTAIMAGE picture;
+        picture.id = QString::number(20000 + i);
+        picture.displayName = QStringLiteral("IMG_2013%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+        picture.title = picture.displayName.left(picture.displayName.size() - 4);
+        picture.size = QString::number(1500000 + i * 37);
+        picture.dateModified = QString::number(1356998400 + i * 60);
+        picture.folder = QStringLiteral("/sdcard/DCIM/Camera/");
+        picture.path = picture.folder + picture.displayName;
+        picture.thumbnailPath = QStringLiteral("/sdcard/DCIM/.thumbnails/%1.jpg").arg(i);
+        rows << picture;
+    }
+    const QString json = picturesJson(rows);
+
+    // The model alone.
+    PictureListModel model;
+    qint64 bestModel = -1;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        model.setPictures(json);
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        bestModel = bestModel < 0 ? us : std::min(bestModel, us);
+    }
+    QRandomGenerator random(7);
+    constexpr int notices = 20000;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < notices; ++i)
+        model.setThumbnail(QString::number(20000 + random.bounded(count)), QStringLiteral("/tmp/nail%1.jpg").arg(i));
+    const double modelNoticeUs = clock.nsecsElapsed() / 1000.0 / notices;
+
+    // Through the album page in a window.
+    registerMarloResources();
+    registerMarloPictureTypes();
+    qmlRegisterType<BenchPool>("MyDataPool", 1, 1, "DataPool");
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(750, 600);
+    view.setSource(QUrl(QStringLiteral("qrc:/UI/qml/wallpaper/rightWallpaper/WallPaperPhonePhoto.qml")));
+    if (view.status() != QQuickView::Ready || !view.rootObject()) {
+        std::fprintf(stderr, "the album page did not load\n");
+        return 1;
+    }
+    view.show();
+    view.rootObject()->setProperty("isconnect", true);
+    QQuickItem *grid = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("wallpaperGrid"));
+    if (!grid) {
+        std::fprintf(stderr, "the album page has no grid\n");
+        return 1;
+    }
+    const QStringList batch{QStringLiteral("/sdcard/DCIM/Camera/"), json};
+    qint64 bestPage = -1;
+    for (int round = 0; round < 5; ++round) {
+        BenchPool::sent() = 0;
+        QElapsedTimer pageClock;
+        pageClock.start();
+        respondAll(30064, batch);
+        // The grid lays out its cells for the new rows now rather than at the next frame.
+        QMetaObject::invokeMethod(grid, "forceLayout");
+        const qint64 us = pageClock.nsecsElapsed() / 1000;
+        bestPage = bestPage < 0 ? us : std::min(bestPage, us);
+    }
+    const int asked = BenchPool::sent();
+    clock.restart();
+    for (int i = 0; i < notices; ++i)
+        notifyAll(60029, {QString::number(20000 + random.bounded(count)), QStringLiteral("/tmp/p%1.jpg").arg(i)});
+    const double pageNoticeUs = clock.nsecsElapsed() / 1000.0 / notices;
+
+    std::printf("%d pictures, one 30064 batch into the model: %.2f ms (goal <= 100 ms)\n", count, bestModel / 1000.0);
+    std::printf("%d pictures, one 30064 batch through the album page with its thumbnail request (%d sent): %.2f ms "
+                "(goal <= 100 ms)\n",
+                count, asked, bestPage / 1000.0);
+    std::printf("one 60029 thumbnail notice into the model: %.4f ms (goal <= 0.1 ms)\n", modelNoticeUs / 1000.0);
+    std::printf("one 60029 thumbnail notice through the album page's handlers: %.4f ms (goal <= 0.1 ms)\n",
+                pageNoticeUs / 1000.0);
+    return 0;
+}
+
+#include "bench_picturelist.moc"
