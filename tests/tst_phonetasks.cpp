@@ -575,7 +575,9 @@ void PhoneTasksTest::phoneChangeEndsEveryJobOnce()
     QVERIFY(push->aborted);
     QStringList got = reports();
     got.sort();
-    QCOMPARE(got, QStringList({"200357:35", "200358:35", "20001:35", "20002:35", "com.a:42", "com.b:42"}));
+    QStringList expected{"200357:35", "200358:35", "20001:35", "20002:35", "com.a:42", "com.b:42"};
+    expected.sort();
+    QCOMPARE(got, expected);
     QCOMPARE(m_manager->runningUninstalls(), 0);
     QCOMPARE(m_manager->runningPushes(), 0);
     QVERIFY(m_manager->installing().isEmpty());
