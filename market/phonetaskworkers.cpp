@@ -22,6 +22,11 @@ AppUninstall::AppUninstall(QObject *parent)
     });
 }
 
+AppUninstall::~AppUninstall()
+{
+    abort();
+}
+
 void AppUninstall::setUninstallTask(const STUDOWNLOAD &task, const QString &serial)
 {
     m_task = task;
@@ -130,6 +135,11 @@ PicPush::PicPush(QObject *parent)
         if (error == QProcess::FailedToStart)
             slotFinishedPicPush(-1, QProcess::CrashExit);
     });
+}
+
+PicPush::~PicPush()
+{
+    abort();
 }
 
 void PicPush::setTask(const STUDOWNLOAD &task, const QString &localFile, const QString &serial)

@@ -246,6 +246,8 @@ class AppSetup : public SetupWorker
     Q_OBJECT
 public:
     explicit AppSetup(QObject *parent = nullptr);
+    // A client still running is killed.
+    ~AppSetup() override;
 
     void setSetupTask(const STUDOWNLOAD &task, const QString &file, const QString &serial, int kind,
                       const STUDECOMPRESSION &dec, bool unpacked) override;
@@ -339,6 +341,7 @@ class AppUninstall : public UninstallWorker
     Q_OBJECT
 public:
     explicit AppUninstall(QObject *parent = nullptr);
+    ~AppUninstall() override;
 
     void setUninstallTask(const STUDOWNLOAD &task, const QString &serial) override;
     void start() override;
@@ -375,6 +378,7 @@ class PicPush : public PushWorker
     Q_OBJECT
 public:
     explicit PicPush(QObject *parent = nullptr);
+    ~PicPush() override;
 
     void setTask(const STUDOWNLOAD &task, const QString &localFile, const QString &serial) override;
     void start() override;

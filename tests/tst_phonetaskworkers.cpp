@@ -52,6 +52,7 @@ private slots:
     void push_data();
     void push();
     void abortStopsAHungClient();
+    void deletingRunningWorkersKillsTheirClients();
 
 private:
     std::unique_ptr<TaskTestEnv> m_env;
@@ -204,6 +205,42 @@ void PhoneTaskWorkersTest::abortStopsAHungClient()
     QVERIFY(clock.elapsed() < 5000);
     QCoreApplication::processEvents();
     QVERIFY(done.isEmpty());
+}
+
+// A phone change releases the running install, push and uninstall: each is deleted with its adb
+// still running, which must be killed without its end reaching the half-destroyed worker.
+void PhoneTaskWorkersTest::deletingRunningWorkersKillsTheirClients()
+{
+    m_env->adb->addRule(FakeAdb::hangs({"-s", "*", "**"}));
+    const QString file = m_env->home() + QStringLiteral("/download/pictures/200357.jpg");
+    TaskTestEnv::write(file, "jpeg bytes");
+    STUDOWNLOAD picture;
+    picture.softid = QStringLiteral("57");
+    picture.imarkettype = 2003;
+
+    auto *setup = new AppSetup;
+    QSignalSpy setupDone(setup, &SetupWorker::signalSetupReturn);
+    setup->setSetupTask(uninstallTask(QStringLiteral("com.example.notes")), file, serial, 0, STUDECOMPRESSION(), false);
+    setup->start();
+    auto *push = new PicPush;
+    QSignalSpy pushDone(push, &PushWorker::signalPicPushReturn);
+    push->setTask(picture, file, serial);
+    push->start();
+    auto *uninstall = new AppUninstall;
+    QSignalSpy uninstallDone(uninstall, &UninstallWorker::signalUninstallRet);
+    uninstall->setUninstallTask(uninstallTask(QStringLiteral("com.example.notes")), serial);
+    uninstall->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->adb->calls().size(), 3, 10000);
+
+    QElapsedTimer clock;
+    clock.start();
+    delete setup;
+    delete push;
+    delete uninstall;
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(setupDone.isEmpty());
+    QVERIFY(pushDone.isEmpty());
+    QVERIFY(uninstallDone.isEmpty());
 }
 
 QTEST_MAIN(PhoneTaskWorkersTest)

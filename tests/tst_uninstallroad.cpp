@@ -48,6 +48,21 @@ bool hasApp(const QString &package)
     return false;
 }
 
+// adb clients of this test still running an uninstall.
+int runningUninstallClients(const QString &client)
+{
+    int count = 0;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile file(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = file.readAll().split('\0');
+        if (args.value(0) == client.toLocal8Bit() && args.contains("uninstall"))
+            ++count;
+    }
+    return count;
+}
+
 // The task list's retry: the task's twelve texts.
 QStringList retryFields(const QString &package, const QString &status)
 {
@@ -159,8 +174,8 @@ void UninstallRoadTest::threeAppsOneAfterTheOther()
     QTRY_COMPARE_WITH_TIMEOUT(results().size(), 3, 20000);
 
     // All three accepted at once; then each one runs to its end before the next starts.
-    QCOMPARE(taskStates(), QStringList({"com.app.a01:41", "com.app.a01:43", "com.app.a01:44", "com.app.a02:41",
-                                        "com.app.a03:41", "com.app.a01:45", "com.app.a02:43", "com.app.a02:44",
+    QCOMPARE(taskStates(), QStringList({"com.app.a01:41", "com.app.a01:43", "com.app.a02:41", "com.app.a03:41",
+                                        "com.app.a01:44", "com.app.a01:45", "com.app.a02:43", "com.app.a02:44",
                                         "com.app.a02:45", "com.app.a03:43", "com.app.a03:44", "com.app.a03:45"}));
     for (int i = 0; i < 3; ++i) {
         const QJsonObject result = results().at(i);
@@ -214,10 +229,18 @@ void UninstallRoadTest::phoneChangeMidUninstall()
     serve(firstSerial, FakeAdb::hangs({"-s", "*", "uninstall", "*"}));
     m_window->requestData(TRADE_PHONE_ANDROID_APP_UNINSTALL, {"com.app.a05", "com.app.a06"});
     QTRY_VERIFY_WITH_TIMEOUT(m_env->adb().calls().size() == 1, 10000);
+    const QString client = m_env->adbDir() + QStringLiteral("/vellumar_helper");
+    QTRY_COMPARE_WITH_TIMEOUT(runningUninstallClients(client), 1, 10000);
 
     // The phone goes: the hung adb is killed and both uninstalls fail, each reported once.
+    m_env->adb().setRules({});
     m_env->usb().unplug(firstSerial);
-    QTRY_VERIFY_WITH_TIMEOUT(!hasCurrentDevice(), 10000);
+    // The screens answer the lost phone with 151009.
+    QTRY_VERIFY_WITH_TIMEOUT(!testsupport::notesOf(m_notes, USB_DISCONECTED, false).isEmpty(), 10000);
+    m_window->requestData(CHANGE_CONNECTTION_TYPE, {});
+    QTRY_VERIFY_WITH_TIMEOUT(!testsupport::notesOf(m_notes, TRADE_VL_RESPONSE_ALL_CANCEL, true).isEmpty(), 10000);
+    QVERIFY(!hasCurrentDevice());
+    QCOMPARE(runningUninstallClients(client), 0);
     const QStringList states = taskStates();
     QCOMPARE(states.count("com.app.a05:42"), 1);
     QCOMPARE(states.count("com.app.a06:42"), 1);
