@@ -1,6 +1,7 @@
 #include "app/appmodels.h"
 
 #include "app/core/commandcode.h"
+#include "market/appmoves.h"
 #include "market/marketdatamodel.h"
 #include "store/appmodelfeed.h"
 
@@ -17,11 +18,14 @@ AppModels createAppModels(QObject *owner)
     models.updatable = new MarketDataModel(owner);
     installedFeed = std::make_unique<MarketModelFeed>(models.installed, models.updatable);
     setAppModelFeed(installedFeed.get());
+    // The app moves mark the rows of both.
+    setAppMoveModels(models.installed, models.updatable);
     return models;
 }
 
 void releaseAppModels()
 {
+    setAppMoveModels(nullptr, nullptr);
     setAppModelFeed(nullptr);
     installedFeed.reset();
 }

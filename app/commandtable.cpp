@@ -13,6 +13,7 @@
 #include "market/marketmanager.h"
 #include "media/apiaudioplayer.h"
 #include "media/audiodatamodel.h"
+#include "media/fftp.h"
 #include "media/ftpconnect.h"
 
 #include <QDir>
@@ -411,6 +412,14 @@ CommandTable buildUiRequestTable(const UiRequestTargets &t, const bool *flag)
 
     // The phone's files in the desktop's file manager; the object deletes itself when done.
     table.add(TRADE_VL_SDCARD_MANAGER_OPEN, 0, [](const QStringList &) { (new FtpConnect)->start(); });
+    // Pictures deleted through the phone's FTP server, one notice per id; the worker deletes itself.
+    table.add(TRADE_PHONE_ANDROID_DELETEFILE, 0, [notify](const QStringList &ids) {
+        auto *ftp = new FFtp;
+        QObject::connect(ftp, &FFtp::signalFTPMediaStep, ftp,
+                         [notify](bool error, int code, const QStringList &data) { notify(error, code, data); });
+        ftp->setRequest(TRADE_PHONE_ANDROID_DELETEFILE, ids);
+        ftp->start(QThread::InheritPriority);
+    });
 
     // Deletions that ask first.
     for (int code : {TRADE_PHONE_ANDROID_CONTACT_DELETE, TRADE_PHONE_ANDROID_SMS_DEL_CONVERSATION,

@@ -1,6 +1,7 @@
 #include "app/marlo.h"
 
 #include "media/backupmanager.h"
+#include "media/adbmediapull.h"
 
 #include "agent/request/apcloseserver.h"
 #include "agent/request/tmanager.h"
@@ -147,6 +148,11 @@ MARLO::MARLO(QWidget *parent)
     m_marketManager = new MarketManager(this);
     connect(m_marketManager, &MarketManager::signalSendToHtml, this, &MARLO::slotRecieveHtml);
     createTaskManager();
+    // The picture worker over adb stops its pass when the phone changes or the pictures page reloads.
+    m_adbMediaPull = new AdbMediaPull(this);
+    connect(this, &MARLO::signalChangeDevices, m_adbMediaPull, &AdbMediaPull::slotCurrentDevicesChanged);
+    connect(this, &MARLO::signalNotifyUI, m_adbMediaPull, &AdbMediaPull::slotGetRefreshment);
+    connect(m_adbMediaPull, &AdbMediaPull::signalAdbPullMediaStep, this, &MARLO::signalNotifyUI);
     m_searchManager = new SearchManager(this);
     connect(m_searchManager, &SearchManager::signalAllFinish, this, &MARLO::slotAllFinish);
     connect(m_searchManager, &SearchManager::signalContactSearch, this, &MARLO::slotContactSearch);

@@ -16,6 +16,7 @@ class TaskManager;
 class SearchManager;
 class ApiAudioPlayer;
 class AudioDataModel;
+class AdbMediaPull;
 
 #include <QPoint>
 #include <QStringList>
@@ -81,6 +82,8 @@ public:
     QStringList versionIds() const { return m_versionIds; }
     APCloseServer *closeRequestThread() const { return m_closeServer; }
     TaskManager *taskManager() const { return m_taskManager; }
+    // The window's picture transfer worker over adb.
+    AdbMediaPull *adbMediaPull() const { return m_adbMediaPull; }
 
     // The shaped window mask from ":/Image/bg.png".
     static QRegion normalMask();
@@ -305,6 +308,7 @@ private:
     SearchManager *m_searchManager = nullptr;
     MarketManager *m_marketManager = nullptr; // child: the market pages' bridge
     TaskManager *m_taskManager = nullptr;     // child: downloads and installs
+    AdbMediaPull *m_adbMediaPull = nullptr;   // child: picture push, pull and thumbnails over adb
     QObject *m_lastProcessor = nullptr;      // only remembered
     CommandTable m_dispatcher;
     CommandTable m_uiRequests;

@@ -237,10 +237,15 @@ void MARLO::buildRequestTables()
     m_dispatcher = buildDispatcherTable(d);
     // The list pages' app moves: [page name, code].
     for (int code : {MOVE_APP_TO_SDCARD, MOVE_APP_TO_PHONE}) {
-        m_dispatcher.add(code, 1, [this, code, show = d.showMention](const QStringList &args) {
+        m_dispatcher.add(code, 2, [this, code, show = d.showMention](const QStringList &args) {
             requestAppMoves(m_appModels, args.at(0), code, show);
         });
     }
+    // A waiting app move taken back: [page name, package name].
+    m_dispatcher.add(CANCEL_MOVE_APP, 2, [this](const QStringList &args) {
+        if (args.at(0) == QLatin1String("softTotal") || args.at(0) == QLatin1String("softUpdate"))
+            m_taskManager->cancelAppMove(args.at(1));
+    });
 
     UiRequestTargets u;
     u.dispatch = d.dispatch;

@@ -2,6 +2,7 @@
 // once its agent answers, the reset on every change of phone, the page refreshes, and the routing
 // of the agent's and the web services' replies.
 #include "app/marlo.h"
+#include "market/taskmanager.h"
 #include "media/audiodatamodel.h"
 
 #include "agent/reply/mirrorhelper.h"
@@ -178,6 +179,9 @@ void MARLO::slotCurrentAndriodDeviceChangedTo(const STUUSBINFO &)
         shellSeams().clearPlayList();
     if (shellSeams().abortPhoneTasks)
         shellSeams().abortPhoneTasks();
+    // A running app move ends with the phone it runs on; the waiting ones are forgotten.
+    if (m_taskManager)
+        m_taskManager->abortAppMoves();
     resetPhoneState();
     // Local queries of the previous phone are dropped; a phone without an agent yet has no database.
     setPhoneDatabasePath(QString());
@@ -291,6 +295,8 @@ void MARLO::refreshAllPhoneData()
         shellSeams().clearPlayList();
     if (shellSeams().abortPhoneTasks)
         shellSeams().abortPhoneTasks();
+    if (m_taskManager)
+        m_taskManager->abortAppMoves();
     if (hasCurrentDevice())
         g_clearDb(phoneDbPath());
     for (int page = TRADE_VL_REQUEST_MAINUI; page <= TRADE_VL_REQUEST_MUSIC; ++page)

@@ -2,6 +2,7 @@
 
 #include "app/core/commandcode.h"
 #include "market/tarnworkers.h"
+#include "market/wallpaperrecommend.h"
 
 using namespace CommandCode;
 
@@ -28,6 +29,7 @@ HTarnManager::HTarnManager()
         {TRADE_BACKEND_DRIVER_SEARCH, make<VellumarBackendDriverSearch>()},
         {TRADE_BACKEND_DEVICE_INFO_COLLECT, make<VellumarBackendDeviceInfoCollectApi>()},
         {TRADE_BACKEND_CP_MARKET, make<VellumarBackendCPMarketApi>()},
+        {TRADE_LOVEBIZHI_MARKET_RECOMMEND, make<LoveBizhiRecomment>()},
     };
     m_longLived = {
         {TRADE_TARN_MARKET_CONNECT, new TarnConnect()},

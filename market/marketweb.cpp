@@ -3,11 +3,13 @@
 #include "market/hmanager.h"
 #include "market/tarncookie.h"
 #include "market/tarnrequests.h"
+#include "market/wallpaperrecommend.h"
 #include "store/processors/startupseams.h"
 
 HManager *installMarketWeb()
 {
     registerMarketRequestBuilders();
+    registerWallpaperRequestBuilder();
     TarnChangeHttpCookie *cookie = TarnChangeHttpCookie::instance();
     // The common information is processed on a bulk worker; start() moves to the GUI thread.
     StartupSessionHooks hooks = startupSessionHooks();

@@ -36,12 +36,16 @@ void WebRequestWorker::post(const STUHTTPREQ &request)
 {
     m_request = request;
     const bool market = m_rules.service == WebWorkerRules::PartnerMarket;
-    const QString host = market ? marketHost : backendHost;
+    const QString host = market ? marketHost
+                         : m_rules.service == WebWorkerRules::WallpaperService ? wallpaperApiHost
+                                                                               : backendHost;
     const QUrl target = webTarget(host, m_rules.fixedPath.isEmpty() ? request.url : m_rules.fixedPath);
     WebHeaders headers{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")}};
     if (m_rules.sendsCookie) {
         // Sent also while empty; a non-null empty value keeps the header in the request.
-        QByteArray cookie = currentMarketCookie().toUtf8();
+        QByteArray cookie = market || host.compare(marketHost, Qt::CaseInsensitive) == 0
+                                ? currentMarketCookie().toUtf8()
+                                : QByteArray();
         if (cookie.isNull())
             cookie = QByteArray("", 0);
         headers.append({QByteArrayLiteral("cookie"), cookie});

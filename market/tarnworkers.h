@@ -16,9 +16,11 @@
 // How a worker speaks to its service.
 struct WebWorkerRules
 {
-    enum Service { PartnerMarket, MakerBackend };
+    enum Service { PartnerMarket, MakerBackend, WallpaperService };
     Service service = PartnerMarket;
-    bool sendsCookie = true;     // the "cookie" header with the market's cookie, empty before one is known
+    // The "cookie" header with the market's cookie, empty before one is known. Outside the
+    // market's own host the header goes out empty: the cookie is the market's.
+    bool sendsCookie = true;
     bool returnsExtra = false;   // the reply carries the request's extra
     QString fixedPath;           // posted here instead of the record's URL when set
 };

@@ -6,7 +6,10 @@
 #include "app/core/commandcode.h"
 #include "app/core/jsontext.h"
 #include "app/core/phonestate.h"
+#include "market/appmoves.h"
 #include "market/downloadlog.h"
+#include "market/picdownload.h"
+#include "store/phonedatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +69,7 @@ TaskWorkerFactory realTaskWorkers()
 {
     TaskWorkerFactory factory;
     factory.appDownload = [] { return new AppDownload; };
+    factory.picDownload = [] { return new PicDownload; };
     factory.appSetup = [] { return new AppSetup; };
     factory.decompression = [] { return new Decompression; };
     factory.appUninstall = [] { return new AppUninstall; };
@@ -99,6 +103,7 @@ TaskManager::~TaskManager()
         delete worker;
     for (PushWorker *worker : pushThreads)
         delete worker;
+    abortAppMoves();
 }
 
 // --- helpers -------------------------------------------------------------------------------------
@@ -775,4 +780,140 @@ void TaskManager::slotAppUninstallDelete(const STUDOWNLOAD &task, bool removeFil
     default:
         break;
     }
+}
+
+// --- app moves -----------------------------------------------------------------------------------
+
+void TaskManager::countQueuedMoves()
+{
+    queuedAppMoves.store(queuedMoves.size());
+}
+
+void TaskManager::removeAppMoves(const QString &packageName)
+{
+    auto samePackage = [&](const STUAPPMOVE &move) { return move.packageName == packageName; };
+    queuedMoves.erase(std::remove_if(queuedMoves.begin(), queuedMoves.end(), samePackage), queuedMoves.end());
+    runningMoves.erase(std::remove_if(runningMoves.begin(), runningMoves.end(), samePackage), runningMoves.end());
+    countQueuedMoves();
+}
+
+void TaskManager::addAppMoveTasks(QList<STUAPPMOVE> moves)
+{
+    if (!sdCardPresent.load() || moves.isEmpty())
+        return;
+    const QString phone = selectedPhone();
+    if (phone.contains(QLatin1Char('.')) && !phoneRooted.load())
+        return;
+    auto hasTask = [](const QList<STUDOWNLOAD> &tasks, const QString &packageName) {
+        for (const STUDOWNLOAD &task : tasks) {
+            if (task.packagename == packageName)
+                return true;
+        }
+        return false;
+    };
+    for (const STUAPPMOVE &move : moves) {
+        if (findPackage(move.packageName) >= 0 || hasTask(setupTasks, move.packageName)
+            || hasTask(uninstallTasks, move.packageName))
+            continue;
+        queuedMoves << move;
+        countQueuedMoves();
+        // Every queued move is written again; one that cannot be written waits unshown until a
+        // move ends and starts it.
+        if (!writeAppMoveStatus(phoneDatabasePath(), queuedMoves))
+            continue;
+        markAppMoveRows(move.packageName, move.state, move.target == 1 ? 0 : 1);
+        startAppMove(move);
+    }
+}
+
+void TaskManager::startAppMove(const STUAPPMOVE &move)
+{
+    if (!runningMoves.isEmpty() || queuedMoves.isEmpty())
+        return;
+    const QString phone = selectedPhone();
+    if (phone.isEmpty()) {
+        removeAppMoves(move.packageName);
+        return;
+    }
+    runningMoves << move;
+    if (phone.contains(QLatin1Char('.'))) {
+        auto *worker = new WifiAppMove;
+        connect(worker, &WifiAppMove::signalMoveReturn, this, &TaskManager::slotAppMoveRet);
+        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        worker->setAppMove(move);
+        wifiMoveThreads << worker;
+        wifiAppMove = worker;
+        worker->start();
+        return;
+    }
+    auto *worker = new UsbAppMove;
+    connect(worker, &UsbAppMove::signalMoveReturn, this, &TaskManager::slotAppMoveRet);
+    worker->setAppMove(move, phone);
+    usbMoveThreads << worker;
+    usbAppMove = worker;
+    worker->start();
+}
+
+void TaskManager::slotAppMoveRet(STUAPPMOVE move)
+{
+    removeAppMoves(move.packageName);
+    // The worker that reported; a WLAN worker deletes itself once its thread has ended.
+    QObject *worker = sender();
+    for (UsbAppMove *usb : usbMoveThreads) {
+        if (usb == worker) {
+            usbMoveThreads.removeOne(usb);
+            if (usbAppMove == usb)
+                usbAppMove = nullptr;
+            releaseWorker(usb);
+            break;
+        }
+    }
+    for (WifiAppMove *wifi : wifiMoveThreads) {
+        if (wifi == worker) {
+            wifiMoveThreads.removeOne(wifi);
+            if (wifiAppMove == wifi)
+                wifiAppMove = nullptr;
+            break;
+        }
+    }
+    if (!queuedMoves.isEmpty())
+        startAppMove(queuedMoves.first());
+}
+
+void TaskManager::cancelAppMove(const QString &packageName)
+{
+    for (int i = 0; i < queuedMoves.size();) {
+        if (queuedMoves.at(i).packageName != packageName) {
+            ++i;
+            continue;
+        }
+        STUAPPMOVE back = queuedMoves.at(i);
+        back.target = back.target == 1 ? 0 : 1;   // where the app is now
+        back.state = 0;
+        if (writeAppMoveStatus(phoneDatabasePath(), {back}))
+            markAppMoveRows(packageName, 0, back.target);
+        queuedMoves.removeAt(i);
+    }
+    countQueuedMoves();
+}
+
+void TaskManager::abortAppMoves()
+{
+    // Each worker is told to stop at once; its end is no longer the manager's business.
+    for (UsbAppMove *worker : usbMoveThreads) {
+        worker->disconnect(this);
+        worker->cancel();
+        worker->deleteLater();
+    }
+    usbMoveThreads.clear();
+    usbAppMove = nullptr;
+    for (WifiAppMove *worker : wifiMoveThreads) {
+        disconnect(worker, &WifiAppMove::signalMoveReturn, this, &TaskManager::slotAppMoveRet);
+        worker->cancel();
+    }
+    wifiMoveThreads.clear();
+    wifiAppMove = nullptr;
+    queuedMoves.clear();
+    runningMoves.clear();
+    countQueuedMoves();
 }

@@ -15,6 +15,8 @@
 #include <functional>
 
 class RecordDownLoadInfo;
+class UsbAppMove;
+class WifiAppMove;
 
 // One install, queued or failed.
 struct SetupItem
@@ -44,7 +46,7 @@ struct TaskWorkerFactory
     std::function<UninstallWorker *()> appUninstall;
     std::function<PushWorker *()> picPush;
 };
-// AppDownload, AppSetup, Decompression, AppUninstall and PicPush.
+// AppDownload, PicDownload, AppSetup, Decompression, AppUninstall and PicPush.
 TaskWorkerFactory realTaskWorkers();
 
 // Whether app moves are waiting or running; read by the reply processors' threads, so the manager
@@ -203,4 +205,31 @@ private:
     QList<STUAPPMOVE> runningMoves;
     QList<UninstallWorker *> uninstallThreads;
     QList<PushWorker *> pushThreads;
+
+    // --- app moves -------------------------------------------------------------------------------
+public:
+    // Queues the moves (only while the phone has an SD card; over the WLAN only on a rooted
+    // phone), skipping apps already queued or with an install or uninstall task, marks their rows
+    // and starts the first. One move runs at a time.
+    void addAppMoveTasks(QList<STUAPPMOVE> moves);
+    // Takes the package's queued move back: its row shows it at its place again.
+    void cancelAppMove(const QString &packageName);
+    // A phone change: the running USB move's adb is killed, a WLAN move's connection aborted, and
+    // the queue forgotten; nothing of them is reported to the manager any more.
+    void abortAppMoves();
+    QList<STUAPPMOVE> appMovesWaiting() const { return queuedMoves; }
+    QList<STUAPPMOVE> appMovesRunning() const { return runningMoves; }
+
+public slots:
+    void slotAppMoveRet(STUAPPMOVE move);
+
+private:
+    void startAppMove(const STUAPPMOVE &move);
+    void removeAppMoves(const QString &packageName);
+    void countQueuedMoves();
+
+    UsbAppMove *usbAppMove = nullptr;
+    WifiAppMove *wifiAppMove = nullptr;
+    QList<UsbAppMove *> usbMoveThreads;
+    QList<WifiAppMove *> wifiMoveThreads;
 };

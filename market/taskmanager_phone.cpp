@@ -420,6 +420,6 @@ void TaskManager::abortPhoneTasks()
     uninstallTasks.clear();
     uninstallingPackage.clear();
 
-    queuedMoves.clear();
-    runningMoves.clear();
+    // The running move is stopped and the waiting ones forgotten.
+    abortAppMoves();
 }

@@ -81,7 +81,7 @@ QString downListLine(const STUDOWNLOAD &task, qint64 total)
     const QStringList fields{taskKey(task),        task.softid,      task.iconurl,
                              task.appurl,          task.appname,     QString::number(total),
                              task.packagename,     task.version,     QString::number(task.imarkettype),
-                             QLatin1String(task.isbig ? "1" : "0")};
+                             QLatin1String(task.isbig && task.idownloadtype != DOWNLOADPIC ? "1" : "0")};
     QStringList clean;
     for (const QString &field : fields)
         clean << downListValue(field);
@@ -151,6 +151,12 @@ void AppDownload::setDownloadTask(const STUDOWNLOAD &task)
     m_taskKey = taskKey(m_task);
     m_fileName = m_task.packagename + QLatin1Char('_') + m_taskKey
         + (m_task.isbig ? QStringLiteral(".tpk") : QStringLiteral(".apk"));
+}
+
+void AppDownload::setTarget(const QString &folder, const QString &fileName)
+{
+    m_downloadDir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    m_fileName = fileName;
 }
 
 void AppDownload::start()

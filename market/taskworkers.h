@@ -57,6 +57,7 @@ QString taskKey(const STUDOWNLOAD &task);
 //
 // One UTF-8 line per download, ten fields joined by "--- \tvellumar\t---", ended by a line feed:
 //   key, softid, iconurl, appurl, appname, total bytes, packagename, version, market kind, isbig 0/1
+//   (a picture's isbig is always 0)
 //   2000345--- \tvellumar\t---345--- \tvellumar\t---http://i/1.png--- ... ---5242880--- ... ---0\n
 // Values lose their line breaks and any separator they hold, so a line always reads back whole.
 
@@ -200,6 +201,9 @@ public:
     void start() override;
     STUDOWNLOAD task() const override { return m_task; }
     QString filePath() const { return m_downloadDir + m_fileName; }
+    // Writes into another folder under another name (after setDownloadTask): how the picture
+    // downloads use this downloader.
+    void setTarget(const QString &folder, const QString &fileName);
 
 public slots:
     void slotGetAppId(STUDOWNLOAD task, bool removeFile) override;

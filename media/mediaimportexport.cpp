@@ -74,7 +74,8 @@ void MediaImportAndExportByAp::start()
 // {"path":"/sdcard/image/a.jpg","id":101502123,"dateModified":1700000000,"title":"a.jpg",
 //  "thumbnailPath":"/home/u/a.jpg","displayName":"a.jpg","size":2048,"localpath":"/home/u/a.jpg",
 //  "localthumbnailPath":"/home/u/a.jpg","isSelect":"0"}
-QString MediaImportAndExportByAp::pictureRecord(const QString &localPath, const QString &fileName, const QString &id)
+QString MediaImportAndExportByAp::pictureRecord(const QString &localPath, const QString &fileName, const QString &id,
+                                                const QString &phoneFolder)
 {
     const QFileInfo info(localPath);
     const QString quotedName = jsonQuoted(fileName);
@@ -86,7 +87,7 @@ QString MediaImportAndExportByAp::pictureRecord(const QString &localPath, const 
         digits.remove(0, 1);
     if (digits.isEmpty())
         digits = QStringLiteral("0");
-    return QStringLiteral("{\"path\":") + jsonQuoted(QStringLiteral("/sdcard/image/") + fileName)
+    return QStringLiteral("{\"path\":") + jsonQuoted(phoneFolder + fileName)
            + QStringLiteral(",\"id\":") + digits
            + QStringLiteral(",\"dateModified\":") + QString::number(info.lastModified().toSecsSinceEpoch())
            + QStringLiteral(",\"title\":") + quotedName + QStringLiteral(",\"thumbnailPath\":") + quotedLocal

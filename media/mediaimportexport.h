@@ -31,8 +31,9 @@ public:
     void setFileTimeLimit(int ms);
     bool isDone() const { return m_done; }
 
-    // The picture record the screens get after an import, as JSON text.
-    static QString pictureRecord(const QString &localPath, const QString &fileName, const QString &id);
+    // The picture record the screens get after an import into the phone folder, as JSON text.
+    static QString pictureRecord(const QString &localPath, const QString &fileName, const QString &id,
+                                 const QString &phoneFolder = QStringLiteral("/sdcard/image/"));
 
 public slots:
     void slotResponseDataReady(bool error, int code, QStringList data);

@@ -276,7 +276,7 @@ public:
 
     Outcome login();
     Outcome list(const QString &path);
-    Outcome get(const QString &remotePath, const QString &localFolder);
+    Outcome get(const QString &remotePath, const QString &localFolder, const QString &localName);
     Outcome put(const QString &remoteFolder, const QString &localPath);
     Outcome quote(const QList<QByteArray> &commands);
 
@@ -510,10 +510,10 @@ Mftp::Outcome Mftp::Worker::list(const QString &path)
     return out;
 }
 
-Mftp::Outcome Mftp::Worker::get(const QString &remotePath, const QString &localFolder)
+Mftp::Outcome Mftp::Worker::get(const QString &remotePath, const QString &localFolder, const QString &localName)
 {
     Outcome out;
-    const QString name = fileNameOf(remotePath);
+    const QString name = localName.isEmpty() ? fileNameOf(remotePath) : localName;
     if (!isSafeLocalName(name)) {
         out.reason = QStringLiteral("传输失败：文件名不能用作本地文件名：") + name;
         return out;
@@ -668,6 +668,11 @@ void Mftp::connectToServer()
     enqueue(Op::Login, [](Worker &w) { return w.login(); });
 }
 
+void Mftp::checkLogin()
+{
+    enqueue(Op::Check, [](Worker &w) { return w.login(); });
+}
+
 void Mftp::reconnect()
 {
     ++m_generation;
@@ -692,13 +697,13 @@ void Mftp::listNode(DIRNODE *node)
     listFolder(node->name);
 }
 
-void Mftp::download(const QString &remotePath, const QString &localFolder)
+void Mftp::download(const QString &remotePath, const QString &localFolder, const QString &localName)
 {
     const bool sendable = isSendableFtpPath(remotePath);
     enqueue(Op::Get, [=](Worker &w) {
         if (!sendable)
             return Outcome{false, false, QStringLiteral("传输失败：路径含有换行符"), {}};
-        return w.get(remotePath, localFolder);
+        return w.get(remotePath, localFolder, localName);
     });
 }
 
@@ -820,6 +825,7 @@ void Mftp::finish(Op op, quint64 generation, DIRNODE *node, const Outcome &outco
     case Op::RmDir: emit signalRmDirSuccess(); break;
     case Op::Rename: emit signalReNameSuccess(); break;
     case Op::MkDir: emit signalMkDirSuccess(); break;
+    case Op::Check: emit signalLoggedIn(); break;
     }
 }
 

@@ -78,11 +78,14 @@ public:
     void setTimeouts(int connectSeconds, int stallSeconds);
 
     void connectToServer();
+    // Only logs in (no listing): signalLoggedIn, or signalFtpError.
+    void checkLogin();
     // Drops the queue, the node tree and the connection, and logs in again.
     void reconnect();
     void listFolder(const QString &path);
     void listNode(DIRNODE *node);
-    void download(const QString &remotePath, const QString &localFolder);
+    // The local file is named after the remote one unless localName is given.
+    void download(const QString &remotePath, const QString &localFolder, const QString &localName = QString());
     void upload(const QString &remoteFolder, const QString &localPath);
     void removeFile(const QString &path);
     void removeFolder(const QString &path);
@@ -109,10 +112,11 @@ signals:
     // What failed and why; empty after a cancel.
     void signalFtpError(const QString &reason);
     void signalFTPprogress(const QStringList &doneAndTotal);
+    void signalLoggedIn();
 
 private:
     class Worker;
-    enum class Op { Login, List, Get, Put, Remove, RmDir, Rename, MkDir };
+    enum class Op { Login, List, Get, Put, Remove, RmDir, Rename, MkDir, Check };
     struct Outcome
     {
         bool ok = false;

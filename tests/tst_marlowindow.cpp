@@ -1,6 +1,7 @@
 // The main window: start-up of its views, notifications to every QML window, the separate windows,
 // the tray, and the close and quit paths (with a loopback server standing in for the phone agent).
 #include "agent/request/apcloseserver.h"
+#include "agent/reply/resultstores.h"
 #include "app/appstartup.h"
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
@@ -11,6 +12,7 @@
 #include "app/shellseams.h"
 #include "app/usersetting.h"
 #include "device/cping.h"
+#include "media/adbmediapull.h"
 #include "platform/desktopopen.h"
 #include "testsupport.h"
 
@@ -110,6 +112,7 @@ private slots:
     void trayActivation_data();
     void trayActivation();
     void smallWindowServices();
+    void adbPictureWorkerFollowsTheWindow();
     void lostWlanLinkDropsThePhone();
     void closeWithoutPhoneSendsNothing();
     void closeWithPhoneTellsTheAgent();
@@ -664,6 +667,47 @@ void MarloWindowTest::trayQuitEndsAtOnceWithoutCloseRequest()
     QCOMPARE(waitForQuit(3000), 0);
     QTest::qWait(50);
     QCOMPARE(agent.connections, 0);
+}
+
+void MarloWindowTest::adbPictureWorkerFollowsTheWindow()
+{
+    AdbMediaPull *worker = m_window->adbMediaPull();
+    QVERIFY(worker);
+    QCOMPARE(worker->parent(), m_window);
+    CurrentDevice phone;
+    phone.selected = true;
+    phone.info.device = QStringLiteral("SER9");
+    setCurrentDevice(phone);
+    // A path the adb client is never given: the pass reports a failed pull without running it.
+    STUTAIMAGE picture;
+    picture.id = QStringLiteral("77");
+    picture.path = QStringLiteral("none.jpg");
+    pictureList.replace({picture});
+    QSignalSpy notes(m_window, &MARLO::signalNotifyUI);
+    const auto stepsSeen = [&notes] {
+        QList<QStringList> steps;
+        for (const QList<QVariant> &call : notes) {
+            if (call.at(1).toInt() == TRADE_IMAGE_GETPHOTOS)
+                steps << call.at(2).toStringList();
+        }
+        return steps;
+    };
+
+    // The pictures page's reload notice stops a pass before its first picture.
+    QVERIFY(worker->setRequest(TRADE_IMAGE_GETPHOTOS, {QStringLiteral("77")}));
+    emit m_window->signalNotifyUI(false, TRADE_VL_REQUEST_PICTURE, {});
+    worker->start();
+    QVERIFY(worker->wait(20000));
+    QCoreApplication::processEvents();
+    QVERIFY(stepsSeen().isEmpty());
+
+    // A pass that runs reaches the screens through the window.
+    QVERIFY(worker->setRequest(TRADE_IMAGE_GETPHOTOS, {QStringLiteral("77")}));
+    worker->start();
+    QVERIFY(worker->wait(20000));
+    QTRY_COMPARE(stepsSeen(), (QList<QStringList>{{QStringLiteral("77"), QString()}}));
+    pictureList.clear();
+    setCurrentDevice(CurrentDevice());
 }
 
 QTEST_MAIN(MarloWindowTest)

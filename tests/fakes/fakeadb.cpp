@@ -137,4 +137,45 @@ QJsonObject FakeAdb::hangs(const QStringList &args, int times)
     return answer;
 }
 
+QJsonObject FakeAdb::pushToPhone(const QString &phoneRoot, int times)
+{
+    QJsonObject copy = rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("push"), QStringLiteral("*"),
+                             QStringLiteral("*")},
+                            QString(), 0, QString(), times);
+    copy.insert(QStringLiteral("phoneRoot"), phoneRoot);
+    return copy;
+}
+
+QJsonObject FakeAdb::pullFromPhone(const QString &phoneRoot, int times)
+{
+    QJsonObject copy = rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("pull"), QStringLiteral("*"),
+                             QStringLiteral("*")},
+                            QString(), 0, QString(), times);
+    copy.insert(QStringLiteral("phoneRoot"), phoneRoot);
+    return copy;
+}
+
+QJsonObject FakeAdb::pmInstallSucceeds(int times, int sleepMs)
+{
+    QJsonObject answer = rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("shell"), QStringLiteral("pm"),
+                               QStringLiteral("install"), QStringLiteral("**")},
+                              QStringLiteral("Success\n"), 0, QString(), times);
+    if (sleepMs > 0)
+        answer.insert(QStringLiteral("sleepMs"), sleepMs);
+    return answer;
+}
+
+QJsonObject FakeAdb::pmInstallFails(const QString &failure, int times)
+{
+    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("shell"), QStringLiteral("pm"),
+                 QStringLiteral("install"), QStringLiteral("**")},
+                QStringLiteral("Failure [") + failure + QStringLiteral("]\n"), 1, QString(), times);
+}
+
+QJsonObject FakeAdb::deviceNotFound(int times)
+{
+    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("**")}, QString(), 1,
+                QStringLiteral("adb: device '{arg:1}' not found\n"), times);
+}
+
 } // namespace testsupport

@@ -51,6 +51,18 @@ public:
     static QJsonObject deviceNotFound(const QStringList &command, int times = -1);
     // A call that hangs for a minute with nothing said (killed by the caller's time limit).
     static QJsonObject hangs(const QStringList &args, int times = -1);
+    // "-s <serial> push|pull <source> <target>" copying real files between the PC and phoneRoot, a
+    // folder standing for the phone's storage ("/sdcard/DCIM/a.jpg" is phoneRoot + that path).
+    static QJsonObject pushToPhone(const QString &phoneRoot, int times = -1);
+    static QJsonObject pullFromPhone(const QString &phoneRoot, int times = -1);
+    // "-s <serial> shell pm install ...": the phone's package manager answers "Success" on stdout,
+    // exit 0; or "Failure [<failure>]" on stdout with exit 1 (adb passes the phone's exit code on).
+    // sleepMs > 0: the client hangs that long first.
+    static QJsonObject pmInstallSucceeds(int times = -1, int sleepMs = 0);
+    static QJsonObject pmInstallFails(const QString &failure, int times = -1);
+    // Any "-s <serial> ..." call for a phone adb does not know: "adb: device '<serial>' not found"
+    // on stderr, exit 1.
+    static QJsonObject deviceNotFound(int times = -1);
 
 private:
     void save() const;

@@ -11,6 +11,12 @@
 // "stdoutFile" answers with a file's bytes; "writeArg"/"writeFile" (or "writeText") creates the file
 // named by that argument, as "pull" does.
 //
+// "phoneRoot" stands a PC folder in for the phone's storage: a matching "push" or "pull" (its last
+// two arguments being source and target) copies the real file, into a folder target under the
+// source's own name, and answers as adb 29 does: "<source>: 1 file pushed|pulled, 0 skipped. ..." on
+// stdout and exit 0, or "adb: error: ..." on stderr and exit 1 when the source is missing or the
+// target cannot be written.
+//
 // In "stdout" and "stderr", "{arg:N}" stands for the call's argument N and "{arg:last}" for its
 // last one, so an answer can name the file it was given as adb does.
 //
@@ -48,6 +54,44 @@ bool matches(const QJsonArray &pattern, const QStringList &args)
         ++i;
     }
     return i == args.size();
+}
+
+// The file the copy writes: the target itself, or the source's name inside a folder target.
+QString copyTarget(const QString &target, const QString &source)
+{
+    if (target.endsWith(QLatin1Char('/')) || QFileInfo(target).isDir()) {
+        const QString folder = target.endsWith(QLatin1Char('/')) ? target : target + QLatin1Char('/');
+        return folder + QFileInfo(source).fileName();
+    }
+    return target;
+}
+
+// Copies a file between the PC and the phone folder as push ("pushed") or pull ("pulled") does.
+int copyAsAdb(const QString &phoneRoot, const QStringList &args, QByteArray *out, QByteArray *err)
+{
+    const bool push = args.contains(QStringLiteral("push"));
+    const QString source = args.value(args.size() - 2);
+    const QString target = args.value(args.size() - 1);
+    const QString from = push ? source : phoneRoot + source;
+    const QString to = push ? phoneRoot + copyTarget(target, source) : copyTarget(target, from);
+    QFile in(from);
+    if (!QFileInfo(from).isFile() || !in.open(QIODevice::ReadOnly)) {
+        *err = push ? "adb: error: cannot stat '" + source.toUtf8() + "': No such file or directory\n"
+                    : "adb: error: failed to stat remote object '" + source.toUtf8() + "': No such file or directory\n";
+        return 1;
+    }
+    const QByteArray bytes = in.readAll();
+    if (push)
+        QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile outFile(to);
+    if (!outFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || outFile.write(bytes) != bytes.size()) {
+        *err = "adb: error: failed to copy '" + source.toUtf8() + "' to '" + target.toUtf8() + "': "
+               + (push ? "remote couldn't create file: Permission denied\n" : "cannot create file: Permission denied\n");
+        return 1;
+    }
+    *out = source.toUtf8() + ": 1 file " + (push ? "pushed" : "pulled") + ", 0 skipped. 1.5 MB/s ("
+           + QByteArray::number(bytes.size()) + " bytes in 0.001s)\n";
+    return 0;
 }
 
 } // namespace
@@ -128,6 +172,9 @@ int main(int argc, char **argv)
         }
     }
     QByteArray err = answer.value(QStringLiteral("stderr")).toString().toUtf8();
+    int exitCode = answer.value(QStringLiteral("exit")).toInt();
+    if (answer.contains(QStringLiteral("phoneRoot")))
+        exitCode = copyAsAdb(answer.value(QStringLiteral("phoneRoot")).toString(), args, &out, &err);
     auto fillIn = [&args](QByteArray text) {
         if (!args.isEmpty())
             text.replace("{arg:last}", args.last().toLocal8Bit());
@@ -141,5 +188,5 @@ int main(int argc, char **argv)
     std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
     std::fflush(stdout);
     std::fflush(stderr);
-    return answer.value(QStringLiteral("exit")).toInt();
+    return exitCode;
 }

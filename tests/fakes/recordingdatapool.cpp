@@ -27,6 +27,11 @@ void RecordingDataPool::slotChangeCursor(int shape)
     RecordingPoolHub::instance()->record(QStringLiteral("cursor"), false, shape, {});
 }
 
+void RecordingDataPool::slotdownloadOpenFile()
+{
+    RecordingPoolHub::instance()->record(QStringLiteral("openDownloads"), false, 0, {});
+}
+
 RecordingPoolHub *RecordingPoolHub::instance()
 {
     static RecordingPoolHub hub;

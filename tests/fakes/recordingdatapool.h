@@ -23,6 +23,7 @@ public slots:
     void slotRequestData(int code, QStringList args);
     void slotResponseNotifyUI(bool error, int code, QStringList args);
     void slotChangeCursor(int shape);
+    void slotdownloadOpenFile();
 };
 
 class RecordingPoolHub : public QObject
@@ -31,7 +32,7 @@ class RecordingPoolHub : public QObject
 public:
     static RecordingPoolHub *instance();
 
-    // Each sent item is {kind: "request" | "window" | "cursor", error, code, data}.
+    // Each sent item is {kind: "request" | "window" | "cursor" | "openDownloads", error, code, data}.
     Q_INVOKABLE QVariantList requests() const { return m_sent; }
     Q_INVOKABLE void clear() { m_sent.clear(); }
     Q_INVOKABLE void notify(bool error, int code, const QStringList &data);

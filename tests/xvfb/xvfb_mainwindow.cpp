@@ -71,7 +71,7 @@ void XvfbMainWindowTest::rendersItsScreens()
     QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
     QVERIFY(shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/marlo-main-window.png")));
 
-    const QColor topBar = shot.pixelColor(489, 100);
+    const QColor topBar = shot.pixelColor(489, 89);                              // above the task list's header
     QVERIFY2(topBar.blue() > topBar.red() + 40, qPrintable(topBar.name()));   // the blue top bar
     const QColor page = shot.pixelColor(600, 620);
     QVERIFY2(page.lightness() > 200, qPrintable(page.name()));                  // the light page

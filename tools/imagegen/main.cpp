@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -355,6 +356,143 @@ QImage drawRing(int size, const QString &colour)
     return image;
 }
 
+// An animated GIF of a ring whose bright arc turns once over the frames. Qt reads GIF but does not
+// write it, so the frames are put into a small GIF89a file here: a 16-entry palette (entry 0
+// transparent, the others the colour shaded towards white by coverage) and LZW-coded pixels.
+class GifBits
+{
+public:
+    void put(int code, int width)
+    {
+        m_acc |= quint32(code) << m_count;
+        m_count += width;
+        while (m_count >= 8) {
+            m_bytes.append(char(m_acc & 0xff));
+            m_acc >>= 8;
+            m_count -= 8;
+        }
+    }
+    QByteArray finish()
+    {
+        if (m_count > 0)
+            m_bytes.append(char(m_acc & 0xff));
+        m_acc = 0;
+        m_count = 0;
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    quint32 m_acc = 0;
+    int m_count = 0;
+};
+
+QByteArray gifLzw(const QByteArray &pixels, int minCodeSize)
+{
+    const int clear = 1 << minCodeSize;
+    const int stop = clear + 1;
+    GifBits bits;
+    QHash<quint32, int> table;
+    int next = stop + 1;
+    int width = minCodeSize + 1;
+    bits.put(clear, width);
+    int prefix = uchar(pixels.at(0));
+    for (int i = 1; i < pixels.size(); ++i) {
+        const int k = uchar(pixels.at(i));
+        const quint32 key = (quint32(prefix) << 8) | quint32(k);
+        const auto found = table.constFind(key);
+        if (found != table.constEnd()) {
+            prefix = found.value();
+            continue;
+        }
+        bits.put(prefix, width);
+        if (next < 4096) {
+            if (next == (1 << width))
+                ++width;
+            table.insert(key, next++);
+        } else {
+            bits.put(clear, width);
+            table.clear();
+            next = stop + 1;
+            width = minCodeSize + 1;
+        }
+        prefix = k;
+    }
+    bits.put(prefix, width);
+    if (next < 4096 && next == (1 << width))
+        ++width;
+    bits.put(stop, width);
+    return bits.finish();
+}
+
+void putLe16(QByteArray *out, int value)
+{
+    out->append(char(value & 0xff));
+    out->append(char((value >> 8) & 0xff));
+}
+
+bool writeSpinnerGif(const QString &target, int size, const QString &colour, int frames)
+{
+    if (size <= 0 || frames <= 0)
+        return false;
+    const QColor base(colour);
+    QByteArray gif("GIF89a");
+    putLe16(&gif, size);
+    putLe16(&gif, size);
+    gif.append(char(0xb3));   // global table of 16 entries, 4 bits of colour resolution
+    gif.append(char(0));
+    gif.append(char(0));
+    for (int i = 0; i < 16; ++i) {
+        const qreal t = i == 0 ? 0.0 : i / 15.0;
+        gif.append(char(qRound(255 + (base.red() - 255) * t)));
+        gif.append(char(qRound(255 + (base.green() - 255) * t)));
+        gif.append(char(qRound(255 + (base.blue() - 255) * t)));
+    }
+    gif.append("\x21\xff\x0b" "NETSCAPE2.0" "\x03\x01\x00\x00\x00", 19);   // loop for ever
+    const QImage ring = drawRing(size, colour);
+    for (int f = 0; f < frames; ++f) {
+        QImage frame = transparentImage(size, size);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(size / 2.0, size / 2.0);
+        painter.rotate(360.0 * f / frames);
+        painter.translate(-size / 2.0, -size / 2.0);
+        painter.drawImage(0, 0, ring);
+        painter.end();
+        const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
+        QByteArray pixels;
+        pixels.reserve(size * size);
+        for (int y = 0; y < size; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+            for (int x = 0; x < size; ++x) {
+                const int alpha = qAlpha(line[x]);
+                pixels.append(char(alpha < 24 ? 0 : qBound(1, (alpha * 15 + 127) / 255, 15)));
+            }
+        }
+        gif.append("\x21\xf9\x04\x09", 4);   // restore to background, entry 0 transparent
+        putLe16(&gif, 8);                     // 80 ms a frame
+        gif.append(char(0));
+        gif.append(char(0));
+        gif.append(char(0x2c));
+        putLe16(&gif, 0);
+        putLe16(&gif, 0);
+        putLe16(&gif, size);
+        putLe16(&gif, size);
+        gif.append(char(0));
+        gif.append(char(4));
+        const QByteArray coded = gifLzw(pixels, 4);
+        for (int at = 0; at < coded.size(); at += 255) {
+            const QByteArray block = coded.mid(at, 255);
+            gif.append(char(block.size()));
+            gif.append(block);
+        }
+        gif.append(char(0));
+    }
+    gif.append(char(0x3b));
+    QFile file(target);
+    return file.open(QIODevice::WriteOnly) && file.write(gif) == gif.size();
+}
+
 // Diagonal stripes for the endless progress stripe.
 QImage drawStripes(int width, int height, const QString &colour)
 {
@@ -522,6 +660,15 @@ int main(int argc, char *argv[])
             image = drawChevron(f[2].toInt(), f[3].toInt(), f[4]);
         } else if (kind == QLatin1String("guide") && f.size() == 4) {
             image = drawGuide(f[2].toInt(), f[3].toInt());
+        } else if (kind == QLatin1String("spinner") && f.size() == 5) {
+            // spinner <size> <colour> <frames>: written as an animated GIF
+            const QString target = outDir.filePath(path);
+            QDir().mkpath(QFileInfo(target).path());
+            if (!writeSpinnerGif(target, f[2].toInt(), f[3], f[4].toInt())) {
+                std::fprintf(stderr, "marlo_imagegen: cannot make %s\n", qPrintable(line));
+                ++failures;
+            }
+            continue;
         } else {
             ok = false;
         }

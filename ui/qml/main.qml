@@ -241,6 +241,8 @@ Item {
         isRoundShow: mainPage.isRoundShow
         onNavigate: function (page) { centerContent.showPage(page) }
         onSearchTextChanged: function (text) { mainPage.searchFor(text) }
+        taskOpenHeight: mainPage.taskOpenHeight
+        onSignalisOpenShowToMain: function (isOpenShow) { mainPage.taskOpenHeight = isOpenShow ? Lay.TaskManger_OPEN_HEIGHT : 0 }
     }
 
     // Over the pages: search results, the call board, the change-device dialog.

@@ -1,5 +1,6 @@
 // The top bar: logo, navigation buttons, window buttons, feedback and settings, the search box
-// and the status strip of the task bar. Dragging it moves the window; a double click maximises.
+// and, along its foot, the task list with its status strip. Dragging it moves the window; a double
+// click maximises.
 import QtQuick 2.15
 import "../../res/Cmd.js" as Cmd
 import "../../res/Text.js" as Txt
@@ -13,10 +14,13 @@ Item {
     property var pool: null
     property bool isRoundShow: true
     property int currentButton: 0
-    property alias statusTip: statusTip
+    property int taskOpenHeight: 0
+    property alias statusTip: taskManger.statusTip
+    property alias taskManger: taskManger
     property alias searchBox: searchBox
     signal navigate(int page)
     signal searchTextChanged(string text)
+    signal signalisOpenShowToMain(bool isOpenShow)
 
     // Marks the button of the page as the only selected one.
     function selectPage(page) {
@@ -146,20 +150,14 @@ Item {
         onAccepted: topMenu.searchTextChanged(searchText)
     }
 
-    // The task bar's strip, under the search box, on the background the strip chooses.
-    Rectangle {
-        anchors { fill: statusTip; margins: -1 }
-        visible: statusTip.visible
-        radius: 4
-        clip: true
-        border { width: 1; color: "#66ffffff" }
-        Image { anchors { fill: parent; margins: 1 } source: statusTip.taskBg; fillMode: Image.TileHorizontally }
-    }
-    IoperateStatusTip {
-        id: statusTip
-        objectName: "statusTip"
-        anchors { right: parent.right; rightMargin: 16; top: searchBox.bottom; topMargin: 12 }
+    // The task list along the bar's foot, its status strip at the left; its band opens below.
+    TaskManger {
+        id: taskManger
+        objectName: "taskManger"
+        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: Lay.TaskManger_TOP; bottom: parent.bottom }
         rootObject: topMenu.rootObject
+        taskOpenHeight: topMenu.taskOpenHeight
+        onSignalisOpenShowToTopMenuControl: function (isOpenShow) { topMenu.signalisOpenShowToMain(isOpenShow) }
     }
 
     Connections {

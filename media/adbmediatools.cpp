@@ -1,0 +1,84 @@
+#include "media/adbmediatools.h"
+
+#include "app/core/apktools.h"
+#include "app/core/filehelpers.h"
+#include "app/core/phonestate.h"
+
+#include <QRegularExpression>
+
+QString selectedPhoneSerial()
+{
+    const CurrentDevice device = currentDeviceInfo();
+    return device.selected ? device.info.device : QString();
+}
+
+QString fileNameOfPath(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString lastFourChars(const QString &text)
+{
+    return text.right(4);
+}
+
+QString apkPackageName(const QString &apkPath)
+{
+    if (apkPath.isEmpty())
+        return QString();
+    return quotedValueAfter(apkBadging(apkPath), QStringLiteral("package: name"));
+}
+
+QString phonePathArgument(const QString &phonePath)
+{
+    // The process encodes its arguments in the locale's 8-bit encoding: these characters turn back
+    // into the path's UTF-8 bytes.
+    return QString::fromLocal8Bit(phonePath.toUtf8());
+}
+
+bool isPhonePath(const QString &phonePath)
+{
+    return phonePath.startsWith(QLatin1Char('/'));
+}
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/'));
+}
+
+QStringList adbArguments(const QString &serial, const QStringList &words)
+{
+    return QStringList{QStringLiteral("-s"), serial} + words;
+}
+
+bool adbCopySucceeded(int exitCode, const QByteArray &out, const QByteArray &err, const QString &verb)
+{
+    if (exitCode != 0 || err.contains("adb: error"))
+        return false;
+    const QRegularExpression line(QStringLiteral("\\b\\d+ files? ") + QRegularExpression::escape(verb) + QStringLiteral("\\b"));
+    return line.match(QString::fromLocal8Bit(out)).hasMatch();
+}
+
+bool adbInstallSucceeded(int exitCode, const QByteArray &out)
+{
+    if (exitCode != 0)
+        return false;
+    const QList<QByteArray> lines = out.split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.trimmed() == "Success")
+            return true;
+    }
+    return false;
+}
+
+QSize thumbnailSize(const QSize &picture)
+{
+    const qint64 width = picture.width();
+    const qint64 height = picture.height();
+    if (width <= 0 || height <= 0 || (width <= 190 && height <= 136))
+        return QSize();
+    if (width * 136 > height * 190)
+        return QSize(int(width * 136 / height), 136);
+    return QSize(190, int(height * 190 / width));
+}

@@ -1,0 +1,29 @@
+// Runs the task list tests of tests/qml_task with the program's resources and a fake DataPool that
+// records what the screen sends.
+#include "app/qmltypes.h"
+#include "fakes/recordingdatapool.h"
+
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        registerMarloResources();
+        qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
+        engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), RecordingPoolHub::instance());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "qml_task", QUICK_TEST_SOURCE_DIR, &setup);
+}
+#include "qml_task_main.moc"
