@@ -2,7 +2,8 @@
 // the time from the search request to the pop-up's rows in place (the search in its worker, the
 // hits put in the pop-up's model, the answer reaching the real SearchTip, the list laid out), the maximum, and the
 // longest stretch the GUI thread was held while the keys were typed.
-//   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen for a machine without a display)
+//   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software for a machine
+//                                    without a display)
 #include "agent/reply/resultstores.h"
 #include "app/core/commandcode.h"
 #include "app/core/sessionstate.h"
@@ -171,7 +172,8 @@ int main(int argc, char **argv)
     QElapsedTimer beat;
     qint64 longestBlock = 0;
     QTimer heartbeat;
-    heartbeat.setInterval(0);
+    // Every millisecond: a zero interval would spin a core the searches need.
+    heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         longestBlock = std::max(longestBlock, beat.restart());
     });

@@ -113,6 +113,8 @@ void SearchHitsModel::setHits(QVector<SearchHitRow> contacts, QVector<SearchHitR
     beginResetModel();
     m_contacts.swap(contacts);
     m_messages.swap(messages);
+    m_contactsCollapsed = false;
+    m_messagesCollapsed = false;
     endResetModel();
     if (count() != before)
         emit countChanged();
@@ -124,6 +126,33 @@ void SearchHitsModel::setHits(QVector<SearchHitRow> contacts, QVector<SearchHitR
             messages.clear();
         });
     }
+}
+
+void SearchHitsModel::setSectionCollapsed(const QString &head, bool collapsed)
+{
+    const bool messages = head == QLatin1String("msg");
+    if (!messages && head != QLatin1String("contact"))
+        return;
+    bool &flag = messages ? m_messagesCollapsed : m_contactsCollapsed;
+    const int rows = messages ? m_messages.size() : m_contacts.size();
+    if (flag == collapsed)
+        return;
+    const int first = messages ? shownContacts() : 0;
+    if (rows <= 1) {
+        flag = collapsed;
+        return;
+    }
+    // Every row but the section's first comes or goes.
+    if (collapsed) {
+        beginRemoveRows(QModelIndex(), first + 1, first + rows - 1);
+        flag = true;
+        endRemoveRows();
+    } else {
+        beginInsertRows(QModelIndex(), first + 1, first + rows - 1);
+        flag = false;
+        endInsertRows();
+    }
+    emit countChanged();
 }
 
 void SearchHitsModel::clear()
@@ -144,7 +173,8 @@ const SearchHitRow *SearchHitsModel::rowAt(int row) const
 {
     if (row < 0 || row >= count())
         return nullptr;
-    return row < m_contacts.size() ? &m_contacts.at(row) : &m_messages.at(row - m_contacts.size());
+    const int contacts = shownContacts();
+    return row < contacts ? &m_contacts.at(row) : &m_messages.at(row - contacts);
 }
 
 int SearchHitsModel::rowCount(const QModelIndex &parent) const

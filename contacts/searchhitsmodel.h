@@ -27,11 +27,15 @@ public:
     static QVector<SearchHitRow> contactRows(const STUTACONTACTDATASEARCHRESULT &hit);
     static SearchHitRow smsRow(const STUSMSQUERYSEARCHRESULT &hit);
 
-    // Replaces every row at once: the contact rows first, then the message rows.
+    // Replaces every row at once: the contact rows first, then the message rows; both sections
+    // expanded.
     void setHits(QVector<SearchHitRow> contacts, QVector<SearchHitRow> messages);
     Q_INVOKABLE void clear();
+    // A collapsed section ("contact" or "msg") keeps only its first row, which the view shows as
+    // its header over no rows: the view then makes no delegates for the thousands of rows it hides.
+    Q_INVOKABLE void setSectionCollapsed(const QString &head, bool collapsed);
 
-    int count() const { return m_contacts.size() + m_messages.size(); }
+    int count() const { return shownContacts() + shownMessages(); }
     // The value of key in row, "" outside the rows or for a key that is none of keys().
     Q_INVOKABLE QString value(int row, const QString &key) const;
 
@@ -44,6 +48,10 @@ signals:
 
 private:
     const SearchHitRow *rowAt(int row) const;
+    int shownContacts() const { return m_contactsCollapsed ? qMin(1, m_contacts.size()) : m_contacts.size(); }
+    int shownMessages() const { return m_messagesCollapsed ? qMin(1, m_messages.size()) : m_messages.size(); }
     QVector<SearchHitRow> m_contacts;
     QVector<SearchHitRow> m_messages;
+    bool m_contactsCollapsed = false;
+    bool m_messagesCollapsed = false;
 };

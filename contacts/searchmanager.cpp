@@ -107,7 +107,7 @@ void SearchManager::slotSearchContact(const QList<STUTACONTACTDATASEARCHRESULT> 
     if (search) {
         if (search != contactSearch)
             return;
-        contactJson = jsonArray(search->items);
+        contactJson = std::move(search->json);
         m_contactRows = std::move(search->rows);
     } else {
         QStringList items;
@@ -128,7 +128,7 @@ void SearchManager::slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits)
     if (search) {
         if (search != smsSearch)
             return;
-        smsJson = jsonArray(search->items);
+        smsJson = std::move(search->json);
         m_smsRows = std::move(search->rows);
     } else {
         QStringList items;

@@ -4,16 +4,26 @@
 #include "contacts/searchhitsmodel.h"
 #include "store/jsontext.h"
 
+#include <QHash>
 #include <QMutex>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
+#include <vector>
 
-// The lists' texts lower-cased, kept while the list they were made from is not refilled.
+// The lists' texts lower-cased, kept while the list they were made from is not refilled, with each
+// entry's JSON object of the search box's answer cut around the texts that depend on the key, so a
+// keystroke only copies pieces.
 struct LoweredContacts
 {
     QList<STUTACONTACTDATA> list;
     QVector<QString> names;
     QVector<QStringList> numbers;
+    // Per number of the contact: the object up to the open "primtKey" value, and from its close.
+    QVector<QStringList> jsonBefore;
+    QVector<QStringList> jsonAfter;
 };
 
 struct LoweredSms
@@ -22,11 +32,51 @@ struct LoweredSms
     QVector<QString> names;
     QVector<QString> addresses;
     QVector<QString> bodies;
+    // The object after its "resulthead" value with empty "primtKey" and "body" values; where those
+    // two values go; the text without line breaks, escaped.
+    QVector<QString> json;
+    QVector<int> primtKeyAt;
+    QVector<int> bodyAt;
+    QVector<QString> escapedBodies;
+    // The distinct names and numbers, and which of them each message has.
+    QVector<QString> distinctNames;
+    QVector<QString> distinctAddresses;
+    QVector<int> nameOf;
+    QVector<int> addressOf;
 };
 
 namespace {
 
 constexpr int cancelCheckEvery = 256;
+constexpr int smallestSlice = 4096;
+
+// Runs work(i) for i in [0, count): the first in this thread, the others in threads of their own.
+void inParallel(int count, const std::function<void(int)> &work)
+{
+    std::vector<std::thread> others;
+    for (int i = 1; i < count; ++i)
+        others.emplace_back(work, i);
+    work(0);
+    for (std::thread &t : others)
+        t.join();
+}
+
+// The parts a list of n entries is cut in to be worked on side by side.
+int partsFor(int n)
+{
+    return qBound(1, qMin(QThread::idealThreadCount(), n / smallestSlice), 8);
+}
+
+QString quoted(const QString &key, const QString &value)
+{
+    return QLatin1Char('"') + key + QStringLiteral("\":\"") + escapeJsonText(value) + QLatin1Char('"');
+}
+
+const QString &smsObjectOpen()
+{
+    static const QString open = QStringLiteral("{\"head\":\"msg\",\"resulthead\":\"");
+    return open;
+}
 
 QMutex loweredMutex;
 std::shared_ptr<const LoweredContacts> loweredContactsCache;
@@ -47,9 +97,27 @@ std::shared_ptr<const LoweredContacts> loweredContacts()
     for (const STUTACONTACTDATA &c : list) {
         made->names.append(c.name.toLower());
         QStringList numbers;
-        for (const QString &n : c.addresses)
+        QStringList before;
+        QStringList after;
+        const QString head = quoted(QStringLiteral("resulthead"), withoutLineBreaks(c.name));
+        const QString tail = QLatin1Char(',')
+                             + QStringList{quoted(QStringLiteral("star"), c.star), quoted(QStringLiteral("photo"), c.photo),
+                                           quoted(QStringLiteral("source"), c.source),
+                                           quoted(QStringLiteral("firstletter"), c.firstLetter),
+                                           quoted(QStringLiteral("photourl"), c.photoUrl)}
+                                   .join(QLatin1Char(','))
+                             + QLatin1Char('}');
+        const QString idAndName = QStringLiteral("\",") + quoted(QStringLiteral("contactId"), c.id) + QLatin1Char(',')
+                                  + quoted(QStringLiteral("name"), c.name) + QLatin1Char(',');
+        for (const QString &n : c.addresses) {
             numbers.append(n.toLower());
+            before.append(QStringLiteral("{\"head\":\"contact\",") + head + QLatin1Char(',')
+                          + quoted(QStringLiteral("resultleft"), n) + QStringLiteral(",\"resultright\":\"\",\"primtKey\":\""));
+            after.append(idAndName + quoted(QStringLiteral("address"), n) + tail);
+        }
         made->numbers.append(numbers);
+        made->jsonBefore.append(before);
+        made->jsonAfter.append(after);
     }
     QMutexLocker lock(&loweredMutex);
     loweredContactsCache = made;
@@ -66,14 +134,66 @@ std::shared_ptr<const LoweredSms> loweredSms()
     }
     auto made = std::make_shared<LoweredSms>();
     made->list = list;
-    made->names.reserve(list.size());
-    made->addresses.reserve(list.size());
-    made->bodies.reserve(list.size());
-    for (const STUSMSQUERY &s : list) {
-        made->names.append(s.contactName.toLower());
-        made->addresses.append(s.address.toLower());
-        made->bodies.append(s.body.toLower());
-    }
+    const int n = list.size();
+    made->names.resize(n);
+    made->addresses.resize(n);
+    made->bodies.resize(n);
+    made->json.resize(n);
+    made->primtKeyAt.resize(n);
+    made->bodyAt.resize(n);
+    made->escapedBodies.resize(n);
+    // Made side by side, each part into its own places.
+    QString *names = made->names.data();
+    QString *addresses = made->addresses.data();
+    QString *bodies = made->bodies.data();
+    QString *jsons = made->json.data();
+    int *primtKeyAt = made->primtKeyAt.data();
+    int *bodyAt = made->bodyAt.data();
+    QString *escapedBodies = made->escapedBodies.data();
+    const int parts = partsFor(n);
+    inParallel(parts, [&](int part) {
+        for (int i = n * qint64(part) / parts, end = n * qint64(part + 1) / parts; i < end; ++i) {
+            const STUSMSQUERY &s = list.at(i);
+            names[i] = s.contactName.toLower();
+            addresses[i] = s.address.toLower();
+            bodies[i] = s.body.toLower();
+            QString json = QStringLiteral("\",") + quoted(QStringLiteral("resultleft"), s.contactName) + QLatin1Char(',')
+                           + quoted(QStringLiteral("resultright"), s.date) + QStringLiteral(",\"primtKey\":\"");
+            primtKeyAt[i] = json.size();
+            json += QStringLiteral("\",")
+                    + QStringList{quoted(QStringLiteral("sim"), s.sim), quoted(QStringLiteral("msgId"), s.id),
+                                  quoted(QStringLiteral("address"), s.address), quoted(QStringLiteral("date"), s.date),
+                                  quoted(QStringLiteral("read"), s.read), quoted(QStringLiteral("status"), s.status),
+                                  quoted(QStringLiteral("type"), s.type)}
+                          .join(QLatin1Char(','))
+                    + QStringLiteral(",\"body\":\"");
+            bodyAt[i] = json.size();
+            json += QStringLiteral("\",")
+                    + QStringList{quoted(QStringLiteral("thread_id"), s.threadId),
+                                  quoted(QStringLiteral("contact_id"), s.contactId),
+                                  quoted(QStringLiteral("name"), s.contactName),
+                                  quoted(QStringLiteral("firstletter"), s.pinyin), quoted(QStringLiteral("photourl"), s.photoFile)}
+                          .join(QLatin1Char(','))
+                    + QLatin1Char('}');
+            jsons[i] = json;
+            escapedBodies[i] = escapeJsonText(withoutLineBreaks(s.body));
+        }
+    });
+    // Many messages share a name and a number: each distinct one is matched once per key.
+    const auto distinct = [n](const QVector<QString> &texts, QVector<QString> *values, QVector<int> *of) {
+        QHash<QString, int> seen;
+        of->resize(n);
+        for (int i = 0; i < n; ++i) {
+            auto it = seen.constFind(texts.at(i));
+            if (it == seen.constEnd()) {
+                it = seen.insert(texts.at(i), values->size());
+                values->append(texts.at(i));
+            }
+            (*of)[i] = it.value();
+        }
+    };
+    distinct(made->names, &made->distinctNames, &made->nameOf);
+    distinct(made->addresses, &made->distinctAddresses, &made->addressOf);
     QMutexLocker lock(&loweredMutex);
     loweredSmsCache = made;
     return made;
@@ -91,10 +211,40 @@ QString matchIn(PinyinMatcher &matcher, const QString &text, const QString &key)
     return part.isNull() ? QString(QLatin1String("")) : part;
 }
 
-QString quoted(const QString &key, const QString &value)
+// Tens of thousands of hits are freed by a pool thread, not while the GUI thread waits.
+template <class Container>
+void releaseAway(Container &&container)
 {
-    return QLatin1Char('"') + key + QStringLiteral("\":\"") + escapeJsonText(value) + QLatin1Char('"');
+    if (container.size() < 1000)
+        return;
+    QThreadPool::globalInstance()->start([held = std::move(container)]() mutable { held = Container(); });
 }
+
+// Appends text[from, to) to out.
+void appendPart(QString &out, const QString &text, int from = 0, int to = -1)
+{
+    out.append(text.constData() + from, (to < 0 ? text.size() : to) - from);
+}
+
+// The escaped form of the matched texts, made once per distinct text in a row of equal ones.
+class EscapedMatch
+{
+public:
+    const QString &of(const QString &matched)
+    {
+        if (!m_made || matched != m_raw) {
+            m_raw = matched;
+            m_escaped = escapeJsonText(matched);
+            m_made = true;
+        }
+        return m_escaped;
+    }
+
+private:
+    QString m_raw;
+    QString m_escaped;
+    bool m_made = false;
+};
 
 } // namespace
 
@@ -219,6 +369,15 @@ void SearchContact::slotSearchContact()
 {
     const std::shared_ptr<const LoweredContacts> lowered = loweredContacts();
     const bool lookup = code == 120001;
+    // The search box's objects: the contact, the number (-1: every number) and the escaped match.
+    struct Found
+    {
+        int contact;
+        int number;
+        QString matched;
+    };
+    QVector<Found> found;
+    EscapedMatch escaped;
     for (int i = 0; i < lowered->list.size(); ++i) {
         if (i % cancelCheckEvery == 0 && m_cancelled)
             return;
@@ -230,6 +389,7 @@ void SearchContact::slotSearchContact()
                     entries.append({contact.id, contact.name, number, contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
             } else {
                 hits.append({contact, onName});
+                found.append({i, -1, escaped.of(onName)});
             }
             continue;
         }
@@ -244,6 +404,7 @@ void SearchContact::slotSearchContact()
                 STUTACONTACTDATA one = contact;
                 one.addresses = QStringList{contact.addresses.at(n)};
                 hits.append({one, onNumber});
+                found.append({i, n, escaped.of(onNumber)});
             }
         }
     }
@@ -261,13 +422,43 @@ void SearchContact::slotSearchContact()
                                .join(QLatin1Char(','))
                          + QLatin1Char('}'));
         }
-    } else {
-        for (const STUTACONTACTDATASEARCHRESULT &hit : qAsConst(hits)) {
-            if (m_cancelled)
-                return;
-            items.append(contactHitObjects(hit));
-            rows.append(SearchHitsModel::contactRows(hit));
+        return;
+    }
+    if (m_cancelled)
+        return;
+    // The answer's array, measured first and then written in one go.
+    qsizetype size = 2;
+    int objects = 0;
+    for (const Found &f : qAsConst(found)) {
+        const int from = f.number < 0 ? 0 : f.number;
+        const int to = f.number < 0 ? lowered->jsonBefore.at(f.contact).size() : f.number + 1;
+        for (int n = from; n < to; ++n) {
+            size += lowered->jsonBefore.at(f.contact).at(n).size() + f.matched.size()
+                    + lowered->jsonAfter.at(f.contact).at(n).size() + 1;
+            ++objects;
         }
+    }
+    if (objects > 0) {
+        json.reserve(int(size));
+        json.append(QLatin1Char('['));
+        for (const Found &f : qAsConst(found)) {
+            const int from = f.number < 0 ? 0 : f.number;
+            const int to = f.number < 0 ? lowered->jsonBefore.at(f.contact).size() : f.number + 1;
+            for (int n = from; n < to; ++n) {
+                if (json.size() > 1)
+                    json.append(QLatin1Char(','));
+                appendPart(json, lowered->jsonBefore.at(f.contact).at(n));
+                appendPart(json, f.matched);
+                appendPart(json, lowered->jsonAfter.at(f.contact).at(n));
+            }
+        }
+        json.append(QLatin1Char(']'));
+    }
+    rows.reserve(objects);
+    for (const STUTACONTACTDATASEARCHRESULT &hit : qAsConst(hits)) {
+        if (m_cancelled)
+            return;
+        rows.append(SearchHitsModel::contactRows(hit));
     }
 }
 
@@ -279,6 +470,8 @@ void SearchContact::slotSearchContactFinish()
         else
             emit signalSearchContactFinish(hits);
     }
+    releaseAway(std::move(hits));
+    releaseAway(std::move(rows));
     deleteLater();
 }
 
@@ -301,40 +494,179 @@ void SearchSms::run()
     emit signalSearchSms();
 }
 
-void SearchSms::slotSearchSms()
+namespace {
+
+// One part of the message list, searched by a thread of its own: its hits (the message, the match,
+// for a hit in the text the excerpt; each also escaped for the answer) and their rows.
+struct SmsSlice
 {
-    const std::shared_ptr<const LoweredSms> lowered = loweredSms();
-    for (int i = 0; i < lowered->list.size(); ++i) {
-        if (i % cancelCheckEvery == 0 && m_cancelled)
+    struct Found
+    {
+        int sms;
+        QString matched;        // escaped
+        QString excerpt;        // escaped; null for a hit on the name or number
+        QString rawMatched;
+        QString rawExcerpt;
+    };
+    int from = 0;
+    int to = 0;
+    QVector<Found> found;
+    QVector<SearchHitRow> rows;
+    qsizetype jsonSize = 0; // its objects, each with the comma before it
+};
+
+// What the key matches in each distinct name and number (null: nothing).
+struct SmsKeyMatches
+{
+    QVector<QString> names;
+    QVector<QString> addresses;
+};
+
+void searchSmsSlice(const LoweredSms &lowered, const SmsKeyMatches &matches, const QString &keyword,
+                    const std::atomic<bool> &cancelled, SmsSlice &slice)
+{
+    EscapedMatch escaped;
+    for (int i = slice.from; i < slice.to; ++i) {
+        if (i % cancelCheckEvery == 0 && cancelled)
             return;
-        const STUSMSQUERY &sms = lowered->list.at(i);
-        QString matched = matchIn(m_matcher, lowered->names.at(i), keyword);
+        const STUSMSQUERY &sms = lowered.list.at(i);
+        QString matched = matches.names.at(lowered.nameOf.at(i));
         if (matched.isNull())
-            matched = matchIn(m_matcher, lowered->addresses.at(i), keyword);
+            matched = matches.addresses.at(lowered.addressOf.at(i));
         if (!matched.isNull()) {
-            hits.append({sms, matched});
+            slice.rows.append(SearchHitsModel::smsRow({sms, matched}));
+            slice.found.append({i, escaped.of(matched), QString(), matched, QString()});
             continue;
         }
         if (keyword.isEmpty())
             continue;
-        const int at = lowered->bodies.at(i).indexOf(keyword);
-        if (at < 0 || lowered->bodies.at(i).size() != sms.body.size())
+        const int at = lowered.bodies.at(i).indexOf(keyword);
+        if (at < 0 || lowered.bodies.at(i).size() != sms.body.size())
             continue;
         STUSMSQUERYSEARCHRESULT hit{sms, sms.body.mid(at, keyword.size())};
         hit.sms.body = withoutLineBreaks(searchExcerpt(sms.body, at, keyword.size()));
-        hits.append(hit);
+        slice.rows.append(SearchHitsModel::smsRow(hit));
+        slice.found.append({i, escaped.of(hit.matchedText), escapeJsonText(hit.sms.body), hit.matchedText, hit.sms.body});
     }
-    for (const STUSMSQUERYSEARCHRESULT &hit : qAsConst(hits)) {
-        if (m_cancelled)
-            return;
-        items.append(smsHitObject(hit));
-        rows.append(SearchHitsModel::smsRow(hit));
+    const QString &open = smsObjectOpen();
+    for (const SmsSlice::Found &f : qAsConst(slice.found)) {
+        const QString &text = f.excerpt.isNull() ? lowered.escapedBodies.at(f.sms) : f.excerpt;
+        slice.jsonSize += 1 + open.size() + 2 * text.size() + f.matched.size() + lowered.json.at(f.sms).size();
     }
+}
+
+// Writes the slice's objects at to, each after a comma: the object's start, the text (or its
+// excerpt) as "resulthead", the cached middle with the match and the text again as "body", the
+// cached end.
+void writeSmsSlice(const LoweredSms &lowered, const SmsSlice &slice, QChar *to)
+{
+    const auto put = [&to](const QString &text, int from, int end) {
+        std::copy(text.constData() + from, text.constData() + end, to);
+        to += end - from;
+    };
+    const QString &open = smsObjectOpen();
+    for (const SmsSlice::Found &f : slice.found) {
+        const QString &text = f.excerpt.isNull() ? lowered.escapedBodies.at(f.sms) : f.excerpt;
+        const QString &rest = lowered.json.at(f.sms);
+        const int primtKeyAt = lowered.primtKeyAt.at(f.sms);
+        const int bodyAt = lowered.bodyAt.at(f.sms);
+        *to++ = QLatin1Char(',');
+        put(open, 0, open.size());
+        put(text, 0, text.size());
+        put(rest, 0, primtKeyAt);
+        put(f.matched, 0, f.matched.size());
+        put(rest, primtKeyAt, bodyAt);
+        put(text, 0, text.size());
+        put(rest, bodyAt, rest.size());
+    }
+}
+
+} // namespace
+
+void SearchSms::slotSearchSms()
+{
+    const std::shared_ptr<const LoweredSms> lowered = loweredSms();
+    // A long list is cut in parts searched side by side; the answer keeps the list's order.
+    const int size = lowered->list.size();
+    const int parts = partsFor(size);
+    // Each distinct name and number is matched once, side by side.
+    SmsKeyMatches matches;
+    matches.names.resize(lowered->distinctNames.size());
+    matches.addresses.resize(lowered->distinctAddresses.size());
+    QString *names = matches.names.data();
+    QString *addresses = matches.addresses.data();
+    inParallel(parts, [&](int part) {
+        PinyinMatcher matcher;
+        const auto matchRange = [&](const QVector<QString> &texts, QString *into) {
+            const int n = texts.size();
+            for (int k = n * qint64(part) / parts, end = n * qint64(part + 1) / parts; k < end; ++k) {
+                if (k % cancelCheckEvery == 0 && m_cancelled)
+                    return;
+                into[k] = matchIn(matcher, texts.at(k), keyword);
+            }
+        };
+        matchRange(lowered->distinctNames, names);
+        matchRange(lowered->distinctAddresses, addresses);
+    });
+    if (m_cancelled)
+        return;
+    std::vector<SmsSlice> slices(size_t(qMax(parts, 1)));
+    for (int i = 0; i < parts; ++i) {
+        slices[size_t(i)].from = int(qint64(size) * i / parts);
+        slices[size_t(i)].to = int(qint64(size) * (i + 1) / parts);
+    }
+    inParallel(parts, [&](int i) { searchSmsSlice(*lowered, matches, keyword, m_cancelled, slices[size_t(i)]); });
+    if (m_cancelled)
+        return;
+
+    // The answer's array: "[" in place of the first object's comma, then "]". The parts write
+    // their objects side by side while this thread makes the hits the finish signal carries.
+    qsizetype jsonSize = 0;
+    int hitCount = 0;
+    for (const SmsSlice &slice : slices) {
+        jsonSize += slice.jsonSize;
+        hitCount += slice.found.size();
+    }
+    if (hitCount > 0) {
+        json = QString(int(jsonSize + 1), Qt::Uninitialized);
+        QChar *base = json.data();
+        std::vector<QChar *> starts;
+        for (const SmsSlice &slice : slices) {
+            starts.push_back(base);
+            base += slice.jsonSize;
+        }
+        inParallel(parts + 1, [&](int i) {
+            if (i > 0) {
+                writeSmsSlice(*lowered, slices[size_t(i - 1)], starts[size_t(i - 1)]);
+                return;
+            }
+            hits.reserve(hitCount);
+            for (const SmsSlice &slice : slices) {
+                for (const SmsSlice::Found &f : slice.found) {
+                    hits.append({lowered->list.at(f.sms), f.rawMatched});
+                    if (!f.rawExcerpt.isNull())
+                        hits.last().sms.body = f.rawExcerpt;
+                }
+            }
+        });
+        json[0] = QLatin1Char('[');
+        json[json.size() - 1] = QLatin1Char(']');
+    }
+    rows.reserve(hitCount);
+    for (SmsSlice &slice : slices) {
+        for (SearchHitRow &row : slice.rows)
+            rows.append(std::move(row));
+    }
+    // The parts' pieces are many small texts: a pool thread frees them.
+    if (hitCount >= 1000)
+        QThreadPool::globalInstance()->start([held = std::move(slices)]() mutable { held.clear(); });
 }
 
 void SearchSms::slotSearchSmsFinish()
 {
     if (!m_cancelled)
         emit signalSearchSmsFinish(hits);
+    releaseAway(std::move(hits));
+    releaseAway(std::move(rows));
     deleteLater();
 }

@@ -32,8 +32,9 @@ public:
     QString keyword; // lower-cased
     QList<STUTACONTACTDATASEARCHRESULT> hits;
     QList<STUTACONTACTLIST> entries;
-    QStringList items; // one JSON object each (120001: sorted entries; 120002: per hit number)
-    QVector<QVector<QString>> rows; // 120002: the pop-up's rows, one per item
+    QStringList items; // 120001: one JSON object per sorted entry
+    QString json; // 120002: the answer's JSON array, one object per hit number ("" without hits)
+    QVector<QVector<QString>> rows; // 120002: the pop-up's rows, one per object
 
 signals:
     void signalSearchContactFinish(const QList<STUTACONTACTDATASEARCHRESULT> &hits);
@@ -65,8 +66,8 @@ public:
 
     QString keyword; // lower-cased
     QList<STUSMSQUERYSEARCHRESULT> hits;
-    QStringList items; // one JSON object per hit
-    QVector<QVector<QString>> rows; // the pop-up's rows, one per item
+    QString json; // the answer's JSON array, one object per hit ("" without hits)
+    QVector<QVector<QString>> rows; // the pop-up's rows, one per hit
 
 signals:
     void signalSearchSmsFinish(const QList<STUSMSQUERYSEARCHRESULT> &hits);

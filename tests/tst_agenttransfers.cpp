@@ -281,6 +281,14 @@ void AgentTransfersTest::uploadChunks_data()
     QTest::newRow("250,000 bytes") << big << QList<qint64>{102400, 102400, 45200};
     QTest::newRow("empty") << QByteArray() << QList<qint64>{};
     QTest::newRow("# and $ bytes") << QByteArray("a#b$c$$##", 9) << QList<qint64>{9};
+    // Every byte value, markers at the edges of sixteen-byte blocks and in a tail shorter than one.
+    QByteArray mixed;
+    for (int i = 0; i < 4099; ++i)
+        mixed += char((i * 7) % 256);
+    for (int at : {0, 15, 16, 31, 32, 33, 4095, 4096, 4098})
+        mixed[at] = at % 2 ? '$' : '#';
+    QTest::newRow("markers in every place") << mixed << QList<qint64>{4099};
+    QTest::newRow("only markers") << QByteArray(40, '$') << QList<qint64>{40};
 }
 
 void AgentTransfersTest::uploadChunks()

@@ -172,6 +172,81 @@ private slots:
         QCOMPARE(names, (QStringList{"李", "林", "刘"}));
     }
 
+    // The arrays are written from pieces kept per list; they must be, text for text, the hits'
+    // objects joined, also for values that need escaping, line breaks, several numbers and hits in
+    // the text.
+    void arraysAreTheHitObjects_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("name and number hits") << 0 << "q";
+        QTest::newRow("number") << 0 << "55";
+        QTest::newRow("text hit") << 2 << "tab";
+        QTest::newRow("text hit, key with a quote") << 2 << "a\"b";
+    }
+    void arraysAreTheHitObjects()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, key);
+        STUTACONTACTDATA odd = contact("7\"", "Q\\\"名\r\n字", {"155", "2\"55", "\t355"}, "q\"m");
+        odd.star = QStringLiteral("1");
+        odd.photo = QStringLiteral("p\\");
+        odd.source = QStringLiteral("s");
+        odd.photoUrl = QStringLiteral("/tmp/a\"b.png");
+        allContacts.replace({odd, contact("8", "Quinn", {"0550"}, "quinn")});
+        STUSMSQUERY first = sms("9", "Q\"", "155", "line one\r\nline two\nwith\ttab and a\"b 引号");
+        first.sim = QStringLiteral("1");
+        first.read = QStringLiteral("0");
+        first.status = QStringLiteral("-1");
+        first.type = QStringLiteral("2");
+        first.contactId = QStringLiteral("7\"");
+        first.pinyin = QStringLiteral("q");
+        first.photoFile = QStringLiteral("\\x");
+        allSms.replace({first, sms("10", "Other", "0550", "tab\\tab a\"b\ttab"), sms("11", "X", "1", "nothing")});
+
+        SearchManager manager;
+        QStringList contactObjects;
+        QStringList smsObjects;
+        currentFocusPage = page;
+        QSignalSpy spy(&manager, &SearchManager::signalAllFinish);
+        // The per-hit writers see the same hits the threads report.
+        QList<STUTACONTACTDATASEARCHRESULT> contactHits;
+        QList<STUSMSQUERYSEARCHRESULT> smsHits;
+        manager.search(120002, QStringLiteral("2012"), key);
+        if (manager.contactSearch)
+            connect(manager.contactSearch.data(), &SearchContact::signalSearchContactFinish, this,
+                    [&](const QList<STUTACONTACTDATASEARCHRESULT> &hits) { contactHits = hits; });
+        if (manager.smsSearch)
+            connect(manager.smsSearch.data(), &SearchSms::signalSearchSmsFinish, this,
+                    [&](const QList<STUSMSQUERYSEARCHRESULT> &hits) { smsHits = hits; });
+        QVERIFY(spy.wait(5000));
+        const QStringList a = spy.at(0).at(0).toStringList();
+        for (const STUTACONTACTDATASEARCHRESULT &hit : qAsConst(contactHits))
+            contactObjects << contactHitObjects(hit);
+        for (const STUSMSQUERYSEARCHRESULT &hit : qAsConst(smsHits))
+            smsObjects << smsHitObject(hit);
+        const auto joined = [](const QStringList &objects) {
+            return objects.isEmpty() ? QString() : QLatin1Char('[') + objects.join(QLatin1Char(',')) + QLatin1Char(']');
+        };
+        if (page == 0)
+            QCOMPARE(a.at(0), joined(contactObjects));
+        QCOMPARE(a.at(page == 0 ? 1 : 0), joined(smsObjects));
+        QVERIFY(contactObjects.size() + smsObjects.size() > 0);
+        // And they read back as the values they were made of.
+        for (const QString &text : a.mid(0, a.size() - 1)) {
+            if (text.isEmpty())
+                continue;
+            QJsonParseError error;
+            QJsonDocument::fromJson(text.toUtf8(), &error);
+            QCOMPARE(error.error, QJsonParseError::NoError);
+        }
+        if (page == 0) {
+            const QJsonObject firstContact = array(a.at(0)).at(0).toObject();
+            QCOMPARE(firstContact.value("resulthead").toString(), QStringLiteral("Q\\\"名字"));
+            QCOMPARE(firstContact.value("name").toString(), QStringLiteral("Q\\\"名\r\n字"));
+        }
+    }
+
     // A newer key cancels the older search: only the last key answers, with both of its halves.
     void newerKeyWins()
     {

@@ -210,6 +210,48 @@ private slots:
         QCOMPARE(rows, answerRows(answer(manager, 0, QStringLiteral("zh"))));
     }
 
+    // A collapsed section keeps its first row only (the view's header stays, no delegates for the
+    // rest); expanding brings its rows back in order; a new answer comes expanded.
+    void collapsedSectionKeepsItsFirstRow()
+    {
+        SearchHitsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto rows = [](const QString &head, int n) {
+            QVector<SearchHitRow> out;
+            for (int i = 0; i < n; ++i) {
+                SearchHitRow row(SearchHitsModel::keys().size());
+                row[SearchHitsModel::keyIndex("head")] = head;
+                row[SearchHitsModel::keyIndex("name")] = head + QString::number(i);
+                out.append(row);
+            }
+            return out;
+        };
+        const auto names = [&model] {
+            QStringList out;
+            for (int r = 0; r < model.rowCount(); ++r)
+                out << model.value(r, QStringLiteral("name"));
+            return out;
+        };
+        model.setHits(rows(QStringLiteral("contact"), 3), rows(QStringLiteral("msg"), 2000));
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        model.setSectionCollapsed(QStringLiteral("contact"), true);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(model.rowCount(), 2001);
+        QCOMPARE(names().mid(0, 3), (QStringList{"contact0", "msg0", "msg1"}));
+        model.setSectionCollapsed(QStringLiteral("msg"), true);
+        QCOMPARE(names(), (QStringList{"contact0", "msg0"}));
+        model.setSectionCollapsed(QStringLiteral("msg"), true); // already collapsed: nothing moves
+        QCOMPARE(removed.size(), 2);
+        model.setSectionCollapsed(QStringLiteral("contact"), false);
+        QCOMPARE(names(), (QStringList{"contact0", "contact1", "contact2", "msg0"}));
+        model.setSectionCollapsed(QStringLiteral("msg"), false);
+        QCOMPARE(model.rowCount(), 2003);
+        QCOMPARE(model.value(2002, QStringLiteral("name")), QStringLiteral("msg1999"));
+        model.setSectionCollapsed(QStringLiteral("msg"), true);
+        model.setHits(rows(QStringLiteral("contact"), 2), rows(QStringLiteral("msg"), 2));
+        QCOMPARE(model.rowCount(), 4);
+    }
+
     // Asked outside its rows or for a key it does not hold, the model answers empty.
     void outsideTheRows_data()
     {

@@ -10,8 +10,14 @@
 #include <QSaveFile>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QtAlgorithms>
 
+#include <cstring>
 #include <mutex>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace CommandCode;
 
@@ -36,27 +42,63 @@ const QByteArray &endReportMarker()
     return marker;
 }
 
-// Raw bytes escaped like agent text, without an end: "#" -> "#&", "$" -> "#@", in one pass.
+// Bit i set where p[i] is "#" or "$", for the 16 bytes at p.
+inline unsigned markerMask(const char *p)
+{
+#ifdef __SSE2__
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('$')));
+    return unsigned(_mm_movemask_epi8(hits));
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < 16; ++i)
+        mask |= unsigned(p[i] == '#' || p[i] == '$') << i;
+    return mask;
+#endif
+}
+
+// Raw bytes escaped like agent text, without an end: "#" -> "#&", "$" -> "#@". The markers are
+// counted first, sixteen bytes at a time, so the escaped copy is made at its size in one pass, and
+// bytes without any are handed on as they are (the socket keeps a chunk it is given without
+// copying it).
 QByteArray escapedChunk(const QByteArray &bytes)
 {
     const char *in = bytes.constData();
     const int n = bytes.size();
+    const int blocks = n / 16 * 16;
     int grows = 0;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < blocks; i += 16)
+        grows += qPopulationCount(quint32(markerMask(in + i)));
+    for (int i = blocks; i < n; ++i)
         grows += in[i] == '#' || in[i] == '$';
     if (grows == 0)
         return bytes;
     QByteArray out(n + grows, Qt::Uninitialized);
     char *to = out.data();
-    for (int i = 0; i < n; ++i) {
-        const char c = in[i];
+    const auto put = [&to](char c) {
         if (c == '#' || c == '$') {
             *to++ = '#';
             *to++ = c == '#' ? '&' : '@';
         } else {
             *to++ = c;
         }
+    };
+    for (int i = 0; i < blocks; i += 16) {
+        unsigned mask = markerMask(in + i);
+        int from = i;
+        while (mask != 0) {
+            const int at = i + qCountTrailingZeroBits(mask);
+            std::memcpy(to, in + from, size_t(at - from));
+            to += at - from;
+            put(in[at]);
+            from = at + 1;
+            mask &= mask - 1;
+        }
+        std::memcpy(to, in + from, size_t(i + 16 - from));
+        to += i + 16 - from;
     }
+    for (int i = blocks; i < n; ++i)
+        put(in[i]);
     return out;
 }
 

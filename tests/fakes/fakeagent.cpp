@@ -15,8 +15,50 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <QtAlgorithms>
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The "#" bytes of bytes, sixteen at a time where the processor can: counting an upload as it
+// comes must not be slower than taking it.
+qint64 countHashes(const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    const int n = bytes.size();
+    qint64 count = 0;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i hash = _mm_set1_epi8('#');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        count += qPopulationCount(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(block, hash))));
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == '#';
+    return count;
+}
+
+// The first "$" of bytes from from, -1 when none (memchr: a large upload is scanned at memory speed).
+int indexOfDollar(const QByteArray &bytes, int from)
+{
+    if (from >= bytes.size())
+        return -1;
+    const void *at = std::memchr(bytes.constData() + from, '$', size_t(bytes.size() - from));
+    return at ? int(static_cast<const char *>(at) - bytes.constData()) : -1;
+}
+
+} // namespace
 
 namespace fakeagent {
+
 
 QByteArray escape(const QByteArray &plain)
 {
@@ -201,6 +243,7 @@ private:
         QList<Outgoing> outbox;   // parts still to write, in order
         bool draining = false;
         QByteArray endless;       // repeated while the connection is open, once flooding
+        QByteArray incoming;      // the latest read
     };
     // Shared: a pending write may outlive the connection's place in the list.
     using ConnectionPtr = QSharedPointer<Connection>;
@@ -247,16 +290,29 @@ private:
     {
         if (!c || c->closed)
             return;
-        c->buffer += c->socket->readAll();
+        // Read into a buffer kept for the connection: a large upload allocates nothing per read.
+        QByteArray &incoming = c->incoming;
+        incoming.resize(int(qMax<qint64>(1, c->socket->bytesAvailable())));
+        incoming.resize(int(qMax<qint64>(0, c->socket->read(incoming.data(), incoming.size()))));
+        if (incoming.isEmpty())
+            return;
+        // Measuring a large item already being counted: bytes without its end are counted as they
+        // come, never copied into the buffer.
+        if (c->countedBytes > 0 && c->buffer.isEmpty() && indexOfDollar(incoming, 0) < 0) {
+            c->countedBytes += incoming.size();
+            c->countedPairs += countHashes(incoming);
+            return;
+        }
+        c->buffer += incoming;
         for (;;) {
             // Each byte is looked at once, so a file of many reads costs no more than one.
-            const int end = c->buffer.indexOf('$', c->scanned);
+            const int end = indexOfDollar(c->buffer, c->scanned);
             if (end < 0) {
                 c->scanned = c->buffer.size();
                 // Measuring: a large item is counted as it comes and not kept.
                 if (c->index > 0 && m_owner->recordLimit() < 0 && c->buffer.size() > (1 << 20)) {
                     c->countedBytes += c->buffer.size();
-                    c->countedPairs += c->buffer.count('#');
+                    c->countedPairs += countHashes(c->buffer);
                     c->buffer.clear();
                     c->scanned = 0;
                 }

@@ -307,6 +307,11 @@ Item {
             compare(guess.shown[0].appId, "900");
             var next = findChild(guess, "guessNext");
             verify(next.visible);
+            // The list sits below the details: scrolled into view as the user would.
+            var flick = guess;
+            while (flick && flick.contentY === undefined)
+                flick = flick.parent;
+            flick.contentY = Math.min(guess.y, flick.contentHeight - flick.height);
             var starts = [];
             for (var i = 0; i < 3; ++i) {
                 mouseClick(next);

@@ -123,6 +123,23 @@ Item {
             tryVerify(function() { return rowsOf().length === 2; });
         }
 
+        // A collapsed section of thousands of rows costs the view no delegate per hidden row.
+        function test_collapsedSectionMakesNoDelegates() {
+            var contacts = [];
+            for (var i = 0; i < 3000; ++i)
+                contacts.push(contactRow({ contactId: String(i) }));
+            answer(contacts, [msgRow({}), msgRow({ msgId: "32" })], "h");
+            mouseClick(sectionOf("contact"));
+            verify(!tip.contact);
+            tryVerify(function() { return rowsOf().length === 2; });
+            var list = findChild(tip, "searchList");
+            compare(list.count, 3);
+            verify(list.contentItem.children.length < 50);
+            verify(sectionOf("contact"));
+            mouseClick(sectionOf("contact"));
+            tryVerify(function() { return list.count === 3002; });
+        }
+
         function test_rowOpensItsPage_data() {
             return [
                 { tag: "contact", row: contactRow({}), args: ["通讯", "通讯", "mobileContact", "7", ""] },

@@ -27,6 +27,17 @@ Item {
     signal openRequested(string modelName, string pageName, string groupName, string itemName, string childrenItem)
     signal listScrolled()
 
+    // A collapsed section's rows leave the model but for its first (kept, 0 high, under the header),
+    // so the view never makes delegates for thousands of hidden rows.
+    onContactChanged: {
+        if (searchTipListModel)
+            searchTipListModel.setSectionCollapsed("contact", !contact);
+    }
+    onMsgChanged: {
+        if (searchTipListModel)
+            searchTipListModel.setSectionCollapsed("msg", !msg);
+    }
+
     function clearListModel() {
         if (searchTipListModel)
             searchTipListModel.clear();
@@ -57,6 +68,14 @@ Item {
         model: searchTip.searchTipListModel
         visible: count > 0
         onMovementStarted: searchTip.listScrolled()
+        // Rows of a section being collapsed stay while they close up (their height follows the
+        // section's flag over 300 ms); the rows below slide.
+        remove: Transition {
+            NumberAnimation { property: "opacity"; to: 0; duration: 300 }
+        }
+        displaced: Transition {
+            NumberAnimation { property: "y"; duration: 300 }
+        }
         section.property: "head"
         section.criteria: ViewSection.FullString
         section.delegate: Item {
