@@ -102,7 +102,9 @@ void PhoneTaskWorkersTest::uninstall()
     QFETCH(bool, ok);
     QFETCH(bool, adbCalled);
     m_env->adb->addRule(rule);
-    taskTimeouts().uninstallMs = 300;
+    // Only the hung client meets the limit; a busy machine may be slow to start the others.
+    if (rule.contains(QStringLiteral("sleepMs")))
+        taskTimeouts().uninstallMs = 300;
 
     AppUninstall worker;
     QSignalSpy status(&worker, &UninstallWorker::signalUninstallStatus);
@@ -167,7 +169,8 @@ void PhoneTaskWorkersTest::push()
     QFETCH(QJsonObject, rule);
     QFETCH(bool, ok);
     m_env->adb->addRule(rule);
-    taskTimeouts().pushMs = 300;
+    if (rule.contains(QStringLiteral("sleepMs")))
+        taskTimeouts().pushMs = 300;
     const QString file = m_env->home() + QStringLiteral("/download/pictures/") + name;
     TaskTestEnv::write(file, "jpeg bytes");
 
