@@ -80,6 +80,7 @@ private slots:
     void threeAppsOneAfterTheOther();
     void refusedUninstallIsRetried();
     void phoneChangeMidUninstall();
+    void removalMessagesWaitForAppMoves();
 
 private:
     void serve(const QString &serial, const QJsonObject &uninstallRule);
@@ -255,6 +256,32 @@ void UninstallRoadTest::phoneChangeMidUninstall()
     QTRY_COMPARE_WITH_TIMEOUT(results().size(), 1, 20000);
     QCOMPARE(taskStates(), QStringList({"com.app.a05:41", "com.app.a05:43", "com.app.a05:44", "com.app.a05:45"}));
     QVERIFY(m_env->adb().calls().contains(QStringList({"-s", secondSerial, "uninstall", "com.app.a05"})));
+}
+
+// The phone reports an app removed (its change message, or the task manager after an uninstall):
+// while app moves are queued the lists keep every app, since a move reinstalls its package.
+void UninstallRoadTest::removalMessagesWaitForAppMoves()
+{
+    serve(secondSerial, FakeAdb::hangs({"-s", "*", "shell", "pm", "install", "**"}));
+    sdCardPresent = true;
+    STUAPPMOVE move;
+    move.packageName = QStringLiteral("com.app.a10");
+    move.appPath = QStringLiteral("/data/app/com.app.a10.apk");
+    move.target = 1;
+    move.state = 2;
+    m_window->taskManager()->addAppMoveTasks({move});
+    QCOMPARE(m_window->taskManager()->findPackage(QStringLiteral("com.app.a10")), 0);
+
+    m_window->slotRefreshSoftList(0, QStringLiteral("com.app.a10"));
+    m_window->slotRefreshSoftList(0, QStringLiteral("com.app.a11"));
+    QVERIFY(hasApp("com.app.a10"));
+    QVERIFY(hasApp("com.app.a11"));
+
+    // Without moves a removal leaves the lists.
+    m_window->taskManager()->abortAppMoves();
+    m_window->slotRefreshSoftList(0, QStringLiteral("com.app.a11"));
+    QVERIFY(!hasApp("com.app.a11"));
+    QVERIFY(hasApp("com.app.a10"));
 }
 
 QTEST_MAIN(UninstallRoadTest)
