@@ -223,6 +223,8 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
                 t.delTask(collected, withFiles);
         });
     }
+    addIf(table, bool(t.addUninstallTasks), {TRADE_PHONE_ANDROID_APP_UNINSTALL}, 1,
+          [t](const QStringList &args) { t.addUninstallTasks(args); });
     table.add(MENTIONS_UI_DEL_DOWNLOAD_ALL, 0,
               [notify](const QStringList &args) { notify(true, MENTIONS_UI_DEL_DOWNLOAD_ALL, args); });
     table.add(MENTIONS_UI_DEL_DOWNLOAD_ALL_LOCAL, 0, [notify](const QStringList &args) {

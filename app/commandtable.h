@@ -65,6 +65,8 @@ struct DispatcherTargets
     std::function<void(const STUDOWNLOAD &task)> appUninstallRetry;
     // A download the market pages, the one-click buttons or the update list asked for.
     std::function<void(const STUDOWNLOAD &task)> addDownloadTask;
+    // Uninstalls of the selected apps (package names).
+    std::function<void(const QStringList &packages)> addUninstallTasks;
 
     // The main window's own commands (windows, the phone session) and the dispatcher itself.
     std::function<void(int code, const QStringList &args)> window;

@@ -220,6 +220,7 @@ void MARLO::buildRequestTables()
     d.picPushRetry = [this](const STUDOWNLOAD &task) { emit signalPicPushRetry(task); };
     d.appUninstallRetry = [this](const STUDOWNLOAD &task) { emit signalAppUninstallRetry(task); };
     d.addDownloadTask = [this](const STUDOWNLOAD &task) { m_taskManager->addDownloadTask(task); };
+    d.addUninstallTasks = [this](const QStringList &packages) { m_taskManager->addUninstallTasks(packages); };
     d.window = [this](int code, const QStringList &args) { windowCommand(code, args); };
     d.requestKindData = [this](int page) { requestKindData(page); };
     d.refreshAllPhoneData = [this] { refreshAllPhoneData(); };

@@ -19,6 +19,7 @@
 #include "contacts/contactlistfeeds.h"
 #include "device/devicemanager.h"
 #include "device/xmloperation.h"
+#include "market/taskmanager.h"
 #include "store/phonedatabase.h"
 #include "store/processors/abstractdatamanager.h"
 #include "store/processors/abstractdatamanagerfactory.h"
@@ -306,10 +307,14 @@ void MARLO::refreshAllPhoneData()
 
 void MARLO::slotRefreshSoftList(int kind, QString packageName)
 {
-    // The task manager (which handles its own packages and app moves) and the market pages'
-    // follow-up requests come with the apps subsystem; until then nothing else holds the package.
+    // The market pages' follow-up requests come with the apps subsystem.
     if (kind == 0) {
-        MirrorHelper().removeAppFromLists(packageName);
+        // A package waiting for or in an app move is the task manager's; while moves are queued
+        // the lists stay as they are.
+        if (m_taskManager && m_taskManager->findPackage(packageName) >= 0)
+            return;
+        if (!m_taskManager || !m_taskManager->hasQueuedMoves())
+            MirrorHelper().removeAppFromLists(packageName);
     } else if (kind == 1) {
         queueBulk(TRADE_PHONE_ANDROID_QUERY_BYPACKAGENAME, {packageName});
         queueBulk(TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME, {packageName});

@@ -34,6 +34,11 @@ void MARLO::createTaskManager()
     connect(this, &MARLO::signalDelTask, tasks, &TaskManager::slotDelTask);
     connect(this, &MARLO::signalRetry, tasks, &TaskManager::slotRetry);
     connect(this, &MARLO::signalWifiInstallResult, tasks, &TaskManager::slotWifiInstallResult);
+    // Uninstalls and picture pushes: the task list's retries and the agent's WLAN results.
+    connect(this, &MARLO::signalAppUninstallRetry, tasks, &TaskManager::slotAppUninstallRetry);
+    connect(this, &MARLO::signalPicPushRetry, tasks, &TaskManager::slotPicPushRetry);
+    connect(this, &MARLO::signalWifiUnInstallResult, tasks, &TaskManager::slotWifiUnInstallResult);
+    connect(this, &MARLO::signalWifiPicPushResult, tasks, &TaskManager::slotWifiPicPushResult);
     // The update information keeps the app rows' move states while moves are queued.
     StartupSessionHooks hooks = startupSessionHooks();
     hooks.appMovesPending = [] { return appMovesQueued(); };

@@ -72,6 +72,8 @@ TaskWorkerFactory realTaskWorkers()
     factory.picDownload = [] { return new PicDownload; };
     factory.appSetup = [] { return new AppSetup; };
     factory.decompression = [] { return new Decompression; };
+    factory.appUninstall = [] { return new AppUninstall; };
+    factory.picPush = [] { return new PicPush; };
     return factory;
 }
 
@@ -96,6 +98,10 @@ TaskManager::~TaskManager()
     for (SetupWorker *worker : setupThreads)
         delete worker;
     for (UnpackWorker *worker : unpackThreads)
+        delete worker;
+    for (UninstallWorker *worker : uninstallThreads)
+        delete worker;
+    for (PushWorker *worker : pushThreads)
         delete worker;
     abortAppMoves();
 }
@@ -236,8 +242,8 @@ void TaskManager::startPicDownload(const STUDOWNLOAD &task)
 {
     PicDownloadWorker *worker = m_workers.picDownload();
     connect(worker, &PicDownloadWorker::signalDownStatus, this, &TaskManager::slotDeletePicTask);
-    // The picture-push queue takes the file once it exists; until then the picture stays in the
-    // download folder.
+    // The picture-push queue takes the file once it exists.
+    connect(worker, &PicDownloadWorker::signalPicPush, this, &TaskManager::slotAddToPicPushList);
     connect(worker, &PicDownloadWorker::signalDownProcess, this, &TaskManager::signalTaskProcess);
     connect(worker, &PicDownloadWorker::signalDowningStatus, this, &TaskManager::signalTaskStatus);
     connect(worker, &PicDownloadWorker::signalDeleteDownThread, this, &TaskManager::slotDeletePicDownThread);

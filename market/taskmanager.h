@@ -43,8 +43,10 @@ struct TaskWorkerFactory
     std::function<PicDownloadWorker *()> picDownload;
     std::function<SetupWorker *()> appSetup;
     std::function<UnpackWorker *()> decompression;
+    std::function<UninstallWorker *()> appUninstall;
+    std::function<PushWorker *()> picPush;
 };
-// AppDownload, PicDownload, AppSetup and Decompression.
+// AppDownload, PicDownload, AppSetup, Decompression, AppUninstall and PicPush.
 TaskWorkerFactory realTaskWorkers();
 
 // Whether app moves are waiting or running; read by the reply processors' threads, so the manager
@@ -69,6 +71,13 @@ public:
     // The index of the package among the queued app moves, -1 when it is not there.
     int findPackage(const QString &packageName) const;
     bool hasQueuedMoves() const { return !queuedMoves.isEmpty(); }
+    // Uninstalls of the selected phone's apps, by package name: over USB one at a time, over the
+    // WLAN one agent request each.
+    void addUninstallTasks(const QStringList &packages);
+    // The selected phone changed or everything is refreshed: running uninstalls, installs and
+    // pushes are stopped, every queued one is reported failed once and kept for a retry, queued
+    // moves are dropped.
+    void abortPhoneTasks();
 
     // {"packageName":"..","state":1,"flag":6,"versionName":"..","success":1,"errorstr":"0","type":0,"root":0}
     static QStringList operationResultJson(const QString &packageName, int state, int flag,
@@ -90,6 +99,12 @@ public:
     QList<SetupItem> failedInstallList() const { return failedInstalls; }
     QStringList installing() const { return installingFile; }
     int runningUnpacks() const { return unpackThreads.size(); }
+    QStringList uninstallQueue() const { return queuedUninstalls; }
+    QStringList failedUninstallList() const { return failedUninstalls; }
+    QStringList pushQueue() const { return queuedPushFiles; }
+    QList<FailedPush> failedPushList() const { return failedPushes; }
+    int runningUninstalls() const { return uninstallThreads.size(); }
+    int runningPushes() const { return pushThreads.size(); }
 
 signals:
     void signalTaskStatus(STUDOWNLOAD task);
@@ -105,6 +120,14 @@ public slots:
     void slotDelTask(QList<STUDOWNLOAD> tasks, bool removeFiles);
     void slotRetry(STUDOWNLOAD task);
     void slotWifiInstallResult(QStringList args, bool ok, QString result);
+    // WLAN results: [package name]; [phone path, local file, key].
+    void slotWifiUnInstallResult(QStringList args, bool ok, QString result);
+    void slotWifiPicPushResult(QStringList args, bool ok, QString result);
+    void slotAppUninstallRetry(STUDOWNLOAD task);
+    // A failed picture download (26) downloads again; a failed push pushes the file again.
+    void slotPicPushRetry(STUDOWNLOAD task);
+    // A downloaded picture enters the push queue.
+    void slotAddToPicPushList(STUDOWNLOAD task, QString localFile);
 
     // From the workers.
     void slotDeleteTask(STUDOWNLOAD task);
@@ -116,6 +139,8 @@ public slots:
                          bool unpacked);
     void slotDecompressionReturn(STUDOWNLOAD task, STUDECOMPRESSION dec, QString packageFile, int kind,
                                  QString result);
+    void slotUninstallRet(STUDOWNLOAD task, bool ok, QString result);
+    void slotPicPushReturn(STUDOWNLOAD task, QString localFile, QString result);
 
 private:
     void restartDownloadTask(const STUDOWNLOAD &task);
@@ -138,6 +163,12 @@ private:
     void slotAppUninstallDelete(const STUDOWNLOAD &task, bool removeFiles);
     static void removeDirectoryTree(const QString &folder);
     static void removeDownloadedFile(bool isPicture, const QString &name, bool isPackage);
+    void startUninstall(const STUDOWNLOAD &task);
+    void recordFailedUninstall(const STUDOWNLOAD &task);
+    void dropUninstallBookkeeping(const QString &packageName);
+    void startPicPush(const STUDOWNLOAD &task, const QString &localFile);
+    void recordFailedPush(const STUDOWNLOAD &task, const QString &localFile);
+    void dropPushBookkeeping(const QString &key, const QString &localFile);
 
     TaskWorkerFactory m_workers;
 
@@ -172,6 +203,8 @@ private:
     int nextLocalId = 1;
     QList<STUAPPMOVE> queuedMoves;
     QList<STUAPPMOVE> runningMoves;
+    QList<UninstallWorker *> uninstallThreads;
+    QList<PushWorker *> pushThreads;
 
     // --- app moves -------------------------------------------------------------------------------
 public:

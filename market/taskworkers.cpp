@@ -440,6 +440,20 @@ AppSetup::AppSetup(QObject *parent)
     });
 }
 
+AppSetup::~AppSetup()
+{
+    // The client's end must not reach this object while it is being destroyed.
+    m_finished = true;
+    m_timer.stop();
+    for (QProcess *process : {&m_installProcess, &m_pushProcess}) {
+        process->disconnect(this);
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+}
+
 void AppSetup::setSetupTask(const STUDOWNLOAD &task, const QString &file, const QString &serial, int kind,
                             const STUDECOMPRESSION &dec, bool unpacked)
 {

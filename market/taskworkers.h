@@ -46,6 +46,7 @@ struct TaskTimeouts
     int installMs = 10 * 60 * 1000;
     int pushMs = 10 * 60 * 1000;
     int unzipMs = 5 * 60 * 1000;
+    int uninstallMs = 2 * 60 * 1000;
 };
 TaskTimeouts &taskTimeouts();
 
@@ -149,6 +150,40 @@ signals:
                                    QString result);
 };
 
+// One USB uninstall: 43 when set, 44 when the command starts, then signalUninstallRet once with
+// 45 or 42 and the reason "0" or "5".
+class UninstallWorker : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void setUninstallTask(const STUDOWNLOAD &task, const QString &serial) = 0;
+    virtual void start() = 0;
+    // Ends the job at once (the adb client is killed); nothing more is reported.
+    virtual void abort() = 0;
+
+signals:
+    void signalUninstallStatus(STUDOWNLOAD task);
+    void signalUninstallRet(STUDOWNLOAD task, bool ok, QString reason);
+};
+
+// One picture pushed into the phone's camera folder over USB: 31 when set, 32 when the command
+// starts, then signalPicPushReturn once with 33 or 35 and the reason "0" or "5".
+class PushWorker : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void setTask(const STUDOWNLOAD &task, const QString &localFile, const QString &serial) = 0;
+    virtual void start() = 0;
+    // Ends the job at once (the adb client is killed); nothing more is reported.
+    virtual void abort() = 0;
+
+signals:
+    void signalPicPushStatus(STUDOWNLOAD task);
+    void signalPicPushReturn(STUDOWNLOAD task, QString localFile, QString reason);
+};
+
 // --- the real workers -----------------------------------------------------------------------------
 
 // Downloads one app file (.apk, or .tpk for a data package) into the app download folder as
@@ -215,6 +250,8 @@ class AppSetup : public SetupWorker
     Q_OBJECT
 public:
     explicit AppSetup(QObject *parent = nullptr);
+    // A client still running is killed.
+    ~AppSetup() override;
 
     void setSetupTask(const STUDOWNLOAD &task, const QString &file, const QString &serial, int kind,
                       const STUDECOMPRESSION &dec, bool unpacked) override;
@@ -297,6 +334,77 @@ private:
     QString m_unpackDir;
     QProcess m_process;
     STUDOWNLOAD m_task;
+    bool m_done = false;
+    QTimer m_timer;
+};
+
+// Removes one app from the phone with "adb -s <serial> uninstall <package>". The package name is
+// one argument and must be an Android package name; anything else fails without running adb.
+class AppUninstall : public UninstallWorker
+{
+    Q_OBJECT
+public:
+    explicit AppUninstall(QObject *parent = nullptr);
+    ~AppUninstall() override;
+
+    void setUninstallTask(const STUDOWNLOAD &task, const QString &serial) override;
+    void start() override;
+    void abort() override;
+
+    // adb prints "Success" on a line of its own and exits with 0; a refusal is a "Failure [...]"
+    // line, a missing phone an error on stderr with exit code 1.
+    static bool uninstallSucceeded(const QByteArray &out, int exitCode, bool crashed);
+
+private slots:
+    void slotUninstallApp();
+    void slotFinishedUninstall(int exitCode, QProcess::ExitStatus status);
+    void slotTimedOut();
+
+private:
+    void finish(bool ok, const QString &adbText);
+
+    QString m_adbClient;
+    QString m_serial;
+    STUDOWNLOAD m_task;
+    bool m_succeeded = false;
+    QProcess m_process;
+    QString m_reason;
+    bool m_timedOut = false;
+    bool m_done = false;
+    QTimer m_timer;
+};
+
+// Copies one downloaded picture into the phone's "/sdcard/DCIM/" with "adb -s <serial> push"; the
+// file keeps its name. Success is adb's "file pushed" line with exit code 0; whatever else adb
+// says (on either stream) fails the push and is traced.
+class PicPush : public PushWorker
+{
+    Q_OBJECT
+public:
+    explicit PicPush(QObject *parent = nullptr);
+    ~PicPush() override;
+
+    void setTask(const STUDOWNLOAD &task, const QString &localFile, const QString &serial) override;
+    void start() override;
+    void abort() override;
+
+    static const QString phoneFolder;   // "/sdcard/DCIM/"
+
+private slots:
+    void slotPushPic();
+    void slotFinishedPicPush(int exitCode, QProcess::ExitStatus status);
+    void slotTimedOut();
+
+private:
+    void finish(bool ok, const QString &adbText);
+
+    QString m_adbClient;
+    QString m_serial;
+    STUDOWNLOAD m_task;
+    QString m_localFile;
+    QProcess m_process;
+    QString m_reason;
+    bool m_timedOut = false;
     bool m_done = false;
     QTimer m_timer;
 };

@@ -112,6 +112,31 @@ QJsonObject FakeAdb::pushFails(int times)
                 times);
 }
 
+QJsonObject FakeAdb::uninstallSucceeds(int times)
+{
+    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("uninstall"), QStringLiteral("*")},
+                QStringLiteral("Success\n"), 0, QString(), times);
+}
+
+QJsonObject FakeAdb::uninstallFails(int times)
+{
+    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("uninstall"), QStringLiteral("*")},
+                QStringLiteral("Failure [DELETE_FAILED_INTERNAL_ERROR]\n"), 1, QString(), times);
+}
+
+QJsonObject FakeAdb::deviceNotFound(const QStringList &command, int times)
+{
+    return rule(QStringList{QStringLiteral("-s"), QStringLiteral("*")} + command, QString(), 1,
+                QStringLiteral("adb: device '{arg:1}' not found\n"), times);
+}
+
+QJsonObject FakeAdb::hangs(const QStringList &args, int times)
+{
+    QJsonObject answer = rule(args, QString(), 0, QString(), times);
+    answer.insert(QStringLiteral("sleepMs"), 60000);
+    return answer;
+}
+
 QJsonObject FakeAdb::pushToPhone(const QString &phoneRoot, int times)
 {
     QJsonObject copy = rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("push"), QStringLiteral("*"),

@@ -42,6 +42,15 @@ public:
     // stdout, exit 0; or "adb: error: failed to copy '<local>' to '<remote>': ..." on stderr, exit 1.
     static QJsonObject pushSucceeds(int times = -1);
     static QJsonObject pushFails(int times = -1);
+    // "-s <serial> uninstall <package>": "Success" on stdout, exit 0; or the package manager's
+    // refusal "Failure [DELETE_FAILED_INTERNAL_ERROR]" on stdout, exit 1.
+    static QJsonObject uninstallSucceeds(int times = -1);
+    static QJsonObject uninstallFails(int times = -1);
+    // Any call for the serial while the phone is gone: "adb: device '<serial>' not found" on
+    // stderr, exit 1, nothing on stdout.
+    static QJsonObject deviceNotFound(const QStringList &command, int times = -1);
+    // A call that hangs for a minute with nothing said (killed by the caller's time limit).
+    static QJsonObject hangs(const QStringList &args, int times = -1);
     // "-s <serial> push|pull <source> <target>" copying real files between the PC and phoneRoot, a
     // folder standing for the phone's storage ("/sdcard/DCIM/a.jpg" is phoneRoot + that path).
     static QJsonObject pushToPhone(const QString &phoneRoot, int times = -1);

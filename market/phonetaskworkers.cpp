@@ -1,0 +1,222 @@
+// The task workers that act on the phone over USB: an uninstall and a picture push, each one adb
+// call run as a child process from the GUI thread's event loop, with a time limit.
+#include "market/taskmanager.h"
+#include "market/taskworkers.h"
+
+#include "app/core/toolprocess.h"
+
+// --- AppUninstall --------------------------------------------------------------------------------
+
+AppUninstall::AppUninstall(QObject *parent)
+    : UninstallWorker(parent)
+{
+    m_adbClient = adbClientPath();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &AppUninstall::slotTimedOut);
+    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &AppUninstall::slotFinishedUninstall);
+    // A client that cannot start ends like a crash.
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            slotFinishedUninstall(-1, QProcess::CrashExit);
+    });
+}
+
+AppUninstall::~AppUninstall()
+{
+    abort();
+}
+
+void AppUninstall::setUninstallTask(const STUDOWNLOAD &task, const QString &serial)
+{
+    m_task = task;
+    m_serial = serial;
+    m_succeeded = false;
+    m_task.status = QString::number(APP_UI_UNINSTALL_WAITING);
+    emit signalUninstallStatus(m_task);
+}
+
+void AppUninstall::start()
+{
+    QTimer::singleShot(0, this, &AppUninstall::slotUninstallApp);
+}
+
+bool AppUninstall::uninstallSucceeded(const QByteArray &out, int exitCode, bool crashed)
+{
+    if (crashed || exitCode != 0)
+        return false;
+    const QStringList lines = QString::fromLocal8Bit(out).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.trimmed().compare(QLatin1String("Success"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void AppUninstall::slotUninstallApp()
+{
+    if (m_done)
+        return;
+    m_task.status = QString::number(APP_UI_UNINSTALL_ING);
+    emit signalUninstallStatus(m_task);
+    // The name is one argument of adb's; one that is no package name (blanks, quotes, a leading
+    // "-" that adb would read as an option) never reaches it.
+    if (!TaskManager::isAndroidPackageName(m_task.packagename)) {
+        finish(false, QStringLiteral("not a package name"));
+        return;
+    }
+    m_timedOut = false;
+    m_process.setProgram(m_adbClient);
+    m_process.setArguments({QStringLiteral("-s"), m_serial, QStringLiteral("uninstall"), m_task.packagename});
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_timer.start(taskTimeouts().uninstallMs);
+    m_process.start();
+}
+
+void AppUninstall::slotFinishedUninstall(int exitCode, QProcess::ExitStatus status)
+{
+    if (m_done)
+        return;
+    m_timer.stop();
+    const bool crashed = status == QProcess::CrashExit || m_timedOut;
+    const QByteArray out = crashed ? QByteArray() : m_process.readAllStandardOutput();
+    const QString err = QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed();
+    const bool ok = uninstallSucceeded(out, exitCode, crashed);
+    finish(ok, m_timedOut ? QStringLiteral("no answer in time")
+                          : (QString::fromLocal8Bit(out).trimmed() + QLatin1Char(' ') + err).trimmed());
+}
+
+void AppUninstall::slotTimedOut()
+{
+    m_timedOut = true;
+    qWarning("marlo: the adb client did not end the uninstall in time; stopping it");
+    m_process.kill();
+}
+
+void AppUninstall::abort()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_timer.stop();
+    m_process.disconnect(this);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+}
+
+void AppUninstall::finish(bool ok, const QString &adbText)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_succeeded = ok;
+    m_reason = ok ? QStringLiteral("0") : QStringLiteral("5");
+    m_task.status = QString::number(ok ? APP_UI_UNINSTALL_END : APP_UI_UNINSTALL_ERROR);
+    if (!ok)
+        qWarning("marlo: uninstalling %s failed: %s", qPrintable(m_task.packagename), qPrintable(adbText));
+    emit signalUninstallRet(m_task, m_succeeded, m_reason);
+}
+
+// --- PicPush -------------------------------------------------------------------------------------
+
+const QString PicPush::phoneFolder = QStringLiteral("/sdcard/DCIM/");
+
+PicPush::PicPush(QObject *parent)
+    : PushWorker(parent)
+{
+    m_adbClient = adbClientPath();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &PicPush::slotTimedOut);
+    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &PicPush::slotFinishedPicPush);
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            slotFinishedPicPush(-1, QProcess::CrashExit);
+    });
+}
+
+PicPush::~PicPush()
+{
+    abort();
+}
+
+void PicPush::setTask(const STUDOWNLOAD &task, const QString &localFile, const QString &serial)
+{
+    m_task = task;
+    m_localFile = localFile;
+    m_serial = serial;
+    m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_START);
+    emit signalPicPushStatus(m_task);
+}
+
+void PicPush::start()
+{
+    QTimer::singleShot(0, this, &PicPush::slotPushPic);
+}
+
+void PicPush::slotPushPic()
+{
+    if (m_done)
+        return;
+    m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ING);
+    emit signalPicPushStatus(m_task);
+    m_timedOut = false;
+    m_process.setProgram(m_adbClient);
+    m_process.setArguments({QStringLiteral("-s"), m_serial, QStringLiteral("push"), m_localFile, phoneFolder});
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_timer.start(taskTimeouts().pushMs);
+    m_process.start();
+}
+
+void PicPush::slotFinishedPicPush(int exitCode, QProcess::ExitStatus status)
+{
+    if (m_done)
+        return;
+    m_timer.stop();
+    const bool crashed = status == QProcess::CrashExit || m_timedOut;
+    const QByteArray out = m_process.readAllStandardOutput();
+    const QByteArray err = m_process.readAllStandardError();
+    const bool ok = AppSetup::pushSucceeded(out, err, exitCode, crashed);
+    QString text = (QString::fromLocal8Bit(out).trimmed() + QLatin1Char(' ') + QString::fromLocal8Bit(err).trimmed())
+                       .trimmed();
+    if (m_timedOut)
+        text = QStringLiteral("no answer in time");
+    else if (text.isEmpty())
+        text = QStringLiteral("exit code %1").arg(exitCode);
+    finish(ok, text);
+}
+
+void PicPush::slotTimedOut()
+{
+    m_timedOut = true;
+    qWarning("marlo: the adb client did not end the picture push in time; stopping it");
+    m_process.kill();
+}
+
+void PicPush::abort()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_timer.stop();
+    m_process.disconnect(this);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+}
+
+void PicPush::finish(bool ok, const QString &adbText)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_reason = ok ? QStringLiteral("0") : QStringLiteral("5");
+    m_task.status = QString::number(ok ? APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_END
+                                       : APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ERROR);
+    if (!ok)
+        qWarning("marlo: pushing %s failed: %s", qPrintable(m_localFile), qPrintable(adbText));
+    emit signalPicPushReturn(m_task, m_localFile, m_reason);
+}
