@@ -19,6 +19,7 @@
 #include "contacts/contactlistfeeds.h"
 #include "device/devicemanager.h"
 #include "device/xmloperation.h"
+#include "market/marketdatamodel.h"
 #include "market/taskmanager.h"
 #include "store/phonedatabase.h"
 #include "store/processors/abstractdatamanager.h"
@@ -307,7 +308,15 @@ void MARLO::refreshAllPhoneData()
 
 void MARLO::slotRefreshSoftList(int kind, QString packageName)
 {
-    // The market pages' follow-up requests come with the apps subsystem.
+    // After the change the market pages ask again about the first row they show: its details and
+    // suggestions, and the first updatable app's update.
+    const auto firstRow = [](MarketDataModel *model, MarketData *row) {
+        if (!model || model->rowCount() == 0)
+            return false;
+        *row = model->rowAt(0);
+        return true;
+    };
+    MarketData first;
     if (kind == 0) {
         // A package waiting for or in an app move is the task manager's; while moves are queued
         // the lists stay as they are.
@@ -315,9 +324,21 @@ void MARLO::slotRefreshSoftList(int kind, QString packageName)
             return;
         if (!m_taskManager || !m_taskManager->hasQueuedMoves())
             MirrorHelper().removeAppFromLists(packageName);
+        if (firstRow(m_appModels.installed, &first)) {
+            requestData(TRADE_TARN_MARKET_DETAIL, {first.getAppId(), QStringLiteral("all"), first.getPackageName()});
+            requestData(TRADE_TARN_MARKET_GUESS_FAV, {first.getAppId(), QStringLiteral("29"), first.getPackageName()});
+        }
+        if (firstRow(m_appModels.updatable, &first))
+            requestData(TRADE_TARN_MARKET_SINGLE_UPDATE,
+                        {first.getPackageName(), first.getVersionName(), first.getVersionCode()});
     } else if (kind == 1) {
         queueBulk(TRADE_PHONE_ANDROID_QUERY_BYPACKAGENAME, {packageName});
         queueBulk(TRADE_PHONE_ANDROID_APP_QUERY_BYPACKAGENAME, {packageName});
+        if (firstRow(m_appModels.updatable, &first)) {
+            requestData(TRADE_TARN_MARKET_SINGLE_UPDATE,
+                        {first.getPackageName(), first.getVersionName(), first.getVersionCode()});
+            requestData(TRADE_TARN_MARKET_GUESS_FAV, {first.getAppId(), QStringLiteral("29"), first.getPackageName()});
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 #include "app/shellseams.h"
 #include "app/webreplies.h"
 #include "device/xmloperation.h"
+#include "market/marketdatamodel.h"
+#include "market/tarnrequests.h"
 #include "store/phonedatabase.h"
 #include "testsupport.h"
 
@@ -36,8 +38,13 @@ struct Note
 class RecordingSink : public WebRequestSink
 {
 public:
-    void send(const STUHTTPREQ &request) override { codes << request.code; }
+    void send(const STUHTTPREQ &request) override
+    {
+        codes << request.code;
+        bodies << request.body;
+    }
     QList<int> codes;
+    QStringList bodies;
 };
 
 int tableCount(const QString &path)
@@ -79,6 +86,8 @@ private slots:
     void videoRefreshNeverNotifies();
     void fullRefreshWithoutPhone();
     void appAddedToThePhone();
+    void appChangeAsksTheMarketAgain_data();
+    void appChangeAsksTheMarketAgain();
 
     void driverReplies_data();
     void driverReplies();
@@ -375,6 +384,64 @@ void PhoneSessionTest::appAddedToThePhone()
     m_seams.clear();
     m_window->slotRefreshSoftList(5, QStringLiteral("com.new"));
     QVERIFY(m_seams.isEmpty());
+}
+
+// After an app came or went the market pages ask again about the first row of each list.
+void PhoneSessionTest::appChangeAsksTheMarketAgain_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("installedRows");
+    QTest::addColumn<bool>("updatableRows");
+    QTest::addColumn<QList<int>>("web");
+    QTest::newRow("removed, both lists") << 0 << true << true
+        << QList<int>{TRADE_TARN_MARKET_DETAIL, TRADE_TARN_MARKET_GUESS_FAV, TRADE_TARN_MARKET_SINGLE_UPDATE};
+    QTest::newRow("removed, no updatable") << 0 << true << false
+        << QList<int>{TRADE_TARN_MARKET_DETAIL, TRADE_TARN_MARKET_GUESS_FAV};
+    QTest::newRow("removed, empty lists") << 0 << false << false << QList<int>();
+    QTest::newRow("added, both lists") << 1 << true << true
+        << QList<int>{TRADE_TARN_MARKET_SINGLE_UPDATE, TRADE_TARN_MARKET_GUESS_FAV};
+    QTest::newRow("added, no updatable") << 1 << true << false << QList<int>();
+    QTest::newRow("another kind") << 5 << true << true << QList<int>();
+}
+
+void PhoneSessionTest::appChangeAsksTheMarketAgain()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, installedRows);
+    QFETCH(bool, updatableRows);
+    QFETCH(QList<int>, web);
+    registerMarketRequestBuilders();
+    const QList<MarketDataModel *> models = m_window->findChildren<MarketDataModel *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(models.size(), 2);   // installed, then updatable
+    const auto fill = [](MarketDataModel *model, bool rows, const QString &package) {
+        model->clear();
+        if (!rows)
+            return;
+        STUAPPDETAILSINFO app;
+        app.packageName = package;
+        app.versionName = QStringLiteral("1.0");
+        app.versionCode = QStringLiteral("10");
+        MarketData row(app);
+        row.setAppId(package + QStringLiteral(".id"));
+        model->appendQueryData(row);
+    };
+    fill(models.at(0), installedRows, QStringLiteral("com.first"));
+    fill(models.at(1), updatableRows, QStringLiteral("com.up"));
+    m_web.codes.clear();
+    m_web.bodies.clear();
+    m_window->slotRefreshSoftList(kind, QStringLiteral("com.changed"));
+    QCOMPARE(m_web.codes, web);
+    // Each request is about a listed row, never the package that changed.
+    for (int i = 0; i < web.size(); ++i) {
+        const QString row = web.at(i) == TRADE_TARN_MARKET_DETAIL
+                                    || (web.at(i) == TRADE_TARN_MARKET_GUESS_FAV && kind == 0)
+                                ? QStringLiteral("com.first")
+                                : QStringLiteral("com.up");
+        QVERIFY2(m_web.bodies.at(i).contains(row), qPrintable(m_web.bodies.at(i)));
+        QVERIFY(!m_web.bodies.at(i).contains(QLatin1String("com.changed")));
+    }
+    fill(models.at(0), false, QString());
+    fill(models.at(1), false, QString());
 }
 
 void PhoneSessionTest::driverReplies_data()
