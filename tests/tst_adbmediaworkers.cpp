@@ -13,6 +13,7 @@
 #include "media/adbmediapull.h"
 #include "media/adbmediatools.h"
 #include "media/getpicbyap.h"
+#include "store/processors/transferprocessors.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -151,7 +152,7 @@ void AdbMediaWorkersTest::thumbnailSizes()
 {
     QFETCH(QSize, picture);
     QFETCH(QSize, thumbnail);
-    QCOMPARE(thumbnailSize(picture), thumbnail);
+    QCOMPARE(pictureThumbnailSize(picture), thumbnail);
 }
 
 void AdbMediaWorkersTest::fileNames_data()
