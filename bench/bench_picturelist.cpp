@@ -7,6 +7,9 @@
 #include "app/qmltypes.h"
 #include "media/picturelistmodel.h"
 
+#include "benchpool.h"
+#include "benchtiming.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -14,53 +17,7 @@
 #include <QQuickView>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <cstdio>
-
-namespace {
-
-// The program's DataPool as far as the page needs it: the bench raises the notices, the page's
-// requests are counted.
-class BenchPool : public QObject
-{
-    Q_OBJECT
-public:
-    explicit BenchPool(QObject *parent = nullptr) : QObject(parent) { pools().append(this); }
-    ~BenchPool() override { pools().removeAll(this); }
-    static QList<BenchPool *> &pools()
-    {
-        static QList<BenchPool *> all;
-        return all;
-    }
-    static int &sent()
-    {
-        static int count = 0;
-        return count;
-    }
-
-signals:
-    void signalResponseDataReady(bool error, int code, QStringList data);
-    void signalNotifyUI(bool error, int code, QStringList data);
-
-public slots:
-    void slotRequestData(int, QStringList) { ++sent(); }
-    void slotResponseNotifyUI(bool, int, QStringList) { ++sent(); }
-    void slotChangeCursor(int) {}
-};
-
-void respondAll(int code, const QStringList &data)
-{
-    for (BenchPool *pool : QList<BenchPool *>(BenchPool::pools()))
-        emit pool->signalResponseDataReady(false, code, data);
-}
-
-void notifyAll(int code, const QStringList &data)
-{
-    for (BenchPool *pool : QList<BenchPool *>(BenchPool::pools()))
-        emit pool->signalNotifyUI(false, code, data);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -83,14 +40,7 @@ int main(int argc, char **argv)
 
     // The model alone.
     PictureListModel model;
-    qint64 bestModel = -1;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        model.setPictures(json);
-        const qint64 us = clock.nsecsElapsed() / 1000;
-        bestModel = bestModel < 0 ? us : std::min(bestModel, us);
-    }
+    const qint64 bestModel = bestMicroseconds(5, [&] { model.setPictures(json); });
     QRandomGenerator random(7);
     constexpr int notices = 20000;
     QElapsedTimer clock;
@@ -119,21 +69,16 @@ int main(int argc, char **argv)
         return 1;
     }
     const QStringList batch{QStringLiteral("/sdcard/DCIM/Camera/"), json};
-    qint64 bestPage = -1;
-    for (int round = 0; round < 5; ++round) {
+    const qint64 bestPage = bestMicroseconds(5, [&] {
         BenchPool::sent() = 0;
-        QElapsedTimer pageClock;
-        pageClock.start();
-        respondAll(30064, batch);
+        BenchPool::respondAll(false, 30064, batch);
         // The grid lays out its cells for the new rows now rather than at the next frame.
         QMetaObject::invokeMethod(grid, "forceLayout");
-        const qint64 us = pageClock.nsecsElapsed() / 1000;
-        bestPage = bestPage < 0 ? us : std::min(bestPage, us);
-    }
+    });
     const int asked = BenchPool::sent();
     clock.restart();
     for (int i = 0; i < notices; ++i)
-        notifyAll(60029, {QString::number(20000 + random.bounded(count)), QStringLiteral("/tmp/p%1.jpg").arg(i)});
+        BenchPool::notifyAll(false, 60029, {QString::number(20000 + random.bounded(count)), QStringLiteral("/tmp/p%1.jpg").arg(i)});
     const double pageNoticeUs = clock.nsecsElapsed() / 1000.0 / notices;
 
     std::printf("%d pictures, one 30064 batch into the model: %.2f ms (goal <= 100 ms)\n", count, bestModel / 1000.0);
@@ -145,5 +90,3 @@ int main(int argc, char **argv)
                 pageNoticeUs / 1000.0);
     return 0;
 }
-
-#include "bench_picturelist.moc"

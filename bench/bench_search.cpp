@@ -11,6 +11,8 @@
 #include "contacts/changetopinyin.h"
 #include "contacts/searchmanager.h"
 
+#include "benchpool.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -27,27 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-// The DataPool the pop-up listens to; the bench hands it the search's answers.
-class BenchPool : public QObject
-{
-    Q_OBJECT
-public:
-    explicit BenchPool(QObject *parent = nullptr) : QObject(parent) { pools().append(this); }
-    ~BenchPool() override { pools().removeAll(this); }
-    static QList<BenchPool *> &pools()
-    {
-        static QList<BenchPool *> all;
-        return all;
-    }
-signals:
-    void signalResponseDataReady(bool error, int code, QStringList data);
-    void signalNotifyUI(bool error, int code, QStringList data);
-public slots:
-    void slotRequestData(int, QStringList) {}
-    void slotResponseNotifyUI(bool, int, QStringList) {}
-    void slotChangeCursor(int) {}
-};
 
 QString gb2312Character(QRandomGenerator &random)
 {
@@ -191,8 +172,7 @@ int main(int argc, char **argv)
             qint64 rowsIn = -1;
             int rows = 0;
             auto done = QObject::connect(&manager, &SearchManager::signalAllFinish, [&](const QStringList &results) {
-                for (BenchPool *pool : BenchPool::pools())
-                    emit pool->signalNotifyUI(results.isEmpty(), CommandCode::SEARCH_UI_MANAGER_FINISH, results);
+                BenchPool::notifyAll(results.isEmpty(), CommandCode::SEARCH_UI_MANAGER_FINISH, results);
                 QMetaObject::invokeMethod(list, "forceLayout");
                 rowsIn = clock.elapsed();
                 rows = list->property("count").toInt();
@@ -216,5 +196,3 @@ int main(int argc, char **argv)
     std::printf("maximum per keystroke: %lld ms (goal 16 ms)\n", worst);
     return 0;
 }
-
-#include "bench_search.moc"

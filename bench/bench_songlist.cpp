@@ -3,10 +3,10 @@
 //   bench_songlist
 #include "media/audiodatamodel.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "benchtiming.h"
 
-#include <algorithm>
+#include <QCoreApplication>
+
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -25,14 +25,7 @@ int main(int argc, char **argv)
         rows << d;
     }
     AudioDataModel model;
-    qint64 best = -1;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer clock;
-        clock.start();
-        model.setAudioDataModel(rows);
-        const qint64 us = clock.nsecsElapsed() / 1000;
-        best = best < 0 ? us : std::min(best, us);
-    }
+    const qint64 best = bestMicroseconds(5, [&] { model.setAudioDataModel(rows); });
     std::printf("setAudioDataModel, %d songs, with its sort: %.2f ms (goal <= 30 ms)\n", songs, best / 1000.0);
     return 0;
 }

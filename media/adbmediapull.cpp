@@ -7,6 +7,7 @@
 #include "app/core/phonestate.h"
 #include "app/core/toolprocess.h"
 #include "media/adbmediatools.h"
+#include "store/processors/transferprocessors.h"
 
 #include <QFileInfo>
 #include <QTime>
@@ -135,7 +136,7 @@ QString AdbMediaPull::thumbnailOf(const QString &pulled, const QString &localNam
 {
     if (!m_image.load(pulled))
         return pulled;
-    const QSize box = thumbnailSize(m_image.size());
+    const QSize box = pictureThumbnailSize(m_image.size());
     if (!box.isValid())
         return pulled;
     const QString nail = sysInfoPaths().tmpDir + QStringLiteral("/nail") + localName;

@@ -72,13 +72,3 @@ bool adbInstallSucceeded(int exitCode, const QByteArray &out)
     return false;
 }
 
-QSize thumbnailSize(const QSize &picture)
-{
-    const qint64 width = picture.width();
-    const qint64 height = picture.height();
-    if (width <= 0 || height <= 0 || (width <= 190 && height <= 136))
-        return QSize();
-    if (width * 136 > height * 190)
-        return QSize(int(width * 136 / height), 136);
-    return QSize(190, int(height * 190 / width));
-}

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -41,7 +40,3 @@ bool adbCopySucceeded(int exitCode, const QByteArray &out, const QByteArray &err
 // Whether "install" worked: status 0 and a line "Success" on standard output (a failure puts
 // "Failure [...]" on standard error).
 bool adbInstallSucceeded(int exitCode, const QByteArray &out);
-
-// The thumbnail box of a picture: height 136 for a wide picture, width 190 otherwise, the aspect
-// ratio kept. An invalid size when the picture fits into 190 x 136 and is its own thumbnail.
-QSize thumbnailSize(const QSize &picture);

@@ -99,14 +99,11 @@ inline QString scalar(const QString &path, const QString &sql)
     return out;
 }
 
-// Plugs the mirror-lists phone (serial) in, connects it and checks what its start-up leaves: every
-// call, message and conversation bound to its contact, and the refills' notices in their order.
-// Call it from a test function; a failed check ends that function.
-inline void connectMirrorPhoneAndCheckLists(PhoneTestEnv &env, MARLO *window, const QList<Note> &notes,
-                                            const QString &serial)
+// Makes adb list the phone (serial) alone, with the client app of the current version installed
+// and its service started by the broadcast after the two other ways fail. Drops the earlier rules;
+// a test adds its own after it.
+inline void serveClientPhone(FakeAdb &adb, const QString &serial)
 {
-    using namespace CommandCode;
-    FakeAdb &adb = env.adb();
     adb.setRules({});
     adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))})));
     adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
@@ -117,6 +114,16 @@ inline void connectMirrorPhoneAndCheckLists(PhoneTestEnv &env, MARLO *window, co
                               "Error: Activity not started\n@@marlo-rc=1\n"
                               "Broadcasting: Intent { act=com.vellumar.service.start }\n"
                               "Broadcast completed: result=0\n@@marlo-rc=0\n"));
+}
+
+// Plugs the mirror-lists phone (serial) in, connects it and checks what its start-up leaves: every
+// call, message and conversation bound to its contact, and the refills' notices in their order.
+// Call it from a test function; a failed check ends that function.
+inline void connectMirrorPhoneAndCheckLists(PhoneTestEnv &env, MARLO *window, const QList<Note> &notes,
+                                            const QString &serial)
+{
+    using namespace CommandCode;
+    serveClientPhone(env.adb(), serial);
     env.usb().plug(FakeUsbSource::phone(serial));
     window->requestData(OPEN_USB_CONNECTTION, {serial});
     QTRY_VERIFY_WITH_TIMEOUT(!notesOf(notes, TRADE_VL_RESPONSE_ALL_FINISH, false).isEmpty()

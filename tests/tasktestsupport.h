@@ -7,6 +7,7 @@
 #include "app/core/sessionrecords.h"
 #include "app/core/syscfg.h"
 #include "fakes/fakeadb.h"
+#include "fakes/fakewebservice.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -149,6 +150,26 @@ public:
 private:
     AppFolder m_folder;
 };
+
+// Bytes of that size in a pattern that only repeats far apart, so that a lost, doubled or
+// misplaced block of a download shows.
+inline QByteArray patternBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 4096) & 0xff);
+    return bytes;
+}
+
+// A route of the fake web service that answers a GET of path with body.
+inline FakeWebRoute getRoute(const QByteArray &path, const QByteArray &body)
+{
+    FakeWebRoute route;
+    route.method = "GET";
+    route.path = path;
+    route.body = body;
+    return route;
+}
 
 // A market task of the partner market.
 inline STUDOWNLOAD marketTask(const QString &softid, const QString &package, const QString &url, bool isbig = false)

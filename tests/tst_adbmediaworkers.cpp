@@ -13,6 +13,7 @@
 #include "media/adbmediapull.h"
 #include "media/adbmediatools.h"
 #include "media/getpicbyap.h"
+#include "store/processors/transferprocessors.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -52,6 +53,29 @@ QList<QStringList> stepsOf(const QSignalSpy &spy)
                   + args.at(2).toStringList());
     return steps;
 }
+
+// One import or export job run to its end (the worker deletes itself when done), with what it
+// signalled on the way.
+struct ImExportJob
+{
+    ImExportJob(int code, const QStringList &args)
+        : worker(new MediaImportAndExport),
+          steps(worker.data(), &MediaImportAndExport::signalAdbImExportMediaStep),
+          imported(worker.data(), &MediaImportAndExport::signalImportMedia),
+          exported(worker.data(), &MediaImportAndExport::signalExportMedia),
+          names(worker.data(), &MediaImportAndExport::signalSendPackageName)
+    {
+        worker->setRequest(code, args);
+        worker->start();
+    }
+    bool ended() { return QTest::qWaitFor([this] { return worker.isNull(); }, 20000); }
+
+    QPointer<MediaImportAndExport> worker;
+    QSignalSpy steps;
+    QSignalSpy imported;
+    QSignalSpy exported;
+    QSignalSpy names;
+};
 
 } // namespace
 
@@ -151,7 +175,7 @@ void AdbMediaWorkersTest::thumbnailSizes()
 {
     QFETCH(QSize, picture);
     QFETCH(QSize, thumbnail);
-    QCOMPARE(thumbnailSize(picture), thumbnail);
+    QCOMPARE(pictureThumbnailSize(picture), thumbnail);
 }
 
 void AdbMediaWorkersTest::fileNames_data()
@@ -322,17 +346,13 @@ void AdbMediaWorkersTest::exportAndImportByIds()
 void AdbMediaWorkersTest::pictureImportPushesAndReportsTheItem()
 {
     const QString local = localFile(QStringLiteral("my pictures/夏 日 \"1\".jpg"), "0123456789");
-    QPointer<MediaImportAndExport> worker = new MediaImportAndExport;
-    QSignalSpy steps(worker.data(), &MediaImportAndExport::signalAdbImExportMediaStep);
-    QSignalSpy imported(worker.data(), &MediaImportAndExport::signalImportMedia);
-    worker->setRequest(TRADE_IMAGE_PHOTOIMPORT, {local});
-    worker->start();
-    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 20000);   // the job ended and the worker deleted itself
+    ImExportJob job(TRADE_IMAGE_PHOTOIMPORT, {local});
+    QVERIFY(job.ended());   // the job ended and the worker deleted itself
 
-    QCOMPARE(imported.size(), 1);
-    QCOMPARE(imported.at(0), (QList<QVariant>{false, int(TRADE_IMAGE_PHOTOIMPORT)}));
-    QCOMPARE(steps.size(), 1);
-    const QStringList data = steps.at(0).at(2).toStringList();
+    QCOMPARE(job.imported.size(), 1);
+    QCOMPARE(job.imported.at(0), (QList<QVariant>{false, int(TRADE_IMAGE_PHOTOIMPORT)}));
+    QCOMPARE(job.steps.size(), 1);
+    const QStringList data = job.steps.at(0).at(2).toStringList();
     QCOMPARE(data.value(0), QStringLiteral("/sdcard/DCIM/"));
     QJsonParseError error;
     const QJsonObject item = QJsonDocument::fromJson(data.value(1).toUtf8(), &error).object();
@@ -373,32 +393,24 @@ void AdbMediaWorkersTest::failingPushReportsFailure()
     if (noClient)
         QFile::rename(client, client + ".away");
     const QString local = missingFile ? m_dir.filePath("nothing here.jpg") : localFile("a b.jpg", "x");
-    QPointer<MediaImportAndExport> worker = new MediaImportAndExport;
-    QSignalSpy steps(worker.data(), &MediaImportAndExport::signalAdbImExportMediaStep);
-    QSignalSpy imported(worker.data(), &MediaImportAndExport::signalImportMedia);
-    worker->setRequest(TRADE_IMAGE_PHOTOIMPORT, {local});
-    worker->start();
-    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 20000);
+    ImExportJob job(TRADE_IMAGE_PHOTOIMPORT, {local});
+    QVERIFY(job.ended());
     if (noClient)
         QFile::rename(client + ".away", client);
-    QCOMPARE(imported.size(), 1);
-    QCOMPARE(imported.at(0), (QList<QVariant>{true, int(TRADE_IMAGE_PHOTOIMPORT)}));
-    QVERIFY(steps.isEmpty());
+    QCOMPARE(job.imported.size(), 1);
+    QCOMPARE(job.imported.at(0), (QList<QVariant>{true, int(TRADE_IMAGE_PHOTOIMPORT)}));
+    QVERIFY(job.steps.isEmpty());
     QVERIFY(!QFile::exists(m_phone + "/sdcard/DCIM/a b.jpg"));
 }
 
 void AdbMediaWorkersTest::songImport()
 {
     const QString local = localFile(QStringLiteral("songs/月 光.mp3"), "ID3");
-    QPointer<MediaImportAndExport> worker = new MediaImportAndExport;
-    QSignalSpy steps(worker.data(), &MediaImportAndExport::signalAdbImExportMediaStep);
-    QSignalSpy imported(worker.data(), &MediaImportAndExport::signalImportMedia);
-    worker->setRequest(TRADE_AUDIO_IMPORT, {local});
-    worker->start();
-    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 20000);
-    QCOMPARE(imported.size(), 1);
-    QCOMPARE(imported.at(0), (QList<QVariant>{false, int(TRADE_AUDIO_IMPORT)}));
-    QVERIFY(steps.isEmpty());
+    ImExportJob job(TRADE_AUDIO_IMPORT, {local});
+    QVERIFY(job.ended());
+    QCOMPARE(job.imported.size(), 1);
+    QCOMPARE(job.imported.at(0), (QList<QVariant>{false, int(TRADE_AUDIO_IMPORT)}));
+    QVERIFY(job.steps.isEmpty());
     QVERIFY(QFile::exists(m_phone + QStringLiteral("/sdcard/music/月 光.mp3")));
 }
 
@@ -409,20 +421,16 @@ void AdbMediaWorkersTest::exportStepsInOrder()
     localFile(QStringLiteral("phone") + p1, "song one");
     const QString target = m_dir.filePath(QStringLiteral("exported songs"));
     QDir().mkpath(target);
-    QPointer<MediaImportAndExport> worker = new MediaImportAndExport;
-    QSignalSpy steps(worker.data(), &MediaImportAndExport::signalAdbImExportMediaStep);
-    QSignalSpy exported(worker.data(), &MediaImportAndExport::signalExportMedia);
-    worker->setRequest(TRADE_AUDIO_EXPORT, {target, p1, "", p3, "/sdcard/music/..", "-a"});
-    worker->start();
-    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 20000);   // the export ends its thread too
+    ImExportJob job(TRADE_AUDIO_EXPORT, {target, p1, "", p3, "/sdcard/music/..", "-a"});
+    QVERIFY(job.ended());   // the export ends its thread too
     const QList<QStringList> expected = {{"ok", "60033", "1", p1},
                                          {"ok", "60033", "2", ""},
                                          {"error", "60033", "3", p3},
                                          {"error", "60033", "4", "/sdcard/music/.."},
                                          {"error", "60033", "5", "-a"},
                                          {"ok", "60033", "-1", ""}};
-    QCOMPARE(stepsOf(steps), expected);
-    QCOMPARE(exported.size(), 1);
+    QCOMPARE(stepsOf(job.steps), expected);
+    QCOMPARE(job.exported.size(), 1);
     QFile copy(target + QStringLiteral("/一 首.mp3"));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("song one"));
@@ -433,14 +441,10 @@ void AdbMediaWorkersTest::exportStepsInOrder()
 void AdbMediaWorkersTest::exportStopsWithoutAPhone()
 {
     selectPhone(false);
-    QPointer<MediaImportAndExport> worker = new MediaImportAndExport;
-    QSignalSpy steps(worker.data(), &MediaImportAndExport::signalAdbImExportMediaStep);
-    QSignalSpy exported(worker.data(), &MediaImportAndExport::signalExportMedia);
-    worker->setRequest(TRADE_IMAGE_PHOTOEXPORT, {m_dir.path(), "/sdcard/a.jpg"});
-    worker->start();
-    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 20000);
-    QVERIFY(steps.isEmpty());
-    QVERIFY(exported.isEmpty());
+    ImExportJob job(TRADE_IMAGE_PHOTOEXPORT, {m_dir.path(), "/sdcard/a.jpg"});
+    QVERIFY(job.ended());
+    QVERIFY(job.steps.isEmpty());
+    QVERIFY(job.exported.isEmpty());
 }
 
 void AdbMediaWorkersTest::installLeavesThePackageAlone()
@@ -452,15 +456,11 @@ void AdbMediaWorkersTest::installLeavesThePackageAlone()
     aapt.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_env->adb().setRules({FakeAdb::installSucceeds()});
     const QString package = localFile(QStringLiteral("apps/我的 应用.apk"), "PK package");
-    QPointer<MediaImportAndExport> worker = new MediaImportAndExport;
-    QSignalSpy steps(worker.data(), &MediaImportAndExport::signalAdbImExportMediaStep);
-    QSignalSpy names(worker.data(), &MediaImportAndExport::signalSendPackageName);
-    worker->setRequest(MARKET_APP_IMPORT, {package});
-    worker->start();
-    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 20000);
-    QCOMPARE(stepsOf(steps), (QList<QStringList>{{"ok", "40036", "Performing Streamed Install\nSuccess\n"}}));
-    QCOMPARE(names.size(), 1);
-    QCOMPARE(names.at(0), (QList<QVariant>{1, QStringLiteral("com.example.app")}));
+    ImExportJob job(MARKET_APP_IMPORT, {package});
+    QVERIFY(job.ended());
+    QCOMPARE(stepsOf(job.steps), (QList<QStringList>{{"ok", "40036", "Performing Streamed Install\nSuccess\n"}}));
+    QCOMPARE(job.names.size(), 1);
+    QCOMPARE(job.names.at(0), (QList<QVariant>{1, QStringLiteral("com.example.app")}));
     QCOMPARE(m_env->adb().calls(), (QList<QStringList>{{"-s", "SER1", "install", "-r", package}}));
     QCOMPARE(QDir(QFileInfo(package).absolutePath()).entryList(QDir::Files), QStringList{"我的 应用.apk"});
 }
@@ -469,16 +469,12 @@ void AdbMediaWorkersTest::failedInstallCarriesTheReason()
 {
     m_env->adb().setRules({FakeAdb::installFails(QStringLiteral("INSTALL_FAILED_INSUFFICIENT_STORAGE"))});
     const QString package = localFile(QStringLiteral("apps/big.apk"), "PK");
-    QPointer<MediaImportAndExport> worker = new MediaImportAndExport;
-    QSignalSpy steps(worker.data(), &MediaImportAndExport::signalAdbImExportMediaStep);
-    QSignalSpy names(worker.data(), &MediaImportAndExport::signalSendPackageName);
-    worker->setRequest(MARKET_APP_IMPORT, {package});
-    worker->start();
-    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 20000);
-    QCOMPARE(steps.size(), 1);
-    QCOMPARE(steps.at(0).at(0).toBool(), true);
-    QVERIFY(steps.at(0).at(2).toStringList().value(0).contains("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]"));
-    QVERIFY(names.isEmpty());
+    ImExportJob job(MARKET_APP_IMPORT, {package});
+    QVERIFY(job.ended());
+    QCOMPARE(job.steps.size(), 1);
+    QCOMPARE(job.steps.at(0).at(0).toBool(), true);
+    QVERIFY(job.steps.at(0).at(2).toStringList().value(0).contains("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]"));
+    QVERIFY(job.names.isEmpty());
     QVERIFY(QFile::exists(package));
 }
 

@@ -106,18 +106,8 @@ void AppMovesRoadTest::initTestCase()
     QCOMPARE(models.size(), 2);
     m_installed = models.at(0);
 
-    FakeAdb &adb = m_env->adb();
-    adb.setRules({});
-    adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))})));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
-                              "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"
-                              "@@marlo-dump@@\nPackages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "**"},
-                              "Error: Not found; no service started.\n@@marlo-rc=0\n"
-                              "Error: Activity not started\n@@marlo-rc=1\n"
-                              "Broadcasting: Intent { act=com.vellumar.service.start }\n"
-                              "Broadcast completed: result=0\n@@marlo-rc=0\n"));
-    adb.addRule(FakeAdb::pmInstallSucceeds());
+    testsupport::serveClientPhone(m_env->adb(), serial);
+    m_env->adb().addRule(FakeAdb::pmInstallSucceeds());
     m_env->usb().plug(FakeUsbSource::phone(serial));
     m_window->requestData(OPEN_USB_CONNECTTION, {serial});
     QTRY_VERIFY_WITH_TIMEOUT(allApps.snapshot().size() == 3, 30000);

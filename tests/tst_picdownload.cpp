@@ -12,16 +12,10 @@
 #include <QtTest>
 
 using testsupport::TaskTestEnv;
+using testsupport::getRoute;
+using testsupport::patternBytes;
 
 namespace {
-
-QByteArray picture(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 13 + i / 777) & 0xff);
-    return bytes;
-}
 
 STUDOWNLOAD pictureTask(const QString &softid, const QString &url, qint64 kind = 2003)
 {
@@ -72,15 +66,6 @@ PicRun runPicture(const STUDOWNLOAD &task)
 {
     PicDownload worker;
     return runPicture(worker, task);
-}
-
-FakeWebRoute getRoute(const QByteArray &path, const QByteArray &body)
-{
-    FakeWebRoute route;
-    route.method = "GET";
-    route.path = path;
-    route.body = body;
-    return route;
 }
 
 QStringList downListFields(const QString &path)
@@ -153,7 +138,7 @@ void PicDownloadTest::downloads()
     QFETCH(int, size);
     QFETCH(int, cutAfter);
     QFETCH(bool, ok);
-    const QByteArray body = status == 200 ? picture(size) : QByteArray("<html>no such picture</html>");
+    const QByteArray body = status == 200 ? patternBytes(size) : QByteArray("<html>no such picture</html>");
     FakeWebRoute route = getRoute("/pic(1).jpg", body);
     route.status = status;
     route.cutAfter = cutAfter;
@@ -195,7 +180,7 @@ void PicDownloadTest::resumesAFailedPicture_data()
 void PicDownloadTest::resumesAFailedPicture()
 {
     QFETCH(bool, serverRanges);
-    const QByteArray body = picture(400000);
+    const QByteArray body = patternBytes(400000);
     FakeWebRoute cut = getRoute("/big.jpg", body);
     cut.cutAfter = 100000;
     m_web.addRoute(cut);
@@ -224,7 +209,7 @@ void PicDownloadTest::resumesAFailedPicture()
 
 void PicDownloadTest::cancelKeepsNoLine()
 {
-    FakeWebRoute slow = getRoute("/slow.jpg", picture(500000));
+    FakeWebRoute slow = getRoute("/slow.jpg", patternBytes(500000));
     slow.silentAfter = 50000;
     m_web.addRoute(slow);
     taskTimeouts().downloadStallMs = 10000;
@@ -264,7 +249,7 @@ void PicDownloadTest::unsafeIdsWriteNothing_data()
 void PicDownloadTest::unsafeIdsWriteNothing()
 {
     QFETCH(QString, softid);
-    m_web.addRoute(getRoute("/p.jpg", picture(1000)));
+    m_web.addRoute(getRoute("/p.jpg", patternBytes(1000)));
     const QStringList before = QDir(m_env->home() + QStringLiteral("/download")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const PicRun run = runPicture(pictureTask(softid, url("/p.jpg")));
     QVERIFY(run.ended);
@@ -285,7 +270,7 @@ void PicDownloadTest::unwritableFolderFailsTheTask()
     SettingValues values = settingValues();
     values.dlPicDir = blocker + QStringLiteral("/pictures");
     setSettingValues(values);
-    m_web.addRoute(getRoute("/p.jpg", picture(1000)));
+    m_web.addRoute(getRoute("/p.jpg", patternBytes(1000)));
     const PicRun run = runPicture(pictureTask(QStringLiteral("5"), url("/p.jpg")));
     QVERIFY(run.ended);
     QCOMPARE(run.statuses, QStringList{"26"});
@@ -294,7 +279,7 @@ void PicDownloadTest::unwritableFolderFailsTheTask()
 
 void PicDownloadTest::managerRunsPicturesWithItsOwnWorkers()
 {
-    const QByteArray body = picture(200000);
+    const QByteArray body = patternBytes(200000);
     m_web.addRoute(getRoute("/w.jpg", body));
     FakeWebRoute missing = getRoute("/gone.jpg", "missing");
     missing.status = 404;

@@ -14,21 +14,15 @@
 
 using testsupport::FakeAdb;
 using testsupport::TaskTestEnv;
+using testsupport::getRoute;
 using testsupport::marketTask;
+using testsupport::patternBytes;
 
 namespace {
 
 constexpr int MiB = 1024 * 1024;
 
 using Entries = QList<QPair<QString, QByteArray>>;
-
-QByteArray pattern(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + i / 4096) & 0xff);
-    return bytes;
-}
 
 struct DownloadRun
 {
@@ -53,15 +47,6 @@ DownloadRun runDownload(const STUDOWNLOAD &task, int timeoutMs = 20000)
     worker.start();
     QTest::qWaitFor([&] { return run.ended; }, timeoutMs);
     return run;
-}
-
-FakeWebRoute fileRoute(const QByteArray &path, const QByteArray &body)
-{
-    FakeWebRoute route;
-    route.method = "GET";
-    route.path = path;
-    route.body = body;
-    return route;
 }
 
 } // namespace
@@ -149,8 +134,8 @@ void TaskWorkersTest::downloads()
     QFETCH(int, silentAfter);
     QFETCH(bool, silent);
     QFETCH(bool, ok);
-    const QByteArray body = status == 200 ? pattern(3 * MiB) : QByteArray("<html>not found</html>");
-    FakeWebRoute route = fileRoute("/a%281%29.apk", body);
+    const QByteArray body = status == 200 ? patternBytes(3 * MiB) : QByteArray("<html>not found</html>");
+    FakeWebRoute route = getRoute("/a%281%29.apk", body);
     route.path = "/a(1).apk";
     route.status = status;
     route.cutAfter = cutAfter;
@@ -190,8 +175,8 @@ void TaskWorkersTest::resumeAfterACut_data()
 void TaskWorkersTest::resumeAfterACut()
 {
     QFETCH(bool, serverRanges);
-    const QByteArray body = pattern(5 * MiB);
-    FakeWebRoute cut = fileRoute("/big.apk", body);
+    const QByteArray body = patternBytes(5 * MiB);
+    FakeWebRoute cut = getRoute("/big.apk", body);
     cut.cutAfter = MiB;
     m_web.addRoute(cut);
     const STUDOWNLOAD task = marketTask(QStringLiteral("7"), QStringLiteral("com.big"), url("/big.apk"));
@@ -201,7 +186,7 @@ void TaskWorkersTest::resumeAfterACut()
     QCOMPARE(QFileInfo(file).size(), qint64(MiB));
     QCOMPARE(downListTotalSize(m_env->downList(), QStringLiteral("20007")), QStringLiteral("5242880"));
 
-    FakeWebRoute whole = fileRoute("/big.apk", body);
+    FakeWebRoute whole = getRoute("/big.apk", body);
     whole.ranges = serverRanges;
     m_web.addRoute(whole);
     m_web.clearRequests();
@@ -216,12 +201,12 @@ void TaskWorkersTest::resumeAfterACut()
 
 void TaskWorkersTest::redirectIsFollowed()
 {
-    FakeWebRoute moved = fileRoute("/old.apk", QByteArray("moved"));
+    FakeWebRoute moved = getRoute("/old.apk", QByteArray("moved"));
     moved.status = 302;
     moved.headers.append(qMakePair(QByteArray("Location"), QByteArray("/new.apk")));
     m_web.addRoute(moved);
-    const QByteArray body = pattern(100000);
-    m_web.addRoute(fileRoute("/new.apk", body));
+    const QByteArray body = patternBytes(100000);
+    m_web.addRoute(getRoute("/new.apk", body));
     const DownloadRun run = runDownload(marketTask(QStringLiteral("8"), QStringLiteral("com.moved"), url("/old.apk")));
     QCOMPARE(run.statuses, QStringList({"23", "24"}));
     QCOMPARE(TaskTestEnv::readAll(run.setupFile), body);
@@ -229,7 +214,7 @@ void TaskWorkersTest::redirectIsFollowed()
 
 void TaskWorkersTest::cancelKeepsNoLine()
 {
-    FakeWebRoute slow = fileRoute("/slow.apk", pattern(2 * MiB));
+    FakeWebRoute slow = getRoute("/slow.apk", patternBytes(2 * MiB));
     slow.silentAfter = 100000;
     m_web.addRoute(slow);
     taskTimeouts().downloadStallMs = 10000;
@@ -563,7 +548,7 @@ void TaskWorkersTest::dataPackageRoad()
     const QString packageFile = m_env->home() + QStringLiteral("/web/p.tpk");
     QDir().mkpath(m_env->home() + QStringLiteral("/web"));
     QVERIFY(TaskTestEnv::zip(packageFile, entries, links));
-    m_web.addRoute(fileRoute("/p.tpk", TaskTestEnv::readAll(packageFile)));
+    m_web.addRoute(getRoute("/p.tpk", TaskTestEnv::readAll(packageFile)));
 
     TaskManager manager;
     QStringList states;

@@ -1,9 +1,8 @@
 // Runs the app page tests of tests/qml_market with the program's resources, a fake DataPool and the
 // real app list models as MyMarketModel and MyMarketCanUpModel.
-#include "app/qmltypes.h"
-#include "fakes/recordingdatapool.h"
 #include "market/marketdatamodel.h"
 #include "marketrows.h"
+#include "qmltestsupport.h"
 #include "store/processors/marketprocessors.h"
 
 #include <QFile>
@@ -44,10 +43,8 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        registerMarloResources();
-        qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
+        testsupport::registerRecordingScreens(engine);
         static AppRowsFixture rows;
-        engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), RecordingPoolHub::instance());
         engine->rootContext()->setContextProperty(QStringLiteral("appRows"), &rows);
         engine->rootContext()->setContextProperty(QStringLiteral("MyMarketModel"), &rows.installed);
         engine->rootContext()->setContextProperty(QStringLiteral("MyMarketCanUpModel"), &rows.updatable);

@@ -1,10 +1,8 @@
 // Runs the task list tests of tests/qml_task with the program's resources and a fake DataPool that
 // records what the screen sends.
-#include "app/qmltypes.h"
-#include "fakes/recordingdatapool.h"
+#include "qmltestsupport.h"
 
 #include <QGuiApplication>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -14,9 +12,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        registerMarloResources();
-        qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
-        engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), RecordingPoolHub::instance());
+        testsupport::registerRecordingScreens(engine);
     }
 };
 

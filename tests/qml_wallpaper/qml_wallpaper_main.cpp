@@ -3,7 +3,7 @@
 #include "app/core/constants.h"
 #include "app/qmltypes.h"
 #include "fakes/fakewebservice.h"
-#include "fakes/recordingdatapool.h"
+#include "qmltestsupport.h"
 
 #include <QApplication>
 #include <QColor>
@@ -32,16 +32,6 @@ public:
     QString site() const { return QStringLiteral("http://") + web.hostAndPort(); }
     QString screenshotDir() const { return qEnvironmentVariable("MARLO_SCREENSHOT_DIR"); }
 
-    Q_INVOKABLE void notify(bool error, int code, const QStringList &data)
-    {
-        RecordingPoolHub::instance()->notify(error, code, data);
-    }
-    Q_INVOKABLE void respond(bool error, int code, const QStringList &data)
-    {
-        RecordingPoolHub::instance()->respond(error, code, data);
-    }
-    Q_INVOKABLE QVariantList requests() const { return RecordingPoolHub::instance()->requests(); }
-    Q_INVOKABLE void clear() { RecordingPoolHub::instance()->clear(); }
     // The paths and queries the wallpaper site was asked for, in order.
     Q_INVOKABLE QStringList webTargets() const
     {
@@ -79,10 +69,9 @@ public slots:
         hub->web.loadFixtures(QStringLiteral(MARLO_TEST_FIXTURES "/wallpaperweb"));
         applyWallpaperPageUrls(hub->web.hostAndPort(), hub->site() + QStringLiteral("/fp/"));
 
-        registerMarloResources();
+        testsupport::registerRecordingScreens(engine);
         registerMarloWebTypes();
         registerMarloPictureTypes();
-        qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
         engine->rootContext()->setContextProperty(QStringLiteral("wallpaperHub"), hub);
     }
 };

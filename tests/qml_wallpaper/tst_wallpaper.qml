@@ -31,7 +31,7 @@ Item {
 
         function sent(kind, code) {
             var found = [];
-            var all = wallpaperHub.requests();
+            var all = poolHub.requests();
             for (var i = 0; i < all.length; ++i) {
                 if (all[i].kind === kind && all[i].code === code)
                     found.push(all[i].data);
@@ -49,8 +49,8 @@ Item {
         }
         function connectPhone() { fakeMain.signalMainStateChanged(Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE, ""); }
         function losePhone() { fakeMain.signalMainStateChanged(Cmd.CHANGE_TO_NO_DEVICE_PAGE, ""); }
-        function fillAlbum(n) { wallpaperHub.respond(false, Cmd.TRADE_PHONE_ANDROID_IMAGE_DATA, ["/sdcard/DCIM/Camera/", pictures("/sdcard/DCIM/Camera/c", n, 100)]); }
-        function fillLibrary(n) { wallpaperHub.respond(false, Cmd.TRADE_PHONE_ANDROID_IMAGE_DATA, ["/sdcard/Pictures/", pictures("/sdcard/Pictures/l", n, 500)]); }
+        function fillAlbum(n) { poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_IMAGE_DATA, ["/sdcard/DCIM/Camera/", pictures("/sdcard/DCIM/Camera/c", n, 100)]); }
+        function fillLibrary(n) { poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_IMAGE_DATA, ["/sdcard/Pictures/", pictures("/sdcard/Pictures/l", n, 500)]); }
         function cell(page, row) {
             page.grid.positionViewAtIndex(row, GridView.Contain);
             page.grid.forceLayout();
@@ -66,7 +66,7 @@ Item {
         function init() {
             losePhone();
             connectPhone();
-            wallpaperHub.clear();
+            poolHub.clear();
         }
 
         // --- the two lists -----------------------------------------------------------------
@@ -82,7 +82,7 @@ Item {
             ];
         }
         function test_routingByFolder(data) {
-            wallpaperHub.respond(false, Cmd.TRADE_PHONE_ANDROID_IMAGE_DATA, [data.folder, pictures("/x/p", 3, 7)]);
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_IMAGE_DATA, [data.folder, pictures("/x/p", 3, 7)]);
             compare(album.pictures.count, data.album);
             compare(library.pictures.count, data.library);
             // the page that took the list asks for its thumbnails at once, ids in list order
@@ -96,9 +96,9 @@ Item {
             fillAlbum(2);
             compare(album.pictures.count, 0);
             connectPhone();
-            wallpaperHub.respond(false, Cmd.TRADE_PHONE_ANDROID_IMAGE_DATA, ["/sdcard/DCIM/Camera/", pictures("/a", 2, 1), "x"]);
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_IMAGE_DATA, ["/sdcard/DCIM/Camera/", pictures("/a", 2, 1), "x"]);
             compare(album.pictures.count, 0);
-            compare(wallpaperHub.requests().length, 0);
+            compare(poolHub.requests().length, 0);
         }
 
         function test_newListReplacesAndAsksOnce() {
@@ -111,7 +111,7 @@ Item {
             wallpaper.selectPage("phonePhoto");
             compare(sent("window", Cmd.TRADE_IMAGE_GETPHOTOS).length, 2);
             // after the start-up's "originals ready" a shown page asks again
-            wallpaperHub.respond(false, Cmd.TRADE_IMAGE_GETORIGINALIMG, ["0"]);
+            poolHub.respond(false, Cmd.TRADE_IMAGE_GETORIGINALIMG, ["0"]);
             compare(sent("window", Cmd.TRADE_IMAGE_GETPHOTOS).length, 3);
         }
 
@@ -120,13 +120,13 @@ Item {
         function test_thumbnailReachesOnlyItsPicture() {
             fillAlbum(3);
             fillLibrary(2);
-            wallpaperHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["404", "/tmp/unknown.jpg"]);
+            poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["404", "/tmp/unknown.jpg"]);
             for (var i = 0; i < 3; ++i)
                 compare(album.pictures.get(i).localthumbnailPath, "");
             for (var j = 0; j < 2; ++j)
                 compare(library.pictures.get(j).localthumbnailPath, "");
-            wallpaperHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["101", "/tmp/nail101.jpg"]);
-            wallpaperHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["501", "/tmp/nail501.jpg"]);
+            poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["101", "/tmp/nail101.jpg"]);
+            poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["501", "/tmp/nail501.jpg"]);
             compare(album.pictures.get(1).localthumbnailPath, "/tmp/nail101.jpg");
             compare(album.pictures.get(0).localthumbnailPath, "");
             compare(library.pictures.get(1).localthumbnailPath, "/tmp/nail501.jpg");
@@ -138,7 +138,7 @@ Item {
             var c = cell(album, 0);
             verify(c);
             compare(c.thumbnail.source.toString(), "qrc:/Image/wallpaper/wallpaper_def.png");
-            wallpaperHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["100", file]);
+            poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["100", file]);
             // the "#" of the name stays part of the file's name
             tryCompare(c.thumbnail, "status", Image.Ready);
             verify(c.thumbnail.source.toString().endsWith("/cell %231.jpg"), c.thumbnail.source);
@@ -152,9 +152,9 @@ Item {
         }
         function test_nothingSelectedShowsOnlyTheTip(data) {
             fillLibrary(3);
-            wallpaperHub.clear();
+            poolHub.clear();
             library.selectedAction(data.which);
-            var all = wallpaperHub.requests();
+            var all = poolHub.requests();
             compare(all.length, 1);
             compare(all[0].kind, "window");
             compare(all[0].code, Cmd.MENTIONS_NOPIC_SELECT);
@@ -179,9 +179,9 @@ Item {
             var paths = ["/sdcard/DCIM/Camera/c1.jpg", "/sdcard/DCIM/Camera/c2.jpg", "/sdcard/DCIM/Camera/c4.jpg"];
             compare(sent("request", Cmd.TRADE_PHONE_ANDROID_DELETEPICFILE), [paths]);
             // a failed deletion keeps the pictures
-            wallpaperHub.respond(true, Cmd.TRADE_PHONE_ANDROID_DELETEPICFILE, paths);
+            poolHub.respond(true, Cmd.TRADE_PHONE_ANDROID_DELETEPICFILE, paths);
             compare(album.pictures.count, 5);
-            wallpaperHub.respond(false, Cmd.TRADE_PHONE_ANDROID_DELETEPICFILE, paths);
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_DELETEPICFILE, paths);
             compare(album.pictures.count, 2);
             compare(album.pictures.get(0).id, "100");
             compare(album.pictures.get(1).id, "103");
@@ -195,7 +195,7 @@ Item {
             library.importPicture();
             compare(sent("window", Cmd.TRADE_IMAGE_PHOTOIMPORT), [["0"]]);
             // the export's progress reaches the page's pop-up
-            wallpaperHub.notify(false, Cmd.TRADE_IMAGE_PHOTOEXPORT, ["1", "1", "4"]);
+            poolHub.notify(false, Cmd.TRADE_IMAGE_PHOTOEXPORT, ["1", "1", "4"]);
             verify(wallpaper.exportMention.visible);
             compare(wallpaper.exportMention.progress, 25);
             wallpaper.exportMention.hidePopup();
@@ -205,12 +205,12 @@ Item {
             fillAlbum(1);
             fillLibrary(2);
             var listed = JSON.stringify(JSON.parse(pictures("/sdcard/Pictures/l", 1, 500))[0]);
-            wallpaperHub.notify(false, Cmd.TRADE_IMAGE_PHOTOIMPORT, ["/sdcard/image/", listed]);
+            poolHub.notify(false, Cmd.TRADE_IMAGE_PHOTOIMPORT, ["/sdcard/image/", listed]);
             compare(library.pictures.count, 2);
             var fresh = JSON.stringify({ path: "/sdcard/image/new.jpg", id: "183000123", title: "new.jpg",
                                          localpath: "/home/u/new.jpg", localthumbnailPath: "/home/u/new.jpg" });
-            wallpaperHub.notify(false, Cmd.TRADE_IMAGE_PHOTOIMPORT, ["/sdcard/image/", fresh]);
-            wallpaperHub.notify(false, Cmd.TRADE_IMAGE_PHOTOIMPORT, ["/sdcard/image/", fresh]);
+            poolHub.notify(false, Cmd.TRADE_IMAGE_PHOTOIMPORT, ["/sdcard/image/", fresh]);
+            poolHub.notify(false, Cmd.TRADE_IMAGE_PHOTOIMPORT, ["/sdcard/image/", fresh]);
             compare(library.pictures.count, 3);
             compare(library.pictures.get(0).path, "/sdcard/image/new.jpg");
             compare(album.pictures.count, 1);
@@ -218,10 +218,10 @@ Item {
 
         function test_ftpDeletionNoticeRemovesThatPicture() {
             fillLibrary(3);
-            wallpaperHub.notify(true, Cmd.TRADE_PHONE_ANDROID_DELETEFILE, ["501"]);
-            wallpaperHub.notify(false, Cmd.TRADE_PHONE_ANDROID_DELETEFILE, ["501", "502"]);
+            poolHub.notify(true, Cmd.TRADE_PHONE_ANDROID_DELETEFILE, ["501"]);
+            poolHub.notify(false, Cmd.TRADE_PHONE_ANDROID_DELETEFILE, ["501", "502"]);
             compare(library.pictures.count, 3);
-            wallpaperHub.notify(false, Cmd.TRADE_PHONE_ANDROID_DELETEFILE, ["501"]);
+            poolHub.notify(false, Cmd.TRADE_PHONE_ANDROID_DELETEFILE, ["501"]);
             compare(library.pictures.count, 2);
             compare(library.pictures.rowOfId("501"), -1);
         }
@@ -247,7 +247,7 @@ Item {
             fillLibrary(3);
             album.pictures.setAllSelected(true);
             album.topControl.selectAll = true;
-            wallpaperHub.clear();
+            poolHub.clear();
             mouseClick(findChild(album.topControl, "wallpaperButton_refresh"));
             compare(album.pictures.count, 0);
             compare(library.pictures.count, 0);
@@ -294,9 +294,9 @@ Item {
             compare(viewer.edgeText, "已是最后一张！");
             // an original for another picture is not taken; the shown one's is
             var file = wallpaperHub.makePicture("orig102.jpg", 640, 480, "#aa5533");
-            wallpaperHub.respond(false, Cmd.TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, ["101", "/tmp/o101.jpg"]);
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, ["101", "/tmp/o101.jpg"]);
             compare(album.pictures.get(1).localpath, "");
-            wallpaperHub.respond(false, Cmd.TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, ["102", file]);
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, ["102", file]);
             compare(album.pictures.get(2).localpath, file);
             tryCompare(viewer.picture, "status", Image.Ready);
             verify(viewer.picture.source.toString().indexOf("orig102.jpg") > 0);
@@ -319,9 +319,9 @@ Item {
             var base = wallpaperHub.site + "/vellumar.php?";
             compare(page.webView.url.toString(),
                     base + "platform=android&brand=htc&model=G7&screen_width=480&screen_height=800&android_apilevel=15&android_screenlayout=7");
-            wallpaperHub.notify(true, Cmd.APP_UI_WALLPAPER_URL, ["platform=android&brand=broken"]);
+            poolHub.notify(true, Cmd.APP_UI_WALLPAPER_URL, ["platform=android&brand=broken"]);
             verify(page.webView.url.toString().indexOf("brand=htc") > 0);
-            wallpaperHub.notify(false, Cmd.APP_UI_WALLPAPER_URL, ["platform=android&brand=Mi&model=Redmi%20Note"]);
+            poolHub.notify(false, Cmd.APP_UI_WALLPAPER_URL, ["platform=android&brand=Mi&model=Redmi%20Note"]);
             verify(page.webView.url.toString().indexOf(base + "platform=android&brand=Mi&model=Redmi") === 0);
             tryCompare(page.webView, "loadState", 2, 10000);
             tryVerify(function () { return wallpaperHub.webTargets().indexOf("/vellumar.php?platform=android&brand=Mi&model=Redmi%20Note") >= 0 });
@@ -340,7 +340,7 @@ Item {
             tryVerify(function () { return sent("request", Cmd.APP_UI_AIBIZHIMARKET_SETUP).length === 1 });
             compare(sent("request", Cmd.APP_UI_AIBIZHIMARKET_SETUP)[0],
                     ["3", '{"8812":{"iconurl":"http://127.0.0.1/i.jpg","picname":"Sea","picurl":"http://127.0.0.1/p.jpg"}}']);
-            wallpaperHub.notify(false, Cmd.APP_UI_TARNMARKET_STATUS, ["vl_callback(2,'ok')"]);
+            poolHub.notify(false, Cmd.APP_UI_TARNMARKET_STATUS, ["vl_callback(2,'ok')"]);
             compare(page.webView.evaluateJavaScript("document.getElementById('status').textContent"), "2:ok");
             // the expand button hides and shows the left menu
             mouseClick(findChild(page, "aibizhi_nav_expand"));
@@ -383,7 +383,7 @@ Item {
             fillAlbum(8);
             wallpaper.selectPage("phonePhoto");
             for (var i = 0; i < colours.length; ++i)
-                wallpaperHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, [String(100 + i), wallpaperHub.makePicture("nail" + i + ".jpg", 190 + i * 20, 136, colours[i])]);
+                poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, [String(100 + i), wallpaperHub.makePicture("nail" + i + ".jpg", 190 + i * 20, 136, colours[i])]);
             var first = cell(album, 0);
             tryCompare(first.thumbnail, "status", Image.Ready);
             album.grid.positionViewAtBeginning();
@@ -397,7 +397,7 @@ Item {
 
             var big = wallpaperHub.makePicture("big.jpg", 1280, 720, "#2980b9");
             album.openViewer(1);
-            wallpaperHub.respond(false, Cmd.TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, ["101", big]);
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, ["101", big]);
             tryCompare(album.viewer.picture, "status", Image.Ready);
             wait(700);
             image = grabImage(top);

@@ -22,6 +22,7 @@
 #include "bulktestsupport.h"
 #include "mirrorlistsphone.h"
 #include "testsupport.h"
+#include "xvfbtestsupport.h"
 
 #include <QAbstractItemModel>
 #include <QJsonArray>
@@ -44,6 +45,7 @@
 using namespace CommandCode;
 using testsupport::FakeAdb;
 using testsupport::FakeUsbSource;
+using testsupport::itemsNamed;
 
 namespace {
 
@@ -52,20 +54,6 @@ const QString serial = QStringLiteral("0123456789ABCDEF");
 QQuickItem *findItem(QQuickItem *root, const char *name)
 {
     return root ? root->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
-}
-
-// The items of the visual tree under root with that name (a view's delegates are not its QObject
-// children).
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            found << child;
-        found << itemsNamed(child, name);
-    }
-    return found;
 }
 
 QString scalar(const QString &path, const char *sql)
@@ -139,14 +127,9 @@ private:
 
 QImage XvfbMessageScreenTest::shoot(const QString &name)
 {
-    QCoreApplication::processEvents();
-    QTest::qWait(400);   // the column's width animation and the list's layout settle
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QImage shot = screen->grabWindow(0, m_window->x(), m_window->y(), m_window->width(), m_window->height())
-                            .toImage();
-    QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
-    shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/") + name);
-    return shot;
+    // The column's width animation and the list's layout settle first.
+    return testsupport::shootScreenArea(QRect(m_window->x(), m_window->y(), m_window->width(), m_window->height()),
+                                        name, 400);
 }
 
 void XvfbMessageScreenTest::initTestCase()

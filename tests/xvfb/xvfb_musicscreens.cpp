@@ -5,6 +5,7 @@
 #include "app/marlo.h"
 #include "media/audiodatamodel.h"
 #include "testsupport.h"
+#include "xvfbtestsupport.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -44,11 +45,7 @@ void XvfbMusicScreensTest::initTestCase()
 
 QImage XvfbMusicScreensTest::shoot(const QString &name)
 {
-    QTest::qWait(300);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, m_window->x(), m_window->y(), 978, 686).toImage();
-    QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
-    shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/") + name);
-    return shot;
+    return testsupport::shootScreenArea(QRect(m_window->x(), m_window->y(), 978, 686), name, 300);
 }
 
 void XvfbMusicScreensTest::listWithAPlayingRow()

@@ -6,6 +6,7 @@
 #include "app/marlo.h"
 #include "app/shellseams.h"
 #include "testsupport.h"
+#include "xvfbtestsupport.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -17,22 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-// The items of that name in the visual tree under the item (a view's cells have no QObject parent).
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            found << child;
-        found << itemsNamed(child, name);
-    }
-    return found;
-}
-
-} // namespace
+using testsupport::itemsNamed;
 
 class XvfbWallpaperWindowTest : public QObject
 {
@@ -84,11 +70,7 @@ QString XvfbWallpaperWindowTest::picture(const QString &name, const QColor &colo
 
 QImage XvfbWallpaperWindowTest::shoot(const QString &name)
 {
-    QTest::qWait(700);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, m_window->x(), m_window->y(), 978, 686).toImage();
-    QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
-    shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/") + name);
-    return shot;
+    return testsupport::shootScreenArea(QRect(m_window->x(), m_window->y(), 978, 686), name, 700);
 }
 
 void XvfbWallpaperWindowTest::albumWithThumbnails()
