@@ -288,9 +288,11 @@ QueryGetAllThreadsData::~QueryGetAllThreadsData() = default;
 void QueryGetAllThreadsData::execute(int, QStringList)
 {
     if (MirrorLists *lists = mirrorLists()) {
-        lists->setThreads({});
+        // Swapped in whole, so no reader sees the list empty while it is read again.
         QList<STUTATHREAD> threads;
-        if (g_getAllThreads(phoneDatabasePath(), &threads) == 0) {
+        if (g_getAllThreads(phoneDatabasePath(), &threads) != 0) {
+            lists->setThreads({});
+        } else {
             lists->setThreads(threads);
             emit signalNotifyUI(false, MSG_MODEL_DATA_CHANGED, QStringList());
             emit signalNotifyUI(false, SET_SMS_THREAD_TOTAL_COUNT, QStringList());
@@ -304,9 +306,11 @@ QueryGetAllSmsData::~QueryGetAllSmsData() = default;
 void QueryGetAllSmsData::execute(int, QStringList)
 {
     if (MirrorLists *lists = mirrorLists()) {
-        lists->setMessages({});
+        // Swapped in whole, so no reader sees the list empty while it is read again.
         QList<STUSMSQUERY> messages;
-        if (g_getAllSms(phoneDatabasePath(), -1, &messages) == 0) {
+        if (g_getAllSms(phoneDatabasePath(), -1, &messages) != 0) {
+            lists->setMessages({});
+        } else {
             lists->setMessages(messages);
             emit signalNotifyUI(false, MSG_MODEL_DATA_CHANGED, QStringList());
             emit signalNotifyUI(false, SET_UNREAD_SMS_TOTAL_COUNT, QStringList());
@@ -323,10 +327,13 @@ void QueryGetAllAppsData::execute(int, QStringList)
     MirrorLists *lists = mirrorLists();
     if (!lists)
         return;
-    lists->setApps({});
+    // The list is swapped in whole: a reader in another thread never sees it empty while it is
+    // read again. An unreadable database leaves it empty.
     QList<STUAPPDETAILSINFO> apps;
-    if (g_getAllApps(phoneDatabasePath(), &apps) != 0)
+    if (g_getAllApps(phoneDatabasePath(), &apps) != 0) {
+        lists->setApps({});
         return;
+    }
     lists->setApps(apps);
     emit signalNotifyUI(false, LOCAL_SOFT_COUNT, QStringList());
     emit signalNotifyUI(false, MARKET_MODEL_DATA_CHANGED, QStringList());

@@ -11,6 +11,7 @@
 #include "store/contactmodelfeed.h"
 #include "store/messagemodelfeed.h"
 #include "store/messagequeries.h"
+#include "store/mirrorlists.h"
 #include "store/processors/storedatabasehooks.h"
 
 #include "mirrorlistsphone.h"
@@ -77,6 +78,40 @@ STUSMSQUERY message(const QString &sim, const QString &date, const QString &addr
     return m;
 }
 
+// Passes every change on to the program's lists and keeps the size of each list it was handed.
+class SizeRecordingLists : public MirrorLists
+{
+public:
+    explicit SizeRecordingLists(MirrorLists *inner) : m_inner(inner) {}
+    QList<STUTACONTACTDATA> contacts() const override { return m_inner->contacts(); }
+    QList<STUSMSQUERY> messages() const override { return m_inner->messages(); }
+    QList<STUTATHREAD> threads() const override { return m_inner->threads(); }
+    QList<STUAPPDETAILSINFO> apps() const override { return m_inner->apps(); }
+    QList<STUAPPDETAILSINFO> updatableApps() const override { return m_inner->updatableApps(); }
+    void setCallLogs(QList<STUTACALLLOG> calls) override { m_inner->setCallLogs(std::move(calls)); }
+    void setMessages(QList<STUSMSQUERY> messages) override
+    {
+        sizes << QStringLiteral("messages %1").arg(messages.size());
+        m_inner->setMessages(std::move(messages));
+    }
+    void setThreads(QList<STUTATHREAD> threads) override
+    {
+        sizes << QStringLiteral("threads %1").arg(threads.size());
+        m_inner->setThreads(std::move(threads));
+    }
+    void setApps(QList<STUAPPDETAILSINFO> apps) override
+    {
+        sizes << QStringLiteral("apps %1").arg(apps.size());
+        m_inner->setApps(std::move(apps));
+    }
+    void setUpdatableApps(QList<STUAPPDETAILSINFO> apps) override { m_inner->setUpdatableApps(std::move(apps)); }
+
+    QStringList sizes;
+
+private:
+    MirrorLists *m_inner;
+};
+
 class RecordingFeeds : public ContactModelFeed, public MessageModelFeed
 {
 public:
@@ -118,6 +153,7 @@ private slots:
     void refillOfEmptySmsTable();
     void failedCallRefill();
     void appRefills();
+    void refillsNeverShowAnEmptyList();
     void modelsAndCounts();
     void conversationAnswer_data();
     void conversationAnswer();
@@ -257,6 +293,31 @@ void MirrorListQueriesTest::appRefills()
                                                  MARKET_MODEL_DATA_CHANGED}));
     QVERIFY(dataReadyFlags[ReadyApps]);
     QVERIFY(dataReadyFlags[ReadyUpdatableApps]);
+    for (auto &flag : dataReadyFlags)
+        flag = true;
+}
+
+// Other threads read the lists while they are read again (a search, the app pages): a refill
+// hands each list over once, whole, never emptied first.
+void MirrorListQueriesTest::refillsNeverShowAnEmptyList()
+{
+    testsupport::MirrorTestDb db;
+    QVERIFY(db.isValid());
+    testsupport::fillMirrorListsDatabase();
+    QVERIFY(db.exec("insert into apps(packagename,appname,isvisiable,sdcard,move,movestatus) values"
+                    "('a.one','One',1,0,1,0),('b.two','Two',1,1,0,0)"));
+    MirrorLists *program = mirrorLists();
+    QVERIFY(program);
+    SizeRecordingLists recording(program);
+    setMirrorLists(&recording);
+    runQuery(QUERY_GET_ALL_APPS_DATA);
+    runQuery(QUERY_GET_ALL_THREADS_DATA);
+    runQuery(QUERY_GET_ALL_SMS_DATA);
+    setMirrorLists(program);
+    QCOMPARE(recording.sizes.size(), 3);
+    QCOMPARE(recording.sizes.at(0), QStringLiteral("apps 2"));
+    for (const QString &size : recording.sizes)
+        QVERIFY2(!size.endsWith(QLatin1String(" 0")), qPrintable(recording.sizes.join(", ")));
     for (auto &flag : dataReadyFlags)
         flag = true;
 }
