@@ -264,7 +264,8 @@ void BusinessMonitor::reset()
     m_loadsWake.wakeAll();
     {
         std::lock_guard<std::mutex> taskLock(m_taskMutex);
-        if (m_picTask && m_picTask->isRunning())
+        // Also when idle: lists flagged for the previous phone are forgotten.
+        if (m_picTask)
             m_picTask->reset();
         if (m_contactTask && m_contactTask->isRunning())
             m_contactTask->stop();
@@ -299,8 +300,10 @@ void BusinessMonitor::setPictureIds(int code, const QStringList &ids)
         replaceTableIds(phoneDatabasePath(), QStringLiteral("picture"), ids);
         m_picTask->setLoadPictures(true);
     }
-    if (m_picTask->loadImages() && m_picTask->loadPictures())
-        m_picTask->start(QThread::InheritPriority);
+    // Each list loads as soon as it is sent: a page with no pictures sends none, and a phone whose
+    // pictures are all in the camera folder (or all outside it) never sends the other list.
+    if (m_running)
+        m_picTask->wake();
 }
 
 void BusinessMonitor::requestData(int code, QStringList args)

@@ -37,7 +37,8 @@ public:
     void reset();
     // Ends the loop within one pass; does not wait.
     void stop();
-    // The UI's picture id lists (60029 camera pictures, 60030 the other pictures).
+    // The UI's picture id lists (60029 camera pictures, 60030 the other pictures): stores the list and
+    // has the thumbnail loader take it up, whether or not the other list ever comes.
     void setPictureIds(int code, const QStringList &ids);
 
     // What is still awaited and what failed, per page (diagnostics, the UI's later needs).

@@ -103,6 +103,29 @@ private:
     int m_code;
 };
 
+// The thumbnail requests the loader builds, in its own thread, each with its ids. When
+// `holdThumbnailBuild` is set, the next non-empty build signals `thumbnailBuildEntered` and waits for
+// `thumbnailBuildRelease`: the loader is then held in the middle of a list.
+QMutex thumbnailMutex;
+QList<QStringList> thumbnailBuilds;
+std::atomic<bool> holdThumbnailBuild{false};
+QSemaphore thumbnailBuildEntered;
+QSemaphore thumbnailBuildRelease;
+
+// The id tables the thumbnail loader reads, as the UI's lists would have filled them.
+QMutex pictureTablesMutex;
+QMap<QString, QStringList> pictureTables;
+
+QStringList builtThumbnailIds()
+{
+    QMutexLocker lock(&thumbnailMutex);
+    QStringList ids;
+    for (const QStringList &batch : qAsConst(thumbnailBuilds))
+        ids += batch;
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 class ThumbnailBuilder : public CBulidJson
 {
 public:
@@ -110,6 +133,14 @@ public:
     {
         if (arguments.isEmpty())
             return STUSKTREQ();
+        {
+            QMutexLocker lock(&thumbnailMutex);
+            thumbnailBuilds << arguments;
+        }
+        if (holdThumbnailBuild.exchange(false)) {
+            thumbnailBuildEntered.release();
+            thumbnailBuildRelease.acquire();
+        }
         STUSKTREQ request = reqta::agentRequest(
             TRADE_PHONE_ANDROID_GETPIC_NAIL,
             "{\"cmd\":\"getThumbnail\",\"paths\":[\"" + arguments.join("\",\"") + "\"]}$", true);
@@ -156,7 +187,9 @@ private slots:
     void startupLoadsCompleteEveryPage_data();
     void startupLoadsCompleteEveryPage();
     void refusedBuildIsReported();
+    void pictureIdsStartTheThumbnailLoader_data();
     void pictureIdsStartTheThumbnailLoader();
+    void phoneChangeStopsTheThumbnailLoader();
     void contactPhotoBatches();
     void thumbnailBatches();
     void phoneChangeAbortsAtOnce();
@@ -208,7 +241,10 @@ void BulkChannelTest::initTestCase()
     monitor->setPushStarter([this] { ++m_pushStarts; });
     monitor->setLocalQuerySink([this](int code, const QStringList &) { m_localQueries << code; });
     monitor->setLoaderIdReaders([](QStringList *ids) { *ids = QStringList{"7", "9"}; return true; },
-                                [](const QString &) { return QStringList(); });
+                                [](const QString &table) {
+                                    QMutexLocker lock(&pictureTablesMutex);
+                                    return pictureTables.value(table);
+                                });
 
     CRecvPhoneDataManager::instance()->start();
     CRequestPhoneDataManager::instance()->start();
@@ -232,6 +268,17 @@ void BulkChannelTest::init()
     }
     m_localQueries.clear();
     m_pushStarts = 0;
+    {
+        QMutexLocker tablesLock(&pictureTablesMutex);
+        pictureTables.clear();
+    }
+    {
+        QMutexLocker thumbnailLock(&thumbnailMutex);
+        thumbnailBuilds.clear();
+    }
+    holdThumbnailBuild = false;
+    thumbnailBuildEntered.tryAcquire(thumbnailBuildEntered.available());
+    thumbnailBuildRelease.tryAcquire(thumbnailBuildRelease.available());
     QMutexLocker mediaLock(&m_mediaMutex);
     m_mediaHandlers.clear();
 }
@@ -379,17 +426,135 @@ void BulkChannelTest::refusedBuildIsReported()
     ftpReady = false;
 }
 
+void BulkChannelTest::pictureIdsStartTheThumbnailLoader_data()
+{
+    // The pages send a list only when it has ids, so either list may come alone; one sent while the
+    // loader works through the other is loaded too.
+    QTest::addColumn<int>("firstCode");
+    QTest::addColumn<int>("firstCount");
+    QTest::addColumn<int>("secondCode");   // 0: no second list
+    QTest::addColumn<int>("secondCount");
+    QTest::addColumn<bool>("whileLoading");   // the second list arrives while the first one's batches go out
+    QTest::newRow("only the camera album") << int(TRADE_IMAGE_GETPHOTOS) << 45 << 0 << 0 << false;
+    QTest::newRow("only the picture library") << int(TRADE_IMAGE_GETIMGLIB) << 3 << 0 << 0 << false;
+    QTest::newRow("both lists at once") << int(TRADE_IMAGE_GETPHOTOS) << 25 << int(TRADE_IMAGE_GETIMGLIB) << 3 << false;
+    QTest::newRow("the library while the album loads")
+        << int(TRADE_IMAGE_GETPHOTOS) << 45 << int(TRADE_IMAGE_GETIMGLIB) << 3 << true;
+    QTest::newRow("the album while the library loads")
+        << int(TRADE_IMAGE_GETIMGLIB) << 25 << int(TRADE_IMAGE_GETPHOTOS) << 2 << true;
+}
+
 void BulkChannelTest::pictureIdsStartTheThumbnailLoader()
 {
+    QFETCH(int, firstCode);
+    QFETCH(int, firstCount);
+    QFETCH(int, secondCode);
+    QFETCH(int, secondCount);
+    QFETCH(bool, whileLoading);
+    BulkPacing pacing = m_pacing;
+    pacing.thumbnailBatchGapMs = 0;
+    setBulkPacing(pacing);
     BusinessMonitor *monitor = BusinessMonitor::instance();
-    monitor->setPictureIds(TRADE_IMAGE_GETIMGLIB, {QStringLiteral("3")});
+    QStringList expected;
+    auto send = [&](int code, int count) {
+        const bool album = code == TRADE_IMAGE_GETPHOTOS;
+        const QStringList ids = numbered(album ? "i" : "p", count);
+        {
+            QMutexLocker lock(&pictureTablesMutex);
+            pictureTables[album ? "image" : "picture"] = ids;
+        }
+        expected += ids;
+        monitor->setPictureIds(code, ids);
+    };
+
+    holdThumbnailBuild = whileLoading;
+    send(firstCode, firstCount);
     QThread *loader = monitor->picTask();
     QVERIFY(loader);
-    QTest::qWait(30);
-    QVERIFY(!loader->isRunning() && !loader->isFinished());   // waits for the other list
-    monitor->setPictureIds(TRADE_IMAGE_GETPHOTOS, {QStringLiteral("1")});
-    QCOMPARE(static_cast<QThread *>(monitor->picTask()), loader);
+    if (secondCode) {
+        if (whileLoading) {
+            const bool held = thumbnailBuildEntered.tryAcquire(1, 5000);
+            QVERIFY2(held, "the first list alone starts the loader");
+            send(secondCode, secondCount);
+            thumbnailBuildRelease.release();
+        } else {
+            send(secondCode, secondCount);
+        }
+        QCOMPARE(static_cast<QThread *>(monitor->picTask()), loader);   // one loader, kept
+    }
     QTRY_VERIFY_WITH_TIMEOUT(loader->isFinished(), 5000);
+
+    // Every id of both lists asked for once, in batches of at most 20.
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(builtThumbnailIds(), expected);
+    {
+        QMutexLocker lock(&thumbnailMutex);
+        for (const QStringList &batch : qAsConst(thumbnailBuilds))
+            QVERIFY(batch.size() <= initPicTask::batchSize);
+    }
+    QVERIFY(!monitor->picTask()->loadImages() && !monitor->picTask()->loadPictures());
+    // The requests reach the phone and every thumbnail comes back.
+    QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_GETPIC_NAIL).size(), expected.size(), 5000);
+    QStringList asked;
+    for (const FakeAgentMessage &m : m_agent.messagesFor(QStringLiteral("getThumbnail"))) {
+        for (const QJsonValue &path : m.fields.value("paths").toArray())
+            asked << path.toString();
+    }
+    std::sort(asked.begin(), asked.end());
+    QCOMPARE(asked, expected);
+}
+
+void BulkChannelTest::phoneChangeStopsTheThumbnailLoader()
+{
+    BulkPacing pacing = m_pacing;
+    pacing.thumbnailBatchGapMs = 0;
+    setBulkPacing(pacing);
+    BusinessMonitor *monitor = BusinessMonitor::instance();
+    {
+        QMutexLocker lock(&pictureTablesMutex);
+        pictureTables["image"] = numbered("i", 45);
+        pictureTables["picture"] = numbered("p", 3);
+    }
+    holdThumbnailBuild = true;
+    monitor->setPictureIds(TRADE_IMAGE_GETPHOTOS, numbered("i", 45));
+    QThread *loader = monitor->picTask();
+    QVERIFY(loader);
+    QVERIFY(thumbnailBuildEntered.tryAcquire(1, 5000));
+    // The library's list comes while the album's first batch goes out; then the phone changes.
+    monitor->setPictureIds(TRADE_IMAGE_GETIMGLIB, numbered("p", 3));
+    monitor->reset();
+    thumbnailBuildRelease.release();
+    QTRY_VERIFY_WITH_TIMEOUT(loader->isFinished(), 5000);
+    // Only the batch under way when the phone changed; neither list of the old phone goes on.
+    QStringList inFlight = numbered("i", 20);
+    std::sort(inFlight.begin(), inFlight.end());
+    QCOMPARE(builtThumbnailIds(), inFlight);
+    QVERIFY(!monitor->picTask()->loadImages() && !monitor->picTask()->loadPictures());
+
+    // The next phone's list loads, and only it.
+    CRequestPhoneDataManager::instance()->clearAbortFlags();
+    {
+        QMutexLocker lock(&pictureTablesMutex);
+        pictureTables["image"] = QStringList{"n0", "n1"};
+    }
+    {
+        QMutexLocker lock(&thumbnailMutex);
+        thumbnailBuilds.clear();
+    }
+    m_agent.clearRecord();
+    monitor->setPictureIds(TRADE_IMAGE_GETPHOTOS, {"n0", "n1"});
+    QTRY_VERIFY_WITH_TIMEOUT(loader->isFinished(), 5000);
+    QCOMPARE(builtThumbnailIds(), (QStringList{"n0", "n1"}));
+    // They reach the phone (the batch cut short by the change may or may not have gone out).
+    auto askedOfThePhone = [this] {
+        QStringList asked;
+        for (const FakeAgentMessage &m : m_agent.messagesFor(QStringLiteral("getThumbnail"))) {
+            for (const QJsonValue &path : m.fields.value("paths").toArray())
+                asked << path.toString();
+        }
+        return asked;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(askedOfThePhone().contains("n0") && askedOfThePhone().contains("n1"), 5000);
 }
 
 void BulkChannelTest::contactPhotoBatches()

@@ -127,26 +127,71 @@ initPicTask::initPicTask(IdReader reader)
     }
 }
 
+void initPicTask::wake()
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (!m_idle)
+        return;   // the running loader looks at the flags before it ends
+    m_idle = false;
+    m_running = true;
+    wait();   // a loader that has just gone idle has only its return left
+    start(QThread::InheritPriority);
+}
+
 void initPicTask::reset()
 {
+    std::lock_guard<std::mutex> lock(m_stateMutex);
     m_running = false;
     m_pictures = false;
     m_images = false;
 }
 
+bool initPicTask::goIdle()
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (m_images || m_pictures) {
+        // A list flagged since the loader last looked is loaded; after a stop it is one sent for
+        // the phone now selected.
+        m_running = true;
+        return false;
+    }
+    m_running = false;
+    m_idle = true;
+    return true;
+}
+
 void initPicTask::run()
 {
-    m_running = true;
-    QStringList images = m_images ? m_reader(QStringLiteral("image")) : QStringList();
-    QStringList pictures = m_pictures ? m_reader(QStringLiteral("picture")) : QStringList();
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_idle = false;
+    }
+    QStringList images;
+    QStringList pictures;
     PhoneDataRequester requester;
-    while ((!images.isEmpty() || !pictures.isEmpty()) && m_running) {
+    for (;;) {
+        if (!m_running) {
+            // Stopped: the ids in hand are the previous phone's.
+            images.clear();
+            pictures.clear();
+        } else {
+            // A list flagged meanwhile is read once the ids of that list in hand are worked
+            // through, so an id is never asked for twice within one list.
+            if (images.isEmpty() && m_images.exchange(false))
+                images = m_reader(QStringLiteral("image"));
+            if (pictures.isEmpty() && m_pictures.exchange(false))
+                pictures = m_reader(QStringLiteral("picture"));
+        }
+        if (images.isEmpty() && pictures.isEmpty()) {
+            if (goIdle())
+                return;
+            continue;
+        }
         // An exhausted list still makes its request: the builder refuses it and the load monitor
         // hears of 160007, as for every other request.
         requester.requestPhoneData(CommandCode::TRADE_PHONE_ANDROID_GETPIC_NAIL, takeBatch(images, batchSize));
         requester.requestPhoneData(CommandCode::TRADE_PHONE_ANDROID_GETPIC_NAIL, takeBatch(pictures, batchSize));
-        if (!images.isEmpty() || !pictures.isEmpty())
+        if (!images.isEmpty() || !pictures.isEmpty() || m_images || m_pictures)
             bulkPause(bulkPacing().thumbnailBatchGapMs, m_running);
     }
-    reset();
 }

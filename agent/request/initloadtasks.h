@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 // Contact photos still awaited: set to the number of contact ids when the photo loads begin,
 // counted down by the contact-photo handler per photo.
@@ -44,10 +45,16 @@ public:
     using IdReader = std::function<QStringList(const QString &table)>;
     explicit initPicTask(IdReader reader = IdReader());
 
+    // The flags say that a list has ids waiting in its table: the camera album's ("image") or the
+    // picture library's ("picture"). The loader clears a flag when it reads that table.
     void setLoadPictures(bool ready) { m_pictures = ready; }
     void setLoadImages(bool ready) { m_images = ready; }
     bool loadPictures() const { return m_pictures.load(); }
     bool loadImages() const { return m_images.load(); }
+    // Starts the loader when it is idle. A running loader takes the lists flagged meanwhile by
+    // itself: each list once it has worked through the ids of that list it already holds.
+    void wake();
+    // Stops a running loader after its current batch and forgets the flagged lists (a phone change).
     void reset();
     bool isRunning() const { return m_running.load(); }
 
@@ -55,10 +62,18 @@ protected:
     void run() override;
 
 private:
+    // True when the loader ends: no list is flagged. False when one was flagged after the loader last
+    // looked; it goes on (running again after a stop).
+    bool goIdle();
+
     IdReader m_reader;
     std::atomic<bool> m_running{true};
     std::atomic<bool> m_pictures{false};
     std::atomic<bool> m_images{false};
+    // Orders the loader's end against wake() and reset(): a list flagged while the loader decides to
+    // end is either seen by it or starts it again, never left waiting.
+    std::mutex m_stateMutex;
+    bool m_idle = true;   // no run() under way or about to begin; guarded by m_stateMutex
 };
 
 // The id lists the UI names for the thumbnail loader, kept in the phone's database.
