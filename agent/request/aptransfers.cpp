@@ -57,49 +57,58 @@ inline unsigned markerMask(const char *p)
 #endif
 }
 
-// Raw bytes escaped like agent text, without an end: "#" -> "#&", "$" -> "#@". The markers are
-// counted first, sixteen bytes at a time, so the escaped copy is made at its size in one pass, and
-// bytes without any are handed on as they are (the socket keeps a chunk it is given without
-// copying it).
-QByteArray escapedChunk(const QByteArray &bytes)
+// Raw bytes escaped like agent text, without an end: "#" -> "#&", "$" -> "#@", written to `to`,
+// which has room for every byte and one more per marker. The markers are found sixteen bytes at a
+// time and the run of plain bytes before each is copied in one go. Returns the end of the output.
+char *escapeInto(const char *in, int n, char *to)
 {
-    const char *in = bytes.constData();
-    const int n = bytes.size();
     const int blocks = n / 16 * 16;
-    int grows = 0;
-    for (int i = 0; i < blocks; i += 16)
-        grows += qPopulationCount(quint32(markerMask(in + i)));
-    for (int i = blocks; i < n; ++i)
-        grows += in[i] == '#' || in[i] == '$';
-    if (grows == 0)
-        return bytes;
-    QByteArray out(n + grows, Qt::Uninitialized);
-    char *to = out.data();
-    const auto put = [&to](char c) {
-        if (c == '#' || c == '$') {
-            *to++ = '#';
-            *to++ = c == '#' ? '&' : '@';
-        } else {
-            *to++ = c;
-        }
+    int from = 0;   // the first byte not yet copied
+    const auto escapeAt = [&](int at) {
+        std::memcpy(to, in + from, size_t(at - from));
+        to += at - from;
+        *to++ = '#';
+        *to++ = in[at] == '#' ? '&' : '@';
+        from = at + 1;
     };
     for (int i = 0; i < blocks; i += 16) {
-        unsigned mask = markerMask(in + i);
-        int from = i;
-        while (mask != 0) {
-            const int at = i + qCountTrailingZeroBits(mask);
-            std::memcpy(to, in + from, size_t(at - from));
-            to += at - from;
-            put(in[at]);
-            from = at + 1;
-            mask &= mask - 1;
-        }
-        std::memcpy(to, in + from, size_t(i + 16 - from));
-        to += i + 16 - from;
+        for (unsigned mask = markerMask(in + i); mask != 0; mask &= mask - 1)
+            escapeAt(i + qCountTrailingZeroBits(mask));
     }
-    for (int i = blocks; i < n; ++i)
-        put(in[i]);
-    return out;
+    for (int i = blocks; i < n; ++i) {
+        if (in[i] == '#' || in[i] == '$')
+            escapeAt(i);
+    }
+    std::memcpy(to, in + from, size_t(n - from));
+    return to + (n - from);
+}
+
+// The number of "#" and "$" bytes. Counted in byte lanes, sixteen at a time, and summed every
+// 255 blocks, before a lane can overflow (no bit count per block: without the instruction for
+// it, that is a library call per sixteen bytes).
+int markerCount(const char *in, int n)
+{
+    int count = 0;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i dollar = _mm_set1_epi8('$');
+    while (i + 16 <= n) {
+        __m128i lanes = zero;
+        const int stop = qMin(n - 15, i + 255 * 16);
+        for (; i < stop; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            // A hit is all ones, -1: subtracting it adds one to the lane.
+            lanes = _mm_sub_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, dollar)));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
+    for (; i < n; ++i)
+        count += in[i] == '#' || in[i] == '$';
+    return count;
 }
 
 bool onlyDoneMarkers(const QByteArray &chunk)
@@ -216,12 +225,22 @@ UploadChunker::Step UploadChunker::next(QByteArray *escaped, qint64 *sourceBytes
     const qint64 wanted = qMin(m_bytesLeft, m_chunkSize);
     if (wanted <= 0)
         return End;
-    QByteArray bytes = m_source->read(wanted);
-    if (bytes.size() != wanted)
+    // Read into a buffer kept from chunk to chunk; only the escaped copy, which the socket keeps
+    // until it is written, is new each time.
+    m_raw.resize(int(wanted));
+    if (m_source->read(m_raw.data(), wanted) != wanted)
         return ReadFailed;
     m_bytesLeft -= wanted;
     *sourceBytes = wanted;
-    *escaped = escapedChunk(bytes);
+    const int grows = markerCount(m_raw.constData(), int(wanted));
+    if (grows == 0) {
+        // Handed on as it is; the next read gets a buffer of its own.
+        *escaped = m_raw;
+        m_raw = QByteArray();
+        return Chunk;
+    }
+    *escaped = QByteArray(int(wanted + grows), Qt::Uninitialized);
+    escapeInto(m_raw.constData(), int(wanted), escaped->data());
     return Chunk;
 }
 

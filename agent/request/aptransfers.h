@@ -59,6 +59,7 @@ private:
     QIODevice *m_source;
     qint64 m_bytesLeft;
     qint64 m_chunkSize;
+    QByteArray m_raw;   // the latest piece as read
 };
 
 // "sms_send": the message goes once the agent is ready (again for every ready); progress is polled.
