@@ -58,26 +58,35 @@ inline unsigned markerMask(const char *p)
 }
 
 // Raw bytes escaped like agent text, without an end: "#" -> "#&", "$" -> "#@", written to `to`,
-// which has room for every byte and one more per marker. The markers are found sixteen bytes at a
+// which has room for every byte and one more per marker. The markers are found 64 bytes at a
 // time and the run of plain bytes before each is copied in one go. Returns the end of the output.
 char *escapeInto(const char *in, int n, char *to)
 {
-    const int blocks = n / 16 * 16;
     int from = 0;   // the first byte not yet copied
-    const auto escapeAt = [&](int at) {
-        std::memcpy(to, in + from, size_t(at - from));
-        to += at - from;
-        *to++ = '#';
-        *to++ = in[at] == '#' ? '&' : '@';
-        from = at + 1;
-    };
-    for (int i = 0; i < blocks; i += 16) {
-        for (unsigned mask = markerMask(in + i); mask != 0; mask &= mask - 1)
-            escapeAt(i + qCountTrailingZeroBits(mask));
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        quint64 mask = quint64(markerMask(in + i)) | quint64(markerMask(in + i + 16)) << 16
+                       | quint64(markerMask(in + i + 32)) << 32 | quint64(markerMask(in + i + 48)) << 48;
+        while (mask != 0) {
+            const int at = i + int(qCountTrailingZeroBits(mask));
+            mask &= mask - 1;
+            std::memcpy(to, in + from, size_t(at - from));
+            to += at - from;
+            to[0] = '#';
+            to[1] = in[at] == '#' ? '&' : '@';
+            to += 2;
+            from = at + 1;
+        }
     }
-    for (int i = blocks; i < n; ++i) {
-        if (in[i] == '#' || in[i] == '$')
-            escapeAt(i);
+    for (; i < n; ++i) {
+        if (in[i] == '#' || in[i] == '$') {
+            std::memcpy(to, in + from, size_t(i - from));
+            to += i - from;
+            to[0] = '#';
+            to[1] = in[i] == '#' ? '&' : '@';
+            to += 2;
+            from = i + 1;
+        }
     }
     std::memcpy(to, in + from, size_t(n - from));
     return to + (n - from);
