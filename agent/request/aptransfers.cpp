@@ -58,9 +58,10 @@ inline unsigned markerMask(const char *p)
 }
 
 // Raw bytes escaped like agent text, without an end: "#" -> "#&", "$" -> "#@", written to `to`,
-// which has room for every byte and one more per marker. The markers are found 64 bytes at a
-// time and the run of plain bytes before each is copied in one go. Returns the end of the output.
-char *escapeInto(const char *in, int n, char *to)
+// which has room for every byte and `spare` more. The markers are found 64 bytes at a time and
+// the run of plain bytes before each is copied in one go. Returns the end of the output, or null
+// when the bytes hold more markers than `spare`.
+char *escapeInto(const char *in, int n, char *to, int spare)
 {
     int from = 0;   // the first byte not yet copied
     int i = 0;
@@ -70,6 +71,8 @@ char *escapeInto(const char *in, int n, char *to)
         while (mask != 0) {
             const int at = i + int(qCountTrailingZeroBits(mask));
             mask &= mask - 1;
+            if (--spare < 0)
+                return nullptr;
             std::memcpy(to, in + from, size_t(at - from));
             to += at - from;
             to[0] = '#';
@@ -80,6 +83,8 @@ char *escapeInto(const char *in, int n, char *to)
     }
     for (; i < n; ++i) {
         if (in[i] == '#' || in[i] == '$') {
+            if (--spare < 0)
+                return nullptr;
             std::memcpy(to, in + from, size_t(i - from));
             to += i - from;
             to[0] = '#';
@@ -241,15 +246,18 @@ UploadChunker::Step UploadChunker::next(QByteArray *escaped, qint64 *sourceBytes
         return ReadFailed;
     m_bytesLeft -= wanted;
     *sourceBytes = wanted;
-    const int grows = markerCount(m_raw.constData(), int(wanted));
-    if (grows == 0) {
-        // Handed on as it is; the next read gets a buffer of its own.
-        *escaped = m_raw;
-        m_raw = QByteArray();
-        return Chunk;
+    // Escaped in one pass, into room for the bytes and a few markers more (bytes at random hold
+    // one in 128); a piece with more markers than that is counted and escaped again.
+    const int n = int(wanted);
+    int spare = n / 32 + 64;
+    *escaped = QByteArray(n + spare, Qt::Uninitialized);
+    char *end = escapeInto(m_raw.constData(), n, escaped->data(), spare);
+    if (!end) {
+        spare = markerCount(m_raw.constData(), n);
+        *escaped = QByteArray(n + spare, Qt::Uninitialized);
+        end = escapeInto(m_raw.constData(), n, escaped->data(), spare);
     }
-    *escaped = QByteArray(int(wanted + grows), Qt::Uninitialized);
-    escapeInto(m_raw.constData(), int(wanted), escaped->data());
+    escaped->resize(int(end - escaped->constData()));
     return Chunk;
 }
 

@@ -306,6 +306,20 @@ int fileTransfers(const QString &self, int rounds)
         ok = ok && ms > 0 && downBytes > fileBytes;
         down.ms << ms;
     };
+    // The fixed cost of an exchange (thread, connection, request, ready, success), apart from the bytes.
+    const QString smallPath = dir.filePath(QStringLiteral("small.bin"));
+    {
+        QFile small(smallPath);
+        small.open(QIODevice::WriteOnly);
+        small.write(randomBytes(1024));
+    }
+    Spread small;
+    for (int i = 0; i < 5; ++i) {
+        small.ms << timedRequest(manager, [&] {
+            sender.sendMediaResume(&manager, {QStringLiteral("sdcard/music/small.bin"), smallPath, QStringLiteral("false"),
+                                              QStringLiteral("60032"), QStringLiteral("-1")});
+        }, [](const QList<QVariant> &) { return true; }, nullptr);
+    }
     for (int round = 0; round < rounds; ++round) {
         const bool programFirst = round % 2 == 0;
         if (programFirst)
@@ -330,6 +344,8 @@ int fileTransfers(const QString &self, int rounds)
                     (long long)bare.low(), (long long)bare.high(),
                     program.median() > 0 ? double(bare.median()) / double(program.median()) : 0.0);
     };
+    std::printf("1 kB up (media_resume): median %lld ms (%lld-%lld), the fixed cost of an exchange\n",
+                (long long)small.median(), (long long)small.low(), (long long)small.high());
     std::printf("%d rounds, program and bare runs taking turns\n", rounds);
     line("up (media_resume):  ", up, bareUp);
     std::printf(" | memory +%ld kB at most during an upload\n", peakGrowth);
