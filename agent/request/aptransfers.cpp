@@ -125,6 +125,13 @@ int markerCount(const char *in, int n)
     return count;
 }
 
+// Whether the bytes hold a "$": memchr runs at memory speed, a byte loop does not, and a received
+// file is looked at whole.
+bool hasDollar(const QByteArray &bytes)
+{
+    return std::memchr(bytes.constData(), '$', size_t(bytes.size())) != nullptr;
+}
+
 bool onlyDoneMarkers(const QByteArray &chunk)
 {
     return QByteArray(chunk).replace(bytesOf(agentStateDone), QByteArray()).isEmpty();
@@ -441,7 +448,7 @@ void APTransferBackup::handleChunk(const QByteArray &chunk)
     }
     m_receivingData = true;
     result().reply += chunk;
-    if (!chunk.contains('$'))
+    if (!hasDollar(chunk))
         return;
     if (!replaceFileAtomically(m_path, result().reply)) {
         result().reply = QByteArrayLiteral("{\"state\":\"error\"}$");
@@ -494,7 +501,7 @@ void APMediaBackup::handleChunk(const QByteArray &chunk)
         finish(true, true);
         return;
     }
-    if (chunk.contains('$'))
+    if (hasDollar(chunk))
         finish(false, true);
 }
 
