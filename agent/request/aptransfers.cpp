@@ -268,6 +268,67 @@ UploadChunker::Step UploadChunker::next(QByteArray *escaped, qint64 *sourceBytes
     return Chunk;
 }
 
+// ---- Reading ahead
+
+UploadReadAhead::UploadReadAhead(UploadChunker *chunker, std::function<void()> ready, int depth)
+    : m_chunker(chunker)
+    , m_ready(std::move(ready))
+    , m_depth(size_t(qMax(1, depth)))
+    , m_thread([this] { readPieces(); })
+{
+}
+
+UploadReadAhead::~UploadReadAhead()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_room.notify_one();
+    m_thread.join();
+}
+
+bool UploadReadAhead::take(Piece *piece)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pieces.empty()) {
+            m_starved = true;
+            return false;
+        }
+        *piece = std::move(m_pieces.front());
+        m_pieces.pop_front();
+    }
+    m_room.notify_one();
+    return true;
+}
+
+void UploadReadAhead::readPieces()
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_room.wait(lock, [this] { return m_stop || m_pieces.size() < m_depth; });
+            if (m_stop)
+                return;
+        }
+        Piece piece;
+        piece.step = m_chunker->next(&piece.bytes, &piece.sourceBytes);
+        const bool last = piece.step != UploadChunker::Chunk;
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pieces.push_back(std::move(piece));
+            wake = m_starved;
+            m_starved = false;
+        }
+        if (wake)
+            m_ready();
+        if (last)
+            return;
+    }
+}
+
 // ---- SMS send
 
 APSmsSend::APSmsSend()
@@ -516,7 +577,14 @@ APFileUpload::APFileUpload(int fileArgument, bool refusalIsError)
 
 APFileUpload::~APFileUpload()
 {
-    delete m_file;
+    endUpload();
+}
+
+void APFileUpload::run()
+{
+    AgentRequestThread::run();
+    // However the exchange ended, the reading thread stops here, while this thread still runs.
+    endUpload();
 }
 
 void APFileUpload::handleChunk(const QByteArray &chunk)
@@ -556,6 +624,11 @@ void APFileUpload::startUpload()
     m_uploading = true;
     m_bytesLeft = m_file->size();
     m_chunker.reset(new UploadChunker(m_file, m_bytesLeft, m_chunkSize));
+    m_wakeUp.reset(new QObject);
+    QObject *wakeUp = m_wakeUp.data();
+    m_readAhead.reset(new UploadReadAhead(m_chunker.data(), [this, wakeUp] {
+        QMetaObject::invokeMethod(wakeUp, [this] { sendNextChunks(); }, Qt::QueuedConnection);
+    }));
     if (QTcpSocket *s = socket())
         connect(s, &QIODevice::bytesWritten, s, [this] { sendNextChunks(); });
     sendNextChunks();
@@ -564,12 +637,13 @@ void APFileUpload::startUpload()
 void APFileUpload::sendNextChunks()
 {
     QTcpSocket *s = socket();
-    if (!m_uploading || !m_file || !s)
+    if (!m_uploading || !m_readAhead || !s)
         return;
-    // Two chunks in the socket's buffer keep the line busy; the rest waits in the file.
-    while (m_uploading && s->bytesToWrite() < 2 * m_chunkSize) {
-        qint64 sent = 0;
-        switch (m_chunker->next(&m_buffer, &sent)) {
+    // Two chunks in the socket's buffer keep the line busy; the rest waits in the file. When the
+    // next piece is not read yet, the reading thread calls again once it is.
+    UploadReadAhead::Piece piece;
+    while (m_uploading && s->bytesToWrite() < 2 * m_chunkSize && m_readAhead->take(&piece)) {
+        switch (piece.step) {
         case UploadChunker::End:
             endUpload();
             writeBytes(QByteArrayLiteral("$"));
@@ -582,9 +656,9 @@ void APFileUpload::sendNextChunks()
             finish(true, true);
             return;
         case UploadChunker::Chunk:
-            m_bytesLeft = m_chunker->bytesLeft();
-            writeBytes(m_buffer);
-            m_buffer.clear();
+            m_bytesLeft -= piece.sourceBytes;
+            writeBytes(piece.bytes);
+            piece.bytes.clear();
             break;
         }
     }
@@ -593,6 +667,9 @@ void APFileUpload::sendNextChunks()
 void APFileUpload::endUpload()
 {
     m_uploading = false;
+    // The reading thread first: it uses the chunker and the file until it has stopped.
+    m_readAhead.reset();
+    m_wakeUp.reset();
     m_chunker.reset();
     if (m_file) {
         m_file->close();
