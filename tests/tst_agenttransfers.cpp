@@ -289,6 +289,11 @@ void AgentTransfersTest::uploadChunks_data()
         mixed[at] = at % 2 ? '$' : '#';
     QTest::newRow("markers in every place") << mixed << QList<qint64>{4099};
     QTest::newRow("only markers") << QByteArray(40, '$') << QList<qint64>{40};
+    // Markers counted in bulk: far more of them in a chunk than a byte can count.
+    QByteArray dense(250000, '#');
+    for (int i = 0; i < dense.size(); i += 3)
+        dense[i] = '$';
+    QTest::newRow("a file of markers") << dense << QList<qint64>{102400, 102400, 45200};
 }
 
 void AgentTransfersTest::uploadChunks()

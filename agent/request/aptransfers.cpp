@@ -57,49 +57,79 @@ inline unsigned markerMask(const char *p)
 #endif
 }
 
-// Raw bytes escaped like agent text, without an end: "#" -> "#&", "$" -> "#@". The markers are
-// counted first, sixteen bytes at a time, so the escaped copy is made at its size in one pass, and
-// bytes without any are handed on as they are (the socket keeps a chunk it is given without
-// copying it).
-QByteArray escapedChunk(const QByteArray &bytes)
+// Raw bytes escaped like agent text, without an end: "#" -> "#&", "$" -> "#@", written to `to`,
+// which has room for every byte and `spare` more. The markers are found 64 bytes at a time and
+// the run of plain bytes before each is copied in one go. Returns the end of the output, or null
+// when the bytes hold more markers than `spare`.
+char *escapeInto(const char *in, int n, char *to, int spare)
 {
-    const char *in = bytes.constData();
-    const int n = bytes.size();
-    const int blocks = n / 16 * 16;
-    int grows = 0;
-    for (int i = 0; i < blocks; i += 16)
-        grows += qPopulationCount(quint32(markerMask(in + i)));
-    for (int i = blocks; i < n; ++i)
-        grows += in[i] == '#' || in[i] == '$';
-    if (grows == 0)
-        return bytes;
-    QByteArray out(n + grows, Qt::Uninitialized);
-    char *to = out.data();
-    const auto put = [&to](char c) {
-        if (c == '#' || c == '$') {
-            *to++ = '#';
-            *to++ = c == '#' ? '&' : '@';
-        } else {
-            *to++ = c;
-        }
-    };
-    for (int i = 0; i < blocks; i += 16) {
-        unsigned mask = markerMask(in + i);
-        int from = i;
+    int from = 0;   // the first byte not yet copied
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        quint64 mask = quint64(markerMask(in + i)) | quint64(markerMask(in + i + 16)) << 16
+                       | quint64(markerMask(in + i + 32)) << 32 | quint64(markerMask(in + i + 48)) << 48;
         while (mask != 0) {
-            const int at = i + qCountTrailingZeroBits(mask);
+            const int at = i + int(qCountTrailingZeroBits(mask));
+            mask &= mask - 1;
+            if (--spare < 0)
+                return nullptr;
             std::memcpy(to, in + from, size_t(at - from));
             to += at - from;
-            put(in[at]);
+            to[0] = '#';
+            to[1] = in[at] == '#' ? '&' : '@';
+            to += 2;
             from = at + 1;
-            mask &= mask - 1;
         }
-        std::memcpy(to, in + from, size_t(i + 16 - from));
-        to += i + 16 - from;
     }
-    for (int i = blocks; i < n; ++i)
-        put(in[i]);
-    return out;
+    for (; i < n; ++i) {
+        if (in[i] == '#' || in[i] == '$') {
+            if (--spare < 0)
+                return nullptr;
+            std::memcpy(to, in + from, size_t(i - from));
+            to += i - from;
+            to[0] = '#';
+            to[1] = in[i] == '#' ? '&' : '@';
+            to += 2;
+            from = i + 1;
+        }
+    }
+    std::memcpy(to, in + from, size_t(n - from));
+    return to + (n - from);
+}
+
+// The number of "#" and "$" bytes. Counted in byte lanes, sixteen at a time, and summed every
+// 255 blocks, before a lane can overflow (no bit count per block: without the instruction for
+// it, that is a library call per sixteen bytes).
+int markerCount(const char *in, int n)
+{
+    int count = 0;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i dollar = _mm_set1_epi8('$');
+    while (i + 16 <= n) {
+        __m128i lanes = zero;
+        const int stop = qMin(n - 15, i + 255 * 16);
+        for (; i < stop; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            // A hit is all ones, -1: subtracting it adds one to the lane.
+            lanes = _mm_sub_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, dollar)));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
+    for (; i < n; ++i)
+        count += in[i] == '#' || in[i] == '$';
+    return count;
+}
+
+// Whether the bytes hold a "$": memchr runs at memory speed, a byte loop does not, and a received
+// file is looked at whole.
+bool hasDollar(const QByteArray &bytes)
+{
+    return std::memchr(bytes.constData(), '$', size_t(bytes.size())) != nullptr;
 }
 
 bool onlyDoneMarkers(const QByteArray &chunk)
@@ -216,13 +246,87 @@ UploadChunker::Step UploadChunker::next(QByteArray *escaped, qint64 *sourceBytes
     const qint64 wanted = qMin(m_bytesLeft, m_chunkSize);
     if (wanted <= 0)
         return End;
-    QByteArray bytes = m_source->read(wanted);
-    if (bytes.size() != wanted)
+    // Read into a buffer kept from chunk to chunk; only the escaped copy, which the socket keeps
+    // until it is written, is new each time.
+    m_raw.resize(int(wanted));
+    if (m_source->read(m_raw.data(), wanted) != wanted)
         return ReadFailed;
     m_bytesLeft -= wanted;
     *sourceBytes = wanted;
-    *escaped = escapedChunk(bytes);
+    // Escaped in one pass, into room for the bytes and a few markers more (bytes at random hold
+    // one in 128); a piece with more markers than that is counted and escaped again.
+    const int n = int(wanted);
+    int spare = n / 32 + 64;
+    *escaped = QByteArray(n + spare, Qt::Uninitialized);
+    char *end = escapeInto(m_raw.constData(), n, escaped->data(), spare);
+    if (!end) {
+        spare = markerCount(m_raw.constData(), n);
+        *escaped = QByteArray(n + spare, Qt::Uninitialized);
+        end = escapeInto(m_raw.constData(), n, escaped->data(), spare);
+    }
+    escaped->resize(int(end - escaped->constData()));
     return Chunk;
+}
+
+// ---- Reading ahead
+
+UploadReadAhead::UploadReadAhead(UploadChunker *chunker, std::function<void()> ready, int depth)
+    : m_chunker(chunker)
+    , m_ready(std::move(ready))
+    , m_depth(size_t(qMax(1, depth)))
+    , m_thread([this] { readPieces(); })
+{
+}
+
+UploadReadAhead::~UploadReadAhead()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_room.notify_one();
+    m_thread.join();
+}
+
+bool UploadReadAhead::take(Piece *piece)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pieces.empty()) {
+            m_starved = true;
+            return false;
+        }
+        *piece = std::move(m_pieces.front());
+        m_pieces.pop_front();
+    }
+    m_room.notify_one();
+    return true;
+}
+
+void UploadReadAhead::readPieces()
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_room.wait(lock, [this] { return m_stop || m_pieces.size() < m_depth; });
+            if (m_stop)
+                return;
+        }
+        Piece piece;
+        piece.step = m_chunker->next(&piece.bytes, &piece.sourceBytes);
+        const bool last = piece.step != UploadChunker::Chunk;
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pieces.push_back(std::move(piece));
+            wake = m_starved;
+            m_starved = false;
+        }
+        if (wake)
+            m_ready();
+        if (last)
+            return;
+    }
 }
 
 // ---- SMS send
@@ -405,7 +509,7 @@ void APTransferBackup::handleChunk(const QByteArray &chunk)
     }
     m_receivingData = true;
     result().reply += chunk;
-    if (!chunk.contains('$'))
+    if (!hasDollar(chunk))
         return;
     if (!replaceFileAtomically(m_path, result().reply)) {
         result().reply = QByteArrayLiteral("{\"state\":\"error\"}$");
@@ -458,7 +562,7 @@ void APMediaBackup::handleChunk(const QByteArray &chunk)
         finish(true, true);
         return;
     }
-    if (chunk.contains('$'))
+    if (hasDollar(chunk))
         finish(false, true);
 }
 
@@ -473,7 +577,14 @@ APFileUpload::APFileUpload(int fileArgument, bool refusalIsError)
 
 APFileUpload::~APFileUpload()
 {
-    delete m_file;
+    endUpload();
+}
+
+void APFileUpload::run()
+{
+    AgentRequestThread::run();
+    // However the exchange ended, the reading thread stops here, while this thread still runs.
+    endUpload();
 }
 
 void APFileUpload::handleChunk(const QByteArray &chunk)
@@ -513,6 +624,11 @@ void APFileUpload::startUpload()
     m_uploading = true;
     m_bytesLeft = m_file->size();
     m_chunker.reset(new UploadChunker(m_file, m_bytesLeft, m_chunkSize));
+    m_wakeUp.reset(new QObject);
+    QObject *wakeUp = m_wakeUp.data();
+    m_readAhead.reset(new UploadReadAhead(m_chunker.data(), [this, wakeUp] {
+        QMetaObject::invokeMethod(wakeUp, [this] { sendNextChunks(); }, Qt::QueuedConnection);
+    }));
     if (QTcpSocket *s = socket())
         connect(s, &QIODevice::bytesWritten, s, [this] { sendNextChunks(); });
     sendNextChunks();
@@ -521,12 +637,13 @@ void APFileUpload::startUpload()
 void APFileUpload::sendNextChunks()
 {
     QTcpSocket *s = socket();
-    if (!m_uploading || !m_file || !s)
+    if (!m_uploading || !m_readAhead || !s)
         return;
-    // Two chunks in the socket's buffer keep the line busy; the rest waits in the file.
-    while (m_uploading && s->bytesToWrite() < 2 * m_chunkSize) {
-        qint64 sent = 0;
-        switch (m_chunker->next(&m_buffer, &sent)) {
+    // Two chunks in the socket's buffer keep the line busy; the rest waits in the file. When the
+    // next piece is not read yet, the reading thread calls again once it is.
+    UploadReadAhead::Piece piece;
+    while (m_uploading && s->bytesToWrite() < 2 * m_chunkSize && m_readAhead->take(&piece)) {
+        switch (piece.step) {
         case UploadChunker::End:
             endUpload();
             writeBytes(QByteArrayLiteral("$"));
@@ -539,9 +656,9 @@ void APFileUpload::sendNextChunks()
             finish(true, true);
             return;
         case UploadChunker::Chunk:
-            m_bytesLeft = m_chunker->bytesLeft();
-            writeBytes(m_buffer);
-            m_buffer.clear();
+            m_bytesLeft -= piece.sourceBytes;
+            writeBytes(piece.bytes);
+            piece.bytes.clear();
             break;
         }
     }
@@ -550,6 +667,9 @@ void APFileUpload::sendNextChunks()
 void APFileUpload::endUpload()
 {
     m_uploading = false;
+    // The reading thread first: it uses the chunker and the file until it has stopped.
+    m_readAhead.reset();
+    m_wakeUp.reset();
     m_chunker.reset();
     if (m_file) {
         m_file->close();

@@ -10,6 +10,12 @@
 #include <QFile>
 #include <QScopedPointer>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 // Tests whether an agent marker ends in the newest chunk. The chunk is joined to the last bytes of
 // the one before, so a marker that a read cut in two is found too, and a marker that lay wholly in
 // an earlier chunk is never found again.
@@ -59,6 +65,38 @@ private:
     QIODevice *m_source;
     qint64 m_bytesLeft;
     qint64 m_chunkSize;
+    QByteArray m_raw;   // the latest piece as read
+};
+
+// The upload's pieces read and escaped on a thread of their own, at most `depth` ahead of the
+// socket, so the file's next piece is ready while the socket writes the last. `ready` is called
+// (on the reading thread) when a piece comes after take() found none.
+class UploadReadAhead
+{
+public:
+    struct Piece
+    {
+        UploadChunker::Step step = UploadChunker::End;
+        QByteArray bytes;
+        qint64 sourceBytes = 0;
+    };
+    UploadReadAhead(UploadChunker *chunker, std::function<void()> ready, int depth = 2);
+    ~UploadReadAhead();   // stops reading and waits for the thread
+    // The next piece in order; false when none is ready yet. After End or ReadFailed, nothing more.
+    bool take(Piece *piece);
+
+private:
+    void readPieces();
+
+    UploadChunker *const m_chunker;
+    const std::function<void()> m_ready;
+    const size_t m_depth;
+    std::mutex m_mutex;
+    std::condition_variable m_room;
+    std::deque<Piece> m_pieces;
+    bool m_stop = false;
+    bool m_starved = false;
+    std::thread m_thread;
 };
 
 // "sms_send": the message goes once the agent is ready (again for every ready); progress is polled.
@@ -170,7 +208,8 @@ protected:
 };
 
 // The two uploads: once the agent is ready, the local file goes out escaped in chunks of at most
-// 102400 source bytes, each written once the socket has taken the ones before, then "$".
+// 102400 source bytes, read ahead on a thread of their own and each written once the socket holds
+// less than two, then "$".
 class APFileUpload : public AgentRequestThread
 {
     Q_OBJECT
@@ -186,13 +225,16 @@ protected:
     QFile *m_file = nullptr;
     qint64 m_bytesLeft = 0;
     qint64 m_chunkSize = chunkBytes;
-    QByteArray m_buffer;
+    QByteArray m_buffer;   // unused while the pieces are read ahead
 
 private:
+    void run() override;
     void startUpload();
     void endUpload();
 
     QScopedPointer<UploadChunker> m_chunker;
+    QScopedPointer<QObject> m_wakeUp;   // in this thread: where a ready piece restarts the send loop
+    QScopedPointer<UploadReadAhead> m_readAhead;
     const int m_fileArgument;
     const bool m_refusalIsError;
     ChunkWindow m_window;

@@ -5,8 +5,10 @@
 //  - a backup of 50,000 messages and its restore against an agent that answers at once (goal:
 //    each within 2 s);
 //  - the contacts backup of 5,000 contacts with 10 data rows each (goal: within 1 s).
-// The file transfers' agent runs as a child process (`bench_transfers --agent`), so its buffers
-// do not count in the memory figure.
+// The file transfers' agent and the bare pair's far end run in one child process
+// (`bench_transfers --peers`), so their buffers do not count in the memory figure. The program's
+// runs and the bare ones take turns, several rounds; the medians and ranges are reported, and the
+// ratio of the medians.
 #include "agent/request/agentrequestthread.h"
 #include "agent/request/agentstate.h"
 #include "agent/request/requestsender.h"
@@ -31,7 +33,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QVector>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -82,88 +86,141 @@ double mbPerSecond(qint64 bytes, qint64 ms)
     return ms > 0 ? double(bytes) / (1 << 20) / (double(ms) / 1000.0) : 0;
 }
 
-// The bare pair: one socket in a thread of its own that takes (or gives) the bytes as fast as the
-// other end moves them.
-class BareEnd : public QThread
+// The bare pair's far end, in the same child process as the fake agent and built like it (a
+// server in a thread of its own, reading into one buffer kept per connection): one port takes
+// bytes and answers "ok" once it has the whole file, the other sends the file as soon as a
+// connection comes.
+class BarePeer : public QObject
 {
 public:
-    BareEnd(bool receive, QByteArray bytes) : m_receive(receive), m_bytes(std::move(bytes)) {}
-    quint16 port = 0;
-    std::atomic<qint64> received{0};
+    explicit BarePeer(QByteArray file) : m_file(std::move(file)), m_sink(this), m_source(this) {}
+
+    // Listens on two loopback ports (in this object's thread): the sink's, then the source's.
+    void listen()
+    {
+        m_sink.listen(QHostAddress::LocalHost);
+        m_source.listen(QHostAddress::LocalHost);
+        connect(&m_sink, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_sink.nextPendingConnection()) {
+                auto *count = new qint64(0);
+                auto *buffer = new QByteArray;
+                connect(socket, &QIODevice::readyRead, socket, [socket, count, buffer] {
+                    buffer->resize(int(qMax<qint64>(1, socket->bytesAvailable())));
+                    *count += qMax<qint64>(0, socket->read(buffer->data(), buffer->size()));
+                    if (*count >= fileBytes) {
+                        *count = -fileBytes;   // answered once
+                        socket->write("ok");
+                        socket->flush();
+                    }
+                });
+                connect(socket, &QAbstractSocket::disconnected, socket, [socket, count, buffer] {
+                    delete count;
+                    delete buffer;
+                    socket->deleteLater();
+                });
+            }
+        });
+        connect(&m_source, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_source.nextPendingConnection()) {
+                socket->write(m_file);
+                socket->flush();
+                connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    quint16 sinkPort() const { return m_sink.serverPort(); }
+    quint16 sourcePort() const { return m_source.serverPort(); }
+
+private:
+    QByteArray m_file;
+    QTcpServer m_sink;
+    QTcpServer m_source;
+};
+
+// The bare pair's near end: a thread with its own event loop and socket, as a request thread has.
+// Up: the file read in the upload's chunk size, the next chunk written whenever the socket holds
+// less than two; ended by the far end's answer. Down: every read appended to one array, as the
+// download keeps its reply; ended when the whole file is there.
+class BareClient : public QThread
+{
+public:
+    BareClient(bool upload, quint16 port, QString path) : m_upload(upload), m_port(port), m_path(std::move(path)) {}
+    std::atomic<bool> over{false};
+    std::atomic<qint64> moved{0};
 
 protected:
     void run() override
     {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        port = server.serverPort();
-        m_ready = true;
-        if (!server.waitForNewConnection(60000))
-            return;
-        QTcpSocket *socket = server.nextPendingConnection();
-        if (m_receive) {
-            while (socket->state() == QAbstractSocket::ConnectedState && received < fileBytes) {
-                if (socket->waitForReadyRead(1000))
-                    received += socket->readAll().size();
-            }
+        QEventLoop loop;
+        QTcpSocket socket;
+        QFile file(m_path);
+        QByteArray got;
+        constexpr qint64 chunk = 102400;
+        const auto end = [&] {
+            over = true;
+            loop.quit();
+        };
+        if (m_upload) {
+            file.open(QIODevice::ReadOnly);
+            const auto pump = [&] {
+                while (socket.bytesToWrite() < 2 * chunk && !file.atEnd()) {
+                    const QByteArray bytes = file.read(chunk);
+                    moved += bytes.size();
+                    socket.write(bytes);
+                }
+            };
+            QObject::connect(&socket, &QAbstractSocket::connected, pump);
+            QObject::connect(&socket, &QIODevice::bytesWritten, pump);
+            QObject::connect(&socket, &QIODevice::readyRead, [&] {
+                if (socket.readAll().contains("ok"))
+                    end();
+            });
         } else {
-            socket->write(m_bytes);
-            while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(5000)) {
-            }
-            socket->waitForDisconnected(60000);
+            QObject::connect(&socket, &QIODevice::readyRead, [&] {
+                got += socket.readAll();
+                moved = got.size();
+                if (got.size() >= fileBytes)
+                    end();
+            });
         }
+        QObject::connect(&socket, &QAbstractSocket::errorOccurred, [&] { loop.quit(); });
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        loop.exec();
+        socket.abort();
     }
 
-public:
-    std::atomic<bool> m_ready{false};
-
 private:
-    bool m_receive;
-    QByteArray m_bytes;
+    const bool m_upload;
+    const quint16 m_port;
+    const QString m_path;
 };
 
-qint64 bareUploadMs(const QString &path)
+// A bare transfer, timed like a program's one: from the start until the main thread sees it over.
+qint64 bareMs(bool upload, quint16 port, const QString &path)
 {
-    BareEnd end(true, QByteArray());
-    end.start();
-    waitFor([&] { return end.m_ready.load(); }, 5000);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    QTcpSocket socket;
+    BareClient client(upload, port, path);
     QElapsedTimer timer;
     timer.start();
-    socket.connectToHost(QHostAddress::LocalHost, end.port);
-    socket.waitForConnected(5000);
-    auto pump = [&] {
-        while (socket.bytesToWrite() < 2 * 102400 && !file.atEnd())
-            socket.write(file.read(102400));
-    };
-    QObject::connect(&socket, &QTcpSocket::bytesWritten, pump);
-    pump();
-    waitFor([&] { return end.received >= fileBytes; }, 120000);
+    client.start();
+    const bool ended = waitFor([&] { return client.over.load(); }, 300000);
     const qint64 ms = timer.elapsed();
-    socket.abort();
-    end.wait();
-    return ms;
+    client.wait();
+    return ended && client.moved >= fileBytes ? ms : -1;
 }
 
-qint64 bareDownloadMs(const QByteArray &bytes)
+// Median and range of several timings (in ms).
+struct Spread
 {
-    BareEnd end(false, bytes);
-    end.start();
-    waitFor([&] { return end.m_ready.load(); }, 5000);
-    QTcpSocket socket;
-    QByteArray got;
-    QElapsedTimer timer;
-    timer.start();
-    socket.connectToHost(QHostAddress::LocalHost, end.port);
-    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { got += socket.readAll(); });
-    waitFor([&] { return got.size() >= bytes.size(); }, 120000);
-    const qint64 ms = timer.elapsed();
-    socket.abort();
-    end.wait();
-    return ms;
-}
+    QVector<qint64> ms;
+    qint64 median() const
+    {
+        QVector<qint64> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.isEmpty() ? 0 : sorted.at(sorted.size() / 2);
+    }
+    qint64 low() const { return ms.isEmpty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+    qint64 high() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
 
 void useAgent(quint16 port)
 {
@@ -201,7 +258,7 @@ qint64 timedRequest(TManager &manager, const std::function<void()> &send, const 
     return ended ? ms : -1;
 }
 
-int fileTransfers(const QString &self)
+int fileTransfers(const QString &self, int rounds)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("random.bin"));
@@ -211,45 +268,94 @@ int fileTransfers(const QString &self)
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
     }
-    QProcess agent;
-    agent.start(self, {QStringLiteral("--agent")});
-    if (!agent.waitForReadyRead(60000))
+    QProcess peers;
+    peers.start(self, {QStringLiteral("--peers")});
+    if (!peers.waitForReadyRead(60000))
         return 1;
-    const quint16 port = quint16(agent.readLine().trimmed().toUInt());
-    useAgent(port);
+    const QList<QByteArray> ports = peers.readLine().trimmed().split(' ');
+    useAgent(quint16(ports.value(0).toUInt()));
+    const quint16 sinkPort = quint16(ports.value(1).toUInt());
+    const quint16 sourcePort = quint16(ports.value(2).toUInt());
     TManager manager;
     RequestSender sender;
 
-    const long before = rssKb();
-    long peak = 0;
-    QList<QVariant> result;
-    const qint64 upMs = timedRequest(manager, [&] {
-        sender.sendMediaResume(&manager, {QStringLiteral("sdcard/music/random.bin"), path, QStringLiteral("false"),
-                                          QStringLiteral("60032"), QStringLiteral("-1")});
-    }, [](const QList<QVariant> &) { return true; }, &result, &peak);
-    const bool upOk = upMs > 0 && !result.value(0).toBool();
-    const qint64 bareUpMs = bareUploadMs(path);
+    // The program's transfers and the bare ones take turns, the one first in a round second in the
+    // next, so a change of load on the machine falls on both alike.
+    Spread up, bareUp, down, bareDown;
+    long peakGrowth = 0;
+    bool ok = true;
+    qint64 downBytes = 0;
+    const auto programUp = [&] {
+        const long before = rssKb();
+        long peak = 0;
+        QList<QVariant> result;
+        const qint64 ms = timedRequest(manager, [&] {
+            sender.sendMediaResume(&manager, {QStringLiteral("sdcard/music/random.bin"), path, QStringLiteral("false"),
+                                              QStringLiteral("60032"), QStringLiteral("-1")});
+        }, [](const QList<QVariant> &) { return true; }, &result, &peak);
+        ok = ok && ms > 0 && !result.value(0).toBool();
+        peakGrowth = qMax(peakGrowth, peak - before);
+        up.ms << ms;
+    };
+    const auto programDown = [&] {
+        QList<QVariant> result;
+        const qint64 ms = timedRequest(manager, [&] {
+            sender.sendMediaBackup(&manager, {QStringLiteral("sdcard/DCIM/random.bin"), dir.path(), QStringLiteral("60028")});
+        }, [](const QList<QVariant> &) { return true; }, &result);
+        downBytes = result.value(1).value<STUSKTRES>().reply.size();
+        ok = ok && ms > 0 && downBytes > fileBytes;
+        down.ms << ms;
+    };
+    // The fixed cost of an exchange (thread, connection, request, ready, success), apart from the bytes.
+    const QString smallPath = dir.filePath(QStringLiteral("small.bin"));
+    {
+        QFile small(smallPath);
+        small.open(QIODevice::WriteOnly);
+        small.write(randomBytes(1024));
+    }
+    Spread small;
+    for (int i = 0; i < 5; ++i) {
+        small.ms << timedRequest(manager, [&] {
+            sender.sendMediaResume(&manager, {QStringLiteral("sdcard/music/small.bin"), smallPath, QStringLiteral("false"),
+                                              QStringLiteral("60032"), QStringLiteral("-1")});
+        }, [](const QList<QVariant> &) { return true; }, nullptr);
+    }
+    for (int round = 0; round < rounds; ++round) {
+        const bool programFirst = round % 2 == 0;
+        if (programFirst)
+            programUp();
+        bareUp.ms << bareMs(true, sinkPort, path);
+        if (!programFirst)
+            programUp();
+        if (programFirst)
+            programDown();
+        bareDown.ms << bareMs(false, sourcePort, path);
+        if (!programFirst)
+            programDown();
+        waitFor([] { return AgentRequestThread::activeCount() == 0; }, 10000);
+    }
+    ok = ok && !bareUp.ms.contains(-1) && !bareDown.ms.contains(-1);
 
-    const qint64 downMs = timedRequest(manager, [&] {
-        sender.sendMediaBackup(&manager, {QStringLiteral("sdcard/DCIM/random.bin"), dir.path(), QStringLiteral("60028")});
-    }, [](const QList<QVariant> &) { return true; }, &result);
-    const qint64 downBytes = result.value(1).value<STUSKTRES>().reply.size();
-    result.clear();
-    const qint64 bareDownMs = bareDownloadMs(randomBytes(fileBytes));
-
-    std::printf("200 MB up (media_resume):   %6lld ms %7.1f MB/s | bare %6lld ms %7.1f MB/s | ratio %.2f | %s | "
-                "memory +%ld kB during the upload\n",
-                (long long)upMs, mbPerSecond(fileBytes, upMs), (long long)bareUpMs, mbPerSecond(fileBytes, bareUpMs),
-                upMs > 0 ? double(bareUpMs) / double(upMs) : 0.0, upOk ? "success" : "FAILED", peak - before);
-    std::printf("200 MB down (media_backup): %6lld ms %7.1f MB/s | bare %6lld ms %7.1f MB/s | ratio %.2f | %lld bytes\n",
-                (long long)downMs, mbPerSecond(fileBytes, downMs), (long long)bareDownMs,
-                mbPerSecond(fileBytes, bareDownMs), downMs > 0 ? double(bareDownMs) / double(downMs) : 0.0,
-                (long long)downBytes);
+    const auto line = [](const char *what, const Spread &program, const Spread &bare) {
+        std::printf("200 MB %s median %5lld ms %7.1f MB/s (%lld-%lld) | bare median %5lld ms %7.1f MB/s (%lld-%lld) | "
+                    "ratio of medians %.2f",
+                    what, (long long)program.median(), mbPerSecond(fileBytes, program.median()), (long long)program.low(),
+                    (long long)program.high(), (long long)bare.median(), mbPerSecond(fileBytes, bare.median()),
+                    (long long)bare.low(), (long long)bare.high(),
+                    program.median() > 0 ? double(bare.median()) / double(program.median()) : 0.0);
+    };
+    std::printf("1 kB up (media_resume): median %lld ms (%lld-%lld), the fixed cost of an exchange\n",
+                (long long)small.median(), (long long)small.low(), (long long)small.high());
+    std::printf("%d rounds, program and bare runs taking turns\n", rounds);
+    line("up (media_resume):  ", up, bareUp);
+    std::printf(" | memory +%ld kB at most during an upload\n", peakGrowth);
+    line("down (media_backup):", down, bareDown);
+    std::printf(" | %lld bytes\n", (long long)downBytes);
+    std::printf("%s\n", ok ? "all transfers succeeded" : "a transfer FAILED");
     std::fflush(stdout);
-    agent.kill();
-    agent.waitForFinished();
-    waitFor([] { return AgentRequestThread::activeCount() == 0; }, 10000);
-    return upOk && downBytes > fileBytes ? 0 : 1;
+    peers.kill();
+    peers.waitForFinished();
+    return ok ? 0 : 1;
 }
 
 int messageBackupAndRestore()
@@ -329,18 +435,28 @@ int contactsBackup()
     return ended ? 0 : 1;
 }
 
-// The child: an agent that takes uploads without keeping them and sends the 200 MB file.
-int serveAgent(QCoreApplication &app)
+// The child: an agent that takes uploads without keeping them and sends the 200 MB file, and the
+// bare pair's far end beside it. Prints the agent's port, the bare sink's and the bare source's.
+int servePeers(QCoreApplication &app)
 {
     FakePhoneAgent agent;
     agent.setRecordLimit(-1);
     agent.setSplitGapMs(0);
     // Escaped once, before anything is timed.
-    agent.answer(QStringLiteral("media_backup"), FakeAgentReply::message(randomBytes(fileBytes)));
+    const QByteArray file = randomBytes(fileBytes);
+    agent.answer(QStringLiteral("media_backup"), FakeAgentReply::message(file));
     const quint16 port = agent.listen();
-    std::printf("%u\n", unsigned(port));
+    QThread bareThread;
+    BarePeer bare(file);
+    bare.moveToThread(&bareThread);
+    bareThread.start();
+    QMetaObject::invokeMethod(&bare, [&] { bare.listen(); }, Qt::BlockingQueuedConnection);
+    std::printf("%u %u %u\n", unsigned(port), unsigned(bare.sinkPort()), unsigned(bare.sourcePort()));
     std::fflush(stdout);
-    return app.exec();
+    const int code = app.exec();
+    bareThread.quit();
+    bareThread.wait();
+    return code;
 }
 
 } // namespace
@@ -349,9 +465,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     registerSessionMetaTypes();
-    if (app.arguments().contains(QStringLiteral("--agent")))
-        return serveAgent(app);
-    int result = fileTransfers(app.applicationFilePath());
+    if (app.arguments().contains(QStringLiteral("--peers")))
+        return servePeers(app);
+    // --rounds N: how many times each 200 MB transfer runs, the program's and the bare one.
+    const int at = app.arguments().indexOf(QStringLiteral("--rounds"));
+    const int rounds = at > 0 ? qMax(1, app.arguments().value(at + 1).toInt()) : 7;
+    int result = fileTransfers(app.applicationFilePath(), rounds);
     result |= messageBackupAndRestore();
     result |= contactsBackup();
     return result;

@@ -35,14 +35,54 @@ qint64 countHashes(const QByteArray &bytes)
     qint64 count = 0;
     int i = 0;
 #ifdef __SSE2__
+    // Hits summed in byte lanes (a hit is -1), added up every 255 blocks before a lane overflows.
     const __m128i hash = _mm_set1_epi8('#');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        count += qPopulationCount(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(block, hash))));
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        __m128i lanes = zero;
+        const int stop = qMin(n - 15, i + 255 * 16);
+        for (; i < stop; i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, hash));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
 #endif
     for (; i < n; ++i)
         count += p[i] == '#';
+    return count;
+}
+
+// The "#" bytes of a piece that holds no "$", in one pass; -1 when it holds a "$".
+qint64 countHashesUnlessDollar(const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    const int n = bytes.size();
+    qint64 count = 0;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i dollar = _mm_set1_epi8('$');
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        __m128i lanes = zero;
+        const int stop = qMin(n - 15, i + 255 * 16);
+        for (; i < stop; i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, dollar)) != 0)
+                return -1;
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, hash));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '$')
+            return -1;
+        count += p[i] == '#';
+    }
     return count;
 }
 
@@ -298,10 +338,13 @@ private:
             return;
         // Measuring a large item already being counted: bytes without its end are counted as they
         // come, never copied into the buffer.
-        if (c->countedBytes > 0 && c->buffer.isEmpty() && indexOfDollar(incoming, 0) < 0) {
-            c->countedBytes += incoming.size();
-            c->countedPairs += countHashes(incoming);
-            return;
+        if (c->countedBytes > 0 && c->buffer.isEmpty()) {
+            const qint64 hashes = countHashesUnlessDollar(incoming);
+            if (hashes >= 0) {
+                c->countedBytes += incoming.size();
+                c->countedPairs += hashes;
+                return;
+            }
         }
         c->buffer += incoming;
         for (;;) {
