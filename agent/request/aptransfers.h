@@ -225,7 +225,6 @@ protected:
     QFile *m_file = nullptr;
     qint64 m_bytesLeft = 0;
     qint64 m_chunkSize = chunkBytes;
-    QByteArray m_buffer;   // unused while the pieces are read ahead
 
 private:
     void run() override;
