@@ -81,15 +81,36 @@ const QString &smsObjectOpen()
 QMutex loweredMutex;
 std::shared_ptr<const LoweredContacts> loweredContactsCache;
 std::shared_ptr<const LoweredSms> loweredSmsCache;
+// Held while one list's texts are made: a search that needs them meanwhile waits for them instead
+// of making them a second time.
+QMutex makingContacts;
+QMutex makingSms;
+
+std::shared_ptr<const LoweredContacts> cachedContacts(const QList<STUTACONTACTDATA> &list)
+{
+    QMutexLocker lock(&loweredMutex);
+    if (loweredContactsCache && loweredContactsCache->list.isSharedWith(list))
+        return loweredContactsCache;
+    return nullptr;
+}
+
+std::shared_ptr<const LoweredSms> cachedSms(const QList<STUSMSQUERY> &list)
+{
+    QMutexLocker lock(&loweredMutex);
+    if (loweredSmsCache && loweredSmsCache->list.isSharedWith(list))
+        return loweredSmsCache;
+    return nullptr;
+}
 
 std::shared_ptr<const LoweredContacts> loweredContacts()
 {
+    if (auto cached = cachedContacts(allContacts.snapshot()))
+        return cached;
+    QMutexLocker making(&makingContacts);
+    // The list as it is now: it may have been refilled, or made, while this waited.
     const QList<STUTACONTACTDATA> list = allContacts.snapshot();
-    {
-        QMutexLocker lock(&loweredMutex);
-        if (loweredContactsCache && loweredContactsCache->list.isSharedWith(list))
-            return loweredContactsCache;
-    }
+    if (auto cached = cachedContacts(list))
+        return cached;
     auto made = std::make_shared<LoweredContacts>();
     made->list = list;
     made->names.reserve(list.size());
@@ -119,19 +140,23 @@ std::shared_ptr<const LoweredContacts> loweredContacts()
         made->jsonBefore.append(before);
         made->jsonAfter.append(after);
     }
-    QMutexLocker lock(&loweredMutex);
-    loweredContactsCache = made;
+    // The texts of the list before its refill are freed here, after the lock.
+    std::shared_ptr<const LoweredContacts> before = made;
+    {
+        QMutexLocker lock(&loweredMutex);
+        std::swap(before, loweredContactsCache);
+    }
     return made;
 }
 
 std::shared_ptr<const LoweredSms> loweredSms()
 {
+    if (auto cached = cachedSms(allSms.snapshot()))
+        return cached;
+    QMutexLocker making(&makingSms);
     const QList<STUSMSQUERY> list = allSms.snapshot();
-    {
-        QMutexLocker lock(&loweredMutex);
-        if (loweredSmsCache && loweredSmsCache->list.isSharedWith(list))
-            return loweredSmsCache;
-    }
+    if (auto cached = cachedSms(list))
+        return cached;
     auto made = std::make_shared<LoweredSms>();
     made->list = list;
     const int n = list.size();
@@ -194,8 +219,12 @@ std::shared_ptr<const LoweredSms> loweredSms()
     };
     distinct(made->names, &made->distinctNames, &made->nameOf);
     distinct(made->addresses, &made->distinctAddresses, &made->addressOf);
-    QMutexLocker lock(&loweredMutex);
-    loweredSmsCache = made;
+    // The texts of the list before its refill are freed here, after the lock.
+    std::shared_ptr<const LoweredSms> before = made;
+    {
+        QMutexLocker lock(&loweredMutex);
+        std::swap(before, loweredSmsCache);
+    }
     return made;
 }
 
@@ -247,6 +276,12 @@ private:
 };
 
 } // namespace
+
+void prepareSearchTexts()
+{
+    loweredContacts();
+    loweredSms();
+}
 
 QString withoutLineBreaks(QString text)
 {
