@@ -6,11 +6,11 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 #include <vector>
 
 // The lists' texts lower-cased, kept while the list they were made from is not refilled, with each
@@ -50,15 +50,46 @@ namespace {
 constexpr int cancelCheckEvery = 256;
 constexpr int smallestSlice = 4096;
 
-// Runs work(i) for i in [0, count): the first in this thread, the others in threads of their own.
+// The threads the searches share for the parts of their lists, started once and kept: a keystroke
+// then starts no threads of its own for them.
+QThreadPool &partThreads()
+{
+    static QThreadPool pool;
+    static const bool set = [] {
+        pool.setExpiryTimeout(-1);
+        pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 8));
+        return true;
+    }();
+    Q_UNUSED(set)
+    return pool;
+}
+
+// Runs work(i) for every i in [0, count), side by side: this thread and the part threads each take
+// the next part not taken yet, so a part thread that is slow to wake up holds nothing back.
 void inParallel(int count, const std::function<void(int)> &work)
 {
-    std::vector<std::thread> others;
+    struct Parts
+    {
+        int count = 0;
+        const std::function<void(int)> *work = nullptr; // valid while a part is left to take
+        std::atomic<int> next{0};
+        QSemaphore done;
+        void run()
+        {
+            for (int part = next++; part < count; part = next++) {
+                (*work)(part);
+                done.release();
+            }
+        }
+    };
+    // Shared with the part threads: one that wakes after every part was taken finds none left.
+    const auto parts = std::make_shared<Parts>();
+    parts->count = count;
+    parts->work = &work;
     for (int i = 1; i < count; ++i)
-        others.emplace_back(work, i);
-    work(0);
-    for (std::thread &t : others)
-        t.join();
+        partThreads().start([parts] { parts->run(); });
+    parts->run();
+    parts->done.acquire(count);
 }
 
 // The parts a list of n entries is cut in to be worked on side by side.
