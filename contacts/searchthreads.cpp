@@ -48,7 +48,7 @@ struct LoweredSms
 namespace {
 
 constexpr int cancelCheckEvery = 256;
-constexpr int smallestSlice = 4096;
+constexpr int smallestSlice = 2048;
 
 // The threads the searches share for the parts of their lists, started once and kept: a keystroke
 // then starts no threads of its own for them.
@@ -86,16 +86,17 @@ void inParallel(int count, const std::function<void(int)> &work)
     const auto parts = std::make_shared<Parts>();
     parts->count = count;
     parts->work = &work;
-    for (int i = 1; i < count; ++i)
+    for (int i = 1, helpers = qMin(count, partThreads().maxThreadCount() + 1); i < helpers; ++i)
         partThreads().start([parts] { parts->run(); });
     parts->run();
     parts->done.acquire(count);
 }
 
-// The parts a list of n entries is cut in to be worked on side by side.
+// The parts a list of n entries is cut in to be worked on side by side: more than there are
+// threads, so a thread held up by the machine's other work holds back only a small part.
 int partsFor(int n)
 {
-    return qBound(1, qMin(QThread::idealThreadCount(), n / smallestSlice), 8);
+    return qBound(1, n / smallestSlice, 32);
 }
 
 QString quoted(const QString &key, const QString &value)
