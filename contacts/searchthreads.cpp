@@ -94,9 +94,9 @@ void inParallel(int count, const std::function<void(int)> &work)
 
 // The parts a list of n entries is cut in to be worked on side by side: more than there are
 // threads, so a thread held up by the machine's other work holds back only a small part.
-int partsFor(int n)
+int partsFor(int n, int smallest = smallestSlice)
 {
-    return qBound(1, n / smallestSlice, 32);
+    return qBound(1, n / smallest, 32);
 }
 
 QString quoted(const QString &key, const QString &value)
@@ -443,35 +443,54 @@ void SearchContact::slotSearchContact()
         int number;
         QString matched;
     };
+    // What the key matches, found side by side in parts of the list: per contact its name, or
+    // else each of its numbers it matches (number -1: the name; the match as it stands).
+    const int listSize = lowered->list.size();
+    // A name costs more to match than a message text: the parts are smaller.
+    const int parts = partsFor(listSize, smallestSlice / 8);
+    std::vector<QVector<Found>> matchedIn(size_t(qMax(parts, 1)));
+    inParallel(parts, [&](int part) {
+        PinyinMatcher matcher;
+        QVector<Found> &into = matchedIn[size_t(part)];
+        for (int i = int(qint64(listSize) * part / parts), end = int(qint64(listSize) * (part + 1) / parts); i < end; ++i) {
+            if (i % cancelCheckEvery == 0 && m_cancelled)
+                return;
+            const QString onName = matchIn(matcher, lowered->names.at(i), keyword);
+            if (!onName.isNull()) {
+                into.append({i, -1, onName});
+                continue;
+            }
+            const QStringList &numbers = lowered->numbers.at(i);
+            for (int n = 0; n < numbers.size(); ++n) {
+                const QString onNumber = matchIn(matcher, numbers.at(n), keyword);
+                if (!onNumber.isNull())
+                    into.append({i, n, onNumber});
+            }
+        }
+    });
+    if (m_cancelled)
+        return;
     QVector<Found> found;
     EscapedMatch escaped;
-    for (int i = 0; i < lowered->list.size(); ++i) {
-        if (i % cancelCheckEvery == 0 && m_cancelled)
-            return;
-        const STUTACONTACTDATA &contact = lowered->list.at(i);
-        const QString onName = matchIn(m_matcher, lowered->names.at(i), keyword);
-        if (!onName.isNull()) {
+    for (const QVector<Found> &partFound : matchedIn) {
+        for (const Found &f : partFound) {
+            const STUTACONTACTDATA &contact = lowered->list.at(f.contact);
             if (lookup) {
-                for (const QString &number : contact.addresses)
-                    entries.append({contact.id, contact.name, number, contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
-            } else {
-                hits.append({contact, onName});
-                found.append({i, -1, escaped.of(onName)});
-            }
-            continue;
-        }
-        const QStringList &numbers = lowered->numbers.at(i);
-        for (int n = 0; n < numbers.size(); ++n) {
-            const QString onNumber = matchIn(m_matcher, numbers.at(n), keyword);
-            if (onNumber.isNull())
-                continue;
-            if (lookup) {
-                entries.append({contact.id, contact.name, numbers.at(n), contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
+                if (f.number < 0) {
+                    for (const QString &number : contact.addresses)
+                        entries.append({contact.id, contact.name, number, contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
+                } else {
+                    entries.append({contact.id, contact.name, lowered->numbers.at(f.contact).at(f.number), contact.firstLetter,
+                                    contact.photoUrl, QStringLiteral("0")});
+                }
+            } else if (f.number < 0) {
+                hits.append({contact, f.matched});
+                found.append({f.contact, -1, escaped.of(f.matched)});
             } else {
                 STUTACONTACTDATA one = contact;
-                one.addresses = QStringList{contact.addresses.at(n)};
-                hits.append({one, onNumber});
-                found.append({i, n, escaped.of(onNumber)});
+                one.addresses = QStringList{contact.addresses.at(f.number)};
+                hits.append({one, f.matched});
+                found.append({f.contact, f.number, escaped.of(f.matched)});
             }
         }
     }
