@@ -40,10 +40,8 @@ SearchManager::SearchManager(QObject *parent)
     // A refilled contact or message list has its search texts made by a pool thread at once, not
     // by the first keystroke after it.
     connect(UiNotifier::instance(), &UiNotifier::signalNotifyUI, this, [](bool, int code, const QStringList &) {
-        if (code == CommandCode::CONTACT_MODEL_DATA_CHANGED)
-            QThreadPool::globalInstance()->start(prepareContactSearchTexts);
-        else if (code == CommandCode::MSG_MODEL_DATA_CHANGED)
-            QThreadPool::globalInstance()->start(prepareSmsSearchTexts);
+        if (code == CommandCode::CONTACT_MODEL_DATA_CHANGED || code == CommandCode::MSG_MODEL_DATA_CHANGED)
+            QThreadPool::globalInstance()->start(prepareSearchTexts);
     });
 }
 

@@ -145,46 +145,33 @@ std::shared_ptr<const LoweredContacts> loweredContacts()
         return cached;
     auto made = std::make_shared<LoweredContacts>();
     made->list = list;
-    const int n = list.size();
-    made->names.resize(n);
-    made->numbers.resize(n);
-    made->jsonBefore.resize(n);
-    made->jsonAfter.resize(n);
-    // Made side by side, each part into its own places.
-    QString *names = made->names.data();
-    QStringList *numberTexts = made->numbers.data();
-    QStringList *jsonBefore = made->jsonBefore.data();
-    QStringList *jsonAfter = made->jsonAfter.data();
-    const int parts = partsFor(n, smallestSlice / 8);
-    inParallel(parts, [&](int part) {
-        for (int i = int(qint64(n) * part / parts), end = int(qint64(n) * (part + 1) / parts); i < end; ++i) {
-            const STUTACONTACTDATA &c = list.at(i);
-            names[i] = c.name.toLower();
-            QStringList numbers;
-            QStringList before;
-            QStringList after;
-            const QString head = quoted(QStringLiteral("resulthead"), withoutLineBreaks(c.name));
-            const QString tail = QLatin1Char(',')
-                                 + QStringList{quoted(QStringLiteral("star"), c.star), quoted(QStringLiteral("photo"), c.photo),
-                                               quoted(QStringLiteral("source"), c.source),
-                                               quoted(QStringLiteral("firstletter"), c.firstLetter),
-                                               quoted(QStringLiteral("photourl"), c.photoUrl)}
-                                       .join(QLatin1Char(','))
-                                 + QLatin1Char('}');
-            const QString idAndName = QStringLiteral("\",") + quoted(QStringLiteral("contactId"), c.id) + QLatin1Char(',')
-                                      + quoted(QStringLiteral("name"), c.name) + QLatin1Char(',');
-            for (const QString &number : c.addresses) {
-                numbers.append(number.toLower());
-                before.append(QStringLiteral("{\"head\":\"contact\",") + head + QLatin1Char(',')
-                              + quoted(QStringLiteral("resultleft"), number)
-                              + QStringLiteral(",\"resultright\":\"\",\"primtKey\":\""));
-                after.append(idAndName + quoted(QStringLiteral("address"), number) + tail);
-            }
-            numberTexts[i] = numbers;
-            jsonBefore[i] = before;
-            jsonAfter[i] = after;
+    made->names.reserve(list.size());
+    made->numbers.reserve(list.size());
+    for (const STUTACONTACTDATA &c : list) {
+        made->names.append(c.name.toLower());
+        QStringList numbers;
+        QStringList before;
+        QStringList after;
+        const QString head = quoted(QStringLiteral("resulthead"), withoutLineBreaks(c.name));
+        const QString tail = QLatin1Char(',')
+                             + QStringList{quoted(QStringLiteral("star"), c.star), quoted(QStringLiteral("photo"), c.photo),
+                                           quoted(QStringLiteral("source"), c.source),
+                                           quoted(QStringLiteral("firstletter"), c.firstLetter),
+                                           quoted(QStringLiteral("photourl"), c.photoUrl)}
+                                   .join(QLatin1Char(','))
+                             + QLatin1Char('}');
+        const QString idAndName = QStringLiteral("\",") + quoted(QStringLiteral("contactId"), c.id) + QLatin1Char(',')
+                                  + quoted(QStringLiteral("name"), c.name) + QLatin1Char(',');
+        for (const QString &n : c.addresses) {
+            numbers.append(n.toLower());
+            before.append(QStringLiteral("{\"head\":\"contact\",") + head + QLatin1Char(',')
+                          + quoted(QStringLiteral("resultleft"), n) + QStringLiteral(",\"resultright\":\"\",\"primtKey\":\""));
+            after.append(idAndName + quoted(QStringLiteral("address"), n) + tail);
         }
-    });
+        made->numbers.append(numbers);
+        made->jsonBefore.append(before);
+        made->jsonAfter.append(after);
+    }
     // The texts of the list before its refill are freed here, after the lock.
     std::shared_ptr<const LoweredContacts> before = made;
     {
@@ -322,13 +309,9 @@ private:
 
 } // namespace
 
-void prepareContactSearchTexts()
+void prepareSearchTexts()
 {
     loweredContacts();
-}
-
-void prepareSmsSearchTexts()
-{
     loweredSms();
 }
 

@@ -85,11 +85,10 @@ private:
     PinyinMatcher m_matcher;
 };
 
-// Make the lower-cased texts of the contact list, or of the message list, as it is now, unless they
-// are made already. Run off the GUI thread after a refill, so the next keystroke finds them ready; a
+// Makes the lower-cased texts of the contact and message lists as they are now, unless they are
+// made already. Run off the GUI thread after a refill, so the next keystroke finds them ready; a
 // search starting meanwhile waits for them rather than making them again.
-void prepareContactSearchTexts();
-void prepareSmsSearchTexts();
+void prepareSearchTexts();
 
 // text with every CR LF pair, then every LF, removed.
 QString withoutLineBreaks(QString text);
