@@ -1,12 +1,15 @@
 // Search as you type on a large phone (5,000 contacts, 50,000 SMS, 10,000 calls): for each keystroke,
 // the time from the search request to the pop-up's rows in place (the search in its worker, the
 // hits put in the pop-up's model, the answer reaching the real SearchTip, the list laid out), the maximum, and the
-// longest stretch the GUI thread was held while the keys were typed.
+// longest stretch the GUI thread was held while the keys were typed. Each key is typed a few times
+// over (the fastest and the slowest round are printed); one key is typed at once after a refill of
+// the lists, while their search texts are still being made.
 //   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software for a machine
 //                                    without a display)
 #include "agent/reply/resultstores.h"
 #include "app/core/commandcode.h"
 #include "app/core/sessionstate.h"
+#include "app/core/uinotifier.h"
 #include "app/qmltypes.h"
 #include "contacts/changetopinyin.h"
 #include "contacts/searchmanager.h"
@@ -120,6 +123,22 @@ void fillPhone()
     allCallLogs.replace(calls);
 }
 
+// The lists refilled as the program's queries refill them: replaced, then the notices sent.
+void refill()
+{
+    fillPhone();
+    UiNotifier::instance()->notify(false, CommandCode::CONTACT_MODEL_DATA_CHANGED, QStringList());
+    UiNotifier::instance()->notify(false, CommandCode::MSG_MODEL_DATA_CHANGED, QStringList());
+}
+
+// Lets the event loop and the pool threads run for ms milliseconds.
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -127,11 +146,6 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     registerMarloResources();
     qmlRegisterType<BenchPool>("MyDataPool", 1, 1, "DataPool");
-
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    fillPhone();
-    std::printf("phone filled in %lld ms: 5000 contacts, 50000 SMS, 10000 calls\n", fillTimer.elapsed());
 
     SearchManager manager;
     QQuickView view;
@@ -159,40 +173,80 @@ int main(int argc, char **argv)
         longestBlock = std::max(longestBlock, beat.restart());
     });
 
+    // One keystroke: the time to its rows in place, its rows, the longest GUI block meanwhile.
+    struct Stroke
+    {
+        qint64 ms = -1;
+        int rows = 0;
+        qint64 block = 0;
+    };
+    const auto type = [&](const QString &key) {
+        Stroke stroke;
+        QEventLoop loop;
+        QElapsedTimer clock;
+        auto done = QObject::connect(&manager, &SearchManager::signalAllFinish, [&](const QStringList &results) {
+            BenchPool::notifyAll(results.isEmpty(), CommandCode::SEARCH_UI_MANAGER_FINISH, results);
+            QMetaObject::invokeMethod(list, "forceLayout");
+            stroke.ms = clock.elapsed();
+            stroke.rows = list->property("count").toInt();
+            loop.quit();
+        });
+        QMetaObject::invokeMethod(view.rootObject(), "clear");
+        beat.start();
+        longestBlock = 0;
+        heartbeat.start();
+        clock.start();
+        manager.search(CommandCode::ALL_DATA_SEARCH, QStringLiteral("2012"), key);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        heartbeat.stop();
+        QObject::disconnect(done);
+        stroke.block = longestBlock;
+        return stroke;
+    };
+
+    currentFocusPage = 0;
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    refill();
+    std::printf("phone filled in %lld ms: 5000 contacts, 50000 SMS, 10000 calls\n", fillTimer.elapsed());
+    // A key typed while the refilled lists' search texts are still being made waits for them.
+    const Stroke atOnce = type(QStringLiteral("z"));
+    std::printf("key z typed at once after a refill: %6d rows  %5lld ms to rows in place  longest GUI block %4lld ms\n",
+                atOnce.rows, atOnce.ms, atOnce.block);
+    // The usual case: the user types a moment after the lists came in.
+    refill();
+    pause(1000);
+
     const QStringList words = {QStringLiteral("zhang"), QStringLiteral("zs"), QStringLiteral("9426"),
                                QStringLiteral("138"), QStringLiteral("1"), QStringLiteral("张"),
                                QStringLiteral("Station")};
-    currentFocusPage = 0;
+    // Each word typed a few times over; per key the fastest and the slowest round.
+    const int rounds = 5;
     qint64 worst = 0;
+    qint64 worstBest = 0;
+    qint64 worstBlock = 0;
     for (const QString &word : words) {
         for (int length = 1; length <= word.size(); ++length) {
             const QString key = word.left(length);
-            QEventLoop loop;
-            QElapsedTimer clock;
-            qint64 rowsIn = -1;
-            int rows = 0;
-            auto done = QObject::connect(&manager, &SearchManager::signalAllFinish, [&](const QStringList &results) {
-                BenchPool::notifyAll(results.isEmpty(), CommandCode::SEARCH_UI_MANAGER_FINISH, results);
-                QMetaObject::invokeMethod(list, "forceLayout");
-                rowsIn = clock.elapsed();
-                rows = list->property("count").toInt();
-                loop.quit();
-            });
-            QMetaObject::invokeMethod(view.rootObject(), "clear");
-            beat.start();
-            longestBlock = 0;
-            heartbeat.start();
-            clock.start();
-            manager.search(CommandCode::ALL_DATA_SEARCH, QStringLiteral("2012"), key);
-            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-            loop.exec();
-            heartbeat.stop();
-            QObject::disconnect(done);
-            worst = std::max(worst, rowsIn);
-            std::printf("key %-8s %6d rows  %5lld ms to rows in place  longest GUI block %4lld ms\n",
-                        qPrintable(key), rows, rowsIn, longestBlock);
+            Stroke best;
+            Stroke slowest;
+            for (int round = 0; round < rounds; ++round) {
+                const Stroke stroke = type(key);
+                if (best.ms < 0 || stroke.ms < best.ms)
+                    best = stroke;
+                if (stroke.ms > slowest.ms)
+                    slowest = stroke;
+                slowest.block = std::max(slowest.block, stroke.block);
+            }
+            worst = std::max(worst, slowest.ms);
+            worstBest = std::max(worstBest, best.ms);
+            worstBlock = std::max(worstBlock, slowest.block);
+            std::printf("key %-8s %6d rows  %5lld .. %5lld ms to rows in place  longest GUI block %4lld ms\n",
+                        qPrintable(key), best.rows, best.ms, slowest.ms, slowest.block);
         }
     }
-    std::printf("maximum per keystroke: %lld ms (goal 16 ms)\n", worst);
+    std::printf("maximum per keystroke: %lld ms, of the fastest rounds %lld ms (goal 16 ms); longest GUI block %lld ms\n",
+                worst, worstBest, worstBlock);
     return 0;
 }

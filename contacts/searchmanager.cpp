@@ -1,7 +1,11 @@
 #include "contacts/searchmanager.h"
 
+#include "app/core/commandcode.h"
 #include "app/core/sessionstate.h"
+#include "app/core/uinotifier.h"
 #include "contacts/searchthreads.h"
+
+#include <QThreadPool>
 
 namespace {
 
@@ -33,6 +37,12 @@ SearchManager::SearchManager(QObject *parent)
 {
     qRegisterMetaType<QList<STUTACONTACTDATASEARCHRESULT>>();
     qRegisterMetaType<QList<STUSMSQUERYSEARCHRESULT>>();
+    // A refilled contact or message list has its search texts made by a pool thread at once, not
+    // by the first keystroke after it.
+    connect(UiNotifier::instance(), &UiNotifier::signalNotifyUI, this, [](bool, int code, const QStringList &) {
+        if (code == CommandCode::CONTACT_MODEL_DATA_CHANGED || code == CommandCode::MSG_MODEL_DATA_CHANGED)
+            QThreadPool::globalInstance()->start(prepareSearchTexts);
+    });
 }
 
 SearchManager::~SearchManager()

@@ -6,11 +6,11 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 #include <vector>
 
 // The lists' texts lower-cased, kept while the list they were made from is not refilled, with each
@@ -48,23 +48,55 @@ struct LoweredSms
 namespace {
 
 constexpr int cancelCheckEvery = 256;
-constexpr int smallestSlice = 4096;
+constexpr int smallestSlice = 2048;
 
-// Runs work(i) for i in [0, count): the first in this thread, the others in threads of their own.
-void inParallel(int count, const std::function<void(int)> &work)
+// The threads the searches share for the parts of their lists, started once and kept: a keystroke
+// then starts no threads of its own for them.
+QThreadPool &partThreads()
 {
-    std::vector<std::thread> others;
-    for (int i = 1; i < count; ++i)
-        others.emplace_back(work, i);
-    work(0);
-    for (std::thread &t : others)
-        t.join();
+    static QThreadPool pool;
+    static const bool set = [] {
+        pool.setExpiryTimeout(-1);
+        pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 8));
+        return true;
+    }();
+    Q_UNUSED(set)
+    return pool;
 }
 
-// The parts a list of n entries is cut in to be worked on side by side.
-int partsFor(int n)
+// Runs work(i) for every i in [0, count), side by side: this thread and the part threads each take
+// the next part not taken yet, so a part thread that is slow to wake up holds nothing back.
+void inParallel(int count, const std::function<void(int)> &work)
 {
-    return qBound(1, qMin(QThread::idealThreadCount(), n / smallestSlice), 8);
+    struct Parts
+    {
+        int count = 0;
+        const std::function<void(int)> *work = nullptr; // valid while a part is left to take
+        std::atomic<int> next{0};
+        QSemaphore done;
+        void run()
+        {
+            for (int part = next++; part < count; part = next++) {
+                (*work)(part);
+                done.release();
+            }
+        }
+    };
+    // Shared with the part threads: one that wakes after every part was taken finds none left.
+    const auto parts = std::make_shared<Parts>();
+    parts->count = count;
+    parts->work = &work;
+    for (int i = 1, helpers = qMin(count, partThreads().maxThreadCount() + 1); i < helpers; ++i)
+        partThreads().start([parts] { parts->run(); });
+    parts->run();
+    parts->done.acquire(count);
+}
+
+// The parts a list of n entries is cut in to be worked on side by side: more than there are
+// threads, so a thread held up by the machine's other work holds back only a small part.
+int partsFor(int n, int smallest = smallestSlice)
+{
+    return qBound(1, n / smallest, 32);
 }
 
 QString quoted(const QString &key, const QString &value)
@@ -81,15 +113,36 @@ const QString &smsObjectOpen()
 QMutex loweredMutex;
 std::shared_ptr<const LoweredContacts> loweredContactsCache;
 std::shared_ptr<const LoweredSms> loweredSmsCache;
+// Held while one list's texts are made: a search that needs them meanwhile waits for them instead
+// of making them a second time.
+QMutex makingContacts;
+QMutex makingSms;
+
+std::shared_ptr<const LoweredContacts> cachedContacts(const QList<STUTACONTACTDATA> &list)
+{
+    QMutexLocker lock(&loweredMutex);
+    if (loweredContactsCache && loweredContactsCache->list.isSharedWith(list))
+        return loweredContactsCache;
+    return nullptr;
+}
+
+std::shared_ptr<const LoweredSms> cachedSms(const QList<STUSMSQUERY> &list)
+{
+    QMutexLocker lock(&loweredMutex);
+    if (loweredSmsCache && loweredSmsCache->list.isSharedWith(list))
+        return loweredSmsCache;
+    return nullptr;
+}
 
 std::shared_ptr<const LoweredContacts> loweredContacts()
 {
+    if (auto cached = cachedContacts(allContacts.snapshot()))
+        return cached;
+    QMutexLocker making(&makingContacts);
+    // The list as it is now: it may have been refilled, or made, while this waited.
     const QList<STUTACONTACTDATA> list = allContacts.snapshot();
-    {
-        QMutexLocker lock(&loweredMutex);
-        if (loweredContactsCache && loweredContactsCache->list.isSharedWith(list))
-            return loweredContactsCache;
-    }
+    if (auto cached = cachedContacts(list))
+        return cached;
     auto made = std::make_shared<LoweredContacts>();
     made->list = list;
     made->names.reserve(list.size());
@@ -119,19 +172,23 @@ std::shared_ptr<const LoweredContacts> loweredContacts()
         made->jsonBefore.append(before);
         made->jsonAfter.append(after);
     }
-    QMutexLocker lock(&loweredMutex);
-    loweredContactsCache = made;
+    // The texts of the list before its refill are freed here, after the lock.
+    std::shared_ptr<const LoweredContacts> before = made;
+    {
+        QMutexLocker lock(&loweredMutex);
+        std::swap(before, loweredContactsCache);
+    }
     return made;
 }
 
 std::shared_ptr<const LoweredSms> loweredSms()
 {
+    if (auto cached = cachedSms(allSms.snapshot()))
+        return cached;
+    QMutexLocker making(&makingSms);
     const QList<STUSMSQUERY> list = allSms.snapshot();
-    {
-        QMutexLocker lock(&loweredMutex);
-        if (loweredSmsCache && loweredSmsCache->list.isSharedWith(list))
-            return loweredSmsCache;
-    }
+    if (auto cached = cachedSms(list))
+        return cached;
     auto made = std::make_shared<LoweredSms>();
     made->list = list;
     const int n = list.size();
@@ -194,8 +251,12 @@ std::shared_ptr<const LoweredSms> loweredSms()
     };
     distinct(made->names, &made->distinctNames, &made->nameOf);
     distinct(made->addresses, &made->distinctAddresses, &made->addressOf);
-    QMutexLocker lock(&loweredMutex);
-    loweredSmsCache = made;
+    // The texts of the list before its refill are freed here, after the lock.
+    std::shared_ptr<const LoweredSms> before = made;
+    {
+        QMutexLocker lock(&loweredMutex);
+        std::swap(before, loweredSmsCache);
+    }
     return made;
 }
 
@@ -247,6 +308,12 @@ private:
 };
 
 } // namespace
+
+void prepareSearchTexts()
+{
+    loweredContacts();
+    loweredSms();
+}
 
 QString withoutLineBreaks(QString text)
 {
@@ -376,35 +443,54 @@ void SearchContact::slotSearchContact()
         int number;
         QString matched;
     };
+    // What the key matches, found side by side in parts of the list: per contact its name, or
+    // else each of its numbers it matches (number -1: the name; the match as it stands).
+    const int listSize = lowered->list.size();
+    // A name costs more to match than a message text: the parts are smaller.
+    const int parts = partsFor(listSize, smallestSlice / 8);
+    std::vector<QVector<Found>> matchedIn(size_t(qMax(parts, 1)));
+    inParallel(parts, [&](int part) {
+        PinyinMatcher matcher;
+        QVector<Found> &into = matchedIn[size_t(part)];
+        for (int i = int(qint64(listSize) * part / parts), end = int(qint64(listSize) * (part + 1) / parts); i < end; ++i) {
+            if (i % cancelCheckEvery == 0 && m_cancelled)
+                return;
+            const QString onName = matchIn(matcher, lowered->names.at(i), keyword);
+            if (!onName.isNull()) {
+                into.append({i, -1, onName});
+                continue;
+            }
+            const QStringList &numbers = lowered->numbers.at(i);
+            for (int n = 0; n < numbers.size(); ++n) {
+                const QString onNumber = matchIn(matcher, numbers.at(n), keyword);
+                if (!onNumber.isNull())
+                    into.append({i, n, onNumber});
+            }
+        }
+    });
+    if (m_cancelled)
+        return;
     QVector<Found> found;
     EscapedMatch escaped;
-    for (int i = 0; i < lowered->list.size(); ++i) {
-        if (i % cancelCheckEvery == 0 && m_cancelled)
-            return;
-        const STUTACONTACTDATA &contact = lowered->list.at(i);
-        const QString onName = matchIn(m_matcher, lowered->names.at(i), keyword);
-        if (!onName.isNull()) {
+    for (const QVector<Found> &partFound : matchedIn) {
+        for (const Found &f : partFound) {
+            const STUTACONTACTDATA &contact = lowered->list.at(f.contact);
             if (lookup) {
-                for (const QString &number : contact.addresses)
-                    entries.append({contact.id, contact.name, number, contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
-            } else {
-                hits.append({contact, onName});
-                found.append({i, -1, escaped.of(onName)});
-            }
-            continue;
-        }
-        const QStringList &numbers = lowered->numbers.at(i);
-        for (int n = 0; n < numbers.size(); ++n) {
-            const QString onNumber = matchIn(m_matcher, numbers.at(n), keyword);
-            if (onNumber.isNull())
-                continue;
-            if (lookup) {
-                entries.append({contact.id, contact.name, numbers.at(n), contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
+                if (f.number < 0) {
+                    for (const QString &number : contact.addresses)
+                        entries.append({contact.id, contact.name, number, contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
+                } else {
+                    entries.append({contact.id, contact.name, lowered->numbers.at(f.contact).at(f.number), contact.firstLetter,
+                                    contact.photoUrl, QStringLiteral("0")});
+                }
+            } else if (f.number < 0) {
+                hits.append({contact, f.matched});
+                found.append({f.contact, -1, escaped.of(f.matched)});
             } else {
                 STUTACONTACTDATA one = contact;
-                one.addresses = QStringList{contact.addresses.at(n)};
-                hits.append({one, onNumber});
-                found.append({i, n, escaped.of(onNumber)});
+                one.addresses = QStringList{contact.addresses.at(f.number)};
+                hits.append({one, f.matched});
+                found.append({f.contact, f.number, escaped.of(f.matched)});
             }
         }
     }

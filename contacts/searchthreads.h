@@ -85,6 +85,11 @@ private:
     PinyinMatcher m_matcher;
 };
 
+// Makes the lower-cased texts of the contact and message lists as they are now, unless they are
+// made already. Run off the GUI thread after a refill, so the next keystroke finds them ready; a
+// search starting meanwhile waits for them rather than making them again.
+void prepareSearchTexts();
+
 // text with every CR LF pair, then every LF, removed.
 QString withoutLineBreaks(QString text);
 // The excerpt of a message text around a match at position at of length keyLength: ten characters

@@ -1,6 +1,8 @@
 // The search box's search and the recipient lookup over filled contact and message lists.
 #include "agent/reply/resultstores.h"
+#include "app/core/commandcode.h"
 #include "app/core/sessionstate.h"
+#include "app/core/uinotifier.h"
 #include "contacts/searchmanager.h"
 #include "contacts/searchthreads.h"
 
@@ -8,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -278,6 +281,32 @@ private slots:
         QVERIFY(spy.wait(5000));
         const QStringList after = answer(manager, 0, QStringLiteral("zs"));
         QCOMPARE(after, (QStringList{QString(), QString(), QStringLiteral("zs")}));
+    }
+
+    // A refill's notices have the search texts made by a pool thread: a search typed while they are
+    // being made, and one typed after, both answer from the refilled lists, never from the texts of
+    // the lists before.
+    void refillNoticeMakesTheNewListsTexts()
+    {
+        SearchManager manager;
+        QCOMPARE(array(answer(manager, 0, QStringLiteral("zs")).at(0)).at(0).toObject().value("contactId").toString(),
+                 QStringLiteral("1"));
+        allContacts.replace({contact("7", "赵四", {"555"}, "zhaosi")});
+        allSms.replace({sms("9", "赵四", "555", "zs again")});
+        UiNotifier::instance()->notify(false, CommandCode::CONTACT_MODEL_DATA_CHANGED, QStringList());
+        UiNotifier::instance()->notify(false, CommandCode::MSG_MODEL_DATA_CHANGED, QStringList());
+        const QStringList during = answer(manager, 0, QStringLiteral("zs"));
+        QThreadPool::globalInstance()->waitForDone();
+        const QStringList after = answer(manager, 0, QStringLiteral("zs"));
+        for (const QStringList &a : {during, after}) {
+            QCOMPARE(a.size(), 3);
+            const QJsonArray contacts = array(a.at(0));
+            const QJsonArray messages = array(a.at(1));
+            QCOMPARE(contacts.size(), 1);
+            QCOMPARE(contacts.at(0).toObject().value("contactId").toString(), QStringLiteral("7"));
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.at(0).toObject().value("msgId").toString(), QStringLiteral("9"));
+        }
     }
 };
 

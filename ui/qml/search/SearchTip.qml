@@ -65,6 +65,8 @@ Item {
         objectName: "searchList"
         anchors { fill: parent; rightMargin: count > 0 ? 10 : 0 }
         clip: true
+        // Rows are made only for what the pop-up shows: a new key rebuilds them all.
+        cacheBuffer: 0
         model: searchTip.searchTipListModel
         visible: count > 0
         onMovementStarted: searchTip.listScrolled()
