@@ -126,16 +126,7 @@ void UninstallRoadTest::cleanupTestCase()
 void UninstallRoadTest::serve(const QString &serial, const QJsonObject &uninstallRule)
 {
     FakeAdb &adb = m_env->adb();
-    adb.setRules({});
-    adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))})));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
-                              "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"
-                              "@@marlo-dump@@\nPackages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
-    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "**"},
-                              "Error: Not found; no service started.\n@@marlo-rc=0\n"
-                              "Error: Activity not started\n@@marlo-rc=1\n"
-                              "Broadcasting: Intent { act=com.vellumar.service.start }\n"
-                              "Broadcast completed: result=0\n@@marlo-rc=0\n"));
+    testsupport::serveClientPhone(adb, serial);
     adb.addRule(uninstallRule);
     adb.clearCalls();
 }
