@@ -27,8 +27,10 @@
 namespace {
 
 // The "#" bytes of bytes, sixteen at a time where the processor can: counting an upload as it
-// comes must not be slower than taking it.
-qint64 countHashes(const QByteArray &bytes)
+// comes must not be slower than taking it. With StopAtDollar, -1 as soon as a "$" shows up, so a
+// piece that holds none is counted in one pass.
+template <bool StopAtDollar>
+qint64 countHashesIn(const QByteArray &bytes)
 {
     const char *p = bytes.constData();
     const int n = bytes.size();
@@ -37,32 +39,6 @@ qint64 countHashes(const QByteArray &bytes)
 #ifdef __SSE2__
     // Hits summed in byte lanes (a hit is -1), added up every 255 blocks before a lane overflows.
     const __m128i hash = _mm_set1_epi8('#');
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 16 <= n) {
-        __m128i lanes = zero;
-        const int stop = qMin(n - 15, i + 255 * 16);
-        for (; i < stop; i += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, hash));
-        }
-        const __m128i sums = _mm_sad_epu8(lanes, zero);
-        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-    }
-#endif
-    for (; i < n; ++i)
-        count += p[i] == '#';
-    return count;
-}
-
-// The "#" bytes of a piece that holds no "$", in one pass; -1 when it holds a "$".
-qint64 countHashesUnlessDollar(const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    const int n = bytes.size();
-    qint64 count = 0;
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i hash = _mm_set1_epi8('#');
     const __m128i dollar = _mm_set1_epi8('$');
     const __m128i zero = _mm_setzero_si128();
     while (i + 16 <= n) {
@@ -70,8 +46,10 @@ qint64 countHashesUnlessDollar(const QByteArray &bytes)
         const int stop = qMin(n - 15, i + 255 * 16);
         for (; i < stop; i += 16) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, dollar)) != 0)
-                return -1;
+            if constexpr (StopAtDollar) {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, dollar)) != 0)
+                    return -1;
+            }
             lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, hash));
         }
         const __m128i sums = _mm_sad_epu8(lanes, zero);
@@ -79,11 +57,22 @@ qint64 countHashesUnlessDollar(const QByteArray &bytes)
     }
 #endif
     for (; i < n; ++i) {
-        if (p[i] == '$')
+        if (StopAtDollar && p[i] == '$')
             return -1;
         count += p[i] == '#';
     }
     return count;
+}
+
+qint64 countHashes(const QByteArray &bytes)
+{
+    return countHashesIn<false>(bytes);
+}
+
+// The "#" bytes of a piece that holds no "$"; -1 when it holds a "$".
+qint64 countHashesUnlessDollar(const QByteArray &bytes)
+{
+    return countHashesIn<true>(bytes);
 }
 
 // The first "$" of bytes from from, -1 when none (memchr: a large upload is scanned at memory speed).
