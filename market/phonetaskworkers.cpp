@@ -5,21 +5,81 @@
 
 #include "app/core/toolprocess.h"
 
+// --- AdbClientCall -------------------------------------------------------------------------------
+
+AdbClientCall::AdbClientCall(const char *what, QObject *parent)
+    : QObject(parent)
+    , m_what(what)
+{
+    m_adbClient = adbClientPath();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        qWarning("marlo: the adb client did not end the %s in time; stopping it", m_what);
+        m_process.kill();
+    });
+    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &AdbClientCall::clientEnded);
+    // A client that cannot start ends like a crash.
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            clientEnded(-1, QProcess::CrashExit);
+    });
+}
+
+AdbClientCall::~AdbClientCall()
+{
+    abort();
+}
+
+void AdbClientCall::run(const QStringList &arguments, int limitMs)
+{
+    m_timedOut = false;
+    m_process.setProgram(m_adbClient);
+    m_process.setArguments(arguments);
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_timer.start(limitMs);
+    m_process.start();
+}
+
+void AdbClientCall::clientEnded(int exitCode, QProcess::ExitStatus status)
+{
+    if (m_done)
+        return;
+    m_timer.stop();
+    const bool crashed = status == QProcess::CrashExit || m_timedOut;
+    const QByteArray out = m_process.readAllStandardOutput();
+    const QByteArray err = m_process.readAllStandardError();
+    emit finished(exitCode, crashed, m_timedOut, out, err);
+}
+
+void AdbClientCall::abort()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_timer.stop();
+    m_process.disconnect(this);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+}
+
+bool AdbClientCall::end()
+{
+    if (m_done)
+        return false;
+    m_done = true;
+    return true;
+}
+
 // --- AppUninstall --------------------------------------------------------------------------------
 
 AppUninstall::AppUninstall(QObject *parent)
     : UninstallWorker(parent)
 {
-    m_adbClient = adbClientPath();
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &AppUninstall::slotTimedOut);
-    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &AppUninstall::slotFinishedUninstall);
-    // A client that cannot start ends like a crash.
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            slotFinishedUninstall(-1, QProcess::CrashExit);
-    });
+    connect(&m_call, &AdbClientCall::finished, this, &AppUninstall::slotFinishedUninstall);
 }
 
 AppUninstall::~AppUninstall()
@@ -55,7 +115,7 @@ bool AppUninstall::uninstallSucceeded(const QByteArray &out, int exitCode, bool 
 
 void AppUninstall::slotUninstallApp()
 {
-    if (m_done)
+    if (m_call.ended())
         return;
     m_task.status = QString::number(APP_UI_UNINSTALL_ING);
     emit signalUninstallStatus(m_task);
@@ -65,52 +125,29 @@ void AppUninstall::slotUninstallApp()
         finish(false, QStringLiteral("not a package name"));
         return;
     }
-    m_timedOut = false;
-    m_process.setProgram(m_adbClient);
-    m_process.setArguments({QStringLiteral("-s"), m_serial, QStringLiteral("uninstall"), m_task.packagename});
-    m_process.setStandardInputFile(QProcess::nullDevice());
-    m_timer.start(taskTimeouts().uninstallMs);
-    m_process.start();
+    m_call.run({QStringLiteral("-s"), m_serial, QStringLiteral("uninstall"), m_task.packagename},
+               taskTimeouts().uninstallMs);
 }
 
-void AppUninstall::slotFinishedUninstall(int exitCode, QProcess::ExitStatus status)
+void AppUninstall::slotFinishedUninstall(int exitCode, bool crashed, bool timedOut, const QByteArray &output,
+                                         const QByteArray &error)
 {
-    if (m_done)
-        return;
-    m_timer.stop();
-    const bool crashed = status == QProcess::CrashExit || m_timedOut;
-    const QByteArray out = crashed ? QByteArray() : m_process.readAllStandardOutput();
-    const QString err = QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed();
+    const QByteArray out = crashed ? QByteArray() : output;
+    const QString err = QString::fromLocal8Bit(error).trimmed();
     const bool ok = uninstallSucceeded(out, exitCode, crashed);
-    finish(ok, m_timedOut ? QStringLiteral("no answer in time")
-                          : (QString::fromLocal8Bit(out).trimmed() + QLatin1Char(' ') + err).trimmed());
-}
-
-void AppUninstall::slotTimedOut()
-{
-    m_timedOut = true;
-    qWarning("marlo: the adb client did not end the uninstall in time; stopping it");
-    m_process.kill();
+    finish(ok, timedOut ? QStringLiteral("no answer in time")
+                        : (QString::fromLocal8Bit(out).trimmed() + QLatin1Char(' ') + err).trimmed());
 }
 
 void AppUninstall::abort()
 {
-    if (m_done)
-        return;
-    m_done = true;
-    m_timer.stop();
-    m_process.disconnect(this);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(1000);
-    }
+    m_call.abort();
 }
 
 void AppUninstall::finish(bool ok, const QString &adbText)
 {
-    if (m_done)
+    if (!m_call.end())
         return;
-    m_done = true;
     m_succeeded = ok;
     m_reason = ok ? QStringLiteral("0") : QStringLiteral("5");
     m_task.status = QString::number(ok ? APP_UI_UNINSTALL_END : APP_UI_UNINSTALL_ERROR);
@@ -126,15 +163,7 @@ const QString PicPush::phoneFolder = QStringLiteral("/sdcard/DCIM/");
 PicPush::PicPush(QObject *parent)
     : PushWorker(parent)
 {
-    m_adbClient = adbClientPath();
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &PicPush::slotTimedOut);
-    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &PicPush::slotFinishedPicPush);
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            slotFinishedPicPush(-1, QProcess::CrashExit);
-    });
+    connect(&m_call, &AdbClientCall::finished, this, &PicPush::slotFinishedPicPush);
 }
 
 PicPush::~PicPush()
@@ -158,61 +187,36 @@ void PicPush::start()
 
 void PicPush::slotPushPic()
 {
-    if (m_done)
+    if (m_call.ended())
         return;
     m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ING);
     emit signalPicPushStatus(m_task);
-    m_timedOut = false;
-    m_process.setProgram(m_adbClient);
-    m_process.setArguments({QStringLiteral("-s"), m_serial, QStringLiteral("push"), m_localFile, phoneFolder});
-    m_process.setStandardInputFile(QProcess::nullDevice());
-    m_timer.start(taskTimeouts().pushMs);
-    m_process.start();
+    m_call.run({QStringLiteral("-s"), m_serial, QStringLiteral("push"), m_localFile, phoneFolder},
+               taskTimeouts().pushMs);
 }
 
-void PicPush::slotFinishedPicPush(int exitCode, QProcess::ExitStatus status)
+void PicPush::slotFinishedPicPush(int exitCode, bool crashed, bool timedOut, const QByteArray &out,
+                                  const QByteArray &err)
 {
-    if (m_done)
-        return;
-    m_timer.stop();
-    const bool crashed = status == QProcess::CrashExit || m_timedOut;
-    const QByteArray out = m_process.readAllStandardOutput();
-    const QByteArray err = m_process.readAllStandardError();
     const bool ok = AppSetup::pushSucceeded(out, err, exitCode, crashed);
     QString text = (QString::fromLocal8Bit(out).trimmed() + QLatin1Char(' ') + QString::fromLocal8Bit(err).trimmed())
                        .trimmed();
-    if (m_timedOut)
+    if (timedOut)
         text = QStringLiteral("no answer in time");
     else if (text.isEmpty())
         text = QStringLiteral("exit code %1").arg(exitCode);
     finish(ok, text);
 }
 
-void PicPush::slotTimedOut()
-{
-    m_timedOut = true;
-    qWarning("marlo: the adb client did not end the picture push in time; stopping it");
-    m_process.kill();
-}
-
 void PicPush::abort()
 {
-    if (m_done)
-        return;
-    m_done = true;
-    m_timer.stop();
-    m_process.disconnect(this);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(1000);
-    }
+    m_call.abort();
 }
 
 void PicPush::finish(bool ok, const QString &adbText)
 {
-    if (m_done)
+    if (!m_call.end())
         return;
-    m_done = true;
     m_reason = ok ? QStringLiteral("0") : QStringLiteral("5");
     m_task.status = QString::number(ok ? APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_END
                                        : APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ERROR);

@@ -338,6 +338,38 @@ private:
     QTimer m_timer;
 };
 
+// One adb client call run from the event loop with a time limit, for the workers below: a client
+// that cannot start ends as crashed, one still running at the limit is killed (warning that the
+// job named what did not end in time). The job ends once: finished, or abort(), then nothing more.
+class AdbClientCall : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AdbClientCall(const char *what, QObject *parent = nullptr);
+    ~AdbClientCall() override;
+
+    void run(const QStringList &arguments, int limitMs);
+    // Ends the job at once (the adb client is killed); finished is not emitted.
+    void abort();
+    // Marks the job ended; false when it had ended already.
+    bool end();
+    bool ended() const { return m_done; }
+
+signals:
+    // The client ended; crashed when it crashed, could not start or was killed at the limit.
+    void finished(int exitCode, bool crashed, bool timedOut, const QByteArray &out, const QByteArray &err);
+
+private:
+    void clientEnded(int exitCode, QProcess::ExitStatus status);
+
+    const char *m_what;
+    QString m_adbClient;
+    QProcess m_process;
+    QTimer m_timer;
+    bool m_timedOut = false;
+    bool m_done = false;
+};
+
 // Removes one app from the phone with "adb -s <serial> uninstall <package>". The package name is
 // one argument and must be an Android package name; anything else fails without running adb.
 class AppUninstall : public UninstallWorker
@@ -357,21 +389,17 @@ public:
 
 private slots:
     void slotUninstallApp();
-    void slotFinishedUninstall(int exitCode, QProcess::ExitStatus status);
-    void slotTimedOut();
+    void slotFinishedUninstall(int exitCode, bool crashed, bool timedOut, const QByteArray &out,
+                               const QByteArray &err);
 
 private:
     void finish(bool ok, const QString &adbText);
 
-    QString m_adbClient;
     QString m_serial;
     STUDOWNLOAD m_task;
     bool m_succeeded = false;
-    QProcess m_process;
     QString m_reason;
-    bool m_timedOut = false;
-    bool m_done = false;
-    QTimer m_timer;
+    AdbClientCall m_call{"uninstall"};
 };
 
 // Copies one downloaded picture into the phone's "/sdcard/DCIM/" with "adb -s <serial> push"; the
@@ -392,19 +420,15 @@ public:
 
 private slots:
     void slotPushPic();
-    void slotFinishedPicPush(int exitCode, QProcess::ExitStatus status);
-    void slotTimedOut();
+    void slotFinishedPicPush(int exitCode, bool crashed, bool timedOut, const QByteArray &out,
+                             const QByteArray &err);
 
 private:
     void finish(bool ok, const QString &adbText);
 
-    QString m_adbClient;
     QString m_serial;
     STUDOWNLOAD m_task;
     QString m_localFile;
-    QProcess m_process;
     QString m_reason;
-    bool m_timedOut = false;
-    bool m_done = false;
-    QTimer m_timer;
+    AdbClientCall m_call{"picture push"};
 };
