@@ -24,6 +24,7 @@
 #include "store/processors/storedatabasehooks.h"
 
 #include "bulktestsupport.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QStringList>
@@ -53,6 +54,24 @@ inline bool pointRoadAtAgent(const QString &home, quint16 agentPort)
             return false;
     }
     return true;
+}
+
+// Copies the canned phone's replies into the folder phone under home, its app list the thirty apps
+// of the market fixture. The folder, empty when a copy failed.
+inline QString cannedThirtyAppPhone(const QString &home)
+{
+    const QString canned = home + QStringLiteral("/phone");
+    if (!QDir().mkpath(canned))
+        return {};
+    const QDir shipped(fixturePath(QStringLiteral("fakephone")));
+    for (const QString &file : shipped.entryList({"*.reply"}, QDir::Files)) {
+        if (!QFile::copy(shipped.filePath(file), canned + QLatin1Char('/') + file))
+            return {};
+    }
+    QFile::remove(canned + QStringLiteral("/app_query.reply"));
+    if (!QFile::copy(fixturePath(QStringLiteral("market/app_query30.reply")), canned + QStringLiteral("/app_query.reply")))
+        return {};
+    return canned;
 }
 
 // One road note: a notice (signalNotifyUI) or an answer (signalResponseDataReady) of the window.

@@ -101,14 +101,8 @@ void UninstallRoadTest::initTestCase()
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     QVERIFY(m_agent.listen() != 0);
-    const QString canned = m_env->home() + QStringLiteral("/phone");
-    QVERIFY(QDir().mkpath(canned));
-    const QDir shipped(testsupport::fixturePath(QStringLiteral("fakephone")));
-    for (const QString &file : shipped.entryList({"*.reply"}, QDir::Files))
-        QVERIFY(QFile::copy(shipped.filePath(file), canned + QLatin1Char('/') + file));
-    QFile::remove(canned + QStringLiteral("/app_query.reply"));
-    QVERIFY(QFile::copy(testsupport::fixturePath(QStringLiteral("market/app_query30.reply")),
-                        canned + QStringLiteral("/app_query.reply")));
+    const QString canned = testsupport::cannedThirtyAppPhone(m_env->home());
+    QVERIFY(!canned.isEmpty());
     QVERIFY(m_agent.loadCannedPhone(canned) > 0);
     QVERIFY(testsupport::pointRoadAtAgent(m_env->home(), m_agent.port()));
 
