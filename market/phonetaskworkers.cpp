@@ -4,6 +4,7 @@
 #include "market/taskworkers.h"
 
 #include "app/core/toolprocess.h"
+#include "device/adboutput.h"
 
 // --- AdbClientCall -------------------------------------------------------------------------------
 
@@ -103,14 +104,7 @@ void AppUninstall::start()
 
 bool AppUninstall::uninstallSucceeded(const QByteArray &out, int exitCode, bool crashed)
 {
-    if (crashed || exitCode != 0)
-        return false;
-    const QStringList lines = QString::fromLocal8Bit(out).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (line.trimmed().compare(QLatin1String("Success"), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return !crashed && adbReportedSuccess(exitCode, out);
 }
 
 void AppUninstall::slotUninstallApp()

@@ -4,6 +4,7 @@
 #include "app/core/appenv.h"
 #include "app/core/phonestate.h"
 #include "app/core/toolprocess.h"
+#include "device/adboutput.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -488,14 +489,9 @@ QString AppSetup::installReason(const QByteArray &out, const QByteArray &err, in
 {
     if (crashed)
         return QStringLiteral("5");
-    const QString stdoutText = QString::fromLocal8Bit(out);
-    if (exitCode == 0) {
-        for (const QString &line : stdoutText.split(QLatin1Char('\n'))) {
-            if (line.trimmed().compare(QLatin1String("Success"), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("0");
-        }
-    }
-    const QString both = stdoutText + QLatin1Char('\n') + QString::fromLocal8Bit(err);
+    if (adbReportedSuccess(exitCode, out))
+        return QStringLiteral("0");
+    const QString both = QString::fromLocal8Bit(out) + QLatin1Char('\n') + QString::fromLocal8Bit(err);
     static const char *const names[] = {"INSTALL_FAILED_INSUFFICIENT_STORAGE", "INSTALL_FAILED_ALREADY_EXISTS",
                                         "INSTALL_PARSE_FAILED_INCONSISTENT_CERTIFICATES",
                                         "INSTALL_FAILED_MEDIA_UNAVAILABLE"};
@@ -508,12 +504,7 @@ QString AppSetup::installReason(const QByteArray &out, const QByteArray &err, in
 
 bool AppSetup::pushSucceeded(const QByteArray &out, const QByteArray &err, int exitCode, bool crashed)
 {
-    if (crashed || exitCode != 0)
-        return false;
-    if (QString::fromLocal8Bit(err).contains(QLatin1String("adb: error")))
-        return false;
-    const QString text = QString::fromLocal8Bit(out);
-    return text.contains(QLatin1String("file pushed")) || text.contains(QLatin1String("files pushed"));
+    return !crashed && adbCopySucceeded(exitCode, out, err, QStringLiteral("pushed"));
 }
 
 void AppSetup::slotSetUpApp()

@@ -182,7 +182,7 @@ void MediaImportAndExport::importLocalApp()
     const bool crashed = processFailed();
     const QByteArray out = crashed ? QByteArray() : m_process->readAllStandardOutput();
     const QByteArray err = crashed ? QByteArray() : m_process->readAllStandardError();
-    if (!crashed && adbInstallSucceeded(m_process->exitCode(), out)) {
+    if (!crashed && adbReportedSuccess(m_process->exitCode(), out)) {
         emit signalAdbImExportMediaStep(false, MARKET_APP_IMPORT, {QString::fromLocal8Bit(out)});
         const QString name = apkPackageName(QFileInfo(m_arguments.value(0)).absoluteFilePath());
         if (!name.isEmpty())

@@ -4,7 +4,6 @@
 #include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 
-#include <QRegularExpression>
 
 QString selectedPhoneSerial()
 {
@@ -50,25 +49,5 @@ bool isPlainFileName(const QString &name)
 QStringList adbArguments(const QString &serial, const QStringList &words)
 {
     return QStringList{QStringLiteral("-s"), serial} + words;
-}
-
-bool adbCopySucceeded(int exitCode, const QByteArray &out, const QByteArray &err, const QString &verb)
-{
-    if (exitCode != 0 || err.contains("adb: error"))
-        return false;
-    const QRegularExpression line(QStringLiteral("\\b\\d+ files? ") + QRegularExpression::escape(verb) + QStringLiteral("\\b"));
-    return line.match(QString::fromLocal8Bit(out)).hasMatch();
-}
-
-bool adbInstallSucceeded(int exitCode, const QByteArray &out)
-{
-    if (exitCode != 0)
-        return false;
-    const QList<QByteArray> lines = out.split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.trimmed() == "Success")
-            return true;
-    }
-    return false;
 }
 

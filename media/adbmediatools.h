@@ -1,7 +1,9 @@
-// What the adb media workers share: the selected phone's serial, the adb client's argument lists and
-// how to read its answers, file names of phone paths, the package name of an .apk, and the size of a
-// picture's thumbnail.
+// What the adb media workers share: the selected phone's serial, the adb client's argument lists
+// (its answers are read by device/adboutput.h), file names of phone paths and the package name of
+// an .apk.
 #pragma once
+
+#include "device/adboutput.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,11 +34,3 @@ bool isPlainFileName(const QString &name);
 // "-s <serial> <words...>": the adb client's arguments for one command on the phone.
 QStringList adbArguments(const QString &serial, const QStringList &words);
 
-// Whether a push or pull worked: the adb client ended with status 0 and reported the copy
-// ("<file>: 1 file pushed, 0 skipped. ... MB/s (N bytes in Ts)"); a failure ends with status 1 and
-// "adb: error: ..." on standard error. `verb` is "pushed" or "pulled".
-bool adbCopySucceeded(int exitCode, const QByteArray &out, const QByteArray &err, const QString &verb);
-
-// Whether "install" worked: status 0 and a line "Success" on standard output (a failure puts
-// "Failure [...]" on standard error).
-bool adbInstallSucceeded(int exitCode, const QByteArray &out);

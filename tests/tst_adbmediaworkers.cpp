@@ -228,9 +228,9 @@ void AdbMediaWorkersTest::adbAnswers()
     QFETCH(bool, pulled);
     QCOMPARE(adbCopySucceeded(exitCode, out, err, QStringLiteral("pushed")), pushed);
     QCOMPARE(adbCopySucceeded(exitCode, out, err, QStringLiteral("pulled")), pulled);
-    QVERIFY(adbInstallSucceeded(0, "Performing Streamed Install\nSuccess\n"));
-    QVERIFY(!adbInstallSucceeded(1, "Performing Streamed Install\n"));
-    QVERIFY(!adbInstallSucceeded(0, "Failure [INSTALL_FAILED_NO_Success]\n"));
+    QVERIFY(adbReportedSuccess(0, "Performing Streamed Install\nSuccess\n"));
+    QVERIFY(!adbReportedSuccess(1, "Performing Streamed Install\n"));
+    QVERIFY(!adbReportedSuccess(0, "Failure [INSTALL_FAILED_NO_Success]\n"));
 }
 
 void AdbMediaWorkersTest::thumbnailsOfPulledPictures()
