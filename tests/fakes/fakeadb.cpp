@@ -172,10 +172,4 @@ QJsonObject FakeAdb::pmInstallFails(const QString &failure, int times)
                 QStringLiteral("Failure [") + failure + QStringLiteral("]\n"), 1, QString(), times);
 }
 
-QJsonObject FakeAdb::deviceNotFound(int times)
-{
-    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("**")}, QString(), 1,
-                QStringLiteral("adb: device '{arg:1}' not found\n"), times);
-}
-
 } // namespace testsupport

@@ -46,8 +46,8 @@ public:
     // refusal "Failure [DELETE_FAILED_INTERNAL_ERROR]" on stdout, exit 1.
     static QJsonObject uninstallSucceeds(int times = -1);
     static QJsonObject uninstallFails(int times = -1);
-    // Any call for the serial while the phone is gone: "adb: device '<serial>' not found" on
-    // stderr, exit 1, nothing on stdout.
+    // "-s <serial> <command>" while the phone is gone: "adb: device '<serial>' not found" on
+    // stderr, exit 1, nothing on stdout; {"**"} for any command.
     static QJsonObject deviceNotFound(const QStringList &command, int times = -1);
     // A call that hangs for a minute with nothing said (killed by the caller's time limit).
     static QJsonObject hangs(const QStringList &args, int times = -1);
@@ -60,9 +60,6 @@ public:
     // sleepMs > 0: the client hangs that long first.
     static QJsonObject pmInstallSucceeds(int times = -1, int sleepMs = 0);
     static QJsonObject pmInstallFails(const QString &failure, int times = -1);
-    // Any "-s <serial> ..." call for a phone adb does not know: "adb: device '<serial>' not found"
-    // on stderr, exit 1.
-    static QJsonObject deviceNotFound(int times = -1);
 
 private:
     void save() const;
