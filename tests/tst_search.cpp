@@ -6,6 +6,8 @@
 #include "contacts/searchmanager.h"
 #include "contacts/searchthreads.h"
 
+#include "searchtestsupport.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,33 +17,9 @@
 
 namespace {
 
-STUTACONTACTDATA contact(const QString &id, const QString &name, const QStringList &numbers, const QString &pinyin)
-{
-    STUTACONTACTDATA c;
-    c.id = id;
-    c.name = name;
-    c.addresses = numbers;
-    c.firstLetter = pinyin;
-    c.star = QStringLiteral("0");
-    return c;
-}
-
-STUSMSQUERY sms(const QString &id, const QString &name, const QString &address, const QString &body)
-{
-    STUSMSQUERY s;
-    s.id = id;
-    s.contactName = name;
-    s.address = address;
-    s.body = body;
-    s.date = QStringLiteral("1700000000000");
-    s.threadId = QStringLiteral("t") + id;
-    return s;
-}
-
-QJsonArray array(const QString &text)
-{
-    return text.isEmpty() ? QJsonArray() : QJsonDocument::fromJson(text.toUtf8()).array();
-}
+constexpr auto contact = &testsupport::searchContact;
+constexpr auto sms = &testsupport::searchSms;
+constexpr auto array = &testsupport::jsonArray;
 
 } // namespace
 
@@ -52,12 +30,7 @@ class TestSearch : public QObject
 private:
     QStringList answer(SearchManager &manager, int page, const QString &key)
     {
-        currentFocusPage = page;
-        QSignalSpy spy(&manager, &SearchManager::signalAllFinish);
-        manager.search(120002, QStringLiteral("2012"), key);
-        if (!spy.wait(5000))
-            return {QStringLiteral("<none>")};
-        return spy.at(0).at(0).toStringList();
+        return testsupport::searchAnswer(manager, page, key);
     }
 
 private slots:

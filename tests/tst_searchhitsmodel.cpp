@@ -5,6 +5,8 @@
 #include "contacts/searchhitsmodel.h"
 #include "contacts/searchmanager.h"
 
+#include "searchtestsupport.h"
+
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,43 +16,9 @@
 
 namespace {
 
-STUTACONTACTDATA contact(const QString &id, const QString &name, const QStringList &numbers, const QString &pinyin)
-{
-    STUTACONTACTDATA c;
-    c.id = id;
-    c.name = name;
-    c.addresses = numbers;
-    c.firstLetter = pinyin;
-    c.star = QStringLiteral("1");
-    c.photo = QStringLiteral("0");
-    c.source = QStringLiteral("phone");
-    c.photoUrl = QStringLiteral("/tmp/p") + id + QStringLiteral(".png");
-    return c;
-}
-
-STUSMSQUERY sms(const QString &id, const QString &name, const QString &address, const QString &body)
-{
-    STUSMSQUERY s;
-    s.id = id;
-    s.contactName = name;
-    s.address = address;
-    s.body = body;
-    s.date = QStringLiteral("17000000000") + id;
-    s.threadId = QStringLiteral("t") + id;
-    s.contactId = QStringLiteral("c") + id;
-    s.sim = QStringLiteral("1");
-    s.read = QStringLiteral("0");
-    s.status = QStringLiteral("-1");
-    s.type = QStringLiteral("1");
-    s.pinyin = QStringLiteral("py") + id;
-    s.photoFile = QStringLiteral("/tmp/s") + id + QStringLiteral(".png");
-    return s;
-}
-
-QJsonArray array(const QString &text)
-{
-    return text.isEmpty() ? QJsonArray() : QJsonDocument::fromJson(text.toUtf8()).array();
-}
+constexpr auto contact = &testsupport::searchContact;
+constexpr auto sms = &testsupport::searchSms;
+constexpr auto array = &testsupport::jsonArray;
 
 // The rows of the model as the objects the pop-up would read: every role with its value.
 QList<QVariantMap> modelRows(const SearchHitsModel &model)
@@ -98,12 +66,7 @@ class TestSearchHitsModel : public QObject
 private:
     QStringList answer(SearchManager &manager, int page, const QString &key)
     {
-        currentFocusPage = page;
-        QSignalSpy spy(&manager, &SearchManager::signalAllFinish);
-        manager.search(120002, QStringLiteral("2012"), key);
-        if (!spy.wait(5000))
-            return {QStringLiteral("<none>")};
-        return spy.at(0).at(0).toStringList();
+        return testsupport::searchAnswer(manager, page, key);
     }
 
 private slots:
