@@ -15,10 +15,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 
 using namespace CommandCode;
@@ -94,6 +96,8 @@ private slots:
     void uploadChunks_data();
     void uploadChunks();
     void uploadReadFailureEndsWithoutDollar();
+    void readAheadDeliversEveryPiece_data();
+    void readAheadDeliversEveryPiece();
     void backupFileChecks_data();
     void backupFileChecks();
 
@@ -294,6 +298,13 @@ void AgentTransfersTest::uploadChunks_data()
     for (int i = 0; i < dense.size(); i += 3)
         dense[i] = '$';
     QTest::newRow("a file of markers") << dense << QList<qint64>{102400, 102400, 45200};
+    // Bytes at random: markers alone, in pairs and runs, anywhere in a block and across blocks.
+    QByteArray random(300000, Qt::Uninitialized);
+    QRandomGenerator generator(17);
+    generator.fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+    for (int i = 0; i < random.size(); i += 997)
+        random[i + 1] = random[i] = i % 3 ? '#' : '$';
+    QTest::newRow("random bytes") << random << QList<qint64>{102400, 102400, 95200};
 }
 
 void AgentTransfersTest::uploadChunks()
@@ -328,6 +339,52 @@ void AgentTransfersTest::uploadReadFailureEndsWithoutDollar()
     QCOMPARE(chunker.next(&piece, &n), UploadChunker::Chunk);
     QCOMPARE(n, qint64(102400));
     QCOMPARE(chunker.next(&piece, &n), UploadChunker::ReadFailed);
+}
+
+void AgentTransfersTest::readAheadDeliversEveryPiece_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("slowTaker");
+    for (int depth : {1, 2, 8}) {
+        QTest::addRow("depth %d, taken at once", depth) << depth << false;
+        QTest::addRow("depth %d, taken slowly", depth) << depth << true;
+    }
+}
+
+// The reading thread against a taker that empties the queue at once (it then waits for `ready`)
+// or lets it fill (the reader then waits for room): every piece comes, in order, then End, and
+// neither side waits for the other for ever.
+void AgentTransfersTest::readAheadDeliversEveryPiece()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, slowTaker);
+    QByteArray file(40 * 1000 + 7, Qt::Uninitialized);
+    for (int i = 0; i < file.size(); ++i)
+        file[i] = char(i * 31 % 251);
+    QBuffer buffer(&file);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    UploadChunker chunker(&buffer, file.size(), 1000);
+    std::atomic<int> readyCalls{0};
+    UploadReadAhead readAhead(&chunker, [&] { ++readyCalls; }, depth);
+    QByteArray wire;
+    UploadReadAhead::Piece piece;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        if (slowTaker)
+            QThread::usleep(200);
+        if (!readAhead.take(&piece)) {
+            QThread::usleep(50);
+            continue;
+        }
+        if (piece.step != UploadChunker::Chunk)
+            break;
+        wire += piece.bytes;
+    }
+    QCOMPARE(piece.step, UploadChunker::End);
+    QCOMPARE(fakeagent::unescape(wire), file);
+    if (!slowTaker)
+        QVERIFY(readyCalls > 0);
 }
 
 void AgentTransfersTest::backupFileChecks_data()
@@ -369,6 +426,11 @@ void AgentTransfersTest::mediaResumeSendsTheFileEscaped_data()
     for (char &c : random)
         c = char(QRandomGenerator::global()->bounded(256));
     QTest::newRow("250,000 random bytes") << random;
+    // More than the kernel's buffers hold: pieces go partly straight out, partly through the socket.
+    QByteArray large(8 << 20, Qt::Uninitialized);
+    QRandomGenerator generator(8);
+    generator.fillRange(reinterpret_cast<quint32 *>(large.data()), large.size() / 4);
+    QTest::newRow("8 MB random bytes") << large;
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("only # and $") << QByteArray("$$##$#", 6);
 }

@@ -11,6 +11,8 @@
 
 #include <atomic>
 
+#include <sys/socket.h>
+
 namespace {
 std::atomic<int> activeThreads{0};
 } // namespace
@@ -195,6 +197,23 @@ void AgentRequestThread::writeBytes(const QByteArray &bytes)
     if (!m_socket)
         return;
     m_socket->write(bytes);
+    m_silenceTimer->start();
+}
+
+void AgentRequestThread::writeStreamed(const QByteArray &bytes)
+{
+    if (!m_socket)
+        return;
+    qint64 sent = 0;
+    if (m_socket->bytesToWrite() == 0 && m_socket->state() == QAbstractSocket::ConnectedState) {
+        // A full buffer (EAGAIN) or a broken line leaves the bytes to the socket, which reports
+        // the error as for any write.
+        const ssize_t n = ::send(int(m_socket->socketDescriptor()), bytes.constData(), size_t(bytes.size()),
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+        sent = qMax<qint64>(0, n);
+    }
+    if (sent < bytes.size())
+        m_socket->write(bytes.constData() + sent, bytes.size() - sent);
     m_silenceTimer->start();
 }
 

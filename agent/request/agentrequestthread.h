@@ -74,6 +74,10 @@ protected:
 
     // Writes raw bytes, all in one write, and restarts the silence limit.
     void writeBytes(const QByteArray &bytes);
+    // Writes a piece of a stream: straight into the kernel's send buffer while the socket's own
+    // buffer is empty, so the bytes are not copied once more on their way; what the kernel does not
+    // take now is queued as writeBytes queues it (and announced by bytesWritten once it went out).
+    void writeStreamed(const QByteArray &bytes);
 
     STUSKTRES &result() { return m_result; }
     QTcpSocket *socket() const { return m_socket; }

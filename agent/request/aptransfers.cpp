@@ -42,59 +42,56 @@ const QByteArray &endReportMarker()
     return marker;
 }
 
-// Bit i set where p[i] is "#" or "$", for the 16 bytes at p.
-inline unsigned markerMask(const char *p)
-{
 #ifdef __SSE2__
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('$')));
+// Bit i set where byte i of the block is "#" or "$".
+inline unsigned markerMask(__m128i block)
+{
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('#')), _mm_cmpeq_epi8(block, _mm_set1_epi8('$')));
     return unsigned(_mm_movemask_epi8(hits));
-#else
-    unsigned mask = 0;
-    for (int i = 0; i < 16; ++i)
-        mask |= unsigned(p[i] == '#' || p[i] == '$') << i;
-    return mask;
-#endif
 }
+#endif
 
 // Raw bytes escaped like agent text, without an end: "#" -> "#&", "$" -> "#@", written to `to`,
-// which has room for every byte and `spare` more. The markers are found 64 bytes at a time and
-// the run of plain bytes before each is copied in one go. Returns the end of the output, or null
-// when the bytes hold more markers than `spare`.
+// which has room for every byte, `spare` markers more and 16 bytes beyond (see below). Returns the
+// end of the output, or null when the bytes hold more markers than `spare`.
 char *escapeInto(const char *in, int n, char *to, int spare)
 {
-    int from = 0;   // the first byte not yet copied
     int i = 0;
-    for (; i + 64 <= n; i += 64) {
-        quint64 mask = quint64(markerMask(in + i)) | quint64(markerMask(in + i + 16)) << 16
-                       | quint64(markerMask(in + i + 32)) << 32 | quint64(markerMask(in + i + 48)) << 48;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, each block stored whole; a marker in it is written over with its
+    // pair and the rest of the block stored again one byte further on. Most blocks hold no marker
+    // and cost one load and one store; a store may reach 16 bytes past the output, and the last
+    // block's second loads stay inside the input.
+    for (; i + 32 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        unsigned mask = markerMask(block);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to), block);
+        int shift = 0;
         while (mask != 0) {
-            const int at = i + int(qCountTrailingZeroBits(mask));
+            const int at = int(qCountTrailingZeroBits(mask));
             mask &= mask - 1;
             if (--spare < 0)
                 return nullptr;
-            std::memcpy(to, in + from, size_t(at - from));
-            to += at - from;
-            to[0] = '#';
-            to[1] = in[at] == '#' ? '&' : '@';
-            to += 2;
-            from = at + 1;
+            to[at + shift] = '#';
+            to[at + shift + 1] = in[i + at] == '#' ? '&' : '@';
+            ++shift;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at + shift + 1),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + at + 1)));
         }
+        to += 16 + shift;
     }
+#endif
     for (; i < n; ++i) {
         if (in[i] == '#' || in[i] == '$') {
             if (--spare < 0)
                 return nullptr;
-            std::memcpy(to, in + from, size_t(i - from));
-            to += i - from;
-            to[0] = '#';
-            to[1] = in[i] == '#' ? '&' : '@';
-            to += 2;
-            from = i + 1;
+            *to++ = '#';
+            *to++ = in[i] == '#' ? '&' : '@';
+        } else {
+            *to++ = in[i];
         }
     }
-    std::memcpy(to, in + from, size_t(n - from));
-    return to + (n - from);
+    return to;
 }
 
 // The number of "#" and "$" bytes. Counted in byte lanes, sixteen at a time, and summed every
@@ -253,15 +250,16 @@ UploadChunker::Step UploadChunker::next(QByteArray *escaped, qint64 *sourceBytes
         return ReadFailed;
     m_bytesLeft -= wanted;
     *sourceBytes = wanted;
-    // Escaped in one pass, into room for the bytes and a few markers more (bytes at random hold
-    // one in 128); a piece with more markers than that is counted and escaped again.
+    // Escaped in one pass, into room for the bytes, a few markers more (bytes at random hold one
+    // in 128) and the 16 bytes the escaping may write past its end; a piece with more markers than
+    // that is counted and escaped again.
     const int n = int(wanted);
     int spare = n / 32 + 64;
-    *escaped = QByteArray(n + spare, Qt::Uninitialized);
+    *escaped = QByteArray(n + spare + 16, Qt::Uninitialized);
     char *end = escapeInto(m_raw.constData(), n, escaped->data(), spare);
     if (!end) {
         spare = markerCount(m_raw.constData(), n);
-        *escaped = QByteArray(n + spare, Qt::Uninitialized);
+        *escaped = QByteArray(n + spare + 16, Qt::Uninitialized);
         end = escapeInto(m_raw.constData(), n, escaped->data(), spare);
     }
     escaped->resize(int(end - escaped->constData()));
@@ -298,6 +296,9 @@ bool UploadReadAhead::take(Piece *piece)
         }
         *piece = std::move(m_pieces.front());
         m_pieces.pop_front();
+        if (!m_full || m_pieces.size() > m_depth / 2)
+            return true;
+        m_full = false;
     }
     m_room.notify_one();
     return true;
@@ -308,7 +309,10 @@ void UploadReadAhead::readPieces()
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_room.wait(lock, [this] { return m_stop || m_pieces.size() < m_depth; });
+            if (m_pieces.size() >= m_depth) {
+                m_full = true;
+                m_room.wait(lock, [this] { return m_stop || !m_full; });
+            }
             if (m_stop)
                 return;
         }
@@ -657,7 +661,7 @@ void APFileUpload::sendNextChunks()
             return;
         case UploadChunker::Chunk:
             m_bytesLeft -= piece.sourceBytes;
-            writeBytes(piece.bytes);
+            writeStreamed(piece.bytes);
             piece.bytes.clear();
             break;
         }

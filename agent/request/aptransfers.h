@@ -69,8 +69,10 @@ private:
 };
 
 // The upload's pieces read and escaped on a thread of their own, at most `depth` ahead of the
-// socket, so the file's next piece is ready while the socket writes the last. `ready` is called
-// (on the reading thread) when a piece comes after take() found none.
+// socket, so the file's next pieces are ready while the socket writes the last. A full queue is
+// topped up again once half of it went, so the two threads wake each other seldom (a wake-up
+// costs more than a piece's escaping on a busy or virtual machine). `ready` is called (on the
+// reading thread) when a piece comes after take() found none.
 class UploadReadAhead
 {
 public:
@@ -80,7 +82,7 @@ public:
         QByteArray bytes;
         qint64 sourceBytes = 0;
     };
-    UploadReadAhead(UploadChunker *chunker, std::function<void()> ready, int depth = 2);
+    UploadReadAhead(UploadChunker *chunker, std::function<void()> ready, int depth = 8);
     ~UploadReadAhead();   // stops reading and waits for the thread
     // The next piece in order; false when none is ready yet. After End or ReadFailed, nothing more.
     bool take(Piece *piece);
@@ -96,6 +98,7 @@ private:
     std::deque<Piece> m_pieces;
     bool m_stop = false;
     bool m_starved = false;
+    bool m_full = false;   // the reader waits until half the queue went
     std::thread m_thread;
 };
 

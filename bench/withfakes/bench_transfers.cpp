@@ -469,7 +469,7 @@ int main(int argc, char *argv[])
         return servePeers(app);
     // --rounds N: how many times each 200 MB transfer runs, the program's and the bare one.
     const int at = app.arguments().indexOf(QStringLiteral("--rounds"));
-    const int rounds = at > 0 ? qMax(1, app.arguments().value(at + 1).toInt()) : 7;
+    const int rounds = at > 0 ? qMax(1, app.arguments().value(at + 1).toInt()) : 21;
     int result = fileTransfers(app.applicationFilePath(), rounds);
     result |= messageBackupAndRestore();
     result |= contactsBackup();
