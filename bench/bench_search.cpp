@@ -1,9 +1,10 @@
 // Search as you type on a large phone (5,000 contacts, 50,000 SMS, 10,000 calls): for each keystroke,
-// the time from the search request to the pop-up's rows in place (the search in its worker, the
-// hits put in the pop-up's model, the answer reaching the real SearchTip, the list laid out), the maximum, and the
-// longest stretch the GUI thread was held while the keys were typed. Each key is typed a few times
-// over (the fastest and the slowest round are printed); one key is typed at once after a refill of
-// the lists, while their search texts are still being made.
+// the time from the search request to the pop-up's rows in place (the search in its workers, the
+// hits put in the pop-up's model, the real SearchTip's list laid out with them), the time to the
+// answer (70005, with its JSON arrays, handled by the pop-up), and the longest stretch the GUI
+// thread was held while the keys were typed. Each key is typed several times over (the median,
+// fastest and slowest round are printed); one key is typed at once after a refill of the lists,
+// while their search texts are still being made.
 //   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software for a machine
 //                                    without a display)
 #include "agent/reply/resultstores.h"
@@ -173,10 +174,13 @@ int main(int argc, char **argv)
         longestBlock = std::max(longestBlock, beat.restart());
     });
 
-    // One keystroke: the time to its rows in place, its rows, the longest GUI block meanwhile.
+    // One keystroke: the time to its rows in place (the pop-up's model reset with them and the list
+    // laid out), the time to its answer (70005 handled by the pop-up), its rows, the longest GUI
+    // block meanwhile.
     struct Stroke
     {
         qint64 ms = -1;
+        qint64 answerMs = -1;
         int rows = 0;
         qint64 block = 0;
     };
@@ -184,11 +188,14 @@ int main(int argc, char **argv)
         Stroke stroke;
         QEventLoop loop;
         QElapsedTimer clock;
-        auto done = QObject::connect(&manager, &SearchManager::signalAllFinish, [&](const QStringList &results) {
-            BenchPool::notifyAll(results.isEmpty(), CommandCode::SEARCH_UI_MANAGER_FINISH, results);
+        auto rowsIn = QObject::connect(manager.hitsModel(), &QAbstractItemModel::modelReset, [&] {
             QMetaObject::invokeMethod(list, "forceLayout");
             stroke.ms = clock.elapsed();
             stroke.rows = list->property("count").toInt();
+        });
+        auto done = QObject::connect(&manager, &SearchManager::signalAllFinish, [&](const QStringList &results) {
+            BenchPool::notifyAll(results.isEmpty(), CommandCode::SEARCH_UI_MANAGER_FINISH, results);
+            stroke.answerMs = clock.elapsed();
             loop.quit();
         });
         QMetaObject::invokeMethod(view.rootObject(), "clear");
@@ -201,6 +208,7 @@ int main(int argc, char **argv)
         loop.exec();
         heartbeat.stop();
         QObject::disconnect(done);
+        QObject::disconnect(rowsIn);
         stroke.block = longestBlock;
         return stroke;
     };
@@ -212,8 +220,8 @@ int main(int argc, char **argv)
     std::printf("phone filled in %lld ms: 5000 contacts, 50000 SMS, 10000 calls\n", fillTimer.elapsed());
     // A key typed while the refilled lists' search texts are still being made waits for them.
     const Stroke atOnce = type(QStringLiteral("z"));
-    std::printf("key z typed at once after a refill: %6d rows  %5lld ms to rows in place  longest GUI block %4lld ms\n",
-                atOnce.rows, atOnce.ms, atOnce.block);
+    std::printf("key z typed at once after a refill: %6d rows  rows in place %3lld ms  answer %3lld ms  longest GUI block %3lld ms\n",
+                atOnce.rows, atOnce.ms, atOnce.answerMs, atOnce.block);
     // The usual case: the user types a moment after the lists came in.
     refill();
     pause(1000);
@@ -221,32 +229,39 @@ int main(int argc, char **argv)
     const QStringList words = {QStringLiteral("zhang"), QStringLiteral("zs"), QStringLiteral("9426"),
                                QStringLiteral("138"), QStringLiteral("1"), QStringLiteral("张"),
                                QStringLiteral("Station")};
-    // Each word typed a few times over; per key the fastest and the slowest round.
-    const int rounds = 5;
+    // Each word typed several times over; per key the median, fastest and slowest round.
+    const int rounds = 7;
     qint64 worst = 0;
-    qint64 worstBest = 0;
+    qint64 worstMedian = 0;
     qint64 worstBlock = 0;
+    const auto median = [](QVector<qint64> values) {
+        std::sort(values.begin(), values.end());
+        return values.at(values.size() / 2);
+    };
     for (const QString &word : words) {
         for (int length = 1; length <= word.size(); ++length) {
             const QString key = word.left(length);
-            Stroke best;
-            Stroke slowest;
+            QVector<qint64> rowsMs;
+            QVector<qint64> answerMs;
+            qint64 block = 0;
+            int rows = 0;
             for (int round = 0; round < rounds; ++round) {
                 const Stroke stroke = type(key);
-                if (best.ms < 0 || stroke.ms < best.ms)
-                    best = stroke;
-                if (stroke.ms > slowest.ms)
-                    slowest = stroke;
-                slowest.block = std::max(slowest.block, stroke.block);
+                rowsMs << stroke.ms;
+                answerMs << stroke.answerMs;
+                block = std::max(block, stroke.block);
+                rows = stroke.rows;
             }
-            worst = std::max(worst, slowest.ms);
-            worstBest = std::max(worstBest, best.ms);
-            worstBlock = std::max(worstBlock, slowest.block);
-            std::printf("key %-8s %6d rows  %5lld .. %5lld ms to rows in place  longest GUI block %4lld ms\n",
-                        qPrintable(key), best.rows, best.ms, slowest.ms, slowest.block);
+            const qint64 slowest = *std::max_element(rowsMs.begin(), rowsMs.end());
+            worst = std::max(worst, slowest);
+            worstMedian = std::max(worstMedian, median(rowsMs));
+            worstBlock = std::max(worstBlock, block);
+            std::printf("key %-8s %6d rows  rows in place %3lld ms (%lld..%lld)  answer %3lld ms  longest GUI block %3lld ms\n",
+                        qPrintable(key), rows, median(rowsMs), *std::min_element(rowsMs.begin(), rowsMs.end()), slowest,
+                        median(answerMs), block);
         }
     }
-    std::printf("maximum per keystroke: %lld ms, of the fastest rounds %lld ms (goal 16 ms); longest GUI block %lld ms\n",
-                worst, worstBest, worstBlock);
+    std::printf("rows in place per keystroke: median at most %lld ms, slowest %lld ms (goal 16 ms); longest GUI block %lld ms\n",
+                worstMedian, worst, worstBlock);
     return 0;
 }

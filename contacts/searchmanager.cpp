@@ -91,12 +91,16 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
     m_globalKey = key;
     contactDone = page == 2;
     smsDone = page == 1;
+    m_contactRowsIn = contactDone;
+    m_smsRowsIn = smsDone;
+    m_rowsShown = false;
     contactJson.clear();
     smsJson.clear();
     m_contactRows.clear();
     m_smsRows.clear();
     if (page == 0 || page == 1) {
         auto *contacts = new SearchContact;
+        connect(contacts, &SearchContact::signalRowsReady, this, &SearchManager::takeContactRows);
         connect(contacts, &SearchContact::signalSearchContactFinish, this, &SearchManager::slotSearchContact);
         contactSearch = contacts;
         contacts->setParams(code, tag, key);
@@ -104,6 +108,7 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
     }
     if (page == 0 || page == 2) {
         auto *sms = new SearchSms;
+        connect(sms, &SearchSms::signalRowsReady, this, &SearchManager::takeSmsRows);
         connect(sms, &SearchSms::signalSearchSmsFinish, this, &SearchManager::slotSearchSms);
         smsSearch = sms;
         sms->setKeyword(key);
@@ -118,7 +123,8 @@ void SearchManager::slotSearchContact(const QList<STUTACONTACTDATASEARCHRESULT> 
         if (search != contactSearch)
             return;
         contactJson = std::move(search->json);
-        m_contactRows = std::move(search->rows);
+        if (!m_contactRowsIn)
+            m_contactRows = std::move(search->rows);
     } else {
         QStringList items;
         m_contactRows.clear();
@@ -139,7 +145,8 @@ void SearchManager::slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits)
         if (search != smsSearch)
             return;
         smsJson = std::move(search->json);
-        m_smsRows = std::move(search->rows);
+        if (!m_smsRowsIn)
+            m_smsRows = std::move(search->rows);
     } else {
         QStringList items;
         m_smsRows.clear();
@@ -153,14 +160,45 @@ void SearchManager::slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits)
     sendIfComplete();
 }
 
+void SearchManager::takeContactRows()
+{
+    auto *search = qobject_cast<SearchContact *>(sender());
+    if (!search || search != contactSearch)
+        return;
+    m_contactRows = std::move(search->rows);
+    m_contactRowsIn = true;
+    showRowsIfComplete();
+}
+
+void SearchManager::takeSmsRows()
+{
+    auto *search = qobject_cast<SearchSms *>(sender());
+    if (!search || search != smsSearch)
+        return;
+    m_smsRows = std::move(search->rows);
+    m_smsRowsIn = true;
+    showRowsIfComplete();
+}
+
+void SearchManager::showRowsIfComplete()
+{
+    if (m_rowsShown || !m_contactRowsIn || !m_smsRowsIn)
+        return;
+    m_hits->setHits(std::move(m_contactRows), std::move(m_smsRows));
+    m_contactRows.clear();
+    m_smsRows.clear();
+    m_rowsShown = true;
+}
+
 void SearchManager::sendIfComplete()
 {
     if (!contactDone || !smsDone)
         return;
     results.clear();
-    m_hits->setHits(std::move(m_contactRows), std::move(m_smsRows));
-    m_contactRows.clear();
-    m_smsRows.clear();
+    // Halves that came without their rows announced first (not from a search of ours) bring them now.
+    m_contactRowsIn = true;
+    m_smsRowsIn = true;
+    showRowsIfComplete();
     if (m_page == 0)
         results = QStringList{contactJson, smsJson, m_globalKey};
     else if (m_page == 1)

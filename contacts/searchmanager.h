@@ -1,7 +1,8 @@
 // Answers the search box (contacts and messages matching a key, for the search pop-up) and the
 // recipient lookup of the message screens (contact numbers matching a key). A newer key cancels the
 // older search; an answer always holds both halves of one key. The search box's rows are put in
-// hitsModel() (one reset, both halves) just before the answer is sent.
+// hitsModel() (one reset, both halves of one key) as soon as both are made, while the answer's
+// JSON is still being written; the answer follows.
 #pragma once
 
 #include <QHash>
@@ -49,6 +50,11 @@ public slots:
     void slotContactSearch(int code, const QString &tag, const QStringList &items);
 
 private:
+    // The rows of the current search's halves, taken as each announces them; the pop-up's model
+    // gets both at once, before the answer is written.
+    void takeContactRows();
+    void takeSmsRows();
+    void showRowsIfComplete();
     void sendIfComplete();
     QString m_globalKey;                              // the key the current global search is for
     int m_page = 0;                                   // the page the current global search is for
@@ -56,4 +62,7 @@ private:
     SearchHitsModel *m_hits = nullptr;
     QVector<SearchHitRow> m_contactRows; // the halves of the current answer's rows
     QVector<SearchHitRow> m_smsRows;
+    bool m_contactRowsIn = false;
+    bool m_smsRowsIn = false;
+    bool m_rowsShown = false; // the current search's rows are in the model
 };

@@ -512,6 +512,13 @@ void SearchContact::slotSearchContact()
     }
     if (m_cancelled)
         return;
+    // The pop-up's rows first: they can be shown while the answer is written.
+    for (const STUTACONTACTDATASEARCHRESULT &hit : qAsConst(hits)) {
+        if (m_cancelled)
+            return;
+        rows.append(SearchHitsModel::contactRows(hit));
+    }
+    emit signalRowsReady();
     // The answer's array, measured first and then written in one go.
     qsizetype size = 2;
     int objects = 0;
@@ -539,12 +546,6 @@ void SearchContact::slotSearchContact()
             }
         }
         json.append(QLatin1Char(']'));
-    }
-    rows.reserve(objects);
-    for (const STUTACONTACTDATASEARCHRESULT &hit : qAsConst(hits)) {
-        if (m_cancelled)
-            return;
-        rows.append(SearchHitsModel::contactRows(hit));
     }
 }
 
@@ -705,11 +706,25 @@ void SearchSms::slotSearchSms()
     if (m_cancelled)
         return;
 
+    // The pop-up's rows first: they can be shown while the answer is written.
+    int rowCount = 0;
+    for (const SmsSlice &slice : slices)
+        rowCount += slice.rows.size();
+    rows.reserve(rowCount);
+    for (SmsSlice &slice : slices) {
+        for (SearchHitRow &row : slice.rows)
+            rows.append(std::move(row));
+    }
+    emit signalRowsReady();
     // The answer's array: "[" in place of the first object's comma, then "]". The parts write
-    // their objects side by side while this thread makes the hits the finish signal carries.
+    // their objects side by side while this thread makes room for the hits the finish signal
+    // carries; then every thread fills a share of the hits (a hit's copy touches a dozen texts of
+    // the list, far apart in memory: one thread alone would wait on them for milliseconds).
     qsizetype jsonSize = 0;
     int hitCount = 0;
+    std::vector<int> firstHit;
     for (const SmsSlice &slice : slices) {
+        firstHit.push_back(hitCount);
         jsonSize += slice.jsonSize;
         hitCount += slice.found.size();
     }
@@ -727,21 +742,23 @@ void SearchSms::slotSearchSms()
                 return;
             }
             hits.reserve(hitCount);
-            for (const SmsSlice &slice : slices) {
-                for (const SmsSlice::Found &f : slice.found) {
-                    hits.append({lowered->list.at(f.sms), f.rawMatched});
-                    if (!f.rawExcerpt.isNull())
-                        hits.last().sms.body = f.rawExcerpt;
-                }
+            for (int k = 0; k < hitCount; ++k)
+                hits.append(STUSMSQUERYSEARCHRESULT());
+        });
+        // The list is not shared while it is filled: each share's elements are its own.
+        inParallel(parts, [&](int i) {
+            const SmsSlice &slice = slices[size_t(i)];
+            for (int k = 0; k < slice.found.size(); ++k) {
+                const SmsSlice::Found &f = slice.found.at(k);
+                STUSMSQUERYSEARCHRESULT &hit = hits[firstHit[size_t(i)] + k];
+                hit.sms = lowered->list.at(f.sms);
+                hit.matchedText = f.rawMatched;
+                if (!f.rawExcerpt.isNull())
+                    hit.sms.body = f.rawExcerpt;
             }
         });
         json[0] = QLatin1Char('[');
         json[json.size() - 1] = QLatin1Char(']');
-    }
-    rows.reserve(hitCount);
-    for (SmsSlice &slice : slices) {
-        for (SearchHitRow &row : slice.rows)
-            rows.append(std::move(row));
     }
     // The parts' pieces are many small texts: a pool thread frees them.
     if (hitCount >= 1000)

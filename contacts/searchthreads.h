@@ -34,12 +34,14 @@ public:
     QList<STUTACONTACTLIST> entries;
     QStringList items; // 120001: one JSON object per sorted entry
     QString json; // 120002: the answer's JSON array, one object per hit number ("" without hits)
-    QVector<QVector<QString>> rows; // 120002: the pop-up's rows, one per object
+    QVector<QVector<QString>> rows; // 120002: the pop-up's rows, one per object; the GUI thread takes them after signalRowsReady
 
 signals:
     void signalSearchContactFinish(const QList<STUTACONTACTDATASEARCHRESULT> &hits);
     void signalContactSearchFinish(int code, const QString &tag, const QStringList &items);
     void signalSearchContact();
+    // From the search's thread: `rows` are complete (the search box's search), the answer follows.
+    void signalRowsReady();
 
 public slots:
     void slotSearchContact();
@@ -67,11 +69,13 @@ public:
     QString keyword; // lower-cased
     QList<STUSMSQUERYSEARCHRESULT> hits;
     QString json; // the answer's JSON array, one object per hit ("" without hits)
-    QVector<QVector<QString>> rows; // the pop-up's rows, one per hit
+    QVector<QVector<QString>> rows; // the pop-up's rows, one per hit; the GUI thread takes them after signalRowsReady
 
 signals:
     void signalSearchSmsFinish(const QList<STUSMSQUERYSEARCHRESULT> &hits);
     void signalSearchSms();
+    // From the search's thread: `rows` are complete, the answer follows.
+    void signalRowsReady();
 
 public slots:
     void slotSearchSms();

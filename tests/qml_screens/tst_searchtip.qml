@@ -160,7 +160,8 @@ Item {
                 { tag: "long text shortened", head: "abcdefghijklmnopqrst", key: "mn",
                   shown: "...hijkl<font color=\"#f07f03\">mn</font>opqrs..." },
                 { tag: "key not in text", head: "张三", key: "zs", shown: "张三" },
-                { tag: "markup escaped", head: "a<b>b</b>", key: "b", shown: "a&lt;<font color=\"#f07f03\">b</font>&gt;<font color=\"#f07f03\">b</font>&lt;/<font color=\"#f07f03\">b</font>&gt;" }
+                { tag: "markup escaped", head: "a<b>b</b>", key: "b", shown: "a&lt;<font color=\"#f07f03\">b</font>&gt;<font color=\"#f07f03\">b</font>&lt;/<font color=\"#f07f03\">b</font>&gt;" },
+                { tag: "quotes and ampersand", head: "a\"b'c&d", key: "c", shown: "a\"b'<font color=\"#f07f03\">c</font>&amp;d" }
             ];
         }
         function test_shortenAndHighlight(data) {
@@ -177,7 +178,7 @@ Item {
             var rows = rowsOf();
             compare(rows.length, 2);
             var marked = findChild(rows[0], "rowHead");
-            compare(marked.textFormat, Text.RichText);
+            compare(marked.textFormat, Text.StyledText);
             verify(marked.text.indexOf("<img") < 0);
             verify(marked.text.indexOf("&lt;img") >= 0);
             var plain = findChild(rows[1], "rowHead");

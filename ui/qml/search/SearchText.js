@@ -1,10 +1,10 @@
 .pragma library
-// The search pop-up's text helpers: phone text is escaped before it is wrapped in rich text, so a
-// message body is shown as the characters it holds, never read as markup.
+// The search pop-up's text helpers: phone text is escaped before it is wrapped in styled text, so
+// a message body is shown as the characters it holds, never read as markup. Text between tags
+// needs only "&", "<" and ">" escaped; the markers are the styled text's own entities.
 
 function escapeHtml(text) {
-    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-                       .replace(/"/g, "&quot;").replace(/'/g, "&#39;");
+    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 }
 
 function containsIgnoringCase(text, key) {

@@ -160,7 +160,7 @@ Item {
                         color: row.ink
                         font { family: Txt.textType; pixelSize: 13 }
                         property bool marked: St.containsIgnoringCase(resulthead, primtKey)
-                        textFormat: marked ? Text.RichText : Text.PlainText
+                        textFormat: marked ? Text.StyledText : Text.PlainText
                         text: marked ? St.highlight(St.shorten(resulthead, primtKey), primtKey) : resulthead
                     }
                     Row {
@@ -171,7 +171,7 @@ Item {
                             color: row.ink
                             font { family: Txt.textType; pixelSize: 11 }
                             property bool marked: St.containsIgnoringCase(resultleft, primtKey)
-                            textFormat: marked ? Text.RichText : Text.PlainText
+                            textFormat: marked ? Text.StyledText : Text.PlainText
                             text: head === "msg"
                                   ? (marked ? "来自: " + St.highlight(resultleft, primtKey) : "来自:" + resultleft)
                                   : (marked ? St.highlight(resultleft, primtKey) : resultleft)
