@@ -100,7 +100,10 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
     m_smsRows.clear();
     if (page == 0 || page == 1) {
         auto *contacts = new SearchContact;
-        connect(contacts, &SearchContact::signalRowsReady, this, &SearchManager::takeContactRows);
+        connect(contacts, &SearchContact::signalRowsReady, this, [this, contacts] {
+            if (contacts == contactSearch)
+                takeRows(contacts->rows, &m_contactRows, &m_contactRowsIn);
+        });
         connect(contacts, &SearchContact::signalSearchContactFinish, this, &SearchManager::slotSearchContact);
         contactSearch = contacts;
         contacts->setParams(code, tag, key);
@@ -108,7 +111,10 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
     }
     if (page == 0 || page == 2) {
         auto *sms = new SearchSms;
-        connect(sms, &SearchSms::signalRowsReady, this, &SearchManager::takeSmsRows);
+        connect(sms, &SearchSms::signalRowsReady, this, [this, sms] {
+            if (sms == smsSearch)
+                takeRows(sms->rows, &m_smsRows, &m_smsRowsIn);
+        });
         connect(sms, &SearchSms::signalSearchSmsFinish, this, &SearchManager::slotSearchSms);
         smsSearch = sms;
         sms->setKeyword(key);
@@ -160,23 +166,10 @@ void SearchManager::slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits)
     sendIfComplete();
 }
 
-void SearchManager::takeContactRows()
+void SearchManager::takeRows(QVector<SearchHitRow> &rows, QVector<SearchHitRow> *into, bool *in)
 {
-    auto *search = qobject_cast<SearchContact *>(sender());
-    if (!search || search != contactSearch)
-        return;
-    m_contactRows = std::move(search->rows);
-    m_contactRowsIn = true;
-    showRowsIfComplete();
-}
-
-void SearchManager::takeSmsRows()
-{
-    auto *search = qobject_cast<SearchSms *>(sender());
-    if (!search || search != smsSearch)
-        return;
-    m_smsRows = std::move(search->rows);
-    m_smsRowsIn = true;
+    *into = std::move(rows);
+    *in = true;
     showRowsIfComplete();
 }
 

@@ -50,10 +50,9 @@ public slots:
     void slotContactSearch(int code, const QString &tag, const QStringList &items);
 
 private:
-    // The rows of the current search's halves, taken as each announces them; the pop-up's model
-    // gets both at once, before the answer is written.
-    void takeContactRows();
-    void takeSmsRows();
+    // The rows of one of the current search's halves, taken as it announces them; the pop-up's
+    // model gets both at once, before the answer is written.
+    void takeRows(QVector<SearchHitRow> &rows, QVector<SearchHitRow> *into, bool *in);
     void showRowsIfComplete();
     void sendIfComplete();
     QString m_globalKey;                              // the key the current global search is for
