@@ -11,6 +11,8 @@ namespace {
 
 constexpr int contactLookup = 120001;
 constexpr int globalSearch = 120002;
+// An answer's text this long (2 MB and more) is freed by a pool thread, not the GUI thread.
+constexpr int largeText = 1 << 20;
 
 QString jsonArray(const QStringList &items)
 {
@@ -96,6 +98,8 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
     m_rowsShown = false;
     contactJson.clear();
     smsJson.clear();
+    results.clear();
+    freeLetGoTexts();
     m_contactRows.clear();
     m_smsRows.clear();
     if (page == 0 || page == 1) {
@@ -192,6 +196,8 @@ void SearchManager::sendIfComplete()
     m_contactRowsIn = true;
     m_smsRowsIn = true;
     showRowsIfComplete();
+    holdLargeText(contactJson);
+    holdLargeText(smsJson);
     if (m_page == 0)
         results = QStringList{contactJson, smsJson, m_globalKey};
     else if (m_page == 1)
@@ -199,6 +205,25 @@ void SearchManager::sendIfComplete()
     else
         results = QStringList{smsJson, m_globalKey};
     emit signalAllFinish(results);
+}
+
+void SearchManager::holdLargeText(const QString &text)
+{
+    if (text.size() >= largeText)
+        m_heldTexts.append(text);
+}
+
+void SearchManager::freeLetGoTexts()
+{
+    QVector<QString> unheld;
+    for (int i = m_heldTexts.size() - 1; i >= 0; --i) {
+        if (m_heldTexts.at(i).isDetached()) {
+            unheld.append(std::move(m_heldTexts[i]));
+            m_heldTexts.remove(i);
+        }
+    }
+    if (!unheld.isEmpty())
+        QThreadPool::globalInstance()->start([unheld = std::move(unheld)]() mutable { unheld.clear(); });
 }
 
 void SearchManager::slotContactSearch(int code, const QString &tag, const QStringList &items)

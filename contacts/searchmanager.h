@@ -55,6 +55,12 @@ private:
     void takeRows(QVector<SearchHitRow> &rows, QVector<SearchHitRow> *into, bool *in);
     void showRowsIfComplete();
     void sendIfComplete();
+    // An answer's large texts are also held here, so whoever else holds them (the screens'
+    // handlers, until the QML engine collects their copies) only lets go of a reference; once
+    // nothing else holds one, a pool thread frees it: tens of megabytes unmapped would otherwise
+    // hold the GUI thread.
+    void holdLargeText(const QString &text);
+    void freeLetGoTexts();
     QString m_globalKey;                              // the key the current global search is for
     int m_page = 0;                                   // the page the current global search is for
     QHash<QString, QPointer<SearchContact>> m_lookups; // the running lookup of each requester
@@ -64,4 +70,5 @@ private:
     bool m_contactRowsIn = false;
     bool m_smsRowsIn = false;
     bool m_rowsShown = false; // the current search's rows are in the model
+    QVector<QString> m_heldTexts;
 };
