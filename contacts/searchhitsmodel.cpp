@@ -56,76 +56,39 @@ int SearchHitsModel::keyIndex(const QByteArray &key)
     return keys().indexOf(key);
 }
 
-QVector<SearchHitRow> SearchHitsModel::contactRows(const STUTACONTACTDATASEARCHRESULT &hit)
+void SearchHitRows::addContactHits(const QList<STUTACONTACTDATASEARCHRESULT> &hits)
 {
-    const STUTACONTACTDATA &c = hit.contact;
-    QVector<SearchHitRow> rows;
-    rows.reserve(c.addresses.size());
-    const QString name = withoutLineBreaks(c.name);
-    for (const QString &number : c.addresses) {
-        SearchHitRow row(KeyCount);
-        row[Head] = QStringLiteral("contact");
-        row[ResultHead] = name;
-        row[ResultLeft] = number;
-        row[PrimtKey] = hit.matchedText;
-        row[ContactId] = c.id;
-        row[Name] = c.name;
-        row[Address] = number;
-        row[Star] = c.star;
-        row[Photo] = c.photo;
-        row[Source] = c.source;
-        row[FirstLetter] = c.firstLetter;
-        row[PhotoUrl] = c.photoUrl;
-        rows.append(row);
+    for (const STUTACONTACTDATASEARCHRESULT &hit : hits) {
+        const int at = contacts.size();
+        contacts.append(hit.contact);
+        for (int n = 0; n < hit.contact.addresses.size(); ++n)
+            contactHits.append({at, n, hit.matchedText});
     }
-    return rows;
 }
 
-SearchHitRow SearchHitsModel::smsRow(const STUSMSQUERYSEARCHRESULT &hit)
+void SearchHitRows::addSmsHits(const QList<STUSMSQUERYSEARCHRESULT> &hits)
 {
-    const STUSMSQUERY &s = hit.sms;
-    const QString body = withoutLineBreaks(s.body);
-    SearchHitRow row(KeyCount);
-    row[Head] = QStringLiteral("msg");
-    row[ResultHead] = body;
-    row[ResultLeft] = s.contactName;
-    row[ResultRight] = s.date;
-    row[PrimtKey] = hit.matchedText;
-    row[Sim] = s.sim;
-    row[MsgId] = s.id;
-    row[Address] = s.address;
-    row[Date] = s.date;
-    row[Read] = s.read;
-    row[Status] = s.status;
-    row[Type] = s.type;
-    row[Body] = body;
-    row[ThreadId] = s.threadId;
-    row[MessageContactId] = s.contactId;
-    row[Name] = s.contactName;
-    row[FirstLetter] = s.pinyin;
-    row[PhotoUrl] = s.photoFile;
-    return row;
+    // A reported hit in the text holds its excerpt as its body already.
+    for (const STUSMSQUERYSEARCHRESULT &hit : hits) {
+        smsHits.append({messages.size(), hit.matchedText, QString()});
+        messages.append(hit.sms);
+    }
 }
 
-void SearchHitsModel::setHits(QVector<SearchHitRow> contacts, QVector<SearchHitRow> messages)
+void SearchHitsModel::setHits(SearchHitRows rows)
 {
     const int before = count();
     beginResetModel();
-    m_contacts.swap(contacts);
-    m_messages.swap(messages);
+    std::swap(m_rows, rows);
     m_contactsCollapsed = false;
     m_messagesCollapsed = false;
     endResetModel();
     if (count() != before)
         emit countChanged();
     // The views have let go of the old rows: tens of thousands of them are freed by a pool thread,
-    // not while the GUI thread waits (their texts are shared with the lists they came from).
-    if (contacts.size() + messages.size() > bigRelease) {
-        QThreadPool::globalInstance()->start([contacts = std::move(contacts), messages = std::move(messages)]() mutable {
-            contacts.clear();
-            messages.clear();
-        });
-    }
+    // not while the GUI thread waits (their records are shared with the lists they came from).
+    if (rows.contactHits.size() + rows.smsHits.size() > bigRelease)
+        QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows = SearchHitRows(); });
 }
 
 void SearchHitsModel::setSectionCollapsed(const QString &head, bool collapsed)
@@ -134,7 +97,7 @@ void SearchHitsModel::setSectionCollapsed(const QString &head, bool collapsed)
     if (!messages && head != QLatin1String("contact"))
         return;
     bool &flag = messages ? m_messagesCollapsed : m_contactsCollapsed;
-    const int rows = messages ? m_messages.size() : m_contacts.size();
+    const int rows = messages ? m_rows.smsHits.size() : m_rows.contactHits.size();
     if (flag == collapsed)
         return;
     const int first = messages ? shownContacts() : 0;
@@ -159,22 +122,61 @@ void SearchHitsModel::clear()
 {
     if (count() == 0)
         return;
-    setHits({}, {});
+    setHits(SearchHitRows());
 }
 
 QString SearchHitsModel::value(int row, const QString &key) const
 {
-    const SearchHitRow *values = rowAt(row);
-    const int at = keyIndex(key.toUtf8());
-    return values && at >= 0 ? values->at(at) : QString();
+    return valueAt(row, keyIndex(key.toUtf8()));
 }
 
-const SearchHitRow *SearchHitsModel::rowAt(int row) const
+QString SearchHitsModel::valueAt(int row, int key) const
 {
-    if (row < 0 || row >= count())
-        return nullptr;
-    const int contacts = shownContacts();
-    return row < contacts ? &m_contacts.at(row) : &m_messages.at(row - contacts);
+    if (row < 0 || row >= count() || key < 0 || key >= KeyCount)
+        return QString();
+    const int contactRows = shownContacts();
+    if (row < contactRows) {
+        const SearchContactHit &hit = m_rows.contactHits.at(row);
+        const STUTACONTACTDATA &c = m_rows.contacts.at(hit.contact);
+        switch (key) {
+        case Head: return QStringLiteral("contact");
+        case ResultHead: return withoutLineBreaks(c.name);
+        case ResultLeft:
+        case Address: return c.addresses.value(hit.number);
+        case PrimtKey: return hit.matched;
+        case ContactId: return c.id;
+        case Name: return c.name;
+        case Star: return c.star;
+        case Photo: return c.photo;
+        case Source: return c.source;
+        case FirstLetter: return c.firstLetter;
+        case PhotoUrl: return c.photoUrl;
+        default: return QString();
+        }
+    }
+    const SearchSmsHit &hit = m_rows.smsHits.at(row - contactRows);
+    const STUSMSQUERY &s = m_rows.messages.at(hit.sms);
+    switch (key) {
+    case Head: return QStringLiteral("msg");
+    case ResultHead:
+    case Body: return hit.excerpt.isNull() ? withoutLineBreaks(s.body) : hit.excerpt;
+    case ResultLeft:
+    case Name: return s.contactName;
+    case ResultRight:
+    case Date: return s.date;
+    case PrimtKey: return hit.matched;
+    case Sim: return s.sim;
+    case MsgId: return s.id;
+    case Address: return s.address;
+    case Read: return s.read;
+    case Status: return s.status;
+    case Type: return s.type;
+    case ThreadId: return s.threadId;
+    case MessageContactId: return s.contactId;
+    case FirstLetter: return s.pinyin;
+    case PhotoUrl: return s.photoFile;
+    default: return QString();
+    }
 }
 
 int SearchHitsModel::rowCount(const QModelIndex &parent) const
@@ -184,11 +186,10 @@ int SearchHitsModel::rowCount(const QModelIndex &parent) const
 
 QVariant SearchHitsModel::data(const QModelIndex &index, int role) const
 {
-    const SearchHitRow *values = rowAt(index.row());
     const int at = role - Qt::UserRole;
-    if (!values || index.column() != 0 || at < 0 || at >= KeyCount)
+    if (index.row() < 0 || index.row() >= count() || index.column() != 0 || at < 0 || at >= KeyCount)
         return QVariant();
-    return values->at(at);
+    return valueAt(index.row(), at);
 }
 
 QHash<int, QByteArray> SearchHitsModel::roleNames() const

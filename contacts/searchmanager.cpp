@@ -100,13 +100,12 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
     smsJson.clear();
     results.clear();
     freeLetGoTexts();
-    m_contactRows.clear();
-    m_smsRows.clear();
+    m_rows = SearchHitRows();
     if (page == 0 || page == 1) {
         auto *contacts = new SearchContact;
         connect(contacts, &SearchContact::signalRowsReady, this, [this, contacts] {
             if (contacts == contactSearch)
-                takeRows(contacts->rows, &m_contactRows, &m_contactRowsIn);
+                takeRows(contacts->rows, true);
         });
         connect(contacts, &SearchContact::signalSearchContactFinish, this, &SearchManager::slotSearchContact);
         contactSearch = contacts;
@@ -117,7 +116,7 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
         auto *sms = new SearchSms;
         connect(sms, &SearchSms::signalRowsReady, this, [this, sms] {
             if (sms == smsSearch)
-                takeRows(sms->rows, &m_smsRows, &m_smsRowsIn);
+                takeRows(sms->rows, false);
         });
         connect(sms, &SearchSms::signalSearchSmsFinish, this, &SearchManager::slotSearchSms);
         smsSearch = sms;
@@ -134,14 +133,14 @@ void SearchManager::slotSearchContact(const QList<STUTACONTACTDATASEARCHRESULT> 
             return;
         contactJson = std::move(search->json);
         if (!m_contactRowsIn)
-            m_contactRows = std::move(search->rows);
+            takeRows(search->rows, true);
     } else {
         QStringList items;
-        m_contactRows.clear();
-        for (const STUTACONTACTDATASEARCHRESULT &hit : hits) {
+        for (const STUTACONTACTDATASEARCHRESULT &hit : hits)
             items.append(contactHitObjects(hit));
-            m_contactRows.append(SearchHitsModel::contactRows(hit));
-        }
+        m_rows.contacts.clear();
+        m_rows.contactHits.clear();
+        m_rows.addContactHits(hits);
         contactJson = jsonArray(items);
     }
     contactDone = true;
@@ -156,24 +155,32 @@ void SearchManager::slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits)
             return;
         smsJson = std::move(search->json);
         if (!m_smsRowsIn)
-            m_smsRows = std::move(search->rows);
+            takeRows(search->rows, false);
     } else {
         QStringList items;
-        m_smsRows.clear();
-        for (const STUSMSQUERYSEARCHRESULT &hit : hits) {
+        for (const STUSMSQUERYSEARCHRESULT &hit : hits)
             items.append(smsHitObject(hit));
-            m_smsRows.append(SearchHitsModel::smsRow(hit));
-        }
+        m_rows.messages.clear();
+        m_rows.smsHits.clear();
+        m_rows.addSmsHits(hits);
         smsJson = jsonArray(items);
     }
     smsDone = true;
     sendIfComplete();
 }
 
-void SearchManager::takeRows(QVector<SearchHitRow> &rows, QVector<SearchHitRow> *into, bool *in)
+void SearchManager::takeRows(const SearchHitRows &from, bool contacts)
 {
-    *into = std::move(rows);
-    *in = true;
+    // Shared, not moved: the search's thread may still be reading them for its answer.
+    if (contacts) {
+        m_rows.contacts = from.contacts;
+        m_rows.contactHits = from.contactHits;
+        m_contactRowsIn = true;
+    } else {
+        m_rows.messages = from.messages;
+        m_rows.smsHits = from.smsHits;
+        m_smsRowsIn = true;
+    }
     showRowsIfComplete();
 }
 
@@ -181,9 +188,8 @@ void SearchManager::showRowsIfComplete()
 {
     if (m_rowsShown || !m_contactRowsIn || !m_smsRowsIn)
         return;
-    m_hits->setHits(std::move(m_contactRows), std::move(m_smsRows));
-    m_contactRows.clear();
-    m_smsRows.clear();
+    m_hits->setHits(std::move(m_rows));
+    m_rows = SearchHitRows();
     m_rowsShown = true;
 }
 

@@ -52,7 +52,7 @@ public slots:
 private:
     // The rows of one of the current search's halves, taken as it announces them; the pop-up's
     // model gets both at once, before the answer is written.
-    void takeRows(QVector<SearchHitRow> &rows, QVector<SearchHitRow> *into, bool *in);
+    void takeRows(const SearchHitRows &from, bool contacts);
     void showRowsIfComplete();
     void sendIfComplete();
     // An answer's large texts are also held here, so whoever else holds them (the screens'
@@ -65,8 +65,7 @@ private:
     int m_page = 0;                                   // the page the current global search is for
     QHash<QString, QPointer<SearchContact>> m_lookups; // the running lookup of each requester
     SearchHitsModel *m_hits = nullptr;
-    QVector<SearchHitRow> m_contactRows; // the halves of the current answer's rows
-    QVector<SearchHitRow> m_smsRows;
+    SearchHitRows m_rows; // the halves of the current answer's rows
     bool m_contactRowsIn = false;
     bool m_smsRowsIn = false;
     bool m_rowsShown = false; // the current search's rows are in the model

@@ -470,6 +470,20 @@ void SearchContact::slotSearchContact()
     });
     if (m_cancelled)
         return;
+    if (!lookup) {
+        // The pop-up's rows first, a row per number: they can be shown while the answer is written.
+        QVector<SearchContactHit> contactHits;
+        for (const QVector<Found> &partFound : matchedIn) {
+            for (const Found &f : partFound) {
+                const int numbers = lowered->numbers.at(f.contact).size();
+                for (int n = qMax(f.number, 0), end = f.number < 0 ? numbers : f.number + 1; n < end; ++n)
+                    contactHits.append({f.contact, n, f.matched});
+            }
+        }
+        rows.contacts = lowered->list;
+        rows.contactHits = contactHits;
+        emit signalRowsReady();
+    }
     QVector<Found> found;
     EscapedMatch escaped;
     for (const QVector<Found> &partFound : matchedIn) {
@@ -512,13 +526,6 @@ void SearchContact::slotSearchContact()
     }
     if (m_cancelled)
         return;
-    // The pop-up's rows first: they can be shown while the answer is written.
-    for (const STUTACONTACTDATASEARCHRESULT &hit : qAsConst(hits)) {
-        if (m_cancelled)
-            return;
-        rows.append(SearchHitsModel::contactRows(hit));
-    }
-    emit signalRowsReady();
     // The answer's array, measured first and then written in one go.
     qsizetype size = 2;
     int objects = 0;
@@ -558,7 +565,7 @@ void SearchContact::slotSearchContactFinish()
             emit signalSearchContactFinish(hits);
     }
     releaseAway(std::move(hits));
-    releaseAway(std::move(rows));
+    releaseAway(std::move(rows.contactHits));
     deleteLater();
 }
 
@@ -584,22 +591,18 @@ void SearchSms::run()
 namespace {
 
 // One part of the message list, searched by a thread of its own: its hits (the message, the match,
-// for a hit in the text the excerpt; each also escaped for the answer) and their rows.
+// for a hit in the text the excerpt), then, once they are the pop-up's rows, their escaped texts
+// for the answer.
 struct SmsSlice
 {
-    struct Found
-    {
-        int sms;
-        QString matched;        // escaped
-        QString excerpt;        // escaped; null for a hit on the name or number
-        QString rawMatched;
-        QString rawExcerpt;
-    };
     int from = 0;
     int to = 0;
-    QVector<Found> found;
-    QVector<SearchHitRow> rows;
-    qsizetype jsonSize = 0; // its objects, each with the comma before it
+    QVector<SearchSmsHit> found; // moved to the rows once every part is done
+    int first = 0;               // the place of the part's first hit among the rows
+    int count = 0;
+    QVector<QString> matched;    // escaped, per hit
+    QVector<QString> excerpts;   // escaped, per hit; null for a hit on the name or number
+    qsizetype jsonSize = 0;      // its objects, each with the comma before it
 };
 
 // What the key matches in each distinct name and number (null: nothing).
@@ -612,56 +615,63 @@ struct SmsKeyMatches
 void searchSmsSlice(const LoweredSms &lowered, const SmsKeyMatches &matches, const QString &keyword,
                     const std::atomic<bool> &cancelled, SmsSlice &slice)
 {
-    EscapedMatch escaped;
     for (int i = slice.from; i < slice.to; ++i) {
         if (i % cancelCheckEvery == 0 && cancelled)
             return;
-        const STUSMSQUERY &sms = lowered.list.at(i);
-        QString matched = matches.names.at(lowered.nameOf.at(i));
-        if (matched.isNull())
-            matched = matches.addresses.at(lowered.addressOf.at(i));
+        const QString &onName = matches.names.at(lowered.nameOf.at(i));
+        const QString &matched = onName.isNull() ? matches.addresses.at(lowered.addressOf.at(i)) : onName;
         if (!matched.isNull()) {
-            slice.rows.append(SearchHitsModel::smsRow({sms, matched}));
-            slice.found.append({i, escaped.of(matched), QString(), matched, QString()});
+            slice.found.append({i, matched, QString()});
             continue;
         }
         if (keyword.isEmpty())
             continue;
+        const QString &body = lowered.list.at(i).body;
         const int at = lowered.bodies.at(i).indexOf(keyword);
-        if (at < 0 || lowered.bodies.at(i).size() != sms.body.size())
+        if (at < 0 || lowered.bodies.at(i).size() != body.size())
             continue;
-        STUSMSQUERYSEARCHRESULT hit{sms, sms.body.mid(at, keyword.size())};
-        hit.sms.body = withoutLineBreaks(searchExcerpt(sms.body, at, keyword.size()));
-        slice.rows.append(SearchHitsModel::smsRow(hit));
-        slice.found.append({i, escaped.of(hit.matchedText), escapeJsonText(hit.sms.body), hit.matchedText, hit.sms.body});
+        slice.found.append({i, body.mid(at, keyword.size()), withoutLineBreaks(searchExcerpt(body, at, keyword.size()))});
     }
+}
+
+// The escaped texts of the slice's hits (rows[first, first + count)) and the size of its objects.
+void escapeSmsSlice(const LoweredSms &lowered, const QVector<SearchSmsHit> &rows, SmsSlice &slice)
+{
+    EscapedMatch escaped;
     const QString &open = smsObjectOpen();
-    for (const SmsSlice::Found &f : qAsConst(slice.found)) {
-        const QString &text = f.excerpt.isNull() ? lowered.escapedBodies.at(f.sms) : f.excerpt;
-        slice.jsonSize += 1 + open.size() + 2 * text.size() + f.matched.size() + lowered.json.at(f.sms).size();
+    slice.matched.resize(slice.count);
+    slice.excerpts.resize(slice.count);
+    for (int k = 0; k < slice.count; ++k) {
+        const SearchSmsHit &hit = rows.at(slice.first + k);
+        slice.matched[k] = escaped.of(hit.matched);
+        if (!hit.excerpt.isNull())
+            slice.excerpts[k] = escapeJsonText(hit.excerpt);
+        const QString &text = hit.excerpt.isNull() ? lowered.escapedBodies.at(hit.sms) : slice.excerpts.at(k);
+        slice.jsonSize += 1 + open.size() + 2 * text.size() + slice.matched.at(k).size() + lowered.json.at(hit.sms).size();
     }
 }
 
 // Writes the slice's objects at to, each after a comma: the object's start, the text (or its
 // excerpt) as "resulthead", the cached middle with the match and the text again as "body", the
 // cached end.
-void writeSmsSlice(const LoweredSms &lowered, const SmsSlice &slice, QChar *to)
+void writeSmsSlice(const LoweredSms &lowered, const QVector<SearchSmsHit> &rows, const SmsSlice &slice, QChar *to)
 {
     const auto put = [&to](const QString &text, int from, int end) {
         std::copy(text.constData() + from, text.constData() + end, to);
         to += end - from;
     };
     const QString &open = smsObjectOpen();
-    for (const SmsSlice::Found &f : slice.found) {
-        const QString &text = f.excerpt.isNull() ? lowered.escapedBodies.at(f.sms) : f.excerpt;
-        const QString &rest = lowered.json.at(f.sms);
-        const int primtKeyAt = lowered.primtKeyAt.at(f.sms);
-        const int bodyAt = lowered.bodyAt.at(f.sms);
+    for (int k = 0; k < slice.count; ++k) {
+        const int sms = rows.at(slice.first + k).sms;
+        const QString &text = slice.excerpts.at(k).isNull() ? lowered.escapedBodies.at(sms) : slice.excerpts.at(k);
+        const QString &rest = lowered.json.at(sms);
+        const int primtKeyAt = lowered.primtKeyAt.at(sms);
+        const int bodyAt = lowered.bodyAt.at(sms);
         *to++ = QLatin1Char(',');
         put(open, 0, open.size());
         put(text, 0, text.size());
         put(rest, 0, primtKeyAt);
-        put(f.matched, 0, f.matched.size());
+        put(slice.matched.at(k), 0, slice.matched.at(k).size());
         put(rest, primtKeyAt, bodyAt);
         put(text, 0, text.size());
         put(rest, bodyAt, rest.size());
@@ -706,29 +716,35 @@ void SearchSms::slotSearchSms()
     if (m_cancelled)
         return;
 
-    // The pop-up's rows first: they can be shown while the answer is written.
-    int rowCount = 0;
-    for (const SmsSlice &slice : slices)
-        rowCount += slice.rows.size();
-    rows.reserve(rowCount);
-    for (SmsSlice &slice : slices) {
-        for (SearchHitRow &row : slice.rows)
-            rows.append(std::move(row));
-    }
-    emit signalRowsReady();
-    // The answer's array: "[" in place of the first object's comma, then "]". The parts write
-    // their objects side by side while this thread makes room for the hits the finish signal
-    // carries; then every thread fills a share of the hits (a hit's copy touches a dozen texts of
-    // the list, far apart in memory: one thread alone would wait on them for milliseconds).
-    qsizetype jsonSize = 0;
+    // The pop-up's rows first: they can be shown while the answer is written. From here on this
+    // thread only reads them, as the GUI thread may share them.
+    QVector<SearchSmsHit> found;
     int hitCount = 0;
-    std::vector<int> firstHit;
-    for (const SmsSlice &slice : slices) {
-        firstHit.push_back(hitCount);
-        jsonSize += slice.jsonSize;
-        hitCount += slice.found.size();
+    for (SmsSlice &slice : slices) {
+        slice.first = hitCount;
+        slice.count = slice.found.size();
+        hitCount += slice.count;
     }
+    found.reserve(hitCount);
+    for (SmsSlice &slice : slices) {
+        for (SearchSmsHit &hit : slice.found)
+            found.append(std::move(hit));
+        slice.found = QVector<SearchSmsHit>();
+    }
+    rows.messages = lowered->list;
+    rows.smsHits = found;
+    emit signalRowsReady();
+
+    // The answer's array: "[" in place of the first object's comma, then "]". The parts escape
+    // their texts, then write their objects side by side while this thread makes room for the
+    // hits the finish signal carries; then every thread fills a share of the hits (a hit's copy
+    // touches a dozen texts of the list, far apart in memory: one thread alone would wait on them
+    // for milliseconds).
     if (hitCount > 0) {
+        inParallel(parts, [&](int i) { escapeSmsSlice(*lowered, found, slices[size_t(i)]); });
+        qsizetype jsonSize = 0;
+        for (const SmsSlice &slice : slices)
+            jsonSize += slice.jsonSize;
         json = QString(int(jsonSize + 1), Qt::Uninitialized);
         QChar *base = json.data();
         std::vector<QChar *> starts;
@@ -738,7 +754,7 @@ void SearchSms::slotSearchSms()
         }
         inParallel(parts + 1, [&](int i) {
             if (i > 0) {
-                writeSmsSlice(*lowered, slices[size_t(i - 1)], starts[size_t(i - 1)]);
+                writeSmsSlice(*lowered, found, slices[size_t(i - 1)], starts[size_t(i - 1)]);
                 return;
             }
             hits.reserve(hitCount);
@@ -748,21 +764,25 @@ void SearchSms::slotSearchSms()
         // The list is not shared while it is filled: each share's elements are its own.
         inParallel(parts, [&](int i) {
             const SmsSlice &slice = slices[size_t(i)];
-            for (int k = 0; k < slice.found.size(); ++k) {
-                const SmsSlice::Found &f = slice.found.at(k);
-                STUSMSQUERYSEARCHRESULT &hit = hits[firstHit[size_t(i)] + k];
+            for (int k = slice.first; k < slice.first + slice.count; ++k) {
+                const SearchSmsHit &f = found.at(k);
+                STUSMSQUERYSEARCHRESULT &hit = hits[k];
                 hit.sms = lowered->list.at(f.sms);
-                hit.matchedText = f.rawMatched;
-                if (!f.rawExcerpt.isNull())
-                    hit.sms.body = f.rawExcerpt;
+                hit.matchedText = f.matched;
+                if (!f.excerpt.isNull())
+                    hit.sms.body = f.excerpt;
             }
         });
         json[0] = QLatin1Char('[');
         json[json.size() - 1] = QLatin1Char(']');
     }
     // The parts' pieces are many small texts: a pool thread frees them.
-    if (hitCount >= 1000)
-        QThreadPool::globalInstance()->start([held = std::move(slices)]() mutable { held.clear(); });
+    if (hitCount >= 1000) {
+        QThreadPool::globalInstance()->start([held = std::move(slices), found = std::move(found)]() mutable {
+            held.clear();
+            found = QVector<SearchSmsHit>();
+        });
+    }
 }
 
 void SearchSms::slotSearchSmsFinish()
@@ -770,6 +790,6 @@ void SearchSms::slotSearchSmsFinish()
     if (!m_cancelled)
         emit signalSearchSmsFinish(hits);
     releaseAway(std::move(hits));
-    releaseAway(std::move(rows));
+    releaseAway(std::move(rows.smsHits));
     deleteLater();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "contacts/pinyinmatcher.h"
+#include "contacts/searchhitsmodel.h"
 #include "contacts/searchrecords.h"
 
 #include <QThread>
@@ -34,7 +35,7 @@ public:
     QList<STUTACONTACTLIST> entries;
     QStringList items; // 120001: one JSON object per sorted entry
     QString json; // 120002: the answer's JSON array, one object per hit number ("" without hits)
-    QVector<QVector<QString>> rows; // 120002: the pop-up's rows, one per object; the GUI thread takes them after signalRowsReady
+    SearchHitRows rows; // 120002: the pop-up's rows (the contacts and their hits); shared with the GUI thread after signalRowsReady
 
 signals:
     void signalSearchContactFinish(const QList<STUTACONTACTDATASEARCHRESULT> &hits);
@@ -69,7 +70,7 @@ public:
     QString keyword; // lower-cased
     QList<STUSMSQUERYSEARCHRESULT> hits;
     QString json; // the answer's JSON array, one object per hit ("" without hits)
-    QVector<QVector<QString>> rows; // the pop-up's rows, one per hit; the GUI thread takes them after signalRowsReady
+    SearchHitRows rows; // the pop-up's rows (the messages and their hits); shared with the GUI thread after signalRowsReady
 
 signals:
     void signalSearchSmsFinish(const QList<STUSMSQUERYSEARCHRESULT> &hits);

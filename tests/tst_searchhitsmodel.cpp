@@ -179,13 +179,16 @@ private slots:
     {
         SearchHitsModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const auto rows = [](const QString &head, int n) {
-            QVector<SearchHitRow> out;
-            for (int i = 0; i < n; ++i) {
-                SearchHitRow row(SearchHitsModel::keys().size());
-                row[SearchHitsModel::keyIndex("head")] = head;
-                row[SearchHitsModel::keyIndex("name")] = head + QString::number(i);
-                out.append(row);
+        // n contacts, or n messages, with the names head0, head1 ...; a contact row per number.
+        const auto rows = [](int contacts, int messages) {
+            SearchHitRows out;
+            for (int i = 0; i < contacts; ++i) {
+                out.contacts.append(contact(QString::number(i), QStringLiteral("contact%1").arg(i), {"1"}, "c"));
+                out.contactHits.append({i, 0, QStringLiteral("c")});
+            }
+            for (int i = 0; i < messages; ++i) {
+                out.messages.append(sms(QString::number(i), QStringLiteral("msg%1").arg(i), "1", "text"));
+                out.smsHits.append({i, QStringLiteral("m"), QString()});
             }
             return out;
         };
@@ -195,7 +198,7 @@ private slots:
                 out << model.value(r, QStringLiteral("name"));
             return out;
         };
-        model.setHits(rows(QStringLiteral("contact"), 3), rows(QStringLiteral("msg"), 2000));
+        model.setHits(rows(3, 2000));
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         model.setSectionCollapsed(QStringLiteral("contact"), true);
         QCOMPARE(removed.size(), 1);
@@ -211,7 +214,7 @@ private slots:
         QCOMPARE(model.rowCount(), 2003);
         QCOMPARE(model.value(2002, QStringLiteral("name")), QStringLiteral("msg1999"));
         model.setSectionCollapsed(QStringLiteral("msg"), true);
-        model.setHits(rows(QStringLiteral("contact"), 2), rows(QStringLiteral("msg"), 2));
+        model.setHits(rows(2, 2));
         QCOMPARE(model.rowCount(), 4);
     }
 

@@ -204,7 +204,8 @@ public:
     }
 };
 
-// The search pop-up's rows, put in as the search puts them: the hits' objects, contacts then messages.
+// The search pop-up's rows, put in as the search puts them: each object of the answer becomes a
+// record of the list searched with its hit, the record's fields taken from the object's keys.
 class SearchRowsFixture : public QObject
 {
     Q_OBJECT
@@ -213,24 +214,32 @@ public:
 
     Q_INVOKABLE void fill(const QVariantList &contacts, const QVariantList &messages)
     {
-        hits.setHits(rows(contacts), rows(messages));
-    }
-
-private:
-    static QVector<SearchHitRow> rows(const QVariantList &objects)
-    {
-        QVector<SearchHitRow> out;
-        for (const QVariant &value : objects) {
-            const QVariantMap object = value.toMap();
-            SearchHitRow row(SearchHitsModel::keys().size());
-            for (auto it = object.cbegin(); it != object.cend(); ++it) {
-                const int at = SearchHitsModel::keyIndex(it.key().toUtf8());
-                if (at >= 0)
-                    row[at] = it.value().toString();
-            }
-            out.append(row);
+        SearchHitRows rows;
+        for (const QVariant &value : contacts) {
+            const QVariantMap o = value.toMap();
+            STUTACONTACTDATA c;
+            c.name = o.value("resulthead").toString();
+            c.addresses = QStringList{o.value("resultleft").toString()};
+            c.id = o.value("contactId").toString();
+            c.photoUrl = o.value("photourl").toString();
+            rows.contactHits.append({rows.contacts.size(), 0, o.value("primtKey").toString()});
+            rows.contacts.append(c);
         }
-        return out;
+        for (const QVariant &value : messages) {
+            const QVariantMap o = value.toMap();
+            STUSMSQUERY s;
+            s.body = o.value("resulthead").toString();
+            s.contactName = o.value("resultleft").toString();
+            s.date = o.value("resultright").toString();
+            s.address = o.value("address").toString();
+            s.id = o.value("msgId").toString();
+            s.threadId = o.value("thread_id").toString();
+            s.contactId = o.value("contactId").toString();
+            s.photoFile = o.value("photourl").toString();
+            rows.smsHits.append({rows.messages.size(), o.value("primtKey").toString(), QString()});
+            rows.messages.append(s);
+        }
+        hits.setHits(rows);
     }
 };
 
