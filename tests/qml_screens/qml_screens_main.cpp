@@ -214,28 +214,29 @@ public:
 
     Q_INVOKABLE void fill(const QVariantList &contacts, const QVariantList &messages)
     {
+        // Which key of an object each field of a record comes from.
+        static const QList<QPair<QString STUTACONTACTDATA::*, const char *>> contactFields = {
+            {&STUTACONTACTDATA::name, "resulthead"}, {&STUTACONTACTDATA::id, "contactId"},
+            {&STUTACONTACTDATA::photoUrl, "photourl"}};
+        static const QList<QPair<QString STUSMSQUERY::*, const char *>> smsFields = {
+            {&STUSMSQUERY::body, "resulthead"}, {&STUSMSQUERY::contactName, "resultleft"},
+            {&STUSMSQUERY::date, "resultright"}, {&STUSMSQUERY::address, "address"}, {&STUSMSQUERY::id, "msgId"},
+            {&STUSMSQUERY::threadId, "thread_id"}, {&STUSMSQUERY::photoFile, "photourl"}};
         SearchHitRows rows;
         for (const QVariant &value : contacts) {
             const QVariantMap o = value.toMap();
             STUTACONTACTDATA c;
-            c.name = o.value("resulthead").toString();
+            for (const auto &field : contactFields)
+                c.*field.first = o.value(field.second).toString();
             c.addresses = QStringList{o.value("resultleft").toString()};
-            c.id = o.value("contactId").toString();
-            c.photoUrl = o.value("photourl").toString();
             rows.contactHits.append({rows.contacts.size(), 0, o.value("primtKey").toString()});
             rows.contacts.append(c);
         }
         for (const QVariant &value : messages) {
             const QVariantMap o = value.toMap();
             STUSMSQUERY s;
-            s.body = o.value("resulthead").toString();
-            s.contactName = o.value("resultleft").toString();
-            s.date = o.value("resultright").toString();
-            s.address = o.value("address").toString();
-            s.id = o.value("msgId").toString();
-            s.threadId = o.value("thread_id").toString();
-            s.contactId = o.value("contactId").toString();
-            s.photoFile = o.value("photourl").toString();
+            for (const auto &field : smsFields)
+                s.*field.first = o.value(field.second).toString();
             rows.smsHits.append({rows.messages.size(), o.value("primtKey").toString(), QString()});
             rows.messages.append(s);
         }
