@@ -51,13 +51,14 @@ constexpr int cancelCheckEvery = 256;
 constexpr int smallestSlice = 2048;
 
 // The threads the searches share for the parts of their lists, started once and kept: a keystroke
-// then starts no threads of its own for them.
+// then starts no threads of its own for them. Two fewer than the cores: the two searches' own
+// threads work on parts too, and more threads than cores would take the GUI thread's turn.
 QThreadPool &partThreads()
 {
     static QThreadPool pool;
     static const bool set = [] {
         pool.setExpiryTimeout(-1);
-        pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 8));
+        pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 2, 8));
         return true;
     }();
     Q_UNUSED(set)
