@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 // The lists' texts lower-cased, kept while the list they were made from is not refilled, with each
@@ -314,6 +315,10 @@ void prepareSearchTexts()
 {
     loweredContacts();
     loweredSms();
+    // The lists before the refill were freed just now, in hundreds of thousands of small pieces,
+    // which the allocator sorts back in at the next large request in their arena, perhaps the GUI
+    // thread's; sorted in here instead, away from it.
+    malloc_trim(0);
 }
 
 QString withoutLineBreaks(QString text)
