@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -216,6 +217,43 @@ private slots:
         model.setSectionCollapsed(QStringLiteral("msg"), true);
         model.setHits(rows(2, 2));
         QCOMPARE(model.rowCount(), 4);
+    }
+
+    // Rows point into the lists searched; a new answer lets go of the old ones, also when those
+    // lists were refilled since and the rows held their last reference (then a pool thread frees them).
+    void oldListsAreLetGo_data()
+    {
+        QTest::addColumn<bool>("refilled");
+        QTest::newRow("lists still current") << false;
+        QTest::newRow("lists refilled since") << true;
+    }
+    void oldListsAreLetGo()
+    {
+        QFETCH(bool, refilled);
+        SearchHitsModel model;
+        SearchHitRows rows;
+        rows.messages = {sms("1", "a", "1", "x"), sms("2", "b", "2", "y")};
+        rows.smsHits = {{1, QStringLiteral("y"), QString()}};
+        rows.contacts = {contact("1", "a", {"1"}, "a")};
+        rows.contactHits = {{0, 0, QStringLiteral("a")}};
+        QList<STUSMSQUERY> messages = rows.messages;
+        QList<STUTACONTACTDATA> contacts = rows.contacts;
+        model.setHits(rows);
+        rows = SearchHitRows();
+        QCOMPARE(model.value(1, QStringLiteral("msgId")), QStringLiteral("2"));
+        // A watcher that outlives the model's copies: detached once the model let go.
+        const QList<STUSMSQUERY> watchMessages = messages;
+        const QList<STUTACONTACTDATA> watchContacts = contacts;
+        if (refilled) {
+            messages.clear();
+            contacts.clear();
+        }
+        model.setHits(SearchHitRows());
+        QThreadPool::globalInstance()->waitForDone();
+        messages.clear();
+        contacts.clear();
+        QVERIFY(watchMessages.isDetached());
+        QVERIFY(watchContacts.isDetached());
     }
 
     // Asked outside its rows or for a key it does not hold, the model answers empty.
