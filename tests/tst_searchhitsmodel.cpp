@@ -241,10 +241,11 @@ private slots:
         model.setHits(rows);
         rows = SearchHitRows();
         QCOMPARE(model.value(1, QStringLiteral("msgId")), QStringLiteral("2"));
-        // A watcher that outlives the model's copies: detached once the model let go.
-        const QList<STUSMSQUERY> watchMessages = messages;
-        const QList<STUTACONTACTDATA> watchContacts = contacts;
+        // Texts of the records: alone once nothing else holds the records.
+        const QString date = messages.at(1).date;
+        const QString photo = contacts.at(0).photoUrl;
         if (refilled) {
+            // The lists were replaced: the model's rows hold their last reference.
             messages.clear();
             contacts.clear();
         }
@@ -252,8 +253,8 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         messages.clear();
         contacts.clear();
-        QVERIFY(watchMessages.isDetached());
-        QVERIFY(watchContacts.isDetached());
+        QVERIFY(date.isDetached());
+        QVERIFY(photo.isDetached());
     }
 
     // Asked outside its rows or for a key it does not hold, the model answers empty.
