@@ -283,12 +283,6 @@ void releaseAway(Container &&container)
     QThreadPool::globalInstance()->start([held = std::move(container)]() mutable { held = Container(); });
 }
 
-// Appends text[from, to) to out.
-void appendPart(QString &out, const QString &text, int from = 0, int to = -1)
-{
-    out.append(text.constData() + from, (to < 0 ? text.size() : to) - from);
-}
-
 // The escaped form of the matched texts, made once per distinct text in a row of equal ones.
 class EscapedMatch
 {
@@ -442,7 +436,7 @@ void SearchContact::slotSearchContact()
 {
     const std::shared_ptr<const LoweredContacts> lowered = loweredContacts();
     const bool lookup = code == 120001;
-    // The search box's objects: the contact, the number (-1: every number) and the escaped match.
+    // What the key matched: the contact, the number (-1: the name, so every number) and the match.
     struct Found
     {
         int contact;
@@ -476,9 +470,10 @@ void SearchContact::slotSearchContact()
     });
     if (m_cancelled)
         return;
+    // The search box's rows, a row per number, one object of the answer each.
+    QVector<SearchContactHit> contactHits;
     if (!lookup) {
-        // The pop-up's rows first, a row per number: they can be shown while the answer is written.
-        QVector<SearchContactHit> contactHits;
+        // The pop-up's rows first: they can be shown while the answer is written.
         for (const QVector<Found> &partFound : matchedIn) {
             for (const Found &f : partFound) {
                 const int numbers = lowered->numbers.at(f.contact).size();
@@ -490,8 +485,6 @@ void SearchContact::slotSearchContact()
         rows.contactHits = contactHits;
         emit signalRowsReady();
     }
-    QVector<Found> found;
-    EscapedMatch escaped;
     for (const QVector<Found> &partFound : matchedIn) {
         for (const Found &f : partFound) {
             const STUTACONTACTDATA &contact = lowered->list.at(f.contact);
@@ -505,12 +498,10 @@ void SearchContact::slotSearchContact()
                 }
             } else if (f.number < 0) {
                 hits.append({contact, f.matched});
-                found.append({f.contact, -1, escaped.of(f.matched)});
             } else {
                 STUTACONTACTDATA one = contact;
                 one.addresses = QStringList{contact.addresses.at(f.number)};
                 hits.append({one, f.matched});
-                found.append({f.contact, f.number, escaped.of(f.matched)});
             }
         }
     }
@@ -532,34 +523,29 @@ void SearchContact::slotSearchContact()
     }
     if (m_cancelled)
         return;
-    // The answer's array, measured first and then written in one go.
+    // The answer's array, an object per row: measured first and then written in one go.
+    if (contactHits.isEmpty())
+        return;
+    EscapedMatch escaped;
+    QVector<QString> matched(contactHits.size());
     qsizetype size = 2;
-    int objects = 0;
-    for (const Found &f : qAsConst(found)) {
-        const int from = f.number < 0 ? 0 : f.number;
-        const int to = f.number < 0 ? lowered->jsonBefore.at(f.contact).size() : f.number + 1;
-        for (int n = from; n < to; ++n) {
-            size += lowered->jsonBefore.at(f.contact).at(n).size() + f.matched.size()
-                    + lowered->jsonAfter.at(f.contact).at(n).size() + 1;
-            ++objects;
-        }
+    for (int r = 0; r < contactHits.size(); ++r) {
+        const SearchContactHit &hit = contactHits.at(r);
+        matched[r] = escaped.of(hit.matched);
+        size += lowered->jsonBefore.at(hit.contact).at(hit.number).size() + matched.at(r).size()
+                + lowered->jsonAfter.at(hit.contact).at(hit.number).size() + 1;
     }
-    if (objects > 0) {
-        json.reserve(int(size));
-        json.append(QLatin1Char('['));
-        for (const Found &f : qAsConst(found)) {
-            const int from = f.number < 0 ? 0 : f.number;
-            const int to = f.number < 0 ? lowered->jsonBefore.at(f.contact).size() : f.number + 1;
-            for (int n = from; n < to; ++n) {
-                if (json.size() > 1)
-                    json.append(QLatin1Char(','));
-                appendPart(json, lowered->jsonBefore.at(f.contact).at(n));
-                appendPart(json, f.matched);
-                appendPart(json, lowered->jsonAfter.at(f.contact).at(n));
-            }
-        }
-        json.append(QLatin1Char(']'));
+    json.reserve(int(size));
+    json.append(QLatin1Char('['));
+    for (int r = 0; r < contactHits.size(); ++r) {
+        const SearchContactHit &hit = contactHits.at(r);
+        if (r > 0)
+            json.append(QLatin1Char(','));
+        json.append(lowered->jsonBefore.at(hit.contact).at(hit.number));
+        json.append(matched.at(r));
+        json.append(lowered->jsonAfter.at(hit.contact).at(hit.number));
     }
+    json.append(QLatin1Char(']'));
 }
 
 void SearchContact::slotSearchContactFinish()
