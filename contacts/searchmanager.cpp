@@ -43,7 +43,7 @@ SearchManager::SearchManager(QObject *parent)
     // by the first keystroke after it.
     connect(UiNotifier::instance(), &UiNotifier::signalNotifyUI, this, [](bool, int code, const QStringList &) {
         if (code == CommandCode::CONTACT_MODEL_DATA_CHANGED || code == CommandCode::MSG_MODEL_DATA_CHANGED)
-            QThreadPool::globalInstance()->start(prepareSearchTexts);
+            prepareSearchTextsSoon();
     });
 }
 

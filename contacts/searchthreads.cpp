@@ -136,7 +136,8 @@ std::shared_ptr<const LoweredSms> cachedSms(const QList<STUSMSQUERY> &list)
     return nullptr;
 }
 
-std::shared_ptr<const LoweredContacts> loweredContacts()
+// made, when given, is set when the texts were made here.
+std::shared_ptr<const LoweredContacts> loweredContacts(bool *made = nullptr)
 {
     if (auto cached = cachedContacts(allContacts.snapshot()))
         return cached;
@@ -145,12 +146,12 @@ std::shared_ptr<const LoweredContacts> loweredContacts()
     const QList<STUTACONTACTDATA> list = allContacts.snapshot();
     if (auto cached = cachedContacts(list))
         return cached;
-    auto made = std::make_shared<LoweredContacts>();
-    made->list = list;
-    made->names.reserve(list.size());
-    made->numbers.reserve(list.size());
+    auto fresh = std::make_shared<LoweredContacts>();
+    fresh->list = list;
+    fresh->names.reserve(list.size());
+    fresh->numbers.reserve(list.size());
     for (const STUTACONTACTDATA &c : list) {
-        made->names.append(c.name.toLower());
+        fresh->names.append(c.name.toLower());
         QStringList numbers;
         QStringList before;
         QStringList after;
@@ -170,20 +171,22 @@ std::shared_ptr<const LoweredContacts> loweredContacts()
                           + quoted(QStringLiteral("resultleft"), n) + QStringLiteral(",\"resultright\":\"\",\"primtKey\":\""));
             after.append(idAndName + quoted(QStringLiteral("address"), n) + tail);
         }
-        made->numbers.append(numbers);
-        made->jsonBefore.append(before);
-        made->jsonAfter.append(after);
+        fresh->numbers.append(numbers);
+        fresh->jsonBefore.append(before);
+        fresh->jsonAfter.append(after);
     }
     // The texts of the list before its refill are freed here, after the lock.
-    std::shared_ptr<const LoweredContacts> before = made;
+    std::shared_ptr<const LoweredContacts> before = fresh;
     {
         QMutexLocker lock(&loweredMutex);
         std::swap(before, loweredContactsCache);
     }
-    return made;
+    if (made)
+        *made = true;
+    return fresh;
 }
 
-std::shared_ptr<const LoweredSms> loweredSms()
+std::shared_ptr<const LoweredSms> loweredSms(bool *made = nullptr)
 {
     if (auto cached = cachedSms(allSms.snapshot()))
         return cached;
@@ -191,24 +194,24 @@ std::shared_ptr<const LoweredSms> loweredSms()
     const QList<STUSMSQUERY> list = allSms.snapshot();
     if (auto cached = cachedSms(list))
         return cached;
-    auto made = std::make_shared<LoweredSms>();
-    made->list = list;
+    auto fresh = std::make_shared<LoweredSms>();
+    fresh->list = list;
     const int n = list.size();
-    made->names.resize(n);
-    made->addresses.resize(n);
-    made->bodies.resize(n);
-    made->json.resize(n);
-    made->primtKeyAt.resize(n);
-    made->bodyAt.resize(n);
-    made->escapedBodies.resize(n);
+    fresh->names.resize(n);
+    fresh->addresses.resize(n);
+    fresh->bodies.resize(n);
+    fresh->json.resize(n);
+    fresh->primtKeyAt.resize(n);
+    fresh->bodyAt.resize(n);
+    fresh->escapedBodies.resize(n);
     // Made side by side, each part into its own places.
-    QString *names = made->names.data();
-    QString *addresses = made->addresses.data();
-    QString *bodies = made->bodies.data();
-    QString *jsons = made->json.data();
-    int *primtKeyAt = made->primtKeyAt.data();
-    int *bodyAt = made->bodyAt.data();
-    QString *escapedBodies = made->escapedBodies.data();
+    QString *names = fresh->names.data();
+    QString *addresses = fresh->addresses.data();
+    QString *bodies = fresh->bodies.data();
+    QString *jsons = fresh->json.data();
+    int *primtKeyAt = fresh->primtKeyAt.data();
+    int *bodyAt = fresh->bodyAt.data();
+    QString *escapedBodies = fresh->escapedBodies.data();
     const int parts = partsFor(n);
     inParallel(parts, [&](int part) {
         for (int i = n * qint64(part) / parts, end = n * qint64(part + 1) / parts; i < end; ++i) {
@@ -251,15 +254,17 @@ std::shared_ptr<const LoweredSms> loweredSms()
             (*of)[i] = it.value();
         }
     };
-    distinct(made->names, &made->distinctNames, &made->nameOf);
-    distinct(made->addresses, &made->distinctAddresses, &made->addressOf);
+    distinct(fresh->names, &fresh->distinctNames, &fresh->nameOf);
+    distinct(fresh->addresses, &fresh->distinctAddresses, &fresh->addressOf);
     // The texts of the list before its refill are freed here, after the lock.
-    std::shared_ptr<const LoweredSms> before = made;
+    std::shared_ptr<const LoweredSms> before = fresh;
     {
         QMutexLocker lock(&loweredMutex);
         std::swap(before, loweredSmsCache);
     }
-    return made;
+    if (made)
+        *made = true;
+    return fresh;
 }
 
 // The matched part of text, or a null string when key does not match it.
@@ -307,12 +312,27 @@ private:
 
 void prepareSearchTexts()
 {
-    loweredContacts();
-    loweredSms();
+    bool made = false;
+    loweredContacts(&made);
+    loweredSms(&made);
     // The lists before the refill were freed just now, in hundreds of thousands of small pieces,
     // which the allocator sorts back in at the next large request in their arena, perhaps the GUI
     // thread's; sorted in here instead, away from it.
-    malloc_trim(0);
+    if (made)
+        malloc_trim(0);
+}
+
+void prepareSearchTextsSoon()
+{
+    // A refill sends a notice per list, pushes send them often: one task waits at a time. The flag
+    // drops as the task starts, so a notice that comes while it runs queues the next.
+    static std::atomic<bool> queued{false};
+    if (queued.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        queued = false;
+        prepareSearchTexts();
+    });
 }
 
 QString withoutLineBreaks(QString text)

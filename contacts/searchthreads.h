@@ -94,6 +94,8 @@ private:
 // made already. Run off the GUI thread after a refill, so the next keystroke finds them ready; a
 // search starting meanwhile waits for them rather than making them again.
 void prepareSearchTexts();
+// prepareSearchTexts on a pool thread, unless it is queued there already.
+void prepareSearchTextsSoon();
 
 // text with every CR LF pair, then every LF, removed.
 QString withoutLineBreaks(QString text);
