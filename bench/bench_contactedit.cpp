@@ -18,6 +18,8 @@
 #include "store/processors/contactprocessors.h"
 #include "store/sqlfile.h"
 
+#include "benchtiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -104,12 +106,6 @@ bool fillPhone(const QString &path)
         return false;
     createAllContactViews(path);
     return true;
-}
-
-qint64 median(QList<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.value(values.size() / 2);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "contacts/searchmanager.h"
 
 #include "benchpool.h"
+#include "benchtiming.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -234,10 +235,6 @@ int main(int argc, char **argv)
     qint64 worst = 0;
     qint64 worstMedian = 0;
     qint64 worstBlock = 0;
-    const auto median = [](QVector<qint64> values) {
-        std::sort(values.begin(), values.end());
-        return values.at(values.size() / 2);
-    };
     for (const QString &word : words) {
         for (int length = 1; length <= word.size(); ++length) {
             const QString key = word.left(length);

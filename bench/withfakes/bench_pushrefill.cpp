@@ -20,6 +20,7 @@
 #include "app/shellseams.h"
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
+#include "benchtiming.h"
 #include "benchphone.h"
 #include "fakes/phonetestenv.h"
 #include "roadtestsupport.h"
@@ -46,21 +47,6 @@ struct Notice
     qint64 atNs;
     int code;
 };
-
-// Runs the event loop until done() holds or ms have passed.
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 QByteArray newSms(int id, int thread)
 {

@@ -4,6 +4,8 @@
 #include "device/adbclient.h"
 #include "fakes/fakeadbserver.h"
 
+#include "benchtiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,12 +36,6 @@ QByteArray pattern()
         *p++ = char(0xff);
     }
     return pixels;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include "media/backupmanager.h"
 #include "mirrortestdb.h"
 
+#include "benchtiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -61,24 +63,6 @@ long rssKb()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return 0;
-}
-
-// Waits in the event loop, asleep between events: a check every millisecond, never a spin that
-// would take a core from the threads being measured.
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
 }
 
 double mbPerSecond(qint64 bytes, qint64 ms)
@@ -202,7 +186,7 @@ qint64 bareMs(bool upload, quint16 port, const QString &path)
     QElapsedTimer timer;
     timer.start();
     client.start();
-    const bool ended = waitFor([&] { return client.over.load(); }, 300000);
+    const bool ended = waitUntil([&] { return client.over.load(); }, 300000);
     const qint64 ms = timer.elapsed();
     client.wait();
     return ended && client.moved >= fileBytes ? ms : -1;
@@ -212,12 +196,7 @@ qint64 bareMs(bool upload, quint16 port, const QString &path)
 struct Spread
 {
     QVector<qint64> ms;
-    qint64 median() const
-    {
-        QVector<qint64> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.isEmpty() ? 0 : sorted.at(sorted.size() / 2);
-    }
+    qint64 median() const { return ::median(ms); }
     qint64 low() const { return ms.isEmpty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
     qint64 high() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
@@ -250,7 +229,7 @@ qint64 timedRequest(TManager &manager, const std::function<void()> &send, const 
     QElapsedTimer timer;
     timer.start();
     send();
-    const bool ended = waitFor([&] { return !spy.isEmpty() && isLast(spy.last()); }, 300000);
+    const bool ended = waitUntil([&] { return !spy.isEmpty() && isLast(spy.last()); }, 300000);
     const qint64 ms = timer.elapsed();
     sampler.stop();
     if (last && !spy.isEmpty())
@@ -332,7 +311,7 @@ int fileTransfers(const QString &self, int rounds)
         bareDown.ms << bareMs(false, sourcePort, path);
         if (!programFirst)
             programDown();
-        waitFor([] { return AgentRequestThread::activeCount() == 0; }, 10000);
+        waitUntil([] { return AgentRequestThread::activeCount() == 0; }, 10000);
     }
     ok = ok && !bareUp.ms.contains(-1) && !bareDown.ms.contains(-1);
 
@@ -390,7 +369,7 @@ int messageBackupAndRestore()
     std::printf("50,000 messages: backup %lld ms (msg.bak %lld bytes), restore %lld ms\n", (long long)backupMs,
                 (long long)fileSize, (long long)restoreMs);
     std::fflush(stdout);
-    waitFor([] { return AgentRequestThread::activeCount() == 0; }, 10000);
+    waitUntil([] { return AgentRequestThread::activeCount() == 0; }, 10000);
     return backupMs > 0 && restoreMs > 0 ? 0 : 1;
 }
 
@@ -427,7 +406,7 @@ int contactsBackup()
     QElapsedTimer timer;
     timer.start();
     manager.startBackup(CommandCode::TRADE_PHONE_ANDROID_CONTACT_BACKUP, {QStringLiteral("0")});
-    const bool ended = waitFor([&] { return over; }, 60000);
+    const bool ended = waitUntil([&] { return over; }, 60000);
     const qint64 ms = timer.elapsed();
     std::printf("contacts backup of 5,000 contacts x 10 rows: %lld ms (contact.bak %lld bytes)\n", (long long)ms,
                 (long long)QFileInfo(dir.filePath(QStringLiteral("contact.bak"))).size());
