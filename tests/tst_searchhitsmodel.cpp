@@ -257,6 +257,25 @@ private slots:
         QVERIFY(photo.isDetached());
     }
 
+    // Hits handed to the manager's slots by a caller of its own (not one of its searches) make the
+    // answer and the rows alike: a contact hit a row per number, a text hit its excerpt.
+    void hitsGivenToTheSlots()
+    {
+        SearchManager manager;
+        currentFocusPage = 0;
+        QSignalSpy spy(&manager, &SearchManager::signalAllFinish);
+        STUSMSQUERYSEARCHRESULT textHit{sms("3", "王五", "010", "天去Station开"), QStringLiteral("Station")};
+        manager.slotSearchContact({{contact("1", "张三", {"138", "139"}, "zhangsan"), QStringLiteral("张三")}});
+        QCOMPARE(spy.size(), 0);
+        manager.slotSearchSms({textHit});
+        QCOMPARE(spy.size(), 1);
+        const QStringList a = spy.at(0).at(0).toStringList();
+        const QList<QVariantMap> rows = modelRows(*manager.hitsModel());
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows, answerRows(a));
+        QCOMPARE(rows.at(2).value("body").toString(), QStringLiteral("天去Station开"));
+    }
+
     // Asked outside its rows or for a key it does not hold, the model answers empty.
     void outsideTheRows_data()
     {
