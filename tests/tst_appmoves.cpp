@@ -178,6 +178,9 @@ void AppMovesTest::usbMove_data()
     QTest::newRow("to phone, Success") << 0 << FakeAdb::pmInstallSucceeds() << false << true;
     QTest::newRow("Failure on stdout, exit 1")
         << 1 << FakeAdb::pmInstallFails(QStringLiteral("INSTALL_FAILED_INVALID_INSTALL_LOCATION")) << false << false;
+    QTest::newRow("Failure naming Success, exit 1")
+        << 1 << FakeAdb::pmInstallFails(QStringLiteral("INSTALL_FAILED_VERIFICATION_FAILURE: Success not confirmed"))
+        << false << false;
     QTest::newRow("device not found") << 1 << FakeAdb::deviceNotFound({"**"}) << false << false;
     QTest::newRow("hung adb") << 1 << FakeAdb::pmInstallSucceeds(-1, 20000) << true << false;
 }
