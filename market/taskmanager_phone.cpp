@@ -280,8 +280,7 @@ void TaskManager::slotPicPushReturn(STUDOWNLOAD task, QString localFile, QString
     if (queuedPushFiles.isEmpty() || pushTasks.isEmpty())
         return;
     const QString head = queuedPushFiles.first();
-    QString key = head.mid(head.lastIndexOf(QLatin1Char('/')) + 1);
-    key.remove(QStringLiteral(".jpg"));
+    const QString key = keyOfFile(head);
     for (const STUDOWNLOAD &queued : pushTasks) {
         if (taskKey(queued) == key) {
             startPicPush(queued, head);

@@ -225,6 +225,8 @@ private slots:
     void wlanUninstallResult_data();
     void wlanUninstallResult();
     void picturePushesOneAtATime();
+    void queuedPushStartsNext_data();
+    void queuedPushStartsNext();
     void downloadedPictureIsPushed();
     void pushRetry();
     void wlanPush();
@@ -465,6 +467,26 @@ void PhoneTasksTest::picturePushesOneAtATime()
     QCOMPARE(m_manager->failedPushList().at(0).localFile, second);
     QVERIFY(m_manager->pushQueue().isEmpty());
     QCOMPARE(m_manager->runningPushes(), 0);
+}
+
+void PhoneTasksTest::queuedPushStartsNext_data()
+{
+    QTest::addColumn<QString>("softid");
+    QTest::newRow("plain") << "58";
+    QTest::newRow(".jpg inside the name") << "5.jpg8";
+    QTest::newRow("name ending in .jpg") << "58.jpg";
+}
+
+void PhoneTasksTest::queuedPushStartsNext()
+{
+    QFETCH(QString, softid);
+    const QString pictures = m_env->home() + QStringLiteral("/download/pictures/");
+    const QString second = pictures + QStringLiteral("2003") + softid + QStringLiteral(".jpg");
+    m_manager->slotAddToPicPushList(pictureTask(2003, "57"), pictures + "200357.jpg");
+    m_manager->slotAddToPicPushList(pictureTask(2003, softid), second);
+    m_workers->pushes.at(0)->finish(true);
+    QCOMPARE(m_workers->pushes.size(), 2);
+    QCOMPARE(m_workers->pushes.at(1)->file, second);
 }
 
 void PhoneTasksTest::downloadedPictureIsPushed()
