@@ -242,8 +242,12 @@ void TaskManager::startPicDownload(const STUDOWNLOAD &task)
 {
     PicDownloadWorker *worker = m_workers.picDownload();
     connect(worker, &PicDownloadWorker::signalDownStatus, this, &TaskManager::slotDeletePicTask);
-    // The picture-push queue takes the file once it exists.
-    connect(worker, &PicDownloadWorker::signalPicPush, this, &TaskManager::slotAddToPicPushList);
+    // A downloaded picture is counted once, here, then queued for its push.
+    connect(worker, &PicDownloadWorker::signalPicPush, this, [this](STUDOWNLOAD done, QString file) {
+        if (!file.isEmpty())
+            downloadCounter->record(done.imarkettype);
+        slotAddToPicPushList(done, file);
+    });
     connect(worker, &PicDownloadWorker::signalDownProcess, this, &TaskManager::signalTaskProcess);
     connect(worker, &PicDownloadWorker::signalDowningStatus, this, &TaskManager::signalTaskStatus);
     connect(worker, &PicDownloadWorker::signalDeleteDownThread, this, &TaskManager::slotDeletePicDownThread);

@@ -6,7 +6,6 @@
 #include "agent/reply/resultstores.h"
 #include "app/core/commandcode.h"
 #include "app/core/phonestate.h"
-#include "market/downloadlog.h"
 
 using namespace CommandCode;
 
@@ -202,7 +201,6 @@ void TaskManager::slotAppUninstallRetry(STUDOWNLOAD task)
 
 void TaskManager::slotAddToPicPushList(STUDOWNLOAD task, QString localFile)
 {
-    downloadCounter->record(task.imarkettype);
     if (localFile.isEmpty())
         return;
     reportCopy(task, APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_END);

@@ -4,6 +4,7 @@
 #include "agent/reply/resultstores.h"
 #include "app/core/commandcode.h"
 #include "app/core/phonestate.h"
+#include "market/downloadlog.h"
 #include "market/taskmanager.h"
 #include "tasktestsupport.h"
 
@@ -228,6 +229,7 @@ private slots:
     void queuedPushStartsNext_data();
     void queuedPushStartsNext();
     void downloadedPictureIsPushed();
+    void downloadedPictureCountsOnce();
     void pushRetry();
     void wlanPush();
     void wlanPushResult_data();
@@ -505,6 +507,23 @@ void PhoneTasksTest::downloadedPictureIsPushed()
     // After a failed push the picture may be asked for anew.
     m_manager->addDownloadTask(pictureTask(2003, "60"));
     QCOMPARE(m_workers->picDownloads.size(), 2);
+}
+
+void PhoneTasksTest::downloadedPictureCountsOnce()
+{
+    QDir().mkpath(m_env->home() + QStringLiteral("/trace/downlog"));
+    const qint64 countedBefore = downloadCounters[0];
+    m_manager->addDownloadTask(pictureTask(2003, "61"));
+    m_workers->picDownloads.at(0)->succeed(m_env->home() + QStringLiteral("/download/pictures/200361.jpg"));
+    m_workers->pushes.at(0)->finish(false);
+    STUDOWNLOAD failed = pictureTask(2003, "61");
+    failed.status = QStringLiteral("35");
+    m_manager->slotPicPushRetry(failed);
+    QCOMPARE(m_workers->pushes.size(), 2);
+    // A download that handed on no file downloaded nothing.
+    m_manager->addDownloadTask(pictureTask(2003, "62"));
+    m_workers->picDownloads.at(1)->succeed(QString());
+    QCOMPARE(downloadCounters[0], countedBefore + 1);
 }
 
 void PhoneTasksTest::pushRetry()
