@@ -37,22 +37,6 @@ QString setupName(const STUDOWNLOAD &task)
     return task.packagename + QLatin1Char('_') + taskKey(task);
 }
 
-// The selected phone's adb serial, or its address over the WLAN; empty without a phone.
-QString selectedPhone()
-{
-    const CurrentDevice device = currentDeviceInfo();
-    return device.selected ? device.info.device : QString();
-}
-
-template <class T>
-void releaseWorker(T *worker)
-{
-    if (!worker)
-        return;
-    worker->disconnect();
-    worker->deleteLater();
-}
-
 } // namespace
 
 namespace {
@@ -107,6 +91,20 @@ TaskManager::~TaskManager()
 }
 
 // --- helpers -------------------------------------------------------------------------------------
+
+QString TaskManager::selectedPhone()
+{
+    const CurrentDevice device = currentDeviceInfo();
+    return device.selected ? device.info.device : QString();
+}
+
+void TaskManager::releaseWorker(QObject *worker)
+{
+    if (!worker)
+        return;
+    worker->disconnect();
+    worker->deleteLater();
+}
 
 bool TaskManager::isAndroidPackageName(const QString &name)
 {
@@ -393,7 +391,7 @@ void TaskManager::slotAddToSetupList(STUDOWNLOAD task, QString localFile, int ki
     setupTasks << task;
 
     const QString phone = selectedPhone();
-    if (!phone.isEmpty() && phone.contains(QLatin1Char('.'))) {
+    if (overWlan(phone)) {
         reportCopy(task, APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ING);
         sendWifiInstall(task, task.isbig ? dec.apkPath : localFile, kind);
         return;
@@ -806,7 +804,7 @@ void TaskManager::addAppMoveTasks(QList<STUAPPMOVE> moves)
     if (!sdCardPresent.load() || moves.isEmpty())
         return;
     const QString phone = selectedPhone();
-    if (phone.contains(QLatin1Char('.')) && !phoneRooted.load())
+    if (overWlan(phone) && !phoneRooted.load())
         return;
     auto hasTask = [](const QList<STUDOWNLOAD> &tasks, const QString &packageName) {
         for (const STUDOWNLOAD &task : tasks) {
@@ -840,7 +838,7 @@ void TaskManager::startAppMove(const STUAPPMOVE &move)
         return;
     }
     runningMoves << move;
-    if (phone.contains(QLatin1Char('.'))) {
+    if (overWlan(phone)) {
         auto *worker = new WifiAppMove;
         connect(worker, &WifiAppMove::signalMoveReturn, this, &TaskManager::slotAppMoveRet);
         connect(worker, &QThread::finished, worker, &QObject::deleteLater);
