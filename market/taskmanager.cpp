@@ -844,7 +844,6 @@ void TaskManager::startAppMove(const STUAPPMOVE &move)
         connect(worker, &QThread::finished, worker, &QObject::deleteLater);
         worker->setAppMove(move);
         wifiMoveThreads << worker;
-        wifiAppMove = worker;
         worker->start();
         return;
     }
@@ -852,7 +851,6 @@ void TaskManager::startAppMove(const STUAPPMOVE &move)
     connect(worker, &UsbAppMove::signalMoveReturn, this, &TaskManager::slotAppMoveRet);
     worker->setAppMove(move, phone);
     usbMoveThreads << worker;
-    usbAppMove = worker;
     worker->start();
 }
 
@@ -864,8 +862,6 @@ void TaskManager::slotAppMoveRet(STUAPPMOVE move)
     for (UsbAppMove *usb : usbMoveThreads) {
         if (usb == worker) {
             usbMoveThreads.removeOne(usb);
-            if (usbAppMove == usb)
-                usbAppMove = nullptr;
             releaseWorker(usb);
             break;
         }
@@ -873,8 +869,6 @@ void TaskManager::slotAppMoveRet(STUAPPMOVE move)
     for (WifiAppMove *wifi : wifiMoveThreads) {
         if (wifi == worker) {
             wifiMoveThreads.removeOne(wifi);
-            if (wifiAppMove == wifi)
-                wifiAppMove = nullptr;
             break;
         }
     }
@@ -908,13 +902,11 @@ void TaskManager::abortAppMoves()
         worker->deleteLater();
     }
     usbMoveThreads.clear();
-    usbAppMove = nullptr;
     for (WifiAppMove *worker : wifiMoveThreads) {
         disconnect(worker, &WifiAppMove::signalMoveReturn, this, &TaskManager::slotAppMoveRet);
         worker->cancel();
     }
     wifiMoveThreads.clear();
-    wifiAppMove = nullptr;
     queuedMoves.clear();
     runningMoves.clear();
     countQueuedMoves();

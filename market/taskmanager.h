@@ -234,8 +234,6 @@ private:
     void removeAppMoves(const QString &packageName);
     void countQueuedMoves();
 
-    UsbAppMove *usbAppMove = nullptr;
-    WifiAppMove *wifiAppMove = nullptr;
     QList<UsbAppMove *> usbMoveThreads;
     QList<WifiAppMove *> wifiMoveThreads;
 };
