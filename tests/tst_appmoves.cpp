@@ -182,7 +182,7 @@ void AppMovesTest::usbMove_data()
         << 1 << FakeAdb::pmInstallFails(QStringLiteral("INSTALL_FAILED_VERIFICATION_FAILURE: Success not confirmed"))
         << false << false;
     QTest::newRow("device not found") << 1 << FakeAdb::deviceNotFound({"**"}) << false << false;
-    QTest::newRow("hung adb") << 1 << FakeAdb::pmInstallSucceeds(-1, 20000) << true << false;
+    QTest::newRow("hung adb") << 1 << FakeAdb::hangs({"-s", "*", "shell", "pm", "install", "**"}) << true << false;
 }
 
 void AppMovesTest::usbMove()
@@ -431,7 +431,7 @@ void AppMovesTest::wlanQueueGoesOnAfterASilentMove()
 
 void AppMovesTest::phoneChangeEndsTheMove()
 {
-    m_env->adb->setRules(QJsonArray{FakeAdb::pmInstallSucceeds(-1, 20000)});
+    m_env->adb->setRules(QJsonArray{FakeAdb::hangs({"-s", "*", "shell", "pm", "install", "**"})});
     auto tasks = std::make_unique<TaskManager>(TaskWorkerFactory{});
     tasks->addAppMoveTasks({appMove("a.one", 1), appMove("c.three", 1)});
     QTRY_COMPARE(m_env->adb->calls().size(), 1);
