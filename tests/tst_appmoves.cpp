@@ -21,18 +21,11 @@
 using testsupport::FakeAdb;
 using testsupport::MirrorTestDb;
 using testsupport::TaskTestEnv;
+using testsupport::selectPhone;
 
 namespace {
 
 const QString trickyPath = QStringLiteral("/data/app/a b'$(x).apk");
-
-void selectPhone(const QString &device)
-{
-    CurrentDevice phone;
-    phone.selected = !device.isEmpty();
-    phone.info.device = device;
-    setCurrentDevice(phone);
-}
 
 STUAPPMOVE appMove(const QString &package, int target, const QString &path = QString())
 {
