@@ -813,19 +813,22 @@ void TaskManager::addAppMoveTasks(QList<STUAPPMOVE> moves)
         }
         return false;
     };
+    QList<STUAPPMOVE> added;
     for (const STUAPPMOVE &move : moves) {
         if (findPackage(move.packageName) >= 0 || hasTask(setupTasks, move.packageName)
             || hasTask(uninstallTasks, move.packageName))
             continue;
         queuedMoves << move;
-        countQueuedMoves();
-        // Every queued move is written again; one that cannot be written waits unshown until a
-        // move ends and starts it.
-        if (!writeAppMoveStatus(phoneDatabasePath(), queuedMoves))
-            continue;
-        markAppMoveRows(move.packageName, move.state, move.target == 1 ? 0 : 1);
-        startAppMove(move);
+        added << move;
     }
+    countQueuedMoves();
+    // The whole queue is written once; moves that cannot be written wait unshown until a move ends
+    // and starts them.
+    if (added.isEmpty() || !writeAppMoveStatus(phoneDatabasePath(), queuedMoves))
+        return;
+    for (const STUAPPMOVE &move : added)
+        markAppMoveRows(move.packageName, move.state, move.target == 1 ? 0 : 1);
+    startAppMove(added.first());
 }
 
 void TaskManager::startAppMove(const STUAPPMOVE &move)
