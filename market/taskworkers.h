@@ -244,9 +244,11 @@ private:
     QTimer m_stallTimer;
 };
 
-// One adb client call run from the event loop with a time limit, for the workers below: a client
-// that cannot start ends as crashed, one still running at the limit is killed (warning that the
-// job named what did not end in time). The job ends once: finished, or abort(), then nothing more.
+// One adb client call run from the event loop with a time limit, for the workers that act on the
+// phone over USB (installs, uninstalls, picture pushes, app moves): a client that cannot start
+// ends as crashed, one still running at the limit is killed (warning that the job named what did
+// not end in time). The job ends once: finished, or abort(), then nothing more. A call may run
+// again after it finished, until it is ended.
 class AdbClientCall : public QObject
 {
     Q_OBJECT
