@@ -38,26 +38,16 @@ void clearAppModels(const AppModels &models)
         models.updatable->clear();
 }
 
-AppMoveQueue &appMoveQueue()
-{
-    static AppMoveQueue queue;
-    return queue;
-}
-
-void requestAppMoves(const AppModels &models, const QString &page, int code,
-                     const std::function<void(int code, const QStringList &args)> &showMention)
+QList<STUAPPMOVE> requestedAppMoves(const AppModels &models, const QString &page, int code,
+                                    const std::function<void(int code, const QStringList &args)> &showMention)
 {
     MarketDataModel *model = page == QLatin1String("softTotal")    ? models.installed
                              : page == QLatin1String("softUpdate") ? models.updatable
                                                                    : nullptr;
     if (!model)
-        return;
+        return {};
     const QList<STUAPPMOVE> moves = model->checkedAppMoves(code);
-    if (moves.isEmpty()) {
-        if (showMention)
-            showMention(CommandCode::MENTIONS_NO_CAN_MOVE_APP, {});
-        return;
-    }
-    if (appMoveQueue())
-        appMoveQueue()(moves);
+    if (moves.isEmpty() && showMention)
+        showMention(CommandCode::MENTIONS_NO_CAN_MOVE_APP, {});
+    return moves;
 }

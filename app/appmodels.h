@@ -26,13 +26,8 @@ void releaseAppModels();
 // Empties both (a new phone, the apps page loaded again).
 void clearAppModels(const AppModels &models);
 
-// Where the app moves of the list pages go (the task manager, which queues them and marks the rows);
-// while none is set the moves are not queued.
-using AppMoveQueue = std::function<void(const QList<STUAPPMOVE> &moves)>;
-AppMoveQueue &appMoveQueue();
-
 // 161002, 161003 from a list page ("softTotal" the installed apps, "softUpdate" the updatable
-// ones; another page does nothing): the checked rows' moves go to the queue, or, when no checked
-// row can move that way, the tip 160012 is shown.
-void requestAppMoves(const AppModels &models, const QString &page, int code,
-                     const std::function<void(int code, const QStringList &args)> &showMention);
+// ones; another page gives none): the checked rows' moves for the task manager's queue, or, when
+// no checked row can move that way, none and the tip 160012 is shown.
+QList<STUAPPMOVE> requestedAppMoves(const AppModels &models, const QString &page, int code,
+                                    const std::function<void(int code, const QStringList &args)> &showMention);

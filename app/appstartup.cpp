@@ -30,7 +30,6 @@
 #include "device/winregisternotify.h"
 #include "market/hmanager.h"
 #include "market/marketweb.h"
-#include "market/taskmanager.h"
 #include "market/tarncookie.h"
 #include "media/screenshots.h"
 #include "platform/quickbackend.h"
@@ -138,15 +137,6 @@ void installShellSeams()
         seams.clearPlayList = [] {
             if (ApiAudioPlayer *player = ApiAudioPlayer::existing())
                 player->PlayClear();
-        };
-
-    // Uninstalls, pushes and installs on the previous phone end with it.
-    if (!seams.abortPhoneTasks)
-        seams.abortPhoneTasks = [] {
-            if (MARLO *window = MARLO::existingInstance()) {
-                if (TaskManager *tasks = window->taskManager())
-                    tasks->abortPhoneTasks();
-            }
         };
 
     // Web requests: the facade, the request builders and the market's cookie, all in this thread.

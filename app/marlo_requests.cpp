@@ -238,7 +238,7 @@ void MARLO::buildRequestTables()
     // The list pages' app moves: [page name, code].
     for (int code : {MOVE_APP_TO_SDCARD, MOVE_APP_TO_PHONE}) {
         m_dispatcher.add(code, 2, [this, code, show = d.showMention](const QStringList &args) {
-            requestAppMoves(m_appModels, args.at(0), code, show);
+            m_taskManager->addAppMoveTasks(requestedAppMoves(m_appModels, args.at(0), code, show));
         });
     }
     // A waiting app move taken back: [page name, package name].

@@ -20,7 +20,6 @@
 #include "device/devicemanager.h"
 #include "device/xmloperation.h"
 #include "market/marketdatamodel.h"
-#include "market/taskmanager.h"
 #include "store/phonedatabase.h"
 #include "store/processors/abstractdatamanager.h"
 #include "store/processors/abstractdatamanagerfactory.h"
@@ -178,11 +177,9 @@ void MARLO::slotCurrentAndriodDeviceChangedTo(const STUUSBINFO &)
         shellSeams().stopLinkCheck();
     if (shellSeams().clearPlayList)
         shellSeams().clearPlayList();
-    if (shellSeams().abortPhoneTasks)
-        shellSeams().abortPhoneTasks();
-    // A running app move ends with the phone it runs on; the waiting ones are forgotten.
+    // Uninstalls, pushes, installs and app moves on the previous phone end with it.
     if (m_taskManager)
-        m_taskManager->abortAppMoves();
+        m_taskManager->abortPhoneTasks();
     resetPhoneState();
     // Local queries of the previous phone are dropped; a phone without an agent yet has no database.
     setPhoneDatabasePath(QString());
@@ -294,10 +291,8 @@ void MARLO::refreshAllPhoneData()
 {
     if (shellSeams().clearPlayList)
         shellSeams().clearPlayList();
-    if (shellSeams().abortPhoneTasks)
-        shellSeams().abortPhoneTasks();
     if (m_taskManager)
-        m_taskManager->abortAppMoves();
+        m_taskManager->abortPhoneTasks();
     if (hasCurrentDevice())
         g_clearDb(phoneDbPath());
     for (int page = TRADE_VL_REQUEST_MAINUI; page <= TRADE_VL_REQUEST_MUSIC; ++page)

@@ -2,13 +2,10 @@
 // are told about each task.
 #include "app/marlo.h"
 
-#include "app/appmodels.h"
 #include "app/tasknotices.h"
 #include "market/appmoves.h"
 #include "market/taskmanager.h"
 #include "store/processors/startupseams.h"
-
-#include <QPointer>
 
 MARLO::FilesChooser &filesChooser()
 {
@@ -43,12 +40,6 @@ void MARLO::createTaskManager()
     StartupSessionHooks hooks = startupSessionHooks();
     hooks.appMovesPending = [] { return appMovesQueued(); };
     setStartupSessionHooks(hooks);
-    // The list pages' app moves are queued by the task manager.
-    QPointer<TaskManager> moveTarget(tasks);
-    appMoveQueue() = [moveTarget](const QList<STUAPPMOVE> &moves) {
-        if (moveTarget)
-            moveTarget->addAppMoveTasks(moves);
-    };
     new AppMoveManager(this);
 }
 

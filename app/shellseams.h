@@ -69,9 +69,8 @@ struct ShellSeams
     std::function<class WebRequestSink *()> webRequests;
     // A new phone's screenshots: configured folders, the saver made ready, a first capture.
     std::function<void()> startScreenshots;
-    // Clears the music player's play list and ends the phone's pending tasks on a phone change.
+    // Clears the music player's play list on a phone change.
     std::function<void()> clearPlayList;
-    std::function<void()> abortPhoneTasks;
     // The driver installer: downloads and installs the driver a driver search found.
     std::function<void(const QString &url, const QString &exec)> downloadDriver;
     // Stops the WLAN link check when it runs.

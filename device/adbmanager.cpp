@@ -8,6 +8,7 @@
 #include "app/core/syscfg.h"
 #include "app/core/toolprocess.h"
 #include "device/adbdevicelist.h"
+#include "device/adboutput.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -251,7 +252,7 @@ void AdbManager::installAgent(InstallMode mode)
         result = adb(install);
     }
     // adb writes its failure reasons to the error channel.
-    checkInstallResult(result.output + result.errorOutput, mode);
+    checkInstallResult(result, mode);
 }
 
 void AdbManager::installMarketApk()
@@ -324,16 +325,17 @@ bool AdbManager::agentStartedBy(const QByteArray &output, int exitCode)
     }
 }
 
-void AdbManager::checkInstallResult(const QByteArray &output, InstallMode mode)
+void AdbManager::checkInstallResult(const ToolRun &result, InstallMode mode)
 {
-    if (output.contains("Success")) {
+    if (result.finished && adbReportedSuccess(result.exitCode, result.output)) {
         emit signalSetUpVellumarClient(
             false, CommandCode::INSTALL_ANDRIOD_APK_FINISHED,
             {mode == InstallMode::Setup ? QStringLiteral("finishedSetup") : QStringLiteral("finishedUpdate")});
         startAgent();
         return;
     }
-    emit signalSetUpVellumarClient(false, CommandCode::INSTALL_ANDRIOD_APK_FINISHED, {installFailureReason(output)});
+    emit signalSetUpVellumarClient(false, CommandCode::INSTALL_ANDRIOD_APK_FINISHED,
+                                   {installFailureReason(result.output + result.errorOutput)});
 }
 
 void AdbManager::startAgent()

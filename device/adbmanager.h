@@ -100,7 +100,7 @@ private:
     void setupAgent();
     void installAgent(InstallMode mode);
     void installMarketApk();
-    void checkInstallResult(const QByteArray &output, InstallMode mode);
+    void checkInstallResult(const ToolRun &result, InstallMode mode);
     void startAgent();
     bool startAgentService();
     bool forwardAgentPort();

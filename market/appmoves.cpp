@@ -6,7 +6,7 @@
 #include "app/core/agenttext.h"
 #include "app/core/constants.h"
 #include "app/core/phonestate.h"
-#include "app/core/toolprocess.h"
+#include "device/adboutput.h"
 #include "market/marketdatamodel.h"
 #include "market/taskworkers.h"
 #include "store/appdatabase.h"
@@ -294,17 +294,7 @@ void WifiAppMove::end(bool succeeded)
 UsbAppMove::UsbAppMove(QObject *parent)
     : QObject(parent)
 {
-    adbClient = adbClientPath();
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &UsbAppMove::slotTimedOut);
-    connect(this, &UsbAppMove::signalAppMove, this, &UsbAppMove::slotAppMove, Qt::QueuedConnection);
-    connect(&process, &QProcess::readyReadStandardOutput, this, &UsbAppMove::slotReadMove);
-    connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &UsbAppMove::slotFinishedMove);
-    connect(&process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            end(false);
-    });
+    connect(&m_call, &AdbClientCall::finished, this, &UsbAppMove::slotFinishedMove);
 }
 
 void UsbAppMove::setAppMove(const STUAPPMOVE &move, const QString &serial)
@@ -316,58 +306,35 @@ void UsbAppMove::setAppMove(const STUAPPMOVE &move, const QString &serial)
 
 void UsbAppMove::start()
 {
-    emit signalAppMove();
+    QTimer::singleShot(0, this, &UsbAppMove::slotAppMove);
 }
 
 void UsbAppMove::slotAppMove()
 {
-    if (m_ended)
+    if (m_call.ended())
         return;
     m_move.state = 1;
     recordAppMoveStep(m_dbPath, m_move, 1, placeBefore(m_move));
-    output.clear();
-    process.setProgram(adbClient);
-    process.setArguments(usbAppMoveArguments(serial, m_move));
-    process.setStandardInputFile(QProcess::nullDevice());
-    m_timer.start(taskTimeouts().installMs);
-    process.start();
+    m_call.run(usbAppMoveArguments(serial, m_move), taskTimeouts().installMs);
 }
 
-void UsbAppMove::slotReadMove()
+void UsbAppMove::slotFinishedMove(int exitCode, bool crashed, bool, const QByteArray &out, const QByteArray &)
 {
-    output += QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-void UsbAppMove::slotFinishedMove()
-{
-    slotReadMove();
-    end(output.contains(QLatin1String("Success")));
-}
-
-void UsbAppMove::slotTimedOut()
-{
-    qWarning("marlo: the adb client did not end an app move in time; stopping it");
-    cancel();
+    // The package manager's "Failure [...]" may hold the word anywhere; only its own line counts.
+    if (m_call.end())
+        end(!crashed && adbReportedSuccess(exitCode, out));
 }
 
 void UsbAppMove::cancel()
 {
-    if (m_ended)
+    if (m_call.ended())
         return;
+    m_call.abort();
     end(false);
 }
 
 void UsbAppMove::end(bool succeeded)
 {
-    if (m_ended)
-        return;
-    m_ended = true;
-    m_timer.stop();
-    if (process.state() != QProcess::NotRunning) {
-        process.disconnect(this);
-        process.kill();
-        process.waitForFinished(1000);
-    }
     m_move.state = 0;
     if (!succeeded)
         m_move.target = m_move.target == 1 ? 0 : 1;

@@ -10,12 +10,12 @@
 
 #include "agent/request/agentwire.h"
 #include "app/core/sessionrecords.h"
+#include "market/taskworkers.h"
 
 #include <QAbstractSocket>
 #include <QList>
 #include <QMutex>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -115,9 +115,9 @@ private:
 };
 
 // A move over USB: "pm install -r" of the app's own package with -f (phone memory) or -s (SD card).
-// The move succeeded when the output has "Success"; any other output, a client that cannot start
-// or crashes, or one that runs past the install time limit (it is killed) ends it as failed.
-// signalMoveReturn is emitted exactly once.
+// The move succeeded when adb ends with status 0 and a "Success" line of its own; a refusal, a
+// client that cannot start or crashes, or one that runs past the install time limit (it is killed)
+// ends it as failed. signalMoveReturn is emitted exactly once.
 class UsbAppMove : public QObject
 {
     Q_OBJECT
@@ -131,26 +131,19 @@ public:
     STUAPPMOVE move() const { return m_move; }
 
 signals:
-    void signalAppMove();
     void signalMoveReturn(STUAPPMOVE move);
 
 private slots:
     void slotAppMove();
-    void slotReadMove();
-    void slotFinishedMove();
-    void slotTimedOut();
+    void slotFinishedMove(int exitCode, bool crashed, bool timedOut, const QByteArray &out, const QByteArray &err);
 
 private:
     void end(bool succeeded);
 
-    QString adbClient;
     QString serial;
-    QString output;
     STUAPPMOVE m_move;
-    QProcess process;
     QString m_dbPath;
-    QTimer m_timer;
-    bool m_ended = false;
+    AdbClientCall m_call{"app move"};
 };
 
 // A list of moves without two of one package.

@@ -92,7 +92,6 @@ void AppUninstall::setUninstallTask(const STUDOWNLOAD &task, const QString &seri
 {
     m_task = task;
     m_serial = serial;
-    m_succeeded = false;
     m_task.status = QString::number(APP_UI_UNINSTALL_WAITING);
     emit signalUninstallStatus(m_task);
 }
@@ -142,12 +141,10 @@ void AppUninstall::finish(bool ok, const QString &adbText)
 {
     if (!m_call.end())
         return;
-    m_succeeded = ok;
-    m_reason = ok ? QStringLiteral("0") : QStringLiteral("5");
     m_task.status = QString::number(ok ? APP_UI_UNINSTALL_END : APP_UI_UNINSTALL_ERROR);
     if (!ok)
         qWarning("marlo: uninstalling %s failed: %s", qPrintable(m_task.packagename), qPrintable(adbText));
-    emit signalUninstallRet(m_task, m_succeeded, m_reason);
+    emit signalUninstallRet(m_task, ok, ok ? QStringLiteral("0") : QStringLiteral("5"));
 }
 
 // --- PicPush -------------------------------------------------------------------------------------
@@ -211,10 +208,9 @@ void PicPush::finish(bool ok, const QString &adbText)
 {
     if (!m_call.end())
         return;
-    m_reason = ok ? QStringLiteral("0") : QStringLiteral("5");
     m_task.status = QString::number(ok ? APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_END
                                        : APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ERROR);
     if (!ok)
         qWarning("marlo: pushing %s failed: %s", qPrintable(m_localFile), qPrintable(adbText));
-    emit signalPicPushReturn(m_task, m_localFile, m_reason);
+    emit signalPicPushReturn(m_task, m_localFile, ok ? QStringLiteral("0") : QStringLiteral("5"));
 }

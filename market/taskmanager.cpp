@@ -37,22 +37,6 @@ QString setupName(const STUDOWNLOAD &task)
     return task.packagename + QLatin1Char('_') + taskKey(task);
 }
 
-// The selected phone's adb serial, or its address over the WLAN; empty without a phone.
-QString selectedPhone()
-{
-    const CurrentDevice device = currentDeviceInfo();
-    return device.selected ? device.info.device : QString();
-}
-
-template <class T>
-void releaseWorker(T *worker)
-{
-    if (!worker)
-        return;
-    worker->disconnect();
-    worker->deleteLater();
-}
-
 } // namespace
 
 namespace {
@@ -107,6 +91,20 @@ TaskManager::~TaskManager()
 }
 
 // --- helpers -------------------------------------------------------------------------------------
+
+QString TaskManager::selectedPhone()
+{
+    const CurrentDevice device = currentDeviceInfo();
+    return device.selected ? device.info.device : QString();
+}
+
+void TaskManager::releaseWorker(QObject *worker)
+{
+    if (!worker)
+        return;
+    worker->disconnect();
+    worker->deleteLater();
+}
 
 bool TaskManager::isAndroidPackageName(const QString &name)
 {
@@ -242,8 +240,12 @@ void TaskManager::startPicDownload(const STUDOWNLOAD &task)
 {
     PicDownloadWorker *worker = m_workers.picDownload();
     connect(worker, &PicDownloadWorker::signalDownStatus, this, &TaskManager::slotDeletePicTask);
-    // The picture-push queue takes the file once it exists.
-    connect(worker, &PicDownloadWorker::signalPicPush, this, &TaskManager::slotAddToPicPushList);
+    // A downloaded picture is counted once, here, then queued for its push.
+    connect(worker, &PicDownloadWorker::signalPicPush, this, [this](STUDOWNLOAD done, QString file) {
+        if (!file.isEmpty())
+            downloadCounter->record(done.imarkettype);
+        slotAddToPicPushList(done, file);
+    });
     connect(worker, &PicDownloadWorker::signalDownProcess, this, &TaskManager::signalTaskProcess);
     connect(worker, &PicDownloadWorker::signalDowningStatus, this, &TaskManager::signalTaskStatus);
     connect(worker, &PicDownloadWorker::signalDeleteDownThread, this, &TaskManager::slotDeletePicDownThread);
@@ -389,7 +391,7 @@ void TaskManager::slotAddToSetupList(STUDOWNLOAD task, QString localFile, int ki
     setupTasks << task;
 
     const QString phone = selectedPhone();
-    if (!phone.isEmpty() && phone.contains(QLatin1Char('.'))) {
+    if (overWlan(phone)) {
         reportCopy(task, APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ING);
         sendWifiInstall(task, task.isbig ? dec.apkPath : localFile, kind);
         return;
@@ -802,7 +804,7 @@ void TaskManager::addAppMoveTasks(QList<STUAPPMOVE> moves)
     if (!sdCardPresent.load() || moves.isEmpty())
         return;
     const QString phone = selectedPhone();
-    if (phone.contains(QLatin1Char('.')) && !phoneRooted.load())
+    if (overWlan(phone) && !phoneRooted.load())
         return;
     auto hasTask = [](const QList<STUDOWNLOAD> &tasks, const QString &packageName) {
         for (const STUDOWNLOAD &task : tasks) {
@@ -811,19 +813,22 @@ void TaskManager::addAppMoveTasks(QList<STUAPPMOVE> moves)
         }
         return false;
     };
+    QList<STUAPPMOVE> added;
     for (const STUAPPMOVE &move : moves) {
         if (findPackage(move.packageName) >= 0 || hasTask(setupTasks, move.packageName)
             || hasTask(uninstallTasks, move.packageName))
             continue;
         queuedMoves << move;
-        countQueuedMoves();
-        // Every queued move is written again; one that cannot be written waits unshown until a
-        // move ends and starts it.
-        if (!writeAppMoveStatus(phoneDatabasePath(), queuedMoves))
-            continue;
-        markAppMoveRows(move.packageName, move.state, move.target == 1 ? 0 : 1);
-        startAppMove(move);
+        added << move;
     }
+    countQueuedMoves();
+    // The whole queue is written once; moves that cannot be written wait unshown until a move ends
+    // and starts them.
+    if (added.isEmpty() || !writeAppMoveStatus(phoneDatabasePath(), queuedMoves))
+        return;
+    for (const STUAPPMOVE &move : added)
+        markAppMoveRows(move.packageName, move.state, move.target == 1 ? 0 : 1);
+    startAppMove(added.first());
 }
 
 void TaskManager::startAppMove(const STUAPPMOVE &move)
@@ -836,13 +841,12 @@ void TaskManager::startAppMove(const STUAPPMOVE &move)
         return;
     }
     runningMoves << move;
-    if (phone.contains(QLatin1Char('.'))) {
+    if (overWlan(phone)) {
         auto *worker = new WifiAppMove;
         connect(worker, &WifiAppMove::signalMoveReturn, this, &TaskManager::slotAppMoveRet);
         connect(worker, &QThread::finished, worker, &QObject::deleteLater);
         worker->setAppMove(move);
         wifiMoveThreads << worker;
-        wifiAppMove = worker;
         worker->start();
         return;
     }
@@ -850,7 +854,6 @@ void TaskManager::startAppMove(const STUAPPMOVE &move)
     connect(worker, &UsbAppMove::signalMoveReturn, this, &TaskManager::slotAppMoveRet);
     worker->setAppMove(move, phone);
     usbMoveThreads << worker;
-    usbAppMove = worker;
     worker->start();
 }
 
@@ -862,8 +865,6 @@ void TaskManager::slotAppMoveRet(STUAPPMOVE move)
     for (UsbAppMove *usb : usbMoveThreads) {
         if (usb == worker) {
             usbMoveThreads.removeOne(usb);
-            if (usbAppMove == usb)
-                usbAppMove = nullptr;
             releaseWorker(usb);
             break;
         }
@@ -871,8 +872,6 @@ void TaskManager::slotAppMoveRet(STUAPPMOVE move)
     for (WifiAppMove *wifi : wifiMoveThreads) {
         if (wifi == worker) {
             wifiMoveThreads.removeOne(wifi);
-            if (wifiAppMove == wifi)
-                wifiAppMove = nullptr;
             break;
         }
     }
@@ -906,13 +905,11 @@ void TaskManager::abortAppMoves()
         worker->deleteLater();
     }
     usbMoveThreads.clear();
-    usbAppMove = nullptr;
     for (WifiAppMove *worker : wifiMoveThreads) {
         disconnect(worker, &WifiAppMove::signalMoveReturn, this, &TaskManager::slotAppMoveRet);
         worker->cancel();
     }
     wifiMoveThreads.clear();
-    wifiAppMove = nullptr;
     queuedMoves.clear();
     runningMoves.clear();
     countQueuedMoves();

@@ -143,6 +143,12 @@ public slots:
     void slotPicPushReturn(STUDOWNLOAD task, QString localFile, QString result);
 
 private:
+    // The selected phone's adb serial, or its address over the WLAN; empty without a phone.
+    static QString selectedPhone();
+    // A phone over the WLAN is named by its address, one over USB by its serial.
+    static bool overWlan(const QString &phone) { return phone.contains(QLatin1Char('.')); }
+    // Lets go of a worker the manager no longer lists: its signals are cut and it is deleted later.
+    static void releaseWorker(QObject *worker);
     void restartDownloadTask(const STUDOWNLOAD &task);
     void queueWaiting(QList<STUDOWNLOAD> &queue, const STUDOWNLOAD &task);
     void startAppDownload(const STUDOWNLOAD &task);
@@ -228,8 +234,6 @@ private:
     void removeAppMoves(const QString &packageName);
     void countQueuedMoves();
 
-    UsbAppMove *usbAppMove = nullptr;
-    WifiAppMove *wifiAppMove = nullptr;
     QList<UsbAppMove *> usbMoveThreads;
     QList<WifiAppMove *> wifiMoveThreads;
 };

@@ -5,33 +5,10 @@
 
 #include "agent/reply/resultstores.h"
 #include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
-#include "market/downloadlog.h"
 
 using namespace CommandCode;
 
 namespace {
-
-// The selected phone's adb serial, or its address over the WLAN; empty without a phone.
-QString phoneAddress()
-{
-    const CurrentDevice device = currentDeviceInfo();
-    return device.selected ? device.info.device : QString();
-}
-
-bool overWlan(const QString &phone)
-{
-    return !phone.isEmpty() && phone.contains(QLatin1Char('.'));
-}
-
-template <class T>
-void dropWorker(QList<T *> &list, T *worker)
-{
-    if (!worker || !list.removeOne(worker))
-        return;
-    worker->disconnect();
-    worker->deleteLater();
-}
 
 // The key a pushed file stands for: its name without folder and extension.
 QString keyOfFile(const QString &file)
@@ -72,7 +49,7 @@ void TaskManager::addUninstallTasks(const QStringList &packages)
             STUDOWNLOAD task = uninstallTask(app);
             uninstallTasks << task;
             emit signalTaskStatus(task);
-            if (!overWlan(phoneAddress())) {
+            if (!overWlan(selectedPhone())) {
                 startUninstall(task);
                 continue;
             }
@@ -100,7 +77,7 @@ void TaskManager::startUninstall(const STUDOWNLOAD &task)
 {
     if (!uninstallingPackage.isEmpty() || queuedUninstalls.isEmpty())
         return;
-    const QString serial = phoneAddress();
+    const QString serial = selectedPhone();
     if (serial.isEmpty() || !m_workers.appUninstall) {
         dropUninstallBookkeeping(task.packagename);
         STUDOWNLOAD failed = task;
@@ -128,7 +105,8 @@ void TaskManager::slotUninstallRet(STUDOWNLOAD task, bool ok, QString result)
     UninstallWorker *worker = qobject_cast<UninstallWorker *>(sender());
     if (!worker && !uninstallThreads.isEmpty())
         worker = uninstallThreads.first();
-    dropWorker(uninstallThreads, worker);
+    if (worker && uninstallThreads.removeOne(worker))
+        releaseWorker(worker);
     if (removed) {
         emit signalTaskStatus(task);
         emit signalRefreshSoftList(0, task.packagename);
@@ -202,7 +180,6 @@ void TaskManager::slotAppUninstallRetry(STUDOWNLOAD task)
 
 void TaskManager::slotAddToPicPushList(STUDOWNLOAD task, QString localFile)
 {
-    downloadCounter->record(task.imarkettype);
     if (localFile.isEmpty())
         return;
     reportCopy(task, APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_END);
@@ -215,7 +192,7 @@ void TaskManager::slotAddToPicPushList(STUDOWNLOAD task, QString localFile)
             return;
     }
     pushTasks << task;
-    if (overWlan(phoneAddress())) {
+    if (overWlan(selectedPhone())) {
         reportCopy(task, APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ING);
         emit signalRequestData(TRADE_PHONE_ANDROID_MEDIA_RESUME,
                                {QStringLiteral("sdcard/DCIM/") + key + QStringLiteral(".jpg"), localFile,
@@ -239,7 +216,7 @@ void TaskManager::startPicPush(const STUDOWNLOAD &task, const QString &localFile
 {
     if (!pushingFile.isEmpty() || queuedPushFiles.isEmpty())
         return;
-    const QString serial = phoneAddress();
+    const QString serial = selectedPhone();
     if (serial.isEmpty() || !m_workers.picPush) {
         dropPushBookkeeping(taskKey(task), localFile);
         STUDOWNLOAD failed = task;
@@ -266,22 +243,21 @@ void TaskManager::slotPicPushReturn(STUDOWNLOAD task, QString localFile, QString
     PushWorker *worker = qobject_cast<PushWorker *>(sender());
     if (!worker && !pushThreads.isEmpty())
         worker = pushThreads.first();
+    if (worker && pushThreads.removeOne(worker))
+        releaseWorker(worker);
     if (pushed) {
-        dropWorker(pushThreads, worker);
         emit signalResponseDataReady(false, TRADE_PHONE_ANDROID_LONG_CONNECTION,
                                      operationResultJson(task.packagename, 1, 7, task.appname, 1, result, 0));
         emit signalTaskStatus(task);
     } else {
         recordFailedPush(task, localFile);
-        dropWorker(pushThreads, worker);
         emit signalResponseDataReady(false, TRADE_PHONE_ANDROID_LONG_CONNECTION,
                                      operationResultJson(task.packagename, 0, 7, task.appname, 0, result, 0));
     }
     if (queuedPushFiles.isEmpty() || pushTasks.isEmpty())
         return;
     const QString head = queuedPushFiles.first();
-    QString key = head.mid(head.lastIndexOf(QLatin1Char('/')) + 1);
-    key.remove(QStringLiteral(".jpg"));
+    const QString key = keyOfFile(head);
     for (const STUDOWNLOAD &queued : pushTasks) {
         if (taskKey(queued) == key) {
             startPicPush(queued, head);

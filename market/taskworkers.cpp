@@ -422,37 +422,9 @@ void AppDownload::dropReply()
 AppSetup::AppSetup(QObject *parent)
     : SetupWorker(parent)
 {
-    m_adbClient = adbClientPath();
     m_installChoose = settingValues().installChoose;
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &AppSetup::slotTimedOut);
-    connect(&m_installProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &AppSetup::slotFinishedSetup);
-    connect(&m_pushProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &AppSetup::slotFinishedPush);
-    // A client that cannot start ends like a crash.
-    connect(&m_installProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            slotFinishedSetup(-1, QProcess::CrashExit);
-    });
-    connect(&m_pushProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            slotFinishedPush(-1, QProcess::CrashExit);
-    });
-}
-
-AppSetup::~AppSetup()
-{
-    // The client's end must not reach this object while it is being destroyed.
-    m_finished = true;
-    m_timer.stop();
-    for (QProcess *process : {&m_installProcess, &m_pushProcess}) {
-        process->disconnect(this);
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(1000);
-        }
-    }
+    connect(&m_installCall, &AdbClientCall::finished, this, &AppSetup::slotFinishedSetup);
+    connect(&m_pushCall, &AdbClientCall::finished, this, &AppSetup::slotFinishedPush);
 }
 
 void AppSetup::setSetupTask(const STUDOWNLOAD &task, const QString &file, const QString &serial, int kind,
@@ -518,28 +490,21 @@ void AppSetup::runInstall(const QStringList &options)
 {
     const QString file = m_task.isbig ? m_unpacked.apkPath : m_apkPath;
     ++m_attempts;
-    m_timedOut = false;
-    m_installProcess.setProgram(m_adbClient);
-    m_installProcess.setArguments(QStringList{QStringLiteral("-s"), m_serial, QStringLiteral("install")} + options
-                                  + QStringList{file});
-    m_installProcess.setStandardInputFile(QProcess::nullDevice());
-    m_timer.start(taskTimeouts().installMs);
-    m_installProcess.start();
+    m_installCall.run(QStringList{QStringLiteral("-s"), m_serial, QStringLiteral("install")} + options
+                          + QStringList{file},
+                      taskTimeouts().installMs);
 }
 
-void AppSetup::slotFinishedSetup(int exitCode, QProcess::ExitStatus status)
+void AppSetup::slotFinishedSetup(int exitCode, bool crashed, bool timedOut, const QByteArray &output,
+                                 const QByteArray &error)
 {
-    if (m_finished)
-        return;
-    m_timer.stop();
-    const bool crashed = status == QProcess::CrashExit || m_timedOut;
-    const QByteArray out = crashed ? QByteArray() : m_installProcess.readAllStandardOutput();
-    const QByteArray err = crashed ? QByteArray() : m_installProcess.readAllStandardError();
+    const QByteArray out = crashed ? QByteArray() : output;
+    const QByteArray err = crashed ? QByteArray() : error;
     m_reason = installReason(out, err, exitCode, crashed);
     m_task.status = QString::number(m_reason == QLatin1String("0") ? APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_END
                                                                     : APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ERROR);
     const bool failed = m_reason != QLatin1String("0");
-    if (failed && !m_timedOut && m_attempts < 2
+    if (failed && !timedOut && m_attempts < 2
         && (m_installChoose == QLatin1String("0") || m_installChoose == QLatin1String("1"))) {
         // Let the phone choose where the app goes.
         runInstall({QStringLiteral("-r")});
@@ -555,23 +520,12 @@ void AppSetup::slotFinishedSetup(int exitCode, QProcess::ExitStatus status)
 void AppSetup::slotDataPackagePush()
 {
     const STUDATAITEM item = m_pushItems.at(m_pushIndex++);
-    m_timedOut = false;
-    m_pushProcess.setProgram(m_adbClient);
-    m_pushProcess.setArguments({QStringLiteral("-s"), m_serial, QStringLiteral("push"), item.localPath,
-                                item.destination});
-    m_pushProcess.setStandardInputFile(QProcess::nullDevice());
-    m_timer.start(taskTimeouts().pushMs);
-    m_pushProcess.start();
+    m_pushCall.run({QStringLiteral("-s"), m_serial, QStringLiteral("push"), item.localPath, item.destination},
+                   taskTimeouts().pushMs);
 }
 
-void AppSetup::slotFinishedPush(int exitCode, QProcess::ExitStatus status)
+void AppSetup::slotFinishedPush(int exitCode, bool crashed, bool, const QByteArray &out, const QByteArray &err)
 {
-    if (m_finished)
-        return;
-    m_timer.stop();
-    const bool crashed = status == QProcess::CrashExit || m_timedOut;
-    const QByteArray out = crashed ? QByteArray() : m_pushProcess.readAllStandardOutput();
-    const QByteArray err = crashed ? QByteArray() : m_pushProcess.readAllStandardError();
     if (pushSucceeded(out, err, exitCode, crashed) && m_pushIndex < m_pushItems.size()) {
         slotDataPackagePush();
         return;
@@ -579,17 +533,10 @@ void AppSetup::slotFinishedPush(int exitCode, QProcess::ExitStatus status)
     finish();
 }
 
-void AppSetup::slotTimedOut()
-{
-    m_timedOut = true;
-    qWarning("marlo: the adb client did not end in time; stopping it");
-    QProcess *running = m_installProcess.state() != QProcess::NotRunning ? &m_installProcess : &m_pushProcess;
-    running->kill();
-}
-
 void AppSetup::finish()
 {
-    m_finished = true;
+    m_installCall.end();
+    m_pushCall.end();
     emit signalSetupReturn(m_task, m_apkPath, m_reason, m_tag, m_unpacked, m_unpackedDone);
 }
 

@@ -244,14 +244,47 @@ private:
     QTimer m_stallTimer;
 };
 
-// Installs one app over USB with the adb client and pushes a data package's files after it.
+// One adb client call run from the event loop with a time limit, for the workers that act on the
+// phone over USB (installs, uninstalls, picture pushes, app moves): a client that cannot start
+// ends as crashed, one still running at the limit is killed (warning that the job named what did
+// not end in time). The job ends once: finished, or abort(), then nothing more. A call may run
+// again after it finished, until it is ended.
+class AdbClientCall : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AdbClientCall(const char *what, QObject *parent = nullptr);
+    ~AdbClientCall() override;
+
+    void run(const QStringList &arguments, int limitMs);
+    // Ends the job at once (the adb client is killed); finished is not emitted.
+    void abort();
+    // Marks the job ended; false when it had ended already.
+    bool end();
+    bool ended() const { return m_done; }
+
+signals:
+    // The client ended; crashed when it crashed, could not start or was killed at the limit.
+    void finished(int exitCode, bool crashed, bool timedOut, const QByteArray &out, const QByteArray &err);
+
+private:
+    void clientEnded(int exitCode, QProcess::ExitStatus status);
+
+    const char *m_what;
+    QString m_adbClient;
+    QProcess m_process;
+    QTimer m_timer;
+    bool m_timedOut = false;
+    bool m_done = false;
+};
+
+// Installs one app over USB with the adb client and pushes a data package's files after it. A
+// client still running when the worker is deleted is killed.
 class AppSetup : public SetupWorker
 {
     Q_OBJECT
 public:
     explicit AppSetup(QObject *parent = nullptr);
-    // A client still running is killed.
-    ~AppSetup() override;
 
     void setSetupTask(const STUDOWNLOAD &task, const QString &file, const QString &serial, int kind,
                       const STUDECOMPRESSION &dec, bool unpacked) override;
@@ -267,22 +300,18 @@ public:
 
 private slots:
     void slotSetUpApp();
-    void slotFinishedSetup(int exitCode, QProcess::ExitStatus status);
+    void slotFinishedSetup(int exitCode, bool crashed, bool timedOut, const QByteArray &out, const QByteArray &err);
     void slotDataPackagePush();
-    void slotFinishedPush(int exitCode, QProcess::ExitStatus status);
-    void slotTimedOut();
+    void slotFinishedPush(int exitCode, bool crashed, bool timedOut, const QByteArray &out, const QByteArray &err);
 
 private:
     void runInstall(const QStringList &options);
     void finish();
 
-    QString m_adbClient;
     QString m_installChoose;
     QString m_serial;
     STUDOWNLOAD m_task;
     QString m_apkPath;
-    QProcess m_installProcess;
-    QProcess m_pushProcess;
     QString m_reason;
     int m_attempts = 0;
     STUDECOMPRESSION m_unpacked;
@@ -290,9 +319,8 @@ private:
     bool m_unpackedDone = false;
     QList<STUDATAITEM> m_pushItems;
     int m_pushIndex = 0;
-    bool m_timedOut = false;
-    bool m_finished = false;
-    QTimer m_timer;
+    AdbClientCall m_installCall{"install"};
+    AdbClientCall m_pushCall{"data file push"};
 };
 
 // Unpacks a .tpk beside it into "~<name>" with unzip and reads its manifest (an XML file of the
@@ -338,38 +366,6 @@ private:
     QTimer m_timer;
 };
 
-// One adb client call run from the event loop with a time limit, for the workers below: a client
-// that cannot start ends as crashed, one still running at the limit is killed (warning that the
-// job named what did not end in time). The job ends once: finished, or abort(), then nothing more.
-class AdbClientCall : public QObject
-{
-    Q_OBJECT
-public:
-    explicit AdbClientCall(const char *what, QObject *parent = nullptr);
-    ~AdbClientCall() override;
-
-    void run(const QStringList &arguments, int limitMs);
-    // Ends the job at once (the adb client is killed); finished is not emitted.
-    void abort();
-    // Marks the job ended; false when it had ended already.
-    bool end();
-    bool ended() const { return m_done; }
-
-signals:
-    // The client ended; crashed when it crashed, could not start or was killed at the limit.
-    void finished(int exitCode, bool crashed, bool timedOut, const QByteArray &out, const QByteArray &err);
-
-private:
-    void clientEnded(int exitCode, QProcess::ExitStatus status);
-
-    const char *m_what;
-    QString m_adbClient;
-    QProcess m_process;
-    QTimer m_timer;
-    bool m_timedOut = false;
-    bool m_done = false;
-};
-
 // Removes one app from the phone with "adb -s <serial> uninstall <package>". The package name is
 // one argument and must be an Android package name; anything else fails without running adb.
 class AppUninstall : public UninstallWorker
@@ -397,8 +393,6 @@ private:
 
     QString m_serial;
     STUDOWNLOAD m_task;
-    bool m_succeeded = false;
-    QString m_reason;
     AdbClientCall m_call{"uninstall"};
 };
 
@@ -429,6 +423,5 @@ private:
     QString m_serial;
     STUDOWNLOAD m_task;
     QString m_localFile;
-    QString m_reason;
     AdbClientCall m_call{"picture push"};
 };

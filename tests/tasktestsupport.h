@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/core/appenv.h"
+#include "app/core/phonestate.h"
 #include "app/core/sessionrecords.h"
 #include "app/core/syscfg.h"
 #include "fakes/fakeadb.h"
@@ -186,6 +187,44 @@ inline STUDOWNLOAD marketTask(const QString &softid, const QString &package, con
     task.isbig = isbig;
     task.onlyId = softid + QStringLiteral("_a");
     return task;
+}
+
+// An uninstall task of the package, 41 while queued, 42 once failed.
+inline STUDOWNLOAD uninstallTask(const QString &package, const QString &status = QStringLiteral("41"))
+{
+    STUDOWNLOAD task;
+    task.softid = QStringLiteral("-1");
+    task.packagename = package;
+    task.appname = QStringLiteral("Notes");
+    task.status = status;
+    task.imarkettype = -1;
+    task.idownloadtype = UNINSTALLAPP;
+    return task;
+}
+
+// A wallpaper task of the market kind (2003 the partner market's wallpapers).
+inline STUDOWNLOAD pictureTask(const QString &softid, const QString &url = QString(), qint64 kind = 2003)
+{
+    STUDOWNLOAD task;
+    task.softid = softid;
+    task.appname = QStringLiteral("海边 ") + softid;
+    task.iconurl = QStringLiteral("http://127.0.0.1:9/icon.jpg");
+    task.appurl = url;
+    task.status = QStringLiteral("21");
+    task.note = QStringLiteral("0");
+    task.imarkettype = kind;
+    task.idownloadtype = DOWNLOADPIC;
+    task.onlyId = softid;
+    return task;
+}
+
+// Selects the phone of that adb serial or WLAN address; an empty one selects none.
+inline void selectPhone(const QString &device)
+{
+    CurrentDevice phone;
+    phone.selected = !device.isEmpty();
+    phone.info.device = device;
+    setCurrentDevice(phone);
 }
 
 } // namespace testsupport

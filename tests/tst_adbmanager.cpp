@@ -46,6 +46,7 @@ private slots:
     void setupInstallsMissingAgent();
     void setupPaths_data();
     void setupPaths();
+    void installFailurePassesReason_data();
     void installFailurePassesReason();
     void missingAgentPackage();
     void deviceStates_data();
@@ -339,18 +340,24 @@ void AdbManagerTest::setupPaths()
     QCOMPARE(m_env->adb().calls().last(), onPhone({"forward", "tcp:51670", "tcp:51670"}));
 }
 
+void AdbManagerTest::installFailurePassesReason_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("older sdk") << "Failure [INSTALL_FAILED_OLDER_SDK: Requires newer sdk version #17 (current version is #10)]";
+    QTest::newRow("Success inside the reason") << "Failure [INSTALL_FAILED_VERIFICATION_FAILURE: Success not confirmed]";
+}
+
 void AdbManagerTest::installFailurePassesReason()
 {
+    QFETCH(QString, failure);
     FakeAdb &adb = m_env->adb();
     adb.addRule(FakeAdb::rule({"-s", "*", "install", "**"}, "Performing Streamed Install\n", 1,
-                              "adb: failed to install vellumar.apk: Failure [INSTALL_FAILED_OLDER_SDK: Requires newer sdk "
-                              "version #17 (current version is #10)]\n"));
+                              "adb: failed to install vellumar.apk: " + failure + "\n"));
     phoneOnline(QStringLiteral("package:com.tarna.tmarket\n"));
     const Outcome outcome = runSetup();
     QCOMPARE(outcome.progress.size(), 2);
     QCOMPARE(outcome.progress.last().first, int(CommandCode::INSTALL_ANDRIOD_APK_FINISHED));
-    QCOMPARE(outcome.progress.last().second,
-             QStringLiteral("Failure [INSTALL_FAILED_OLDER_SDK: Requires newer sdk version #17 (current version is #10)]"));
+    QCOMPARE(outcome.progress.last().second, failure);
     QVERIFY(outcome.states.isEmpty());
     QCOMPARE(m_env->adb().calls().last().value(2), QStringLiteral("install")); // nothing started after it
 }

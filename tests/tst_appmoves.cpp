@@ -21,18 +21,11 @@
 using testsupport::FakeAdb;
 using testsupport::MirrorTestDb;
 using testsupport::TaskTestEnv;
+using testsupport::selectPhone;
 
 namespace {
 
 const QString trickyPath = QStringLiteral("/data/app/a b'$(x).apk");
-
-void selectPhone(const QString &device)
-{
-    CurrentDevice phone;
-    phone.selected = !device.isEmpty();
-    phone.info.device = device;
-    setCurrentDevice(phone);
-}
 
 STUAPPMOVE appMove(const QString &package, int target, const QString &path = QString())
 {
@@ -178,8 +171,11 @@ void AppMovesTest::usbMove_data()
     QTest::newRow("to phone, Success") << 0 << FakeAdb::pmInstallSucceeds() << false << true;
     QTest::newRow("Failure on stdout, exit 1")
         << 1 << FakeAdb::pmInstallFails(QStringLiteral("INSTALL_FAILED_INVALID_INSTALL_LOCATION")) << false << false;
+    QTest::newRow("Failure naming Success, exit 1")
+        << 1 << FakeAdb::pmInstallFails(QStringLiteral("INSTALL_FAILED_VERIFICATION_FAILURE: Success not confirmed"))
+        << false << false;
     QTest::newRow("device not found") << 1 << FakeAdb::deviceNotFound({"**"}) << false << false;
-    QTest::newRow("hung adb") << 1 << FakeAdb::pmInstallSucceeds(-1, 20000) << true << false;
+    QTest::newRow("hung adb") << 1 << FakeAdb::hangs({"-s", "*", "shell", "pm", "install", "**"}) << true << false;
 }
 
 void AppMovesTest::usbMove()
@@ -428,7 +424,7 @@ void AppMovesTest::wlanQueueGoesOnAfterASilentMove()
 
 void AppMovesTest::phoneChangeEndsTheMove()
 {
-    m_env->adb->setRules(QJsonArray{FakeAdb::pmInstallSucceeds(-1, 20000)});
+    m_env->adb->setRules(QJsonArray{FakeAdb::hangs({"-s", "*", "shell", "pm", "install", "**"})});
     auto tasks = std::make_unique<TaskManager>(TaskWorkerFactory{});
     tasks->addAppMoveTasks({appMove("a.one", 1), appMove("c.three", 1)});
     QTRY_COMPARE(m_env->adb->calls().size(), 1);

@@ -201,7 +201,7 @@ void AppMovesRoadTest::phoneChangeStopsTheMove()
 {
     // adb hangs on the move; the phone change kills it and the app stays where it was.
     FakeAdb &adb = m_env->adb();
-    adb.setRules({FakeAdb::pmInstallSucceeds(-1, 60000)});
+    adb.setRules({FakeAdb::hangs({"-s", "*", "shell", "pm", "install", "**"})});
     adb.clearCalls();
     checkOnly({"com.app.one"});
     QCOMPARE(dbValue("select sdcard || movestatus from apps where packagename='com.app.one'"), QString("00"));

@@ -4,6 +4,7 @@
 #include "agent/reply/resultstores.h"
 #include "app/core/commandcode.h"
 #include "app/core/phonestate.h"
+#include "market/downloadlog.h"
 #include "market/taskmanager.h"
 #include "tasktestsupport.h"
 
@@ -16,6 +17,9 @@
 using namespace CommandCode;
 using testsupport::TaskTestEnv;
 using testsupport::marketTask;
+using testsupport::pictureTask;
+using testsupport::selectPhone;
+using testsupport::uninstallTask;
 
 namespace {
 
@@ -40,7 +44,6 @@ public:
         m_task.status = ok ? QStringLiteral("45") : QStringLiteral("42");
         emit signalUninstallRet(m_task, ok, ok ? QStringLiteral("0") : QStringLiteral("5"));
     }
-    QString package() const { return m_task.packagename; }
     QString serial;
     bool aborted = false;
 
@@ -112,26 +115,14 @@ private:
 class FakeSetup : public SetupWorker
 {
 public:
-    void setSetupTask(const STUDOWNLOAD &task, const QString &file, const QString &, int kind,
-                      const STUDECOMPRESSION &, bool) override
+    void setSetupTask(const STUDOWNLOAD &task, const QString &, const QString &, int, const STUDECOMPRESSION &,
+                      bool) override
     {
-        m_task = task;
-        m_file = file;
-        m_kind = kind;
-        m_task.status = QStringLiteral("31");
-        emit signalSetupStatus(m_task);
+        STUDOWNLOAD started = task;
+        started.status = QStringLiteral("31");
+        emit signalSetupStatus(started);
     }
     void start() override {}
-    void finish()
-    {
-        m_task.status = QStringLiteral("33");
-        emit signalSetupReturn(m_task, m_file, QStringLiteral("0"), m_kind, STUDECOMPRESSION(), false);
-    }
-
-private:
-    STUDOWNLOAD m_task;
-    QString m_file;
-    int m_kind = 0;
 };
 
 struct Workers
@@ -162,14 +153,6 @@ struct Workers
     }
 };
 
-void selectPhone(const QString &device)
-{
-    CurrentDevice phone;
-    phone.selected = !device.isEmpty();
-    phone.info.device = device;
-    setCurrentDevice(phone);
-}
-
 STUAPPDETAILSINFO app(const QString &package)
 {
     STUAPPDETAILSINFO info;
@@ -177,28 +160,6 @@ STUAPPDETAILSINFO app(const QString &package)
     info.appName = QStringLiteral("Name of ") + package;
     info.iconUrl = QStringLiteral("http://icons/") + package + QStringLiteral(".png");
     return info;
-}
-
-STUDOWNLOAD pictureTask(qint64 kind, const QString &softid)
-{
-    STUDOWNLOAD task;
-    task.softid = softid;
-    task.appname = QStringLiteral("Picture ") + softid;
-    task.status = QStringLiteral("23");
-    task.imarkettype = kind;
-    task.idownloadtype = DOWNLOADPIC;
-    return task;
-}
-
-STUDOWNLOAD failedUninstall(const QString &package)
-{
-    STUDOWNLOAD task;
-    task.softid = QStringLiteral("-1");
-    task.packagename = package;
-    task.status = QStringLiteral("42");
-    task.imarkettype = -1;
-    task.idownloadtype = UNINSTALLAPP;
-    return task;
 }
 
 QJsonObject json(const QVariantList &response)
@@ -225,7 +186,10 @@ private slots:
     void wlanUninstallResult_data();
     void wlanUninstallResult();
     void picturePushesOneAtATime();
+    void queuedPushStartsNext_data();
+    void queuedPushStartsNext();
     void downloadedPictureIsPushed();
+    void downloadedPictureCountsOnce();
     void pushRetry();
     void wlanPush();
     void wlanPushResult_data();
@@ -351,10 +315,10 @@ void PhoneTasksTest::failedUninstallIsKeptForARetry()
     QVERIFY(reports().isEmpty());
     QCOMPARE(m_workers->uninstalls.size(), 1);
     // A retry of something that did not fail does nothing.
-    m_manager->slotAppUninstallRetry(failedUninstall("com.b"));
+    m_manager->slotAppUninstallRetry(uninstallTask("com.b", "42"));
     QVERIFY(reports().isEmpty());
 
-    m_manager->slotAppUninstallRetry(failedUninstall("com.a"));
+    m_manager->slotAppUninstallRetry(uninstallTask("com.a", "42"));
     QCOMPARE(reports(), QStringList({"com.a:41", "com.a:43", "com.a:44"}));
     QVERIFY(m_manager->failedUninstallList().isEmpty());
 
@@ -363,7 +327,7 @@ void PhoneTasksTest::failedUninstallIsKeptForARetry()
     m_workers->uninstalls.at(1)->finish(false);
     allApps.replace({app("com.b")});
     m_status->clear();
-    m_manager->slotAppUninstallRetry(failedUninstall("com.a"));
+    m_manager->slotAppUninstallRetry(uninstallTask("com.a", "42"));
     QVERIFY(reports().isEmpty());
     QCOMPARE(m_manager->failedUninstallList(), QStringList{"com.a"});
     QVERIFY(m_manager->uninstallQueue().isEmpty());
@@ -440,9 +404,9 @@ void PhoneTasksTest::picturePushesOneAtATime()
 {
     const QString first = m_env->home() + QStringLiteral("/download/pictures/200357.jpg");
     const QString second = m_env->home() + QStringLiteral("/download/pictures/200358.jpg");
-    m_manager->slotAddToPicPushList(pictureTask(2003, "57"), first);
-    m_manager->slotAddToPicPushList(pictureTask(2003, "58"), second);
-    m_manager->slotAddToPicPushList(pictureTask(2003, "58"), second);   // queued already
+    m_manager->slotAddToPicPushList(pictureTask("57"), first);
+    m_manager->slotAddToPicPushList(pictureTask("58"), second);
+    m_manager->slotAddToPicPushList(pictureTask("58"), second);   // queued already
     QCOMPARE(reports(), QStringList({"200357:24", "200357:31", "200358:24", "200358:24"}));
     QCOMPARE(m_workers->pushes.size(), 1);
     QCOMPARE(m_workers->pushes.at(0)->file, first);
@@ -467,9 +431,29 @@ void PhoneTasksTest::picturePushesOneAtATime()
     QCOMPARE(m_manager->runningPushes(), 0);
 }
 
+void PhoneTasksTest::queuedPushStartsNext_data()
+{
+    QTest::addColumn<QString>("softid");
+    QTest::newRow("plain") << "58";
+    QTest::newRow(".jpg inside the name") << "5.jpg8";
+    QTest::newRow("name ending in .jpg") << "58.jpg";
+}
+
+void PhoneTasksTest::queuedPushStartsNext()
+{
+    QFETCH(QString, softid);
+    const QString pictures = m_env->home() + QStringLiteral("/download/pictures/");
+    const QString second = pictures + QStringLiteral("2003") + softid + QStringLiteral(".jpg");
+    m_manager->slotAddToPicPushList(pictureTask("57"), pictures + "200357.jpg");
+    m_manager->slotAddToPicPushList(pictureTask(softid), second);
+    m_workers->pushes.at(0)->finish(true);
+    QCOMPARE(m_workers->pushes.size(), 2);
+    QCOMPARE(m_workers->pushes.at(1)->file, second);
+}
+
 void PhoneTasksTest::downloadedPictureIsPushed()
 {
-    m_manager->addDownloadTask(pictureTask(2003, "60"));
+    m_manager->addDownloadTask(pictureTask("60"));
     QCOMPARE(m_workers->picDownloads.size(), 1);
     const QString file = m_env->home() + QStringLiteral("/download/pictures/200360.jpg");
     m_workers->picDownloads.at(0)->succeed(file);
@@ -477,21 +461,38 @@ void PhoneTasksTest::downloadedPictureIsPushed()
     QCOMPARE(m_workers->pushes.at(0)->file, file);
     // The picture stays known until its push has ended: asking again is dropped.
     m_status->clear();
-    m_manager->addDownloadTask(pictureTask(2003, "60"));
+    m_manager->addDownloadTask(pictureTask("60"));
     QVERIFY(reports().isEmpty());
     m_workers->pushes.at(0)->finish(false);
     // After a failed push the picture may be asked for anew.
-    m_manager->addDownloadTask(pictureTask(2003, "60"));
+    m_manager->addDownloadTask(pictureTask("60"));
     QCOMPARE(m_workers->picDownloads.size(), 2);
+}
+
+void PhoneTasksTest::downloadedPictureCountsOnce()
+{
+    QDir().mkpath(m_env->home() + QStringLiteral("/trace/downlog"));
+    const qint64 countedBefore = downloadCounters[0];
+    m_manager->addDownloadTask(pictureTask("61"));
+    m_workers->picDownloads.at(0)->succeed(m_env->home() + QStringLiteral("/download/pictures/200361.jpg"));
+    m_workers->pushes.at(0)->finish(false);
+    STUDOWNLOAD failed = pictureTask("61");
+    failed.status = QStringLiteral("35");
+    m_manager->slotPicPushRetry(failed);
+    QCOMPARE(m_workers->pushes.size(), 2);
+    // A download that handed on no file downloaded nothing.
+    m_manager->addDownloadTask(pictureTask("62"));
+    m_workers->picDownloads.at(1)->succeed(QString());
+    QCOMPARE(downloadCounters[0], countedBefore + 1);
 }
 
 void PhoneTasksTest::pushRetry()
 {
     const QString file = m_env->home() + QStringLiteral("/download/pictures/200357.jpg");
-    m_manager->slotAddToPicPushList(pictureTask(2003, "57"), file);
+    m_manager->slotAddToPicPushList(pictureTask("57"), file);
     m_workers->pushes.at(0)->finish(false);
     m_status->clear();
-    STUDOWNLOAD failed = pictureTask(2003, "57");
+    STUDOWNLOAD failed = pictureTask("57");
     failed.status = QStringLiteral("35");
     m_manager->slotPicPushRetry(failed);
     QCOMPARE(reports(), QStringList({"200357:24", "200357:31"}));
@@ -503,7 +504,7 @@ void PhoneTasksTest::pushRetry()
 
     // A failed download downloads again; a retry of nothing known does nothing.
     m_status->clear();
-    STUDOWNLOAD broken = pictureTask(2003, "70");
+    STUDOWNLOAD broken = pictureTask("70");
     broken.status = QStringLiteral("26");
     m_manager->slotPicPushRetry(broken);
     QCOMPARE(m_workers->picDownloads.size(), 1);
@@ -516,7 +517,7 @@ void PhoneTasksTest::wlanPush()
 {
     selectPhone(QStringLiteral("192.168.1.20"));
     const QString file = m_env->home() + QStringLiteral("/download/pictures/200357.jpg");
-    m_manager->slotAddToPicPushList(pictureTask(2003, "57"), file);
+    m_manager->slotAddToPicPushList(pictureTask("57"), file);
     QCOMPARE(reports(), QStringList({"200357:24", "200357:32"}));
     QCOMPARE(m_requests->size(), 1);
     QCOMPARE(m_requests->at(0).at(0).toInt(), int(TRADE_PHONE_ANDROID_MEDIA_RESUME));
@@ -543,7 +544,7 @@ void PhoneTasksTest::wlanPushResult()
     QFETCH(bool, ok);
     selectPhone(QStringLiteral("192.168.1.20"));
     const QString file = m_env->home() + QStringLiteral("/download/pictures/200357.jpg");
-    m_manager->slotAddToPicPushList(pictureTask(2003, "57"), file);
+    m_manager->slotAddToPicPushList(pictureTask("57"), file);
     m_status->clear();
     m_manager->slotWifiPicPushResult({"sdcard/DCIM/" + key + ".jpg", file, key}, ok, QStringLiteral("0"));
     QTEST(reports(), "reported");
@@ -559,8 +560,8 @@ void PhoneTasksTest::phoneChangeEndsEveryJobOnce()
     // Running and queued: two uninstalls, two pushes, two installs.
     m_manager->addUninstallTasks({"com.a", "com.b"});
     const QString pictures = m_env->home() + QStringLiteral("/download/pictures/");
-    m_manager->slotAddToPicPushList(pictureTask(2003, "57"), pictures + "200357.jpg");
-    m_manager->slotAddToPicPushList(pictureTask(2003, "58"), pictures + "200358.jpg");
+    m_manager->slotAddToPicPushList(pictureTask("57"), pictures + "200357.jpg");
+    m_manager->slotAddToPicPushList(pictureTask("58"), pictures + "200358.jpg");
     m_manager->addDownloadTask(marketTask("1", "com.one", "u"));
     m_manager->addDownloadTask(marketTask("2", "com.two", "u"));
     m_workers->downloads.at(0)->succeed("/dl/com.one_20001.apk");
@@ -593,10 +594,10 @@ void PhoneTasksTest::phoneChangeEndsEveryJobOnce()
     QVERIFY(m_manager->appKeys().isEmpty());
     QVERIFY(m_manager->pictureKeys().isEmpty());
     selectPhone(QStringLiteral("SER2"));
-    m_manager->slotAppUninstallRetry(failedUninstall("com.b"));
+    m_manager->slotAppUninstallRetry(uninstallTask("com.b", "42"));
     QCOMPARE(reports(), QStringList({"com.b:41", "com.b:43", "com.b:44"}));
     QCOMPARE(m_workers->uninstalls.last()->serial, QStringLiteral("SER2"));
-    STUDOWNLOAD failedPush = pictureTask(2003, "58");
+    STUDOWNLOAD failedPush = pictureTask("58");
     failedPush.status = QStringLiteral("35");
     m_manager->slotPicPushRetry(failedPush);
     QCOMPARE(m_workers->pushes.last()->file, pictures + "200358.jpg");

@@ -11,22 +11,12 @@
 
 using testsupport::FakeAdb;
 using testsupport::TaskTestEnv;
+using testsupport::pictureTask;
+using testsupport::uninstallTask;
 
 namespace {
 
 const QString serial = QStringLiteral("0123456789ABCDEF");
-
-STUDOWNLOAD uninstallTask(const QString &package)
-{
-    STUDOWNLOAD task;
-    task.softid = QStringLiteral("-1");
-    task.packagename = package;
-    task.appname = QStringLiteral("Notes");
-    task.status = QStringLiteral("41");
-    task.imarkettype = -1;
-    task.idownloadtype = UNINSTALLAPP;
-    return task;
-}
 
 QStringList statuses(const QSignalSpy &spy)
 {
@@ -217,9 +207,7 @@ void PhoneTaskWorkersTest::deletingRunningWorkersKillsTheirClients()
     m_env->adb->addRule(FakeAdb::hangs({"-s", "*", "**"}));
     const QString file = m_env->home() + QStringLiteral("/download/pictures/200357.jpg");
     TaskTestEnv::write(file, "jpeg bytes");
-    STUDOWNLOAD picture;
-    picture.softid = QStringLiteral("57");
-    picture.imarkettype = 2003;
+    const STUDOWNLOAD picture = pictureTask(QStringLiteral("57"));
 
     auto *setup = new AppSetup;
     QSignalSpy setupDone(setup, &SetupWorker::signalSetupReturn);

@@ -14,23 +14,9 @@
 using testsupport::TaskTestEnv;
 using testsupport::getRoute;
 using testsupport::patternBytes;
+using testsupport::pictureTask;
 
 namespace {
-
-STUDOWNLOAD pictureTask(const QString &softid, const QString &url, qint64 kind = 2003)
-{
-    STUDOWNLOAD task;
-    task.softid = softid;
-    task.appname = QStringLiteral("海边 ") + softid;
-    task.iconurl = QStringLiteral("http://127.0.0.1:9/icon.jpg");
-    task.appurl = url;
-    task.status = QStringLiteral("21");
-    task.note = QStringLiteral("0");
-    task.imarkettype = kind;
-    task.idownloadtype = DOWNLOADPIC;
-    task.onlyId = softid;
-    return task;
-}
 
 struct PicRun
 {

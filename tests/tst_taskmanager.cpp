@@ -16,6 +16,7 @@
 using namespace CommandCode;
 using testsupport::TaskTestEnv;
 using testsupport::marketTask;
+using testsupport::selectPhone;
 
 namespace {
 
@@ -132,14 +133,6 @@ struct Workers
         return f;
     }
 };
-
-void selectPhone(const QString &device)
-{
-    CurrentDevice phone;
-    phone.selected = !device.isEmpty();
-    phone.info.device = device;
-    setCurrentDevice(phone);
-}
 
 } // namespace
 

@@ -137,32 +137,29 @@ QJsonObject FakeAdb::hangs(const QStringList &args, int times)
     return answer;
 }
 
-QJsonObject FakeAdb::pushToPhone(const QString &phoneRoot, int times)
+QJsonObject FakeAdb::copyWithPhone(const QString &verb, const QString &phoneRoot, int times)
 {
-    QJsonObject copy = rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("push"), QStringLiteral("*"),
-                             QStringLiteral("*")},
+    QJsonObject copy = rule({QStringLiteral("-s"), QStringLiteral("*"), verb, QStringLiteral("*"), QStringLiteral("*")},
                             QString(), 0, QString(), times);
     copy.insert(QStringLiteral("phoneRoot"), phoneRoot);
     return copy;
+}
+
+QJsonObject FakeAdb::pushToPhone(const QString &phoneRoot, int times)
+{
+    return copyWithPhone(QStringLiteral("push"), phoneRoot, times);
 }
 
 QJsonObject FakeAdb::pullFromPhone(const QString &phoneRoot, int times)
 {
-    QJsonObject copy = rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("pull"), QStringLiteral("*"),
-                             QStringLiteral("*")},
-                            QString(), 0, QString(), times);
-    copy.insert(QStringLiteral("phoneRoot"), phoneRoot);
-    return copy;
+    return copyWithPhone(QStringLiteral("pull"), phoneRoot, times);
 }
 
-QJsonObject FakeAdb::pmInstallSucceeds(int times, int sleepMs)
+QJsonObject FakeAdb::pmInstallSucceeds(int times)
 {
-    QJsonObject answer = rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("shell"), QStringLiteral("pm"),
-                               QStringLiteral("install"), QStringLiteral("**")},
-                              QStringLiteral("Success\n"), 0, QString(), times);
-    if (sleepMs > 0)
-        answer.insert(QStringLiteral("sleepMs"), sleepMs);
-    return answer;
+    return rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("shell"), QStringLiteral("pm"),
+                 QStringLiteral("install"), QStringLiteral("**")},
+                QStringLiteral("Success\n"), 0, QString(), times);
 }
 
 QJsonObject FakeAdb::pmInstallFails(const QString &failure, int times)

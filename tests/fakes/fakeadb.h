@@ -57,12 +57,12 @@ public:
     static QJsonObject pullFromPhone(const QString &phoneRoot, int times = -1);
     // "-s <serial> shell pm install ...": the phone's package manager answers "Success" on stdout,
     // exit 0; or "Failure [<failure>]" on stdout with exit 1 (adb passes the phone's exit code on).
-    // sleepMs > 0: the client hangs that long first.
-    static QJsonObject pmInstallSucceeds(int times = -1, int sleepMs = 0);
+    static QJsonObject pmInstallSucceeds(int times = -1);
     static QJsonObject pmInstallFails(const QString &failure, int times = -1);
 
 private:
     void save() const;
+    static QJsonObject copyWithPhone(const QString &verb, const QString &phoneRoot, int times);
 
     QTemporaryDir m_temp;
     QString m_folder;
