@@ -1,6 +1,7 @@
 #include "media/adbmediaimportexport.h"
 
 #include "app/core/commandcode.h"
+#include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/core/toolprocess.h"
 #include "media/adbmediatools.h"
@@ -90,7 +91,7 @@ bool MediaImportAndExport::startPush(const QString &phoneFolder, void (MediaImpo
     const QString local = m_arguments.value(0);
     if (local.isEmpty() || !QFileInfo(local).isFile())
         return false;
-    m_phoneName = fileNameOfPath(local);
+    m_phoneName = extractFileName(local);
     startProcess({QStringLiteral("push"), QFileInfo(local).absoluteFilePath(),
                   phonePathArgument(phoneFolder + m_phoneName)},
                  onFinished);
@@ -149,7 +150,7 @@ void MediaImportAndExport::exportMedia()
             emit signalAdbImExportMediaStep(false, m_code, {index, QString()});
             continue;
         }
-        const QString name = fileNameOfPath(phonePath);
+        const QString name = extractFileName(phonePath);
         bool copied = false;
         // A name of the phone's stays inside the chosen folder, and a path is never read as an option.
         if (isPhonePath(phonePath) && isPlainFileName(name)) {

@@ -11,11 +11,6 @@ QString selectedPhoneSerial()
     return device.selected ? device.info.device : QString();
 }
 
-QString fileNameOfPath(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 QString lastFourChars(const QString &text)
 {
     return text.right(4);

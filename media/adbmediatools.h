@@ -12,9 +12,6 @@
 // The adb serial (or WLAN address) of the selected phone; empty while none is selected.
 QString selectedPhoneSerial();
 
-// The text after the last "/" of the path; the whole text when it holds none.
-QString fileNameOfPath(const QString &path);
-
 // The last four characters of the text (".jpg" of "a.jpg").
 QString lastFourChars(const QString &text);
 

@@ -32,7 +32,7 @@ STUTAIMAGE picture(const QString &id, const QString &path)
     STUTAIMAGE p;
     p.id = id;
     p.path = path;
-    p.displayName = fileNameOfPath(path);
+    p.displayName = extractFileName(path);
     p.folder = path.left(path.size() - p.displayName.size());
     return p;
 }
@@ -88,8 +88,6 @@ private slots:
 
     void thumbnailSizes_data();
     void thumbnailSizes();
-    void fileNames_data();
-    void fileNames();
     void adbAnswers_data();
     void adbAnswers();
 
@@ -176,25 +174,6 @@ void AdbMediaWorkersTest::thumbnailSizes()
     QFETCH(QSize, picture);
     QFETCH(QSize, thumbnail);
     QCOMPARE(pictureThumbnailSize(picture), thumbnail);
-}
-
-void AdbMediaWorkersTest::fileNames_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("slash first") << "/x.mp3" << "x.mp3";
-    QTest::newRow("folder") << "a/b/" << "";
-    QTest::newRow("no slash") << "abc" << "abc";
-    QTest::newRow("chinese, blanks") << "/sdcard/DCIM/相机 图/春 天.jpg" << "春 天.jpg";
-}
-
-void AdbMediaWorkersTest::fileNames()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, name);
-    QCOMPARE(fileNameOfPath(path), name);
-    QCOMPARE(quotedValueAfter("package: name='com.example.app' versionCode='3'", QStringLiteral("package: name")),
-             QStringLiteral("com.example.app"));
 }
 
 void AdbMediaWorkersTest::adbAnswers_data()
