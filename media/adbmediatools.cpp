@@ -35,12 +35,6 @@ bool isPhonePath(const QString &phonePath)
     return phonePath.startsWith(QLatin1Char('/'));
 }
 
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/'));
-}
-
 QStringList adbArguments(const QString &serial, const QStringList &words)
 {
     return QStringList{QStringLiteral("-s"), serial} + words;

@@ -25,9 +25,6 @@ QString phonePathArgument(const QString &phonePath);
 // A phone path the adb client may be given: absolute, so never read as one of its options.
 bool isPhonePath(const QString &phonePath);
 
-// A file name taken from the phone that stays inside the folder it is joined to.
-bool isPlainFileName(const QString &name);
-
 // "-s <serial> <words...>": the adb client's arguments for one command on the phone.
 QStringList adbArguments(const QString &serial, const QStringList &words);
 

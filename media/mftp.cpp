@@ -188,13 +188,6 @@ QByteArray encodedPath(const QString &path)
     return out;
 }
 
-// A name from the phone used as one local file name.
-bool isSafeLocalName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 int configuredSeconds(const char *key, int fallback)
 {
     int value = 0;
@@ -510,7 +503,7 @@ Mftp::Outcome Mftp::Worker::get(const QString &remotePath, const QString &localF
 {
     Outcome out;
     const QString name = localName.isEmpty() ? extractFileName(remotePath) : localName;
-    if (!isSafeLocalName(name)) {
+    if (!isPlainFileName(name)) {
         out.reason = QStringLiteral("传输失败：文件名不能用作本地文件名：") + name;
         return out;
     }

@@ -116,8 +116,7 @@ void ProcessAndroidMediaExport::process()
     }
     // The name comes from the phone: only a plain name inside the chosen folder is written.
     const QString name = extractFileName(reply.args.at(0));
-    const bool plainName = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
-    const bool written = plainName && writeFreshFile(reply.args.at(1) + QLatin1Char('/') + name, reply.reply);
+    const bool written = isPlainFileName(name) && writeFreshFile(reply.args.at(1) + QLatin1Char('/') + name, reply.reply);
     // The export counts a file it could not write as failed.
     ui->respond(!written, reply.code, reply.args);
 }
