@@ -23,7 +23,7 @@ const char musicFolder[] = "/sdcard/music/";
 MediaImportAndExport::MediaImportAndExport(QObject *parent) : QThread(parent)
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
-    m_serial = selectedPhoneSerial();
+    m_serial = currentDeviceSerial();
 }
 
 MediaImportAndExport::~MediaImportAndExport()

@@ -47,7 +47,7 @@ bool AdbMediaPull::setRequest(int code, const QStringList &args)
         return false;
     m_code = code;
     m_args = args;
-    m_serial = selectedPhoneSerial();
+    m_serial = currentDeviceSerial();
     m_stopRequested = false;
     return true;
 }

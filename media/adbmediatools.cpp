@@ -5,12 +5,6 @@
 #include "app/core/phonestate.h"
 
 
-QString selectedPhoneSerial()
-{
-    const CurrentDevice device = currentDeviceInfo();
-    return device.selected ? device.info.device : QString();
-}
-
 QString lastFourChars(const QString &text)
 {
     return text.right(4);

@@ -9,9 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-// The adb serial (or WLAN address) of the selected phone; empty while none is selected.
-QString selectedPhoneSerial();
-
 // The last four characters of the text (".jpg" of "a.jpg").
 QString lastFourChars(const QString &text);
 
