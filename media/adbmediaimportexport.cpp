@@ -1,5 +1,6 @@
 #include "media/adbmediaimportexport.h"
 
+#include "app/core/apktools.h"
 #include "app/core/commandcode.h"
 #include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
@@ -185,7 +186,8 @@ void MediaImportAndExport::importLocalApp()
     const QByteArray err = crashed ? QByteArray() : m_process->readAllStandardError();
     if (!crashed && adbReportedSuccess(m_process->exitCode(), out)) {
         emit signalAdbImExportMediaStep(false, MARKET_APP_IMPORT, {QString::fromLocal8Bit(out)});
-        const QString name = apkPackageName(QFileInfo(m_arguments.value(0)).absoluteFilePath());
+        QString name;
+        readApkBadging(QFileInfo(m_arguments.value(0)).absoluteFilePath(), &name, nullptr);
         if (!name.isEmpty())
             emit signalSendPackageName(1, name);
     } else {

@@ -1,20 +1,8 @@
 #include "media/adbmediatools.h"
 
-#include "app/core/apktools.h"
-#include "app/core/filehelpers.h"
-#include "app/core/phonestate.h"
-
-
 QString lastFourChars(const QString &text)
 {
     return text.right(4);
-}
-
-QString apkPackageName(const QString &apkPath)
-{
-    if (apkPath.isEmpty())
-        return QString();
-    return quotedValueAfter(apkBadging(apkPath), QStringLiteral("package: name"));
 }
 
 QString phonePathArgument(const QString &phonePath)

@@ -1,6 +1,5 @@
-// What the adb media workers share: the selected phone's serial, the adb client's argument lists
-// (its answers are read by device/adboutput.h), file names of phone paths and the package name of
-// an .apk.
+// What the adb media workers share: the adb client's argument lists (its answers are read by
+// device/adboutput.h) and the phone paths handed to it.
 #pragma once
 
 #include "device/adboutput.h"
@@ -11,10 +10,6 @@
 
 // The last four characters of the text (".jpg" of "a.jpg").
 QString lastFourChars(const QString &text);
-
-// The package name aapt reads from the .apk ("package: name='...'"); empty for an empty path or an
-// unreadable package.
-QString apkPackageName(const QString &apkPath);
 
 // A phone path as the adb client must receive it: its UTF-8 bytes, whatever the PC's locale.
 QString phonePathArgument(const QString &phonePath);
