@@ -9,6 +9,7 @@
 #include "media/adbmediatools.h"
 #include "store/processors/transferprocessors.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTime>
 
@@ -134,15 +135,8 @@ QString AdbMediaPull::pullToTmp(const QString &phonePath, const QString &localNa
 
 QString AdbMediaPull::thumbnailOf(const QString &pulled, const QString &localName)
 {
-    if (!m_image.load(pulled))
-        return pulled;
-    const QSize box = pictureThumbnailSize(m_image.size());
-    if (!box.isValid())
-        return pulled;
     const QString nail = sysInfoPaths().tmpDir + QStringLiteral("/nail") + localName;
-    const QImage scaled = m_image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_image = QImage();
-    return scaled.save(nail, "jpg") ? nail : pulled;
+    return writePictureThumbnail(pulled, nail) ? nail : pulled;
 }
 
 void AdbMediaPull::pullThumbnails()
@@ -185,8 +179,10 @@ void AdbMediaPull::otherFolderThumbnails()
             const QSize box = m_image.height() >= m_image.width() ? QSize(190, m_image.height() * 190 / m_image.width())
                                                                   : QSize(m_image.width() * 136 / m_image.height(), 136);
             const QString nail = sysInfoPaths().tmpDir + QStringLiteral("/nail") + localName;
-            if (m_image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(nail, "jpg"))
+            if (m_image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(nail, "jpg")) {
+                QFile::setPermissions(nail, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                 thumbnail = nail;
+            }
         }
         m_image = QImage();
         emit signalAdbPullMediaStep(false, m_code, {picture.id, thumbnail});

@@ -60,6 +60,20 @@ QSize pictureThumbnailSize(const QSize &picture)
     return QSize(nailWidth, int(double(height) * (double(nailWidth) / double(width))));
 }
 
+bool writePictureThumbnail(const QString &file, const QString &nailFile)
+{
+    const QImage image(file);
+    const QSize target = pictureThumbnailSize(image.size());
+    if (image.isNull() || !target.isValid())
+        return false;
+    // The computed size itself, so the thumbnail covers the whole box (rounding stays below a pixel).
+    const QImage nail = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!nail.save(nailFile, "jpg"))
+        return false;
+    QFile::setPermissions(nailFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
 QString fetchedFileName(const QString &tag)
 {
     static std::atomic<quint64> sequence{0};
@@ -86,19 +100,8 @@ void ProcessAndroidMediaBackup::process()
         ui->respond(true, reply.code, {QStringLiteral("true")});
         return;
     }
-    QString answer = file;
-    const QImage image(file);
-    const QSize target = pictureThumbnailSize(image.size());
-    if (!image.isNull() && target.isValid()) {
-        // The computed size itself, so the thumbnail covers the whole box (rounding stays below a pixel).
-        const QImage nail = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const QString nailFile = folder + QLatin1String("/nail") + name;
-        if (nail.save(nailFile, "jpg")) {
-            QFile::setPermissions(nailFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            answer = nailFile;
-        }
-    }
-    ui->respond(false, reply.code, {answer});
+    const QString nailFile = folder + QLatin1String("/nail") + name;
+    ui->respond(false, reply.code, {writePictureThumbnail(file, nailFile) ? nailFile : file});
 }
 
 // --- export ------------------------------------------------------------------------------------
