@@ -3,7 +3,6 @@
 #include "agent/reply/resultstores.h"
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
-#include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/core/toolprocess.h"
 #include "media/adbmediatools.h"
@@ -11,21 +10,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTime>
 
 using namespace CommandCode;
 
 namespace {
 
 constexpr int adbWaitMs = 30000;
-
-// A local file name that no other pulled picture shares: the clock to the millisecond and the
-// picture's id.
-QString uniqueLocalName(const QString &prefix, const QString &id)
-{
-    return prefix + QTime::currentTime().toString(QStringLiteral("hhmmsszzz")) + QLatin1Char('_')
-           + safeFileName(id, 64);
-}
 
 bool isCameraFolder(const QString &folder)
 {
@@ -150,8 +140,9 @@ void AdbMediaPull::pullThumbnails()
                 return;
             if (picture.id != id)
                 continue;
-            const QString localName = m_code == TRADE_IMAGE_GETPHOTOS ? uniqueLocalName(QStringLiteral("sd"), id)
-                                                                      : uniqueLocalName(QString(), id);
+            // A local name no other pulled picture shares: the clock to the millisecond and the id.
+            const QString localName = m_code == TRADE_IMAGE_GETPHOTOS ? QStringLiteral("sd") + fetchedFileName(id)
+                                                                      : fetchedFileName(id);
             const QString pulled = pullToTmp(picture.path, localName);
             if (pulled.isEmpty())
                 emit signalAdbPullMediaStep(true, m_code, {id, QString()});
@@ -170,7 +161,7 @@ void AdbMediaPull::otherFolderThumbnails()
             return;
         if (isCameraFolder(picture.folder) || picture.folder.contains(QLatin1String("wandoujia")))
             continue;
-        const QString localName = uniqueLocalName(QString(), picture.id) + lastFourChars(picture.path);
+        const QString localName = fetchedFileName(picture.id) + lastFourChars(picture.path);
         const QString pulled = pullToTmp(picture.path, localName);
         if (pulled.isEmpty())
             continue;
