@@ -1,6 +1,8 @@
 #include "media/adbmediaimportexport.h"
 
+#include "app/core/apktools.h"
 #include "app/core/commandcode.h"
+#include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/core/toolprocess.h"
 #include "media/adbmediatools.h"
@@ -22,7 +24,7 @@ const char musicFolder[] = "/sdcard/music/";
 MediaImportAndExport::MediaImportAndExport(QObject *parent) : QThread(parent)
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
-    m_serial = selectedPhoneSerial();
+    m_serial = currentDeviceSerial();
 }
 
 MediaImportAndExport::~MediaImportAndExport()
@@ -90,7 +92,7 @@ bool MediaImportAndExport::startPush(const QString &phoneFolder, void (MediaImpo
     const QString local = m_arguments.value(0);
     if (local.isEmpty() || !QFileInfo(local).isFile())
         return false;
-    m_phoneName = fileNameOfPath(local);
+    m_phoneName = extractFileName(local);
     startProcess({QStringLiteral("push"), QFileInfo(local).absoluteFilePath(),
                   phonePathArgument(phoneFolder + m_phoneName)},
                  onFinished);
@@ -149,7 +151,7 @@ void MediaImportAndExport::exportMedia()
             emit signalAdbImExportMediaStep(false, m_code, {index, QString()});
             continue;
         }
-        const QString name = fileNameOfPath(phonePath);
+        const QString name = extractFileName(phonePath);
         bool copied = false;
         // A name of the phone's stays inside the chosen folder, and a path is never read as an option.
         if (isPhonePath(phonePath) && isPlainFileName(name)) {
@@ -184,7 +186,8 @@ void MediaImportAndExport::importLocalApp()
     const QByteArray err = crashed ? QByteArray() : m_process->readAllStandardError();
     if (!crashed && adbReportedSuccess(m_process->exitCode(), out)) {
         emit signalAdbImExportMediaStep(false, MARKET_APP_IMPORT, {QString::fromLocal8Bit(out)});
-        const QString name = apkPackageName(QFileInfo(m_arguments.value(0)).absoluteFilePath());
+        QString name;
+        readApkBadging(QFileInfo(m_arguments.value(0)).absoluteFilePath(), &name, nullptr);
         if (!name.isEmpty())
             emit signalSendPackageName(1, name);
     } else {

@@ -3,28 +3,19 @@
 #include "agent/reply/resultstores.h"
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
-#include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/core/toolprocess.h"
 #include "media/adbmediatools.h"
 #include "store/processors/transferprocessors.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QTime>
 
 using namespace CommandCode;
 
 namespace {
 
 constexpr int adbWaitMs = 30000;
-
-// A local file name that no other pulled picture shares: the clock to the millisecond and the
-// picture's id.
-QString uniqueLocalName(const QString &prefix, const QString &id)
-{
-    return prefix + QTime::currentTime().toString(QStringLiteral("hhmmsszzz")) + QLatin1Char('_')
-           + safeFileName(id, 64);
-}
 
 bool isCameraFolder(const QString &folder)
 {
@@ -47,7 +38,7 @@ bool AdbMediaPull::setRequest(int code, const QStringList &args)
         return false;
     m_code = code;
     m_args = args;
-    m_serial = selectedPhoneSerial();
+    m_serial = currentDeviceSerial();
     m_stopRequested = false;
     return true;
 }
@@ -134,15 +125,8 @@ QString AdbMediaPull::pullToTmp(const QString &phonePath, const QString &localNa
 
 QString AdbMediaPull::thumbnailOf(const QString &pulled, const QString &localName)
 {
-    if (!m_image.load(pulled))
-        return pulled;
-    const QSize box = pictureThumbnailSize(m_image.size());
-    if (!box.isValid())
-        return pulled;
     const QString nail = sysInfoPaths().tmpDir + QStringLiteral("/nail") + localName;
-    const QImage scaled = m_image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_image = QImage();
-    return scaled.save(nail, "jpg") ? nail : pulled;
+    return writePictureThumbnail(pulled, nail) ? nail : pulled;
 }
 
 void AdbMediaPull::pullThumbnails()
@@ -156,8 +140,9 @@ void AdbMediaPull::pullThumbnails()
                 return;
             if (picture.id != id)
                 continue;
-            const QString localName = m_code == TRADE_IMAGE_GETPHOTOS ? uniqueLocalName(QStringLiteral("sd"), id)
-                                                                      : uniqueLocalName(QString(), id);
+            // A local name no other pulled picture shares: the clock to the millisecond and the id.
+            const QString localName = m_code == TRADE_IMAGE_GETPHOTOS ? QStringLiteral("sd") + fetchedFileName(id)
+                                                                      : fetchedFileName(id);
             const QString pulled = pullToTmp(picture.path, localName);
             if (pulled.isEmpty())
                 emit signalAdbPullMediaStep(true, m_code, {id, QString()});
@@ -176,7 +161,7 @@ void AdbMediaPull::otherFolderThumbnails()
             return;
         if (isCameraFolder(picture.folder) || picture.folder.contains(QLatin1String("wandoujia")))
             continue;
-        const QString localName = uniqueLocalName(QString(), picture.id) + lastFourChars(picture.path);
+        const QString localName = fetchedFileName(picture.id) + lastFourChars(picture.path);
         const QString pulled = pullToTmp(picture.path, localName);
         if (pulled.isEmpty())
             continue;
@@ -185,8 +170,10 @@ void AdbMediaPull::otherFolderThumbnails()
             const QSize box = m_image.height() >= m_image.width() ? QSize(190, m_image.height() * 190 / m_image.width())
                                                                   : QSize(m_image.width() * 136 / m_image.height(), 136);
             const QString nail = sysInfoPaths().tmpDir + QStringLiteral("/nail") + localName;
-            if (m_image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(nail, "jpg"))
+            if (m_image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(nail, "jpg")) {
+                QFile::setPermissions(nail, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                 thumbnail = nail;
+            }
         }
         m_image = QImage();
         emit signalAdbPullMediaStep(false, m_code, {picture.id, thumbnail});

@@ -1,31 +1,8 @@
 #include "media/adbmediatools.h"
 
-#include "app/core/apktools.h"
-#include "app/core/filehelpers.h"
-#include "app/core/phonestate.h"
-
-
-QString selectedPhoneSerial()
-{
-    const CurrentDevice device = currentDeviceInfo();
-    return device.selected ? device.info.device : QString();
-}
-
-QString fileNameOfPath(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 QString lastFourChars(const QString &text)
 {
     return text.right(4);
-}
-
-QString apkPackageName(const QString &apkPath)
-{
-    if (apkPath.isEmpty())
-        return QString();
-    return quotedValueAfter(apkBadging(apkPath), QStringLiteral("package: name"));
 }
 
 QString phonePathArgument(const QString &phonePath)
@@ -38,12 +15,6 @@ QString phonePathArgument(const QString &phonePath)
 bool isPhonePath(const QString &phonePath)
 {
     return phonePath.startsWith(QLatin1Char('/'));
-}
-
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/'));
 }
 
 QStringList adbArguments(const QString &serial, const QStringList &words)

@@ -1,6 +1,5 @@
-// What the adb media workers share: the selected phone's serial, the adb client's argument lists
-// (its answers are read by device/adboutput.h), file names of phone paths and the package name of
-// an .apk.
+// What the adb media workers share: the adb client's argument lists (its answers are read by
+// device/adboutput.h) and the phone paths handed to it.
 #pragma once
 
 #include "device/adboutput.h"
@@ -9,27 +8,14 @@
 #include <QString>
 #include <QStringList>
 
-// The adb serial (or WLAN address) of the selected phone; empty while none is selected.
-QString selectedPhoneSerial();
-
-// The text after the last "/" of the path; the whole text when it holds none.
-QString fileNameOfPath(const QString &path);
-
 // The last four characters of the text (".jpg" of "a.jpg").
 QString lastFourChars(const QString &text);
-
-// The package name aapt reads from the .apk ("package: name='...'"); empty for an empty path or an
-// unreadable package.
-QString apkPackageName(const QString &apkPath);
 
 // A phone path as the adb client must receive it: its UTF-8 bytes, whatever the PC's locale.
 QString phonePathArgument(const QString &phonePath);
 
 // A phone path the adb client may be given: absolute, so never read as one of its options.
 bool isPhonePath(const QString &phonePath);
-
-// A file name taken from the phone that stays inside the folder it is joined to.
-bool isPlainFileName(const QString &name);
 
 // "-s <serial> <words...>": the adb client's arguments for one command on the phone.
 QStringList adbArguments(const QString &serial, const QStringList &words);

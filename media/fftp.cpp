@@ -3,6 +3,7 @@
 #include "agent/reply/resultstores.h"
 #include "app/core/appenv.h"
 #include "app/core/commandcode.h"
+#include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "media/mftp.h"
 
@@ -60,9 +61,7 @@ QString FFtp::localCopyName(const STUTAIMAGE &picture)
     // Every "/" of the phone's text becomes "_", so the copy stays a file of the temporary folder.
     QString name = picture.folder + picture.displayName;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0)))
-        return QString();
-    return name;
+    return isPlainFileName(name) ? name : QString();
 }
 
 bool FFtp::isCopy() const

@@ -25,9 +25,7 @@ void showTip(const QString &text)
 
 FtpConnect::FtpConnect(QObject *parent) : QThread(parent)
 {
-    const CurrentDevice device = currentDeviceInfo();
-    if (device.selected)
-        m_serial = device.info.device;
+    m_serial = currentDeviceSerial();
     m_user = ftpUser();
     m_password = ftpPassword();
     m_host = overWlan() ? agentHost() : QStringLiteral("127.0.0.1");

@@ -27,11 +27,6 @@ int configuredFileSeconds()
     return 120;
 }
 
-QString fileNameOf(const QString &path)
-{
-    return extractFileName(path);
-}
-
 bool isExport(int code)
 {
     return code == TRADE_IMAGE_PHOTOEXPORT || code == TRADE_AUDIO_EXPORT;
@@ -120,7 +115,7 @@ void MediaImportAndExportByAp::dispatchHead()
         const QString folder = picture ? QStringLiteral("sdcard/image/") : QStringLiteral("sdcard/music/");
         m_fileTimer->start();
         m_dispatch(TRADE_PHONE_ANDROID_MEDIA_RESUME,
-                   {folder + fileNameOf(head), head, QStringLiteral("false"), QString::number(m_code), QStringLiteral("-1")});
+                   {folder + extractFileName(head), head, QStringLiteral("false"), QString::number(m_code), QStringLiteral("-1")});
         break;
     }
     case TRADE_IMAGE_PHOTOEXPORT:
@@ -153,8 +148,8 @@ void MediaImportAndExportByAp::slotResponseDataReady(bool error, int code, QStri
     // An answer naming another phone file is a late one for a file that already timed out.
     if (!data.isEmpty() && data.first().contains(QLatin1Char('/'))) {
         const bool imports = m_code == TRADE_IMAGE_PHOTOIMPORT || m_code == TRADE_AUDIO_IMPORT;
-        const QString expected = imports ? fileNameOf(m_files.first()) : m_files.first();
-        if (imports ? fileNameOf(data.first()) != expected : data.first() != expected)
+        const QString expected = imports ? extractFileName(m_files.first()) : m_files.first();
+        if (imports ? extractFileName(data.first()) != expected : data.first() != expected)
             return;
     }
     m_fileTimer->stop();
@@ -167,7 +162,7 @@ void MediaImportAndExportByAp::slotResponseDataReady(bool error, int code, QStri
             const QString local = m_files.first();
             const QString id = QTime::currentTime().toString(QStringLiteral("hhmmsszzz"));
             emit signalAdbImExportMediaStep(false, TRADE_IMAGE_PHOTOIMPORT,
-                                            {QStringLiteral("/sdcard/image/"), pictureRecord(local, fileNameOf(local), id)});
+                                            {QStringLiteral("/sdcard/image/"), pictureRecord(local, extractFileName(local), id)});
         }
         break;
     case TRADE_IMAGE_PHOTOEXPORT:

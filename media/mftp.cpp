@@ -1,6 +1,7 @@
 #include "media/mftp.h"
 
 #include "agent/request/ftpcredentials.h"
+#include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/core/syscfg.h"
 
@@ -185,18 +186,6 @@ QByteArray encodedPath(const QString &path)
     if (path.endsWith(QLatin1Char('/')) && !parts.isEmpty())
         out += '/';
     return out;
-}
-
-QString fileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-// A name from the phone used as one local file name.
-bool isSafeLocalName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 int configuredSeconds(const char *key, int fallback)
@@ -513,8 +502,8 @@ Mftp::Outcome Mftp::Worker::list(const QString &path)
 Mftp::Outcome Mftp::Worker::get(const QString &remotePath, const QString &localFolder, const QString &localName)
 {
     Outcome out;
-    const QString name = localName.isEmpty() ? fileNameOf(remotePath) : localName;
-    if (!isSafeLocalName(name)) {
+    const QString name = localName.isEmpty() ? extractFileName(remotePath) : localName;
+    if (!isPlainFileName(name)) {
         out.reason = QStringLiteral("传输失败：文件名不能用作本地文件名：") + name;
         return out;
     }

@@ -140,8 +140,7 @@ QString dirPartOf(const QString &path)
 
 QString fileNameOf(const QString &path)
 {
-    const int at = path.lastIndexOf(separator);
-    return at < 0 ? path : path.mid(at + 1);
+    return extractFileName(path);
 }
 
 QString appDirString()

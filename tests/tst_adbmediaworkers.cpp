@@ -27,12 +27,21 @@ using testsupport::FakeAdb;
 
 namespace {
 
+// The file's permission bits, without the duplicate "user" ones.
+QFileDevice::Permissions modeOf(const QString &path)
+{
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                         | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return QFile::permissions(path) & all;
+}
+
 STUTAIMAGE picture(const QString &id, const QString &path)
 {
     STUTAIMAGE p;
     p.id = id;
     p.path = path;
-    p.displayName = fileNameOfPath(path);
+    p.displayName = extractFileName(path);
     p.folder = path.left(path.size() - p.displayName.size());
     return p;
 }
@@ -88,8 +97,6 @@ private slots:
 
     void thumbnailSizes_data();
     void thumbnailSizes();
-    void fileNames_data();
-    void fileNames();
     void adbAnswers_data();
     void adbAnswers();
 
@@ -178,25 +185,6 @@ void AdbMediaWorkersTest::thumbnailSizes()
     QCOMPARE(pictureThumbnailSize(picture), thumbnail);
 }
 
-void AdbMediaWorkersTest::fileNames_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("slash first") << "/x.mp3" << "x.mp3";
-    QTest::newRow("folder") << "a/b/" << "";
-    QTest::newRow("no slash") << "abc" << "abc";
-    QTest::newRow("chinese, blanks") << "/sdcard/DCIM/相机 图/春 天.jpg" << "春 天.jpg";
-}
-
-void AdbMediaWorkersTest::fileNames()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, name);
-    QCOMPARE(fileNameOfPath(path), name);
-    QCOMPARE(quotedValueAfter("package: name='com.example.app' versionCode='3'", QStringLiteral("package: name")),
-             QStringLiteral("com.example.app"));
-}
-
 void AdbMediaWorkersTest::adbAnswers_data()
 {
     QTest::addColumn<int>("exitCode");
@@ -257,6 +245,8 @@ void AdbMediaWorkersTest::thumbnailsOfPulledPictures()
         QCOMPARE(data.value(0), ids.at(i));
         QVERIFY2(data.value(1).startsWith(m_env->tmpDir() + "/"), qPrintable(data.value(1)));
         QCOMPARE(QImage(data.value(1)).size(), sizes.at(i));
+        if (QFileInfo(data.value(1)).fileName().startsWith("nail"))   // the user's picture, for the owner only
+            QCOMPARE(modeOf(data.value(1)), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         paths << data.value(1);
     }
     QCOMPARE(paths.size(), 3);   // pulled in one millisecond or not, every picture has its own file
@@ -315,6 +305,7 @@ void AdbMediaWorkersTest::otherFolderThumbnailsSkipCameraFolders()
     QCOMPARE(steps.size(), 2);
     QCOMPARE(steps.at(0).at(2).toStringList().value(0), QStringLiteral("4"));
     QCOMPARE(QImage(steps.at(0).at(2).toStringList().value(1)).size(), QSize(181, 136));
+    QCOMPARE(modeOf(steps.at(0).at(2).toStringList().value(1)), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // 191 x 136 is below the height at which a thumbnail is made: the pulled file is shown.
     QCOMPARE(QImage(steps.at(1).at(2).toStringList().value(1)).size(), QSize(191, 136));
     QVERIFY(steps.at(1).at(2).toStringList().value(1).endsWith(".jpg"));

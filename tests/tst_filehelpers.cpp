@@ -29,6 +29,8 @@ private slots:
     void quotedValues();
     void safeNames_data();
     void safeNames();
+    void plainNames_data();
+    void plainNames();
     void namesCappedInBytes_data();
     void namesCappedInBytes();
     void emptyingFolders();
@@ -234,6 +236,32 @@ void FileHelpersTest::safeNames()
         QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
         file.remove();
     }
+}
+
+void FileHelpersTest::plainNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("plain") << "a.jpg" << true;
+    QTest::newRow("blanks and Chinese") << "我的 照片.jpg" << true;
+    QTest::newRow("hidden file") << ".nomedia" << true;
+    QTest::newRow("three dots") << "..." << true;
+    QTest::newRow("dots inside") << "a..b" << true;
+    QTest::newRow("backslash") << "a\\b.jpg" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("a folder") << "a/b.jpg" << false;
+    QTest::newRow("climbing out") << "../b.jpg" << false;
+    QTest::newRow("slash alone") << "/" << false;
+    QTest::newRow("zero character") << QString(QStringLiteral("a.jpg") + QChar(0) + QStringLiteral("x")) << false;
+}
+
+void FileHelpersTest::plainNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(isPlainFileName(name), plain);
 }
 
 void FileHelpersTest::namesCappedInBytes_data()

@@ -6,6 +6,7 @@
 #include "app/core/filehelpers.h"
 #include "app/core/phonestate.h"
 #include "app/core/sessionrecords.h"
+#include "fakes/fakeagent.h"
 #include "fakes/phonetestenv.h"
 #include "screenlistener.h"
 #include "store/sqlfile.h"
@@ -32,12 +33,10 @@ using testsupport::ScreenMessage;
 
 namespace {
 
-// As the agent sends a file: "#" -> "#&", then "$" -> "#@", then the closing "$".
-QByteArray agentEscaped(QByteArray bytes)
+// As the agent sends a file: escaped, then the closing "$".
+QByteArray agentEscaped(const QByteArray &bytes)
 {
-    bytes.replace("#", "#&");
-    bytes.replace("$", "#@");
-    return bytes + '$';
+    return fakeagent::escape(bytes) + '$';
 }
 
 QByteArray jpegOf(int width, int height)

@@ -56,7 +56,6 @@ public:
     void wake();
     // Stops a running loader after its current batch and forgets the flagged lists (a phone change).
     void reset();
-    bool isRunning() const { return m_running.load(); }
 
 protected:
     void run() override;

@@ -49,6 +49,10 @@ QString safeFileName(const QString &text, int maxBytes = 200);
 // The part of a path after its last "/": the whole text when it holds none, empty when it ends with one.
 QString extractFileName(const QString &path);
 
+// A name from outside (the phone, a server) that stays inside the folder it is joined to: not
+// empty, not "." or "..", no "/" and no NUL. A backslash is an ordinary character here.
+bool isPlainFileName(const QString &name);
+
 // Deletes the files inside the folder and removes its emptied sub-folders. Refuses (false) an empty
 // path, "/", the home folder itself and any folder outside the configured data folders.
 bool emptyConfiguredFolder(const QString &path);

@@ -36,6 +36,12 @@ CurrentDevice currentDeviceInfo()
     return currentDevice;
 }
 
+QString currentDeviceSerial()
+{
+    QMutexLocker lock(&currentDeviceMutex);
+    return currentDevice.selected ? currentDevice.info.device : QString();
+}
+
 void setCurrentDevice(const CurrentDevice &device)
 {
     QMutexLocker lock(&currentDeviceMutex);

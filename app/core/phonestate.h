@@ -17,6 +17,8 @@ struct CurrentDevice
 
 // A copy of the selected phone, taken under its mutex.
 CurrentDevice currentDeviceInfo();
+// The adb serial (or WLAN address) of the selected phone; empty while none is selected.
+QString currentDeviceSerial();
 // Replaces the selected phone as a whole. A writer that changes one field takes a copy,
 // changes it and stores it back (or uses updateCurrentDevice to do that under one lock).
 void setCurrentDevice(const CurrentDevice &device);

@@ -73,8 +73,7 @@ bool isLoopbackHost(const QString &host)
 
 void startFtpForwards()
 {
-    const CurrentDevice device = currentDeviceInfo();
-    const QString serial = device.selected ? device.info.device : QString();
+    const QString serial = currentDeviceSerial();
     ftpReady = false;
     if (!isLoopbackHost(agentHost())) {
         // Over the WLAN the PC reaches the phone's FTP server at the phone's own address.

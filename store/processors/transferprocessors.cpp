@@ -60,6 +60,20 @@ QSize pictureThumbnailSize(const QSize &picture)
     return QSize(nailWidth, int(double(height) * (double(nailWidth) / double(width))));
 }
 
+bool writePictureThumbnail(const QString &file, const QString &nailFile)
+{
+    const QImage image(file);
+    const QSize target = pictureThumbnailSize(image.size());
+    if (image.isNull() || !target.isValid())
+        return false;
+    // The computed size itself, so the thumbnail covers the whole box (rounding stays below a pixel).
+    const QImage nail = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!nail.save(nailFile, "jpg"))
+        return false;
+    QFile::setPermissions(nailFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
 QString fetchedFileName(const QString &tag)
 {
     static std::atomic<quint64> sequence{0};
@@ -86,19 +100,8 @@ void ProcessAndroidMediaBackup::process()
         ui->respond(true, reply.code, {QStringLiteral("true")});
         return;
     }
-    QString answer = file;
-    const QImage image(file);
-    const QSize target = pictureThumbnailSize(image.size());
-    if (!image.isNull() && target.isValid()) {
-        // The computed size itself, so the thumbnail covers the whole box (rounding stays below a pixel).
-        const QImage nail = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const QString nailFile = folder + QLatin1String("/nail") + name;
-        if (nail.save(nailFile, "jpg")) {
-            QFile::setPermissions(nailFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            answer = nailFile;
-        }
-    }
-    ui->respond(false, reply.code, {answer});
+    const QString nailFile = folder + QLatin1String("/nail") + name;
+    ui->respond(false, reply.code, {writePictureThumbnail(file, nailFile) ? nailFile : file});
 }
 
 // --- export ------------------------------------------------------------------------------------
@@ -116,8 +119,7 @@ void ProcessAndroidMediaExport::process()
     }
     // The name comes from the phone: only a plain name inside the chosen folder is written.
     const QString name = extractFileName(reply.args.at(0));
-    const bool plainName = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
-    const bool written = plainName && writeFreshFile(reply.args.at(1) + QLatin1Char('/') + name, reply.reply);
+    const bool written = isPlainFileName(name) && writeFreshFile(reply.args.at(1) + QLatin1Char('/') + name, reply.reply);
     // The export counts a file it could not write as failed.
     ui->respond(!written, reply.code, reply.args);
 }

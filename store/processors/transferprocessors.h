@@ -48,6 +48,11 @@ CHandleRecvData *createPhotoNailHandler(int code);
 // exactly, the other as long or longer. Invalid when the picture already fits in the box.
 QSize pictureThumbnailSize(const QSize &picture);
 
+// Writes the thumbnail of the picture in file as the JPEG nailFile (owner-only), scaled to
+// pictureThumbnailSize. False, writing nothing, when the file is no picture, already fits the box,
+// or the thumbnail could not be saved.
+bool writePictureThumbnail(const QString &file, const QString &nailFile);
+
 // A file name for a file fetched from the phone: the local time "hhmmsszzz", "_" and the tag (a
 // picture id, or a running number when there is none), reduced to characters safe in a file name.
 // Files fetched in the same millisecond thus never share a name.
