@@ -29,15 +29,7 @@ Item {
         readonly property var album: wallpaper.content.photoPage
         readonly property var library: wallpaper.content.libraryPage
 
-        function sent(kind, code) {
-            var found = [];
-            var all = poolHub.requests();
-            for (var i = 0; i < all.length; ++i) {
-                if (all[i].kind === kind && all[i].code === code)
-                    found.push(all[i].data);
-            }
-            return found;
-        }
+        function sent(kind, code) { return poolHub.requestsOf(kind, code); }
         function pictures(prefix, n, firstId) {
             var list = [];
             for (var i = 0; i < n; ++i) {
