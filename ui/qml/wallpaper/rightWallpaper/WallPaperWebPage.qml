@@ -23,8 +23,7 @@ Item {
     function goHome() {
         if (homeUrl() === "")
             return;
-        webView.url = homeUrl();
-        webView.reload();
+        webView.url = homeUrl();   // setting the address loads it
     }
 
     // vlmarket.vl_connect(itype, params): what a wallpaper page asks of the program.
