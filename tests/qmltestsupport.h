@@ -5,6 +5,7 @@
 #include "app/qmltypes.h"
 #include "fakes/recordingdatapool.h"
 
+#include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -15,6 +16,17 @@ inline void registerRecordingScreens(QQmlEngine *engine)
     registerMarloResources();
     qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
     engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), RecordingPoolHub::instance());
+}
+
+// Where a run in a real window keeps its screenshots; empty in an offscreen run.
+inline QString screenshotDir()
+{
+    return qEnvironmentVariable("MARLO_SCREENSHOT_DIR");
+}
+
+inline bool makeScreenshotDir()
+{
+    return QDir().mkpath(screenshotDir());
 }
 
 } // namespace testsupport

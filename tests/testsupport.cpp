@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QSet>
 
 namespace testsupport {
@@ -60,6 +61,19 @@ int distinctColours(const QImage &image, const QRect &area)
             colours.insert(image.pixel(x, y));
     }
     return colours.size();
+}
+
+bool writePicture(const QString &path, const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour.lighter(160));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(size.width() * 0.6, size.height() * 0.45), size.height() * 0.3, size.height() * 0.3);
+    painter.end();
+    return image.save(path);
 }
 
 } // namespace testsupport

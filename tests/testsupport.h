@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +21,10 @@ QByteArray readFixture(const QString &relative);
 // How many colours a screenshot shows, sampling every second pixel of the area (the whole image
 // when none is given): a drawn window has many, an empty one few.
 int distinctColours(const QImage &image, const QRect &area = QRect());
+
+// Saves a picture of that size at path (its format from the suffix): the colour with a lighter disc
+// in it, so that every picture looks its own.
+bool writePicture(const QString &path, const QSize &size, const QColor &colour);
 
 // A throwaway application folder with Resources/etc/marlo.cfg copied from the source tree
 // (or from the given config text), with MARLO_HOME and APP_MARLO_CFG_FILE pointing into it.

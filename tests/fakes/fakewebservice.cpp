@@ -345,3 +345,11 @@ void FakeWebService::answer(QTcpSocket *socket, const FakeWebRequest &request)
     else
         send();
 }
+
+QStringList FakeWebService::targets() const
+{
+    QStringList found;
+    for (const FakeWebRequest &request : m_requests)
+        found << QString::fromUtf8(request.target);
+    return found;
+}

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class QSslCertificate;
 class QSslKey;
@@ -77,6 +78,8 @@ public:
     int loadFixtures(const QString &folder);
 
     QList<FakeWebRequest> requests() const { return m_requests; }
+    // The requests' targets (path and query, "/search?q=..."), in order.
+    QStringList targets() const;
     void clearRequests() { m_requests.clear(); }
     // Runs the event loop until the service has received count requests in all, or the time is up.
     bool waitForRequests(int count, int timeoutMs = 5000);

@@ -55,3 +55,14 @@ void RecordingPoolHub::record(const QString &kind, bool error, int code, const Q
     m_sent.append(QVariantMap{{"kind", kind}, {"error", error}, {"code", code}, {"data", data}});
 }
 
+QVariantList RecordingPoolHub::requestsOf(const QString &kind, int code) const
+{
+    QVariantList found;
+    for (const QVariant &sent : m_sent) {
+        const QVariantMap item = sent.toMap();
+        if (item.value(QStringLiteral("kind")).toString() == kind
+            && (code == -1 || item.value(QStringLiteral("code")).toInt() == code))
+            found << item.value(QStringLiteral("data"));
+    }
+    return found;
+}

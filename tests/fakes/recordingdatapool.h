@@ -34,6 +34,8 @@ public:
 
     // Each sent item is {kind: "request" | "window" | "cursor" | "openDownloads", error, code, data}.
     Q_INVOKABLE QVariantList requests() const { return m_sent; }
+    // The data of each sent item of that kind and code (any code when code is -1), in order.
+    Q_INVOKABLE QVariantList requestsOf(const QString &kind, int code = -1) const;
     Q_INVOKABLE void clear() { m_sent.clear(); }
     Q_INVOKABLE void notify(bool error, int code, const QStringList &data);
     Q_INVOKABLE void respond(bool error, int code, const QStringList &data);

@@ -56,15 +56,7 @@ Item {
                 { packageName: "com.u2", appName: "Up Two", firstLetter: "uptwo", appSize: "700", appId: "22", versionName: "4.1", versionCode: "41" }
             ]);
         }
-        function sent(kind, code) {
-            var found = [];
-            var all = poolHub.requests();
-            for (var i = 0; i < all.length; ++i) {
-                if (all[i].kind === kind && all[i].code === code)
-                    found.push(all[i].data);
-            }
-            return found;
-        }
+        function sent(kind, code) { return poolHub.requestsOf(kind, code); }
         function statesNamed(name) {
             var found = [];
             for (var i = 0; i < mainPage.states.length; ++i) {

@@ -4,16 +4,14 @@
 #include "app/qmltypes.h"
 #include "app/qwheelarea.h"
 #include "fakes/fakewebservice.h"
-#include "fakes/recordingdatapool.h"
+#include "qmltestsupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QVariantMap>
 #include <QtQuickTest>
 
-// What the screens sent (through the recording pools) and the two web services.
+// The two web services; what the screens sent is in poolHub.
 class MarketHub : public QObject
 {
     Q_OBJECT
@@ -31,26 +29,10 @@ public:
 
     QString partner() const { return QStringLiteral("http://") + market.hostAndPort(); }
     QString foreign() const { return QStringLiteral("http://") + elsewhere.hostAndPort(); }
-    QString screenshotDir() const { return qEnvironmentVariable("MARLO_SCREENSHOT_DIR"); }
+    QString screenshotDir() const { return testsupport::screenshotDir(); }
 
-    Q_INVOKABLE void notify(bool error, int code, const QStringList &data)
-    {
-        RecordingPoolHub::instance()->notify(error, code, data);
-    }
-    Q_INVOKABLE void respond(bool error, int code, const QStringList &data)
-    {
-        RecordingPoolHub::instance()->respond(error, code, data);
-    }
-    Q_INVOKABLE QVariantList requests() const { return RecordingPoolHub::instance()->requests(); }
-    Q_INVOKABLE void clear() { RecordingPoolHub::instance()->clear(); }
     // The request targets the market's pages received, in order ("/1", "/search?q=...").
-    Q_INVOKABLE QStringList webTargets() const
-    {
-        QStringList targets;
-        for (const FakeWebRequest &request : market.requests())
-            targets << QString::fromUtf8(request.target);
-        return targets;
-    }
+    Q_INVOKABLE QStringList webTargets() const { return market.targets(); }
     Q_INVOKABLE int webCount(const QString &path) const
     {
         int count = 0;
@@ -58,7 +40,7 @@ public:
             count += QString::fromUtf8(request.path()) == path;
         return count;
     }
-    Q_INVOKABLE bool saveDir() const { return QDir().mkpath(screenshotDir()); }
+    Q_INVOKABLE bool saveDir() const { return testsupport::makeScreenshotDir(); }
 };
 
 class Setup : public QObject
@@ -76,9 +58,8 @@ public slots:
         applyWebEndpoints(hub->market.hostAndPort(), QString(), QString());
         applyMarketPageUrls(hub->partner() + QStringLiteral("/mayi"), QString());
 
-        registerMarloResources();
+        testsupport::registerRecordingScreens(engine);
         registerMarloWebTypes();
-        qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
         qmlRegisterType<QWheelArea>("MyWheelArea", 1, 1, "MyWheelArea");
         engine->rootContext()->setContextProperty(QStringLiteral("marketHub"), hub);
     }

@@ -40,14 +40,7 @@ Item {
 
         function page(name) { return findChild(market, name) }
         function entry(name) { return findChild(market, "entry_" + name) }
-        function sent(code) {
-            var found = [];
-            var all = marketHub.requests();
-            for (var i = 0; i < all.length; ++i)
-                if (all[i].kind === "request" && all[i].code === code)
-                    found.push(all[i].data);
-            return found;
-        }
+        function sent(code) { return poolHub.requestsOf("request", code); }
         function waitLoaded(p) {
             tryCompare(p.webView, "loadState", 2, 10000);
         }
@@ -59,7 +52,7 @@ Item {
             waitLoaded(page("tarnPage"));
         }
         function init() {
-            marketHub.clear();
+            poolHub.clear();
             fakeMain.flights = [];
             fakeMain.states = [];
         }
@@ -108,15 +101,15 @@ Item {
         function test_statusNoticeRunsTheCallback() {
             show("tarn");
             var tarn = page("tarnPage");
-            marketHub.notify(false, Cmd.APP_UI_TARNMARKET_STATUS, ["vl_callback(2,'{\"515262_a\":{\"status\":\"23\"}}')"]);
+            poolHub.notify(false, Cmd.APP_UI_TARNMARKET_STATUS, ["vl_callback(2,'{\"515262_a\":{\"status\":\"23\"}}')"]);
             compare(tarn.webView.evaluateJavaScript("document.getElementById('status-515262_a').textContent"), "2:23");
             // an id with a quote and an apostrophe, escaped as the program writes it, reaches only its item
-            marketHub.notify(false, Cmd.APP_UI_TARNMARKET_STATUS, ["vl_callback(2,'{\"it\\'s\\\\\"q\":{\"status\":\"24\"}}')"]);
+            poolHub.notify(false, Cmd.APP_UI_TARNMARKET_STATUS, ["vl_callback(2,'{\"it\\'s\\\\\"q\":{\"status\":\"24\"}}')"]);
             compare(tarn.webView.evaluateJavaScript("document.getElementById('status-it\\'s\"q').textContent"), "2:24");
             compare(tarn.webView.evaluateJavaScript("document.getElementById('status-515262_a').textContent"), "2:23");
             // an error, or another market's code, runs nothing in this page
-            marketHub.notify(true, Cmd.APP_UI_TARNMARKET_STATUS, ["vl_callback(2,'{\"515262_a\":{\"status\":\"26\"}}')"]);
-            marketHub.notify(false, Cmd.APP_UI_FPWAPMARKET_STATUS, ["vl_callback(2,'{\"515262_a\":{\"status\":\"26\"}}')"]);
+            poolHub.notify(true, Cmd.APP_UI_TARNMARKET_STATUS, ["vl_callback(2,'{\"515262_a\":{\"status\":\"26\"}}')"]);
+            poolHub.notify(false, Cmd.APP_UI_FPWAPMARKET_STATUS, ["vl_callback(2,'{\"515262_a\":{\"status\":\"26\"}}')"]);
             compare(tarn.webView.evaluateJavaScript("document.getElementById('status-515262_a').textContent"), "2:23");
         }
 
@@ -270,18 +263,18 @@ Item {
         }
 
         function test_countsAndTheirNotices() {
-            marketHub.notify(false, Cmd.LOCAL_SOFT_COUNT, [""]);
+            poolHub.notify(false, Cmd.LOCAL_SOFT_COUNT, [""]);
             compare(sent(Cmd.LOCAL_SOFT_COUNT), [[""]]);
-            marketHub.respond(false, Cmd.LOCAL_SOFT_COUNT, ["5"]);
-            marketHub.respond(false, Cmd.UPDATE_SOFT_COUNT, ["3"]);
+            poolHub.respond(false, Cmd.LOCAL_SOFT_COUNT, ["5"]);
+            poolHub.respond(false, Cmd.UPDATE_SOFT_COUNT, ["3"]);
             compare(market.leftMenu.installedCount, 5);
             compare(market.leftMenu.updateCount, 3);
             var passed = fakeMain.states.filter(function (s) { return s[1] === "CanUpdateNum" });
             compare(passed.length, 1);
             compare(passed[0][2], "3");
-            marketHub.respond(true, Cmd.UPDATE_SOFT_COUNT, ["9"]);
+            poolHub.respond(true, Cmd.UPDATE_SOFT_COUNT, ["9"]);
             compare(market.leftMenu.updateCount, 3);
-            marketHub.notify(false, Cmd.TRADE_VL_REQUEST_SOFT, []);
+            poolHub.notify(false, Cmd.TRADE_VL_REQUEST_SOFT, []);
             compare(market.leftMenu.installedCount, 0);
             compare(market.leftMenu.updateCount, 0);
         }
@@ -310,7 +303,7 @@ Item {
             waitLoaded(tarn);
             mouseClick(tarn.webView, 60, 75);
             tryVerify(function () { return sent(Cmd.APP_UI_TARNMARKET_SETUP).length === 1 });
-            marketHub.notify(false, Cmd.APP_UI_TARNMARKET_STATUS, ["vl_callback(2,'{\"515262_a\":{\"status\":\"23\"}}')"]);
+            poolHub.notify(false, Cmd.APP_UI_TARNMARKET_STATUS, ["vl_callback(2,'{\"515262_a\":{\"status\":\"23\"}}')"]);
             compare(tarn.webView.evaluateJavaScript("document.getElementById('status-515262_a').textContent"), "2:23");
             wait(200);
             verify(marketHub.saveDir());

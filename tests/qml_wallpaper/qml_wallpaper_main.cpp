@@ -4,12 +4,11 @@
 #include "app/qmltypes.h"
 #include "fakes/fakewebservice.h"
 #include "qmltestsupport.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QDir>
-#include <QImage>
-#include <QPainter>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -30,31 +29,17 @@ public:
     QTemporaryDir files;
 
     QString site() const { return QStringLiteral("http://") + web.hostAndPort(); }
-    QString screenshotDir() const { return qEnvironmentVariable("MARLO_SCREENSHOT_DIR"); }
+    QString screenshotDir() const { return testsupport::screenshotDir(); }
 
     // The paths and queries the wallpaper site was asked for, in order.
-    Q_INVOKABLE QStringList webTargets() const
-    {
-        QStringList targets;
-        for (const FakeWebRequest &request : web.requests())
-            targets << QString::fromUtf8(request.target);
-        return targets;
-    }
-    // A JPEG of that size: a colour band with a lighter disc, so that every picture looks its own.
+    Q_INVOKABLE QStringList webTargets() const { return web.targets(); }
+    // A JPEG of that size: a colour with a lighter disc, so that every picture looks its own.
     Q_INVOKABLE QString makePicture(const QString &name, int width, int height, const QString &colour)
     {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(QColor(colour));
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(colour).lighter(160));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF(width * 0.6, height * 0.45), height * 0.3, height * 0.3);
-        painter.end();
         const QString path = files.path() + QLatin1Char('/') + name;
-        return image.save(path, "JPG") ? path : QString();
+        return testsupport::writePicture(path, QSize(width, height), QColor(colour)) ? path : QString();
     }
-    Q_INVOKABLE bool saveDir() const { return QDir().mkpath(screenshotDir()); }
+    Q_INVOKABLE bool saveDir() const { return testsupport::makeScreenshotDir(); }
 };
 
 class Setup : public QObject

@@ -29,15 +29,7 @@ Item {
         readonly property var album: wallpaper.content.photoPage
         readonly property var library: wallpaper.content.libraryPage
 
-        function sent(kind, code) {
-            var found = [];
-            var all = poolHub.requests();
-            for (var i = 0; i < all.length; ++i) {
-                if (all[i].kind === kind && all[i].code === code)
-                    found.push(all[i].data);
-            }
-            return found;
-        }
+        function sent(kind, code) { return poolHub.requestsOf(kind, code); }
         function pictures(prefix, n, firstId) {
             var list = [];
             for (var i = 0; i < n; ++i) {
@@ -348,6 +340,27 @@ Item {
             mouseClick(findChild(page, "aibizhi_nav_expand"));
             verify(wallpaper.leftMenu.visible);
             compare(wallpaper.leftMenu.width, 228);
+        }
+
+        function test_homeLoadsTheHomePageOnce() {
+            wallpaper.selectPage("aibizhi");
+            var page = wallpaper.content.aibizhiPage;
+            tryCompare(page.webView, "loadState", 2, 10000);
+            var home = page.webView.url.toString();
+            verify(home.indexOf(page.baseUrl) === 0, home);
+            page.webView.url = wallpaperHub.site + "/fp/";
+            tryCompare(page.webView, "loadState", 2, 10000);
+            compare(page.webView.url.toString(), wallpaperHub.site + "/fp/");
+            var asked = wallpaperHub.webTargets().length;
+            mouseClick(findChild(page, "aibizhi_nav_home"));
+            tryVerify(function () { return wallpaperHub.webTargets().length > asked });
+            wait(300);   // room for a second fetch, should one follow
+            tryCompare(page.webView, "loadState", 2, 10000);
+            compare(page.webView.url.toString(), home);
+            var since = wallpaperHub.webTargets().slice(asked);
+            compare(since.length, 1, String(since));
+            verify(since[0].indexOf("/vellumar.php?") === 0, since[0]);
+            compare(page.webView.evaluateJavaScript("document.getElementById('dl') !== null"), true);
         }
 
         function test_secondPageLoadsWhenChosen() {

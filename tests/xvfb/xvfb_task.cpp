@@ -7,6 +7,7 @@
 #include "app/marlo.h"
 #include "platform/desktopopen.h"
 #include "testsupport.h"
+#include "xvfbtestsupport.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -46,23 +47,6 @@ STUDOWNLOAD uninstallTask(const QString &package, const QString &status)
     return task;
 }
 
-// Items by name through the visual tree: list and repeater delegates have no object parent.
-void collectItems(QQuickItem *from, const QString &name, QList<QQuickItem *> *found)
-{
-    for (QQuickItem *child : from->childItems()) {
-        if (child->objectName() == name)
-            found->append(child);
-        collectItems(child, name, found);
-    }
-}
-
-QList<QQuickItem *> itemsNamed(QQuickItem *from, const QString &name)
-{
-    QList<QQuickItem *> found;
-    collectItems(from, name, &found);
-    return found;
-}
-
 } // namespace
 
 class XvfbTaskTest : public QObject
@@ -80,7 +64,7 @@ private slots:
 
 private:
     QQuickItem *root() const { return m_window->mainView()->rootObject(); }
-    QQuickItem *item(const char *name) const { return itemsNamed(root(), QLatin1String(name)).value(0); }
+    QQuickItem *item(const char *name) const { return testsupport::itemsNamed(root(), QLatin1String(name)).value(0); }
     void report(const STUDOWNLOAD &task, const QStringList &states);
     void click(QQuickItem *target);
     QImage shoot(const QString &name);
@@ -125,13 +109,9 @@ void XvfbTaskTest::click(QQuickItem *target)
 
 QImage XvfbTaskTest::shoot(const QString &name)
 {
-    QTest::qWait(400);   // the band's 250 ms opening and the tiles' pictures
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, m_window->x(), m_window->y(), m_window->width(), m_window->height())
-                            .toImage();
-    QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
-    shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/") + name);
-    return shot;
+    // 400 ms: the band's 250 ms opening and the tiles' pictures
+    return testsupport::shootScreenArea(QRect(m_window->x(), m_window->y(), m_window->width(), m_window->height()),
+                                        name, 400);
 }
 
 void XvfbTaskTest::bandShowsTheGoingTasks()
@@ -168,7 +148,7 @@ void XvfbTaskTest::bandShowsTheGoingTasks()
     // the download at 45 %: green over a little under half of its bar
     QQuickItem *going = item("taskGoingList");
     bool sawBar = false;
-    const QList<QQuickItem *> bars = itemsNamed(going, QStringLiteral("taskTileBar"));
+    const QList<QQuickItem *> bars = testsupport::itemsNamed(going, QStringLiteral("taskTileBar"));
     for (QQuickItem *bar : bars) {
         if (bar->isVisible() && qFuzzyCompare(bar->property("value").toReal(), 45.0)) {
             const QPointF at = bar->mapToScene(QPointF(bar->width() * 0.25, bar->height() / 2));
@@ -188,9 +168,9 @@ void XvfbTaskTest::doneTabShowsTheFinishedTask()
     QVERIFY(!item("taskRetryAll")->isVisible());
     QVERIFY(item("taskSuccessList")->isVisible());
     const QImage shot = shoot(QStringLiteral("task-2-band-done.png"));
-    QQuickItem *finished = itemsNamed(item("taskSuccessList"), QStringLiteral("taskTileFinished")).value(0);
+    QQuickItem *finished = testsupport::itemsNamed(item("taskSuccessList"), QStringLiteral("taskTileFinished")).value(0);
     QVERIFY(finished && finished->isVisible());
-    QQuickItem *name = itemsNamed(item("taskSuccessList"), QStringLiteral("taskTileText")).value(0);
+    QQuickItem *name = testsupport::itemsNamed(item("taskSuccessList"), QStringLiteral("taskTileText")).value(0);
     QCOMPARE(name->property("text").toString(), QStringLiteral("Golf"));
     QVERIFY(testsupport::distinctColours(shot, QRect(39, 126, 90, 100)) > 10);
     click(item("taskTabGoing"));
@@ -227,7 +207,7 @@ void XvfbTaskTest::deletingATileGoesThroughTheTaskManager()
     }
     QVERIFY(failedDownload);
     QCOMPARE(failedDownload->property("status").toInt(), 26);
-    click(itemsNamed(failedDownload, QStringLiteral("taskTileDelete")).value(0));
+    click(testsupport::itemsNamed(failedDownload, QStringLiteral("taskTileDelete")).value(0));
     QTRY_COMPARE(model->property("going_Num").toInt(), 5);
     auto *rows = qobject_cast<QAbstractItemModel *>(model->property("downloadTipListModel").value<QObject *>());
     QVERIFY(rows);

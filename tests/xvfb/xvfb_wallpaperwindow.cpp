@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
@@ -57,15 +56,8 @@ void XvfbWallpaperWindowTest::initTestCase()
 
 QString XvfbWallpaperWindowTest::picture(const QString &name, const QColor &colour, int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter painter(&image);
-    painter.setBrush(colour.lighter(150));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(width * 0.65, height * 0.4), height * 0.25, height * 0.25);
-    painter.end();
     const QString path = m_files.path() + QLatin1Char('/') + name;
-    return image.save(path, "JPG") ? path : QString();
+    return testsupport::writePicture(path, QSize(width, height), colour) ? path : QString();
 }
 
 QImage XvfbWallpaperWindowTest::shoot(const QString &name)

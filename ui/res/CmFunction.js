@@ -123,3 +123,16 @@ function badge(count) {
     var n = Number(count) || 0;
     return { visible: n > 0, wide: n > 9, text: n >= 100 ? "N" : String(n) };
 }
+
+// The address of a file on the PC for an Image: every part of the path percent-encoded, so that a
+// "#", "?" or "%" in a file name stays part of the name.
+function localFileUrl(path) {
+    var text = String(path);
+    if (text === "")
+        return "";
+    var parts = text.split("/");
+    for (var i = 0; i < parts.length; ++i)
+        parts[i] = encodeURIComponent(parts[i]);
+    var joined = parts.join("/");
+    return joined.charAt(0) === "/" ? "file://" + joined : "file:///" + joined;
+}

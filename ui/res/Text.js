@@ -194,7 +194,6 @@ var strUnconnectBack = "返回连接界面";
 var strEmptyContact = "通讯录";
 var strEmptyMessage = "短信";
 var strEmptySoft = "软件";
-var strEmptyWallpaper = "壁纸";
 var strEmptyMusic = "音乐";
 var strEmptyPageNote = "连接手机后，这里会显示手机上的";
 
@@ -475,7 +474,6 @@ var strTaskWaitDownload = "等待下载";
 var strTaskUninstallFailed = "卸载失败";
 var strTaskInstallFailed = "安装失败";
 var strTaskDownloadFailed = "下载失败";
-var strTaskOpenFolder = "打开下载目录";
 // the record separator of the task lines the main window reads
 var strTaskSeparator = "--- \tvellumar\t---";
 var colorTaskError = "#FE8923";

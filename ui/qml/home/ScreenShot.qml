@@ -1,6 +1,7 @@
 // The latest screenshot of the selected phone, inside the phone's housing (or filling its place).
 import QtQuick 2.15
 import MyDataPool 1.1
+import "../../res/CmFunction.js" as Fn
 import "../../res/Cmd.js" as Cmd
 import "../../res/Text.js" as Txt
 
@@ -23,7 +24,7 @@ Item {
     function sourceFor(path) {
         if (path === "" || path.indexOf("qrc:") === 0 || path.indexOf("file:") === 0)
             return path;
-        return "file://" + path.split("/").map(encodeURIComponent).join("/");
+        return Fn.localFileUrl(path);
     }
 
     function refresh() {

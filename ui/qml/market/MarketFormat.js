@@ -1,6 +1,7 @@
 // How the app pages write sizes and read the market's answers. Every answer is JSON data read with
 // JSON.parse; a text that does not parse reads as nothing.
 .pragma library
+.import "../../res/CmFunction.js" as Fn
 
 function kilobytes(text) {
     var n = parseInt(text, 10);
@@ -36,7 +37,7 @@ function noBlanks(text) {
 function iconSource(url, fallback) {
     var text = String(url === undefined || url === null ? "" : url);
     if (text.charAt(0) === "/")
-        return "file://" + text.split("/").map(encodeURIComponent).join("/");
+        return Fn.localFileUrl(text);
     if (/^https?:\/\/[^\s]+$/i.test(text))
         return text;
     return fallback;

@@ -74,7 +74,6 @@ Item {
             objectName: "taskPulldown"
             anchors { right: parent.right; rightMargin: Lay.TaskManger_PULLDOWN_RIGHT }
             y: Math.round((Lay.TaskManger_HEADER_HEIGHT - height) / 2)
-            pool: taskModel.pool
             goingNum: taskModel.going_Num
             isOpenShow: taskManger.isOpenShow
             arrowSource: statusTip.taskArrowSmall

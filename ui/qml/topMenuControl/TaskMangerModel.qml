@@ -7,6 +7,7 @@ import MyDataPool 1.1
 import "qrc:/UI/res/Cmd.js" as Cmd
 import "qrc:/UI/res/Text.js" as Txt
 import "qrc:/UI/res/Layout.js" as Lay
+import "TaskRow.js" as Row
 
 Item {
     id: taskModel
@@ -84,10 +85,6 @@ Item {
         };
     }
     // The twelve texts of a row, in the order of the retry request.
-    function fieldsOf(r) {
-        return [r.softid, r.iconurl, r.appurl, r.appname, r.isize, r.packagename, r.version, String(r.status),
-                r.imarkettype, r.idownloadtype, r.isbig, r.onlyId];
-    }
     function isUninstallRow(r) {
         return r.softid === "-1";
     }
@@ -233,7 +230,7 @@ Item {
         for (var i = 0; i < downloadTipListModel.count; ++i) {
             var r = downloadTipListModel.get(i);
             if (retryStates.indexOf(r.status) >= 0)
-                dataPool.slotRequestData(Cmd.APP_UI_TASK_MANAGER_RETRY, fieldsOf(r));
+                dataPool.slotRequestData(Cmd.APP_UI_TASK_MANAGER_RETRY, Row.fields(r));
         }
     }
     // "全部删除": asks the main window, for the list that is shown, when it has a row.
@@ -248,9 +245,6 @@ Item {
 
     // ---- answers to the deletions -------------------------------------------------------------
 
-    function isFinishedRow(r) {
-        return r.status === Cmd.APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_END || r.status === Cmd.APP_UI_UNINSTALL_END;
-    }
     function doneFileText(r) {
         return r.idownloadtype + Txt.strTaskSeparator + (r.idownloadtype === "2" ? r.packagename + "_" : "")
                 + r.imarkettype + r.softid + Txt.strTaskSeparator + r.isbig;
@@ -264,7 +258,7 @@ Item {
             var r = downloadTipListModel.get(i);
             if (r.softid === data[0] && r.imarkettype === data[1] && r.idownloadtype === data[2]
                     && r.packagename === data[3] && deletableStates.indexOf(r.status) >= 0)
-                dataPool.slotResponseNotifyUI(true, code, fieldsOf(r));
+                dataPool.slotResponseNotifyUI(true, code, Row.fields(r));
         }
     }
     // Every deletable going task, one line each.
@@ -273,7 +267,7 @@ Item {
         for (var i = 0; i < downloadTipListModel.count; ++i) {
             var r = downloadTipListModel.get(i);
             if (deletableStates.indexOf(r.status) >= 0)
-                lines.push(fieldsOf(r).join(Txt.strTaskSeparator));
+                lines.push(Row.fields(r).join(Txt.strTaskSeparator));
         }
         if (lines.length > 0)
             dataPool.slotResponseNotifyUI(true, code, lines);
@@ -283,7 +277,7 @@ Item {
         var lines = [];
         for (var i = 0; i < downloadTiplistSuccessModel.count; ++i) {
             var r = downloadTiplistSuccessModel.get(i);
-            if (!isFinishedRow(r))
+            if (!Row.isFinished(r.status))
                 continue;
             lines.push(code === Cmd.MENTIONS_UI_DEL_DOWNLOAD_ALL_LOCAL ? doneFileText(r)
                                                                       : r.idownloadtype + Txt.strTaskSeparator + r.imarkettype + r.softid);
@@ -297,7 +291,7 @@ Item {
         while (i < downloadTiplistSuccessModel.count) {
             var r = downloadTiplistSuccessModel.get(i);
             var named = code !== Cmd.MENTIONS_UI_DEL_DOWNLOAD_ALL_LOCAL || (data && data.indexOf(doneFileText(r)) >= 0);
-            if (isFinishedRow(r) && named)
+            if (Row.isFinished(r.status) && named)
                 downloadTiplistSuccessModel.remove(i);
             else
                 ++i;

@@ -6,6 +6,7 @@ import "qrc:/UI/res/Cmd.js" as Cmd
 import "qrc:/UI/res/Text.js" as Txt
 import "qrc:/UI/res/Layout.js" as Lay
 import "qrc:/UI/qml/market/MarketFormat.js" as Fmt
+import "TaskRow.js" as Row
 import "../icontrol"
 
 Item {
@@ -28,8 +29,7 @@ Item {
     property string isbig: "0"
     property string onlyId: ""
 
-    readonly property bool finished: status === Cmd.APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_END
-                                     || status === Cmd.APP_UI_UNINSTALL_END
+    readonly property bool finished: Row.isFinished(status)
     readonly property string errorText: status === Cmd.APP_UI_UNINSTALL_ERROR ? Txt.strTaskUninstallFailed
                                         : status === Cmd.APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ERROR ? Txt.strTaskInstallFailed
                                         : status === Cmd.APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_ERROR ? Txt.strTaskDownloadFailed
@@ -51,14 +51,9 @@ Item {
     readonly property int barValue: (status === Cmd.APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_END
                                      || status === Cmd.APP_UI_UNINSTALL_ADD) ? 100 : process
 
-    // The task's twelve texts, in the order the retry request and the deletions carry them.
-    function fields() {
-        return [softid, iconurl, appurl, appname, isize, packagename, version, String(status),
-                imarkettype, idownloadtype, isbig, onlyId];
-    }
     function retry() {
         if (canRetry && pool)
-            pool.slotRequestData(Cmd.APP_UI_TASK_MANAGER_RETRY, fields());
+            pool.slotRequestData(Cmd.APP_UI_TASK_MANAGER_RETRY, Row.fields(tile));
     }
     function remove() {
         if (canDelete && pool)

@@ -3,7 +3,6 @@
 // the band is closed and up while it is open. The header sets the pointer over it.
 import QtQuick 2.15
 import QtQuick.Window 2.15
-import "qrc:/UI/res/Cmd.js" as Cmd
 import "qrc:/UI/res/Text.js" as Txt
 import "qrc:/UI/res/Layout.js" as Lay
 import "../icontrol"
@@ -13,7 +12,6 @@ Item {
     width: Lay.TaskManger_PULLDOWN_WIDTH
     height: Lay.TaskManger_PULLDOWN_HEIGHT
 
-    property var pool: null
     property int goingNum: 0
     property bool isOpenShow: false
     property string arrowSource: Txt.img_task_pulldown_s

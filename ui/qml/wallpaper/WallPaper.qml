@@ -12,7 +12,6 @@ Item {
     objectName: "wallpaperPage"
     property var rootObject: typeof mainObj === "undefined" ? null : mainObj
     property bool connected: false
-    property string currentPageName: "phonePhoto"
     property bool leftMenuShown: true
     property alias leftMenu: leftMenu
     property alias content: content
@@ -20,7 +19,6 @@ Item {
     signal signalClickConnectToPhone(bool clicked)
 
     function selectPage(name) {
-        currentPageName = name;
         leftMenu.select(name);
         content.showPage(name);
     }

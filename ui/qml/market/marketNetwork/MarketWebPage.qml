@@ -142,17 +142,8 @@ Item {
     }
 
     // A page that could not be reached; "刷新" tries again.
-    Rectangle {
-        objectName: "loadFailed"
+    IMarketWebLoadFailed {
         anchors.fill: wheel
         visible: webView.loadState === 3
-        color: "#ffffff"
-        Text {
-            textFormat: Text.PlainText
-            anchors.centerIn: parent
-            text: Txt.strWebLoadFailed
-            color: "#8a98a6"
-            font { family: Txt.textType; pixelSize: 14 }
-        }
     }
 }

@@ -6,6 +6,7 @@ import MyDataPool 1.1
 import MyWebView 1.0
 import "../../../res/Cmd.js" as Cmd
 import "../../../res/Text.js" as Txt
+import "../../market/marketNetwork"
 
 Item {
     id: webPage
@@ -22,8 +23,7 @@ Item {
     function goHome() {
         if (homeUrl() === "")
             return;
-        webView.url = homeUrl();
-        webView.reload();
+        webView.url = homeUrl();   // setting the address loads it
     }
 
     // vlmarket.vl_connect(itype, params): what a wallpaper page asks of the program.
@@ -48,62 +48,17 @@ Item {
         }
     }
 
-    Rectangle {
+    IMarketWebKitNavtionBar {
         id: navBar
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 32
-        color: "#f3f5f8"
-        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: "#d6dde5" }
-        Row {
-            x: 10
-            spacing: 14
-            Repeater {
-                model: [
-                    { name: "home", label: Txt.strWebHome, icon: Txt.img_web_home },
-                    { name: "back", label: Txt.strWebBack, icon: Txt.img_web_back },
-                    { name: "forward", label: Txt.strWebForward, icon: Txt.img_web_forward },
-                    { name: "refresh", label: Txt.strWebRefresh, icon: Txt.img_web_refresh },
-                    { name: "expand", label: "", icon: "" }
-                ]
-                delegate: Item {
-                    objectName: webPage.pageName + "_nav_" + modelData.name
-                    width: navRow.width
-                    height: navBar.height
-                    Row {
-                        id: navRow
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-                        Image {
-                            anchors.verticalCenter: parent.verticalCenter
-                            source: modelData.name !== "expand" ? modelData.icon
-                                    : (webPage.menuShown ? "qrc:/Image/market/web_collapse.png" : "qrc:/Image/market/web_expand.png")
-                        }
-                        Text {
-                            textFormat: Text.PlainText
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.name !== "expand" ? modelData.label : (webPage.menuShown ? "收起" : "展开")
-                            color: area.containsMouse ? "#1a5f9c" : "#4a5a6a"
-                            font { family: Txt.textType; pixelSize: 12 }
-                        }
-                    }
-                    MouseArea {
-                        id: area
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: {
-                            switch (modelData.name) {
-                            case "home": webPage.goHome(); break;
-                            case "back": webView.back(); break;
-                            case "forward": webView.forward(); break;
-                            case "refresh": webView.reload(); break;
-                            case "expand": webPage.expandToggled(); break;
-                            }
-                        }
-                    }
-                }
-            }
-        }
+        namePrefix: webPage.pageName + "_"
+        showExpand: true
+        expanded: webPage.menuShown
+        onHome: webPage.goHome()
+        onBack: webView.back()
+        onForward: webView.forward()
+        onRefresh: webView.reload()
+        onExpand: webPage.expandToggled()
     }
 
     WebView {
@@ -116,17 +71,8 @@ Item {
     }
 
     // A page that could not be reached; "刷新" tries again.
-    Rectangle {
-        objectName: "loadFailed"
+    IMarketWebLoadFailed {
         anchors.fill: webView
         visible: webView.loadState === 3
-        color: "#ffffff"
-        Text {
-            textFormat: Text.PlainText
-            anchors.centerIn: parent
-            text: Txt.strWebLoadFailed
-            color: "#8a98a6"
-            font { family: Txt.textType; pixelSize: 14 }
-        }
     }
 }

@@ -9,7 +9,6 @@ Item {
     id: content
     property bool connected: false
     property var rootObject: null
-    property string pageName: "phonePhoto"
     property bool menuShown: true
     property alias photoPage: photoPage
     property alias libraryPage: libraryPage
@@ -20,7 +19,6 @@ Item {
     signal expandToggled()
 
     function showPage(name) {
-        pageName = name;
         if (name === "aibizhi") {
             tabs.currentTab = aibizhiPage;
         } else if (name === "fpwallpaper") {

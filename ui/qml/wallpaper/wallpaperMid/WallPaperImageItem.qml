@@ -4,7 +4,6 @@
 import QtQuick 2.15
 import "../../../res/Text.js" as Txt
 import "../../../res/CmFunction.js" as Fn
-import "../WallPaper.js" as Wp
 
 Item {
     id: cell
@@ -32,7 +31,7 @@ Item {
         fillMode: Image.PreserveAspectCrop
         rotation: model.rotation
         source: model.localthumbnailPath === "" ? "qrc:/Image/wallpaper/wallpaper_def.png"
-                                                : Wp.localFileUrl(model.localthumbnailPath)
+                                                : Fn.localFileUrl(model.localthumbnailPath)
     }
     MouseArea {
         id: area

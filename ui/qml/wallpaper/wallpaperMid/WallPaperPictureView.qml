@@ -5,7 +5,7 @@ import QtQuick 2.15
 import MyDataPool 1.1
 import "../../../res/Cmd.js" as Cmd
 import "../../../res/Text.js" as Txt
-import "../WallPaper.js" as Wp
+import "../../../res/CmFunction.js" as Fn
 
 FocusScope {
     id: viewer
@@ -130,9 +130,9 @@ FocusScope {
         source: {
             var shown = viewer.current;
             if (shown.localpath !== undefined && shown.localpath !== "")
-                return Wp.localFileUrl(shown.localpath);
+                return Fn.localFileUrl(shown.localpath);
             if (shown.localthumbnailPath !== undefined && shown.localthumbnailPath !== "")
-                return Wp.localFileUrl(shown.localthumbnailPath);
+                return Fn.localFileUrl(shown.localthumbnailPath);
             return viewer.model ? "qrc:/Image/wallpaper/wallpaper_def.png" : "";
         }
     }
