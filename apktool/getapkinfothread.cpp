@@ -1,7 +1,7 @@
 #include "apktool/getapkinfothread.h"
 
-#include "app/core/apktools.h"
-#include "app/core/toolprocess.h"
+#include "core/apktools.h"
+#include "core/toolprocess.h"
 
 #include <QDir>
 #include <QFile>

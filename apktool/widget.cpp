@@ -4,8 +4,8 @@
 #include "apktool/getapkinfothread.h"
 #include "apktool/installthread.h"
 #include "apktool/labpermission.h"
-#include "app/core/toolprocess.h"
-#include "app/widgets/ibutton.h"
+#include "core/toolprocess.h"
+#include "widgets/ibutton.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "app/apkfileassociations.h"
 
-#include "app/core/appenv.h"
-#include "app/core/constants.h"
+#include "core/appenv.h"
+#include "core/constants.h"
 #include "platform/desktopentries.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/appmodels.h"
 
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 #include "market/appmoves.h"
 #include "market/marketdatamodel.h"
 #include "store/appmodelfeed.h"

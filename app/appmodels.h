@@ -2,7 +2,7 @@
 // lets the app queries fill them.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QList>
 #include <QString>

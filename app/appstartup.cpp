@@ -10,19 +10,18 @@
 #include "agent/request/phonedatarequester.h"
 #include "app/bulkworkers.h"
 #include "app/businessmonitor.h"
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
-#include "app/core/sessionrecords.h"
-#include "app/core/toolprocess.h"
 #include "app/desktopintegration.h"
 #include "app/longlivedworkers.h"
 #include "app/marlo.h"
 #include "app/mentions.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
-#include "media/apiaudioplayer.h"
 #include "app/webservices.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
+#include "core/sessionrecords.h"
+#include "core/toolprocess.h"
 #include "device/cping.h"
 #include "device/devicemanager.h"
 #include "device/recognition.h"
@@ -31,16 +30,17 @@
 #include "market/hmanager.h"
 #include "market/marketweb.h"
 #include "market/tarncookie.h"
+#include "media/apiaudioplayer.h"
 #include "media/screenshots.h"
 #include "platform/quickbackend.h"
 #include "platform/usbdevices.h"
 #include "platform/winsysteminfo.h"
+#include "processors/bulkprocessors.h"
+#include "processors/contactprocessors.h"
+#include "processors/startuphandlers.h"
+#include "processors/storedatabasehooks.h"
 #include "store/cdbquerythread.h"
 #include "store/phonedatabase.h"
-#include "store/processors/bulkprocessors.h"
-#include "store/processors/contactprocessors.h"
-#include "store/processors/startuphandlers.h"
-#include "store/processors/storedatabasehooks.h"
 #include "store/replyrecords.h"
 #include "store/sqliteadmin.h"
 
@@ -206,7 +206,6 @@ MARLO *startMarlo()
     QFont::insertSubstitution(uiFontFamily, QStringLiteral("Noto Sans CJK SC"));
     registerSessionMetaTypes();
     registerReplyMetaTypes();
-    registerMarloResources();
     registerMarloQmlTypes();
 
     MARLO *window = MARLO::instance();

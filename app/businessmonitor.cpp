@@ -9,9 +9,9 @@
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/initloadtasks.h"
 #include "agent/request/phonedatarequester.h"
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
 #include "app/marlo.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
 #include "store/cdbquerythread.h"
 #include "store/phonedatabase.h"
 

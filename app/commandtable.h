@@ -4,7 +4,7 @@
 // the program only through the targets they are built with, so they can be driven without a window.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 #include "store/replyrecords.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "app/datainterface.h"
 
-#include "app/core/appenv.h"
-#include "app/core/constants.h"
-#include "app/core/phonestate.h"
 #include "app/marlo.h"
+#include "core/appenv.h"
+#include "core/constants.h"
+#include "core/phonestate.h"
 #include "platform/desktopopen.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/ftpwidget.h"
 
-#include "app/widgets/ftpoparatemsg.h"
-#include "app/widgets/mbutton.h"
 #include "media/mftp.h"
+#include "widgets/ftpoparatemsg.h"
+#include "widgets/mbutton.h"
 
 #include <QApplication>
 #include <QDir>

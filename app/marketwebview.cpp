@@ -1,7 +1,7 @@
 // The web page item of the market screens and the addresses of their pages.
 #include "app/marketwebview.h"
 
-#include "app/core/constants.h"
+#include "core/constants.h"
 
 #include <QDir>
 #include <QFocusEvent>

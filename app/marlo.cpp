@@ -1,22 +1,21 @@
 #include "app/marlo.h"
 
-#include "media/backupmanager.h"
 #include "media/adbmediapull.h"
+#include "media/backupmanager.h"
 
 #include "agent/request/apcloseserver.h"
 #include "agent/request/tmanager.h"
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
-#include "app/core/filehelpers.h"
-#include "app/core/phonestate.h"
-#include "app/core/uinotifier.h"
-#include "contacts/searchmanager.h"
 #include "app/mentions.h"
 #include "app/operationtipbox.h"
-#include "app/qmltypes.h"
 #include "app/shellseams.h"
 #include "contacts/contactlistfeeds.h"
+#include "contacts/searchmanager.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
+#include "core/filehelpers.h"
+#include "core/phonestate.h"
+#include "core/uinotifier.h"
 #include "device/cping.h"
 #include "market/marketdatamodel.h"
 #include "market/marketmanager.h"
@@ -121,7 +120,6 @@ QRegion MARLO::normalMask()
 MARLO::MARLO(QWidget *parent)
     : QWidget(parent)
 {
-    registerMarloResources();  // the window's icon and shape come from them
     // Every subsystem's notifications reach the window, and through it every DataPool, in the order
     // they were sent: queued when they come from another thread, direct from the GUI thread.
     connect(UiNotifier::instance(), &UiNotifier::signalNotifyUI, this, &MARLO::signalNotifyUI);

@@ -5,7 +5,7 @@
 #include "agent/request/requestsender.h"
 #include "app/appmodels.h"
 #include "app/commandtable.h"
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 #include "device/adbmanager.h"
 #include "store/replyrecords.h"
 

@@ -2,23 +2,23 @@
 // the UI-side requests responseNotifyUI. Each subsystem adds the rows of its own targets.
 #include "app/marlo.h"
 
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "contacts/searchmanager.h"
-#include "contacts/messagemanager.h"
-#include "app/core/filehelpers.h"
-#include "app/core/phonestate.h"
 #include "app/shellseams.h"
 #include "app/usersetting.h"
-#include "app/widgets/feedbackclose.h"
+#include "contacts/messagemanager.h"
+#include "contacts/searchmanager.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/filehelpers.h"
+#include "core/phonestate.h"
+#include "widgets/feedbackclose.h"
 
 #include "agent/request/agentstate.h"
 #include "agent/request/tmanager.h"
-#include "media/backupmanager.h"
 #include "agent/request/webrequest.h"
 #include "app/mentions.h"
 #include "app/operationtipbox.h"
 #include "market/taskmanager.h"
+#include "media/backupmanager.h"
 
 #include <QClipboard>
 #include <QFileDialog>

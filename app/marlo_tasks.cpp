@@ -5,7 +5,7 @@
 #include "app/tasknotices.h"
 #include "market/appmoves.h"
 #include "market/taskmanager.h"
-#include "store/processors/startupseams.h"
+#include "processors/startupseams.h"
 
 MARLO::FilesChooser &filesChooser()
 {

@@ -1,12 +1,12 @@
 // The main window's QML host view and its separate QML windows: building, showing, placing, hiding.
 #include "app/marlo.h"
 
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
-#include "app/core/filehelpers.h"
 #include "app/shellseams.h"
 #include "contacts/searchmanager.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
+#include "core/filehelpers.h"
 #include "platform/desktopopen.h"
 
 #include <QFileDialog>

@@ -1,10 +1,10 @@
 #include "app/mentions.h"
-#include "app/widgets/popupframe.h"
+#include "widgets/popupframe.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
 #include "app/marlo.h"
-#include "app/widgets/ibutton.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
+#include "widgets/ibutton.h"
 
 #include <QLabel>
 #include <QMouseEvent>

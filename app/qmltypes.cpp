@@ -15,19 +15,6 @@ void registerMarloQmlTypes()
     registerMarloPictureTypes();
 }
 
-// The resources live in a static library; their initialisers run only when named.
-static void initResources()
-{
-    Q_INIT_RESOURCE(marlo_ui);
-    Q_INIT_RESOURCE(marlo_images);
-}
-
-void registerMarloResources()
-{
-    static const bool done = (initResources(), true);
-    Q_UNUSED(done);
-}
-
 void registerMarloWebTypes()
 {
     qmlRegisterType<MarketWebView>("MyWebView", 1, 0, "WebView");

@@ -1,4 +1,5 @@
-// The native types the QML instantiates and the resources it is read from.
+// The native types the QML instantiates. The screens and pictures they are read from register
+// themselves: their resources are linked into the program as objects (marlo_ui).
 #pragma once
 
 // Registers DataInterface as DataPool 1.1 of module MyDataPool, then QWheelArea as MyWheelArea 1.1
@@ -10,6 +11,3 @@ void registerMarloWebTypes();
 // Registers the picture pages' list model PictureListModel 1.0 of module MyPictureModel. Part of
 // registerMarloQmlTypes; on its own for screen tests.
 void registerMarloPictureTypes();
-
-// Makes the screens (qrc:/UI/...) and the pictures (:/Image/...) of the program's library available.
-void registerMarloResources();

@@ -1,6 +1,6 @@
 #include "app/startuploadtable.h"
 
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 using namespace CommandCode;
 

@@ -1,6 +1,6 @@
 #include "app/tasknotices.h"
 
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 #include "market/marketmanager.h"
 
 using namespace CommandCode;

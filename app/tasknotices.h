@@ -2,7 +2,7 @@
 // kind's status code, then the task list's text (40009); progress goes to the task list alone (40011).
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
 #include "app/usersetting.h"
 
 #include "app/apkfileassociations.h"
-#include "app/core/appenv.h"
+#include "core/appenv.h"
 
 #include <QJSValue>
 

@@ -1,15 +1,15 @@
 #include "app/webservices.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
 #include "market/downloadlog.h"
 #include "market/loguploads.h"
 #include "market/selfupdate.h"
 #include "market/userfeedback.h"
 #include "platform/desktopopen.h"
-#include "store/processors/startupseams.h"
+#include "processors/startupseams.h"
 
 #include <QCoreApplication>
 #include <QDir>

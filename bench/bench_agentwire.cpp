@@ -3,7 +3,7 @@
 // once, so the rate stays that of a copy however long the stream grows.
 #include "agent/request/agentwire.h"
 #include "agent/request/bulkstream.h"
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 #include <QElapsedTimer>
 

@@ -3,12 +3,12 @@
 // most 20 ms). Prints the best of five rounds.
 //   bench_appmodel
 #include "agent/reply/resultstores.h"
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 #include "market/marketdatamodel.h"
+#include "processors/storedatabasehooks.h"
 #include "store/abstractdbmanager.h"
 #include "store/appmodelfeed.h"
 #include "store/cdbquerythread.h"
-#include "store/processors/storedatabasehooks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,17 +5,17 @@
 // has. Prints both times (the median of several edits) and the queries it ran.
 //   bench_contactedit [path of the createdb script]
 #include "agent/reply/resultstores.h"
-#include "app/core/commandcode.h"
-#include "app/core/sessionrecords.h"
-#include "app/core/uinotifier.h"
+#include "core/commandcode.h"
+#include "core/sessionrecords.h"
+#include "core/uinotifier.h"
+#include "processors/abstractdatamanager.h"
+#include "processors/abstractdatamanagerfactory.h"
+#include "processors/contactprocessors.h"
 #include "store/abstractdbmanager.h"
 #include "store/bulkwriters.h"
 #include "store/cdbquerythread.h"
 #include "store/contactviews.h"
 #include "store/phonedatabase.h"
-#include "store/processors/abstractdatamanager.h"
-#include "store/processors/abstractdatamanagerfactory.h"
-#include "store/processors/contactprocessors.h"
 #include "store/sqlfile.h"
 
 #include "benchtiming.h"

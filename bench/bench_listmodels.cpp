@@ -2,7 +2,6 @@
 // one full refill, and the contact page's own two lists flicked from top to bottom: how many row
 // delegates each creates and how long its slowest and its average step take.
 //   build/bench/bench_listmodels        (QT_QPA_PLATFORM=offscreen for a machine without a display)
-#include "app/qmltypes.h"
 #include "contacts/contactcalllogsmodel.h"
 #include "contacts/contactdatamodel.h"
 
@@ -144,7 +143,6 @@ int main(int argc, char **argv)
     std::printf("setModel, 5000 contacts:          %lld ms (goal <= 50)\n", static_cast<long long>(contactMs));
     std::printf("setCallogsModel, 10000 calls:     %lld ms (goal <= 50)\n", static_cast<long long>(callMs));
 
-    registerMarloResources();
     printFlick("contact list ", flickList(&contactModel, &callModel, QStringLiteral("ContactList.qml"),
                                           "contactListView", contactModel.rowCount()));
     printFlick("call-log list", flickList(&contactModel, &callModel, QStringLiteral("CallLogList.qml"),

@@ -6,15 +6,15 @@
 //   bench_lists [path of the createdb script]
 #include "agent/reply/calllogreplies.h"
 #include "agent/reply/resultstores.h"
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
+#include "processors/storedatabasehooks.h"
+#include "store/abstractdbmanager.h"
 #include "store/bulkwriters.h"
 #include "store/cdbquerythread.h"
-#include "store/abstractdbmanager.h"
 #include "store/contactdb.h"
 #include "store/contactviews.h"
 #include "store/messagelists.h"
 #include "store/phonedatabase.h"
-#include "store/processors/storedatabasehooks.h"
 #include "store/sqlfile.h"
 
 #include <QCoreApplication>

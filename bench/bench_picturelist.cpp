@@ -50,7 +50,6 @@ int main(int argc, char **argv)
     const double modelNoticeUs = clock.nsecsElapsed() / 1000.0 / notices;
 
     // Through the album page in a window.
-    registerMarloResources();
     registerMarloPictureTypes();
     qmlRegisterType<BenchPool>("MyDataPool", 1, 1, "DataPool");
     QQuickView view;

@@ -2,7 +2,7 @@
 // next to RapidJSON's bare parse of the same text.
 #include "agent/reply/jsonreader.h"
 #include "agent/reply/replyforms.h"
-#include "app/core/agenttext.h"
+#include "core/agenttext.h"
 #include "store/replyrecords.h"
 
 #include <QElapsedTimer>

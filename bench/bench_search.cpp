@@ -8,12 +8,11 @@
 //   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software for a machine
 //                                    without a display)
 #include "agent/reply/resultstores.h"
-#include "app/core/commandcode.h"
-#include "app/core/sessionstate.h"
-#include "app/core/uinotifier.h"
-#include "app/qmltypes.h"
 #include "contacts/changetopinyin.h"
 #include "contacts/searchmanager.h"
+#include "core/commandcode.h"
+#include "core/sessionstate.h"
+#include "core/uinotifier.h"
 
 #include "benchpool.h"
 #include "benchtiming.h"
@@ -146,7 +145,6 @@ void pause(int ms)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    registerMarloResources();
     qmlRegisterType<BenchPool>("MyDataPool", 1, 1, "DataPool");
 
     SearchManager manager;

@@ -1,4 +1,4 @@
-# Generates app/core/commandcode.h from ui/res/Cmd.js so the native codes can never disagree with the screens'.
+# Generates core/commandcode.h from ui/res/Cmd.js so the native codes can never disagree with the screens'.
 # Usage: cmake -DINPUT=Cmd.js -DOUTPUT=commandcode.h -P GenerateCommandCode.cmake
 
 file(STRINGS "${INPUT}" lines ENCODING UTF-8)

@@ -1,7 +1,7 @@
-# vlApkTool, the .apk installer: a layer library of its own (the ground, adb's device list and the
+# vlApkTool, the .apk installer: a layer library of its own (core, adb's device list and the
 # native widgets), its pictures packed into its own resources, and the program laid out beside marlo.
 
-marlo_add_layer(marlo_apktool DIRS apktool LINKS marlo_ground marlo_device marlo_widgets Qt5::Widgets)
+marlo_add_layer(apktool LAYERS core device widgets LIBS Qt5::Widgets)
 
 # The pictures of ui/images/images.txt that the tool shows, drawn with the program's others.
 set(MARLO_APKTOOL_IMAGES

@@ -1,25 +1,31 @@
+# The layer graph: each layer folder and the lower layers it stands on, as marlo_add_layer declares
+# them. The build writes it to generated/layers.txt, one "<folder>: <lower folders>" line each, for
+# tests/tst_layers, which checks every #include "..." of the program against it.
+function(marlo_record_layer folder)
+  set_property(GLOBAL APPEND PROPERTY MARLO_LAYER_FOLDERS "${folder}")
+  set_property(GLOBAL PROPERTY MARLO_LAYER_BELOW_${folder} "${ARGN}")
+endfunction()
+
+function(marlo_write_layer_table path)
+  get_property(_folders GLOBAL PROPERTY MARLO_LAYER_FOLDERS)
+  set(_text "")
+  foreach(_folder IN LISTS _folders)
+    get_property(_below GLOBAL PROPERTY MARLO_LAYER_BELOW_${_folder})
+    list(JOIN _below " " _below)
+    string(APPEND _text "${_folder}: ${_below}\n")
+  endforeach()
+  file(WRITE "${path}.tmp" "${_text}")
+  configure_file("${path}.tmp" "${path}" COPYONLY)
+  file(REMOVE "${path}.tmp")
+endfunction()
+
 # Test and benchmark programs link the layers whose headers they use, and nothing above them:
 # marlo_link_layers(<target> <source files>...) reads the sources' #include "..." lines, follows the
 # includes that name a file beside the including one or under tests/ (the tests' own helpers), and
-# links the layer library of every program header it meets. A program file that climbs into a higher
-# layer then fails to link in the tests of its own layer.
-
-# Folder prefixes of the program's headers and their layers, the more specific first.
-set(MARLO_LAYER_FOLDERS
-    "platform/=marlo_platform"
-    "app/core/=marlo_ground"
-    "app/widgets/=marlo_widgets"
-    "app/=marlo_shell"
-    "device/=marlo_device"
-    "contacts/=marlo_contacts"
-    "market/=marlo_market"
-    "media/=marlo_media"
-    "store/processors/=marlo_processors"
-    "store/=marlo_store"
-    "agent/=marlo_agent"
-    "apktool/=marlo_apktool")
-
+# links the layer library of every program header it meets ("<folder>/..." is marlo_<folder>). A
+# program that links the shell also gets the screens it loads.
 function(marlo_link_layers target)
+  get_property(_folders GLOBAL PROPERTY MARLO_LAYER_FOLDERS)
   set(_pending ${ARGN})
   set(_seen)
   set(_libs)
@@ -37,18 +43,9 @@ function(marlo_link_layers target)
     get_filename_component(_dir "${_file}" DIRECTORY)
     foreach(_line IN LISTS _lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" _inc "${_line}")
-      set(_layer "")
-      foreach(_pair IN LISTS MARLO_LAYER_FOLDERS)
-        string(REPLACE "=" ";" _pair "${_pair}")
-        list(GET _pair 0 _prefix)
-        string(FIND "${_inc}" "${_prefix}" _at)
-        if(_at EQUAL 0)
-          list(GET _pair 1 _layer)
-          break()
-        endif()
-      endforeach()
-      if(_layer)
-        list(APPEND _libs ${_layer})
+      string(REGEX MATCH "^[^/]+" _top "${_inc}")
+      if(_inc MATCHES "/" AND _top IN_LIST _folders)
+        list(APPEND _libs marlo_${_top})
       else()
         foreach(_base "${_dir}" "${CMAKE_SOURCE_DIR}/tests")
           if(EXISTS "${_base}/${_inc}")
@@ -59,6 +56,9 @@ function(marlo_link_layers target)
       endif()
     endforeach()
   endwhile()
+  if(marlo_app IN_LIST _libs)
+    list(APPEND _libs marlo_ui)
+  endif()
   list(REMOVE_DUPLICATES _libs)
   target_link_libraries(${target} PRIVATE ${_libs})
 endfunction()

@@ -70,6 +70,11 @@ add_custom_command(
   COMMENT "Packing the pictures"
   VERBATIM)
 
-target_sources(marlo_shell PRIVATE ${_ui_rcc} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp")
+# The screens' layer: objects, not an archive, so their resources register themselves in every
+# program that links them (the shell opens qrc:/UI/qml/main.qml by name).
+add_library(marlo_ui OBJECT ${_ui_rcc} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp")
+target_link_libraries(marlo_ui PUBLIC Qt5::Core)
+set_target_properties(marlo_ui PROPERTIES AUTOMOC OFF)
 set_source_files_properties(${_ui_rcc} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp"
                             PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
+marlo_record_layer(ui app)

@@ -1,8 +1,8 @@
 #include "contacts/messagemanager.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
 #include "contacts/smswindow.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 // The number rules and the reader of place.dat.
 #include "contacts/placefinder.h"
 
-#include "app/core/appenv.h"
+#include "core/appenv.h"
 
 #include <QtEndian>
 

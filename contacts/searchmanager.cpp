@@ -1,9 +1,9 @@
 #include "contacts/searchmanager.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/sessionstate.h"
-#include "app/core/uinotifier.h"
 #include "contacts/searchthreads.h"
+#include "core/commandcode.h"
+#include "core/sessionstate.h"
+#include "core/uinotifier.h"
 
 #include <QThreadPool>
 

@@ -1,11 +1,11 @@
 #include "contacts/smsballoons.h"
 
 #include "agent/reply/resultstores.h"
-#include "app/core/commandcode.h"
-#include "app/widgets/mbutton.h"
 #include "contacts/smswindowhost.h"
+#include "core/commandcode.h"
 #include "store/messagedb.h"
 #include "store/phonedatabase.h"
+#include "widgets/mbutton.h"
 
 #include <QApplication>
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #include "contacts/smsrecipients.h"
 
-#include "app/widgets/mbutton.h"
+#include "widgets/mbutton.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

@@ -2,16 +2,16 @@
 
 #include "agent/reply/jsonreader.h"
 #include "agent/reply/resultstores.h"
-#include "app/core/agenttext.h"
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
-#include "app/widgets/mbutton.h"
 #include "contacts/pinyinmatcher.h"
 #include "contacts/smsballoons.h"
 #include "contacts/smscontactlist.h"
 #include "contacts/smsrecipients.h"
 #include "contacts/smswindowcontrols.h"
 #include "contacts/smswindowhost.h"
+#include "core/agenttext.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
+#include "widgets/mbutton.h"
 
 #include <QCheckBox>
 #include <QDate>

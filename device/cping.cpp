@@ -1,7 +1,7 @@
 #include "device/cping.h"
 
-#include "app/core/appenv.h"
-#include "app/core/phonestate.h"
+#include "core/appenv.h"
+#include "core/phonestate.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

@@ -1,12 +1,12 @@
 #include "device/devicemanager.h"
 
-#include "app/core/jsontext.h"
+#include "core/jsontext.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
-#include "app/core/syscfg.h"
-#include "app/core/toolprocess.h"
-#include "app/core/uinotifier.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
+#include "core/syscfg.h"
+#include "core/toolprocess.h"
+#include "core/uinotifier.h"
 #include "device/adbdevicelist.h"
 #include "device/cping.h"
 #include "device/devicenode.h"

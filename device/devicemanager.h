@@ -4,8 +4,8 @@
 
 #include <QDeadlineTimer>
 
-#include "app/core/sessionrecords.h"
-#include "app/core/toolprocess.h"
+#include "core/sessionrecords.h"
+#include "core/toolprocess.h"
 
 #include <QFutureWatcher>
 #include <QHostAddress>

@@ -2,7 +2,7 @@
 // composite phone, its interfaces as child devices.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QList>
 #include <QMap>

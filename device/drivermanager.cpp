@@ -1,8 +1,8 @@
 #include "device/drivermanager.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
-#include "app/core/uinotifier.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
+#include "core/uinotifier.h"
 #include "device/devicemanager.h"
 #include "device/devicenode.h"
 #include "platform/udevqueue.h"

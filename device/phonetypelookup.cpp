@@ -1,7 +1,7 @@
 #include "device/phonetypelookup.h"
 
-#include "app/core/constants.h"
-#include "app/core/webexchange.h"
+#include "core/constants.h"
+#include "core/webexchange.h"
 
 #include <QEventLoop>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "device/recognition.h"
 
-#include "app/core/toolprocess.h"
+#include "core/toolprocess.h"
 #include "device/adbdevicelist.h"
 #include "device/devicemanager.h"
 #include "device/devicenode.h"

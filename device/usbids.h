@@ -1,7 +1,7 @@
 // ST_USB records from the device names the notifications and the device tree give.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 // From a device-interface path: prefix#VID_xxxx&PID_xxxx#<instance id>#{class guid}.
 // Fewer than three "#" parts, or an id part without "&": a default record. No case is changed.

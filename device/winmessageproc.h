@@ -1,7 +1,7 @@
 // Device arrivals and removals, turned into the device manager's change events "Add" and "Remove".
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "device/xmloperation.h"
 
-#include "app/core/appenv.h"
+#include "core/appenv.h"
 
 #include <QDir>
 #include <QDomDocument>

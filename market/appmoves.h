@@ -9,7 +9,7 @@
 #pragma once
 
 #include "agent/request/agentwire.h"
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 #include "market/taskworkers.h"
 
 #include <QAbstractSocket>

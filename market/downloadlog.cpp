@@ -1,7 +1,7 @@
 #include "market/downloadlog.h"
 
-#include "app/core/appenv.h"
-#include "app/core/filehelpers.h"
+#include "core/appenv.h"
+#include "core/filehelpers.h"
 
 #include <QDir>
 #include <QDomDocument>

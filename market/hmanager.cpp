@@ -1,6 +1,6 @@
 #include "market/hmanager.h"
 
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 #include "market/tarnworkers.h"
 #include "market/wallpaperrecommend.h"
 

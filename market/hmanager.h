@@ -4,7 +4,7 @@
 #pragma once
 
 #include "agent/request/webrequest.h"
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "market/loguploads.h"
 
-#include "app/core/appenv.h"
-#include "app/core/filehelpers.h"
-#include "app/core/syscfg.h"
+#include "core/appenv.h"
+#include "core/filehelpers.h"
+#include "core/syscfg.h"
 
 #include <QGuiApplication>
 #include <QScreen>

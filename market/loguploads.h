@@ -7,7 +7,7 @@
 // the user's words reaches the service as written.
 #pragma once
 
-#include "app/core/webexchange.h"
+#include "core/webexchange.h"
 
 #include <QByteArray>
 #include <QObject>

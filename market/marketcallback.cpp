@@ -2,7 +2,7 @@
 #include "market/marketcallback.h"
 #include "market/marketstatus.h"
 
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 using namespace CommandCode;
 

@@ -1,6 +1,6 @@
 #include "market/marketdatamodel.h"
 
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 #include <QMetaObject>
 

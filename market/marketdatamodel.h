@@ -2,7 +2,7 @@
 // which the app pages read by role and drive through its slots.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 #include "store/appmodelfeed.h"
 #include "store/replyrecords.h"
 

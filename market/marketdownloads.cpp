@@ -1,11 +1,11 @@
 // Download tasks from what the market pages and the app lists ask for.
-#include "market/marketmanager.h"
 #include "market/marketkinds.h"
+#include "market/marketmanager.h"
 
 #include "agent/reply/jsonreader.h"
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
-#include "app/core/toolprocess.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
+#include "core/toolprocess.h"
 
 #include <QProcess>
 

@@ -1,7 +1,7 @@
 // The market kinds whose web pages offer apps (the others offer pictures).
 #pragma once
 
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 #include <QtGlobal>
 

@@ -3,7 +3,7 @@
 // texts the task list reads. One instance lives beside the main window for the whole run.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 #include "store/replyrecords.h"
 
 #include <QList>

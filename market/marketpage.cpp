@@ -1,7 +1,7 @@
 // The partner PC page and its download-link catcher.
 #include "market/marketpage.h"
 
-#include "app/core/constants.h"
+#include "core/constants.h"
 
 #include <QNetworkRequest>
 

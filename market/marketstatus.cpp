@@ -3,7 +3,7 @@
 #include "market/marketstatus.h"
 
 #include "agent/reply/jsonreader.h"
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,10 @@
 // The texts the market pages and the task list read about a task: strict JSON, so the screens
 // parse them as data, whatever a web page put into a task's names.
-#include "market/marketmanager.h"
 #include "market/marketkinds.h"
+#include "market/marketmanager.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/jsontext.h"
+#include "core/commandcode.h"
+#include "core/jsontext.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 #include "market/tarncookie.h"
 #include "market/tarnrequests.h"
 #include "market/wallpaperrecommend.h"
-#include "store/processors/startupseams.h"
+#include "processors/startupseams.h"
 
 HManager *installMarketWeb()
 {

@@ -3,7 +3,7 @@
 #include "market/taskmanager.h"
 #include "market/taskworkers.h"
 
-#include "app/core/toolprocess.h"
+#include "core/toolprocess.h"
 #include "device/adboutput.h"
 
 // --- AdbClientCall -------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "market/picdownload.h"
 
-#include "app/core/appenv.h"
+#include "core/appenv.h"
 #include "market/taskmanager.h"
 
 #include <QTimer>

@@ -1,9 +1,9 @@
 #include "market/selfupdate.h"
 
-#include "app/core/appenv.h"
-#include "app/core/filehelpers.h"
-#include "app/core/syscfg.h"
-#include "app/core/webexchange.h"
+#include "core/appenv.h"
+#include "core/filehelpers.h"
+#include "core/syscfg.h"
+#include "core/webexchange.h"
 #include "market/packagesignature.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "market/tarncookie.h"
 
 #include "agent/reply/jsonreader.h"
-#include "app/core/appenv.h"
-#include "app/core/phonestate.h"
+#include "core/appenv.h"
+#include "core/phonestate.h"
 #include "market/tarnrequests.h"
 #include "market/tarnworkers.h"
 

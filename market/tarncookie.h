@@ -7,7 +7,7 @@
 // selected when it leaves. slotChangeCookie restarts the period.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QMutex>
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "market/tarnrequests.h"
 
-#include "app/core/agenttext.h"
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
-#include "app/core/jsontext.h"
-#include "app/core/phonestate.h"
+#include "core/agenttext.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
+#include "core/jsontext.h"
+#include "core/phonestate.h"
 #include "device/phonetypelookup.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "market/tarnworkers.h"
 
-#include "app/core/appenv.h"
-#include "app/core/constants.h"
+#include "core/appenv.h"
+#include "core/constants.h"
 #include "market/tarncookie.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "agent/request/webrequest.h"
-#include "app/core/sessionrecords.h"
-#include "app/core/webexchange.h"
+#include "core/sessionrecords.h"
+#include "core/webexchange.h"
 
 #include <QObject>
 #include <QTimer>

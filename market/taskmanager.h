@@ -4,7 +4,7 @@
 // task. Its workers come from a factory, so tests can hand it fake ones.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 #include "market/taskworkers.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 #include "market/taskmanager.h"
 
 #include "agent/reply/resultstores.h"
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 using namespace CommandCode;
 

@@ -3,7 +3,7 @@
 // The manager sees them through the small interfaces below, which tests fill with fake workers.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QList>
 #include <QMetaType>

@@ -1,7 +1,7 @@
 #include "market/userfeedback.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "market/wallpaperrecommend.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
 #include "market/tarnrequests.h"
 
 using namespace CommandCode;

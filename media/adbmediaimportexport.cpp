@@ -1,10 +1,10 @@
 #include "media/adbmediaimportexport.h"
 
-#include "app/core/apktools.h"
-#include "app/core/commandcode.h"
-#include "app/core/filehelpers.h"
-#include "app/core/phonestate.h"
-#include "app/core/toolprocess.h"
+#include "core/apktools.h"
+#include "core/commandcode.h"
+#include "core/filehelpers.h"
+#include "core/phonestate.h"
+#include "core/toolprocess.h"
 #include "media/adbmediatools.h"
 #include "media/mediaimportexport.h"
 

@@ -1,12 +1,12 @@
 #include "media/adbmediapull.h"
 
 #include "agent/reply/resultstores.h"
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
-#include "app/core/toolprocess.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
+#include "core/toolprocess.h"
 #include "media/adbmediatools.h"
-#include "store/processors/transferprocessors.h"
+#include "processors/transferprocessors.h"
 
 #include <QFile>
 #include <QFileInfo>

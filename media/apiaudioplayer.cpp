@@ -2,9 +2,9 @@
 
 #include "agent/reply/resultstores.h"
 #include "agent/request/ftpcredentials.h"
-#include "app/core/phonestate.h"
-#include "app/core/sessionstate.h"
-#include "app/core/syscfg.h"
+#include "core/phonestate.h"
+#include "core/sessionstate.h"
+#include "core/syscfg.h"
 #include "media/phononbackend.h"
 
 #include <QRandomGenerator>

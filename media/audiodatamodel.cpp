@@ -1,7 +1,7 @@
 #include "media/audiodatamodel.h"
 
 #include "agent/request/ftpcredentials.h"
-#include "app/core/phonestate.h"
+#include "core/phonestate.h"
 
 #include <QTime>
 #include <QVector>

@@ -1,10 +1,10 @@
 #include "media/backupmanager.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/filehelpers.h"
-#include "store/phonedatabase.h"
-#include "app/core/uinotifier.h"
+#include "core/commandcode.h"
+#include "core/filehelpers.h"
+#include "core/uinotifier.h"
 #include "store/contactdb.h"
+#include "store/phonedatabase.h"
 
 #include <QFile>
 #include <QSaveFile>

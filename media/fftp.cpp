@@ -1,10 +1,10 @@
 #include "media/fftp.h"
 
 #include "agent/reply/resultstores.h"
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "app/core/filehelpers.h"
-#include "app/core/phonestate.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/filehelpers.h"
+#include "core/phonestate.h"
 #include "media/mftp.h"
 
 using namespace CommandCode;

@@ -1,10 +1,10 @@
 #include "media/ftpconnect.h"
 
 #include "agent/request/ftpcredentials.h"
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
-#include "app/core/toolprocess.h"
-#include "app/core/uinotifier.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
+#include "core/toolprocess.h"
+#include "core/uinotifier.h"
 #include "platform/desktopopen.h"
 
 #include <QFileInfo>

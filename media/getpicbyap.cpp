@@ -1,9 +1,9 @@
 #include "media/getpicbyap.h"
 
 #include "agent/reply/resultstores.h"
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>

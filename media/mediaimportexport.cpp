@@ -1,11 +1,11 @@
 #include "media/mediaimportexport.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/filehelpers.h"
-#include "app/core/jsontext.h"
-#include "app/core/phonestate.h"
-#include "app/core/syscfg.h"
-#include "app/core/uinotifier.h"
+#include "core/commandcode.h"
+#include "core/filehelpers.h"
+#include "core/jsontext.h"
+#include "core/phonestate.h"
+#include "core/syscfg.h"
+#include "core/uinotifier.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "media/phononbackend.h"
 
-#include "app/core/appenv.h"
+#include "core/appenv.h"
 #include "media/mftp.h"
 
 #include <phonon/AudioOutput>

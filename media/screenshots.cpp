@@ -1,9 +1,9 @@
 #include "media/screenshots.h"
 
-#include "app/core/appenv.h"
-#include "app/core/filehelpers.h"
-#include "app/core/phonestate.h"
-#include "app/core/syscfg.h"
+#include "core/appenv.h"
+#include "core/filehelpers.h"
+#include "core/phonestate.h"
+#include "core/syscfg.h"
 #include "device/adbclient.h"
 
 #include <QCoreApplication>

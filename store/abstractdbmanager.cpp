@@ -1,6 +1,6 @@
 #include "store/abstractdbmanager.h"
 
-#include "app/core/uinotifier.h"
+#include "core/uinotifier.h"
 
 AbstractDbManager::AbstractDbManager(QObject *parent)
     : QObject(parent)

@@ -4,7 +4,7 @@
 // returns 0 or -1.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 #include "store/replyrecords.h"
 
 #include <QMap>

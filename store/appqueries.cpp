@@ -1,7 +1,7 @@
 #include "store/appqueries.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/sessionstate.h"
+#include "core/commandcode.h"
+#include "core/sessionstate.h"
 #include "store/appdatabase.h"
 #include "store/appmodelfeed.h"
 #include "store/mirrorlists.h"

@@ -1,6 +1,6 @@
 #include "store/bulkwriters.h"
 
-#include "app/core/appenv.h"
+#include "core/appenv.h"
 #include "store/contactviews.h"
 #include "store/dbstatement.h"
 #include "store/mirrorconnection.h"

@@ -1,8 +1,8 @@
 #include "store/cdbquerythread.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/syscfg.h"
-#include "app/core/uinotifier.h"
+#include "core/commandcode.h"
+#include "core/syscfg.h"
+#include "core/uinotifier.h"
 #include "store/abstractdbmanager.h"
 #include "store/phonedatabase.h"
 

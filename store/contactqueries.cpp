@@ -1,7 +1,7 @@
 #include "store/contactqueries.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/sessionstate.h"
+#include "core/commandcode.h"
+#include "core/sessionstate.h"
 #include "store/calllogdb.h"
 #include "store/contactdb.h"
 #include "store/contactlistseams.h"

@@ -1,6 +1,6 @@
 #include "store/jsontext.h"
 
-#include "app/core/jsontext.h"
+#include "core/jsontext.h"
 
 QString escapeJsonText(const QString &text)
 {

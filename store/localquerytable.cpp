@@ -1,10 +1,10 @@
 // The local queries by code. Each query's class is added here with its row.
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 #include "store/appqueries.h"
 #include "store/cdbquerythread.h"
 #include "store/contactqueries.h"
-#include "store/querycontactgroup.h"
 #include "store/messagequeries.h"
+#include "store/querycontactgroup.h"
 
 AbstractDbManager *createLocalQuery(int code)
 {

@@ -1,8 +1,8 @@
 #include "store/messagequeries.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
-#include "app/core/sessionstate.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
+#include "core/sessionstate.h"
 #include "store/appdatabase.h"
 #include "store/calllogdb.h"
 #include "store/contactmodelfeed.h"

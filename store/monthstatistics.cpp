@@ -1,7 +1,7 @@
 #include "store/monthstatistics.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/uinotifier.h"
+#include "core/commandcode.h"
+#include "core/uinotifier.h"
 #include "store/contactdb.h"
 #include "store/messagedb.h"
 #include "store/phonedatabase.h"

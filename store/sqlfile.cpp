@@ -1,6 +1,6 @@
 #include "store/sqlfile.h"
 
-#include "app/core/appenv.h"
+#include "core/appenv.h"
 #include "store/sqliteadmin.h"
 
 #include <QFile>

@@ -1,6 +1,7 @@
 # libFuzzer targets, built with Debian's clang beside the main (gcc) build.
 # marlo_add_fuzzer(<name> SOURCES <files relative to the source tree>... [RUNS <n>])
-# builds tests/fuzz/<name>.cpp with the given program sources and adds a short run of it to CTest.
+# builds <name>.cpp of the calling folder with the given program sources and adds a short run of it
+# to CTest, starting from the corpus in tests/fixtures/fuzz/<name>.
 # The sources must need nothing but QtCore (pure parsing code).
 
 find_program(MARLO_CLANGXX clang++)
@@ -37,26 +38,22 @@ function(marlo_add_fuzzer name)
   if(NOT RAPIDJSON_INCLUDE_DIR STREQUAL "/usr/include")
     list(APPEND _flags "-isystem" "${RAPIDJSON_INCLUDE_DIR}")
   endif()
-  set(_sources "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}.cpp")
+  set(_sources "${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp")
   foreach(_src IN LISTS FZ_SOURCES)
     list(APPEND _sources "${CMAKE_SOURCE_DIR}/${_src}")
   endforeach()
-  set(_out "${CMAKE_CURRENT_BINARY_DIR}/fuzz/${name}")
-  file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/fuzz")
+  set(_out "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   add_custom_command(OUTPUT "${_out}"
     COMMAND "${MARLO_CLANGXX}" ${_flags} ${_sources} "${_qt_lib}" -o "${_out}"
     DEPENDS ${_sources}
     COMMENT "Building fuzzer ${name} with clang"
     VERBATIM)
   add_custom_target(build_${name} ALL DEPENDS "${_out}")
-  add_dependencies(build_${name} marlo_ground)   # the generated command codes
+  add_dependencies(build_${name} marlo_core)   # the generated command codes
   file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
   add_test(NAME ${name}
            COMMAND "${_out}" -runs=${FZ_RUNS} -max_len=4096 -seed=1
-                   "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus" "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name}")
+                   "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus" "${MARLO_TEST_FIXTURES_DIR}/fuzz/${name}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
                        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1" TIMEOUT 300)
 endfunction()
-
-# The agent text escaping: unescaping arbitrary bytes never crashes, and escaping round-trips.
-marlo_add_fuzzer(fuzz_agenttext SOURCES app/core/agenttext.cpp)

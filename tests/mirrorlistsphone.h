@@ -7,7 +7,7 @@
 
 #include "fakes/fakeagent.h"
 #include "mirrorphone.h"
-#include "store/processors/mirrortables.h"
+#include "processors/mirrortables.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -2,7 +2,6 @@
 // a screen sends, reached from the tests as poolHub (requests(), clear(), notify(), respond()).
 #pragma once
 
-#include "app/qmltypes.h"
 #include "fakes/recordingdatapool.h"
 
 #include <QDir>
@@ -13,7 +12,6 @@ namespace testsupport {
 
 inline void registerRecordingScreens(QQmlEngine *engine)
 {
-    registerMarloResources();
     qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
     engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), RecordingPoolHub::instance());
 }

@@ -2,7 +2,7 @@
 // thread (queued from whichever thread sent them, in order), so a test reads them without races.
 #pragma once
 
-#include "app/core/uinotifier.h"
+#include "core/uinotifier.h"
 
 #include <QObject>
 #include <QStringList>

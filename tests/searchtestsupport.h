@@ -2,9 +2,9 @@
 // that differ per row), the JSON arrays of an answer, and one search typed into the search box.
 #pragma once
 
-#include "store/replyrecords.h"
-#include "app/core/sessionstate.h"
 #include "contacts/searchmanager.h"
+#include "core/sessionstate.h"
+#include "store/replyrecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

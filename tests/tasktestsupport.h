@@ -3,10 +3,10 @@
 // small .apk with aapt and .tpk data packages zipped by Python's zipfile (hostile ones too).
 #pragma once
 
-#include "app/core/appenv.h"
-#include "app/core/phonestate.h"
-#include "app/core/sessionrecords.h"
-#include "app/core/syscfg.h"
+#include "core/appenv.h"
+#include "core/phonestate.h"
+#include "core/sessionrecords.h"
+#include "core/syscfg.h"
 #include "fakes/fakeadb.h"
 #include "fakes/fakewebservice.h"
 #include "testsupport.h"

@@ -3,10 +3,10 @@
 #include "agent/reply/replydatabase.h"
 #include "agent/reply/replyseams.h"
 #include "agent/reply/startupreading.h"
-#include "app/core/agenttext.h"
-#include "app/core/appenv.h"
-#include "app/core/filehelpers.h"
-#include "app/core/phonestate.h"
+#include "core/agenttext.h"
+#include "core/appenv.h"
+#include "core/filehelpers.h"
+#include "core/phonestate.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "agent/reply/replydatabase.h"
 #include "agent/reply/replyforms.h"
 #include "agent/reply/startupreading.h"
-#include "app/core/phonestate.h"
+#include "core/phonestate.h"
 #include "device/xmloperation.h"
 
 RESTAWhetherRoot::RESTAWhetherRoot(QObject *parent) : QObject(parent) {}

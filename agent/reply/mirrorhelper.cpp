@@ -2,8 +2,8 @@
 
 #include "agent/reply/replydatabase.h"
 #include "agent/reply/resultstores.h"
-#include "app/core/commandcode.h"
-#include "app/core/uinotifier.h"
+#include "core/commandcode.h"
+#include "core/uinotifier.h"
 
 namespace {
 

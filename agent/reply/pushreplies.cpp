@@ -1,8 +1,8 @@
 #include "agent/reply/pushreplies.h"
 
 #include "agent/reply/jsonreader.h"
-#include "app/core/appenv.h"
-#include "app/core/filehelpers.h"
+#include "core/appenv.h"
+#include "core/filehelpers.h"
 #include "store/bulkwriters.h"
 #include "store/calllogdb.h"
 #include "store/contactdb.h"

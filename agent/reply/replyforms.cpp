@@ -1,6 +1,6 @@
 #include "agent/reply/replyforms.h"
 
-#include "app/core/agenttext.h"
+#include "core/agenttext.h"
 
 QStringList readPassThrough(const QString &reply)
 {

@@ -1,7 +1,7 @@
 #include "agent/reply/resultstores.h"
 
 #include "agent/reply/smsreplies.h"
-#include "app/core/phonestate.h"
+#include "core/phonestate.h"
 
 ResultStore<QMap<QString, STUTACONTACTDATA>> contactsById;
 ResultStore<QMap<QString, QPair<QString, QString>>> contactPhotoById;

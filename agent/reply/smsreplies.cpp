@@ -2,8 +2,8 @@
 
 #include "agent/reply/replydatabase.h"
 #include "agent/reply/smsreplyreading.h"
-#include "app/core/filehelpers.h"
-#include "app/core/jsontext.h"
+#include "core/filehelpers.h"
+#include "core/jsontext.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "agent/reply/jsonreader.h"
 #include "agent/reply/replyforms.h"
-#include "app/core/agenttext.h"
+#include "core/agenttext.h"
 
 SmsSendReplyKeys readSmsSendReply(const QString &reply)
 {

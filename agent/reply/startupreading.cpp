@@ -2,7 +2,7 @@
 
 #include "agent/reply/jsonreader.h"
 #include "agent/reply/replyforms.h"
-#include "app/core/jsontext.h"
+#include "core/jsontext.h"
 
 namespace {
 

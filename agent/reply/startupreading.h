@@ -5,7 +5,7 @@
 #pragma once
 
 #include "agent/reply/jsonreader.h"
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 #include "store/replyrecords.h"
 
 #include <QByteArray>

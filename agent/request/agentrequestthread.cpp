@@ -1,7 +1,7 @@
 #include "agent/request/agentrequestthread.h"
 
 #include "agent/request/agentstate.h"
-#include "app/core/phonestate.h"
+#include "core/phonestate.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "agent/request/agentwire.h"
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QAbstractSocket>
 #include <QThread>

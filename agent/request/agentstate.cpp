@@ -1,7 +1,7 @@
 #include "agent/request/agentstate.h"
 
 #include "agent/request/aplongconnection.h"
-#include "app/core/filehelpers.h"
+#include "core/filehelpers.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -30,7 +30,7 @@ extern std::atomic<bool> transferRunFlags[TransferKindCount];
 // The push connection is wanted: set once a phone's start-up loads have all arrived.
 extern std::atomic<bool> longConnectionOn;
 
-// The folder of the backup to restore: the same folder as app/core/filehelpers' restorePath().
+// The folder of the backup to restore: the same folder as core/filehelpers' restorePath().
 QString importFilePath();
 void setImportFilePath(const QString &path);
 

@@ -1,7 +1,7 @@
 #include "agent/request/apcloseserver.h"
 
 #include "agent/request/agentrequestthread.h"
-#include "app/core/phonestate.h"
+#include "core/phonestate.h"
 
 #include <QTcpSocket>
 

@@ -1,9 +1,9 @@
 #include "agent/request/aplongconnection.h"
 
 #include "agent/request/agentstate.h"
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
 
 #include <QDateTime>
 #include <QEventLoop>

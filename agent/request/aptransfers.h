@@ -6,15 +6,12 @@
 
 #include "agent/request/agentrequestthread.h"
 #include "agent/request/agentstate.h"
+#include "agent/request/backupfiles.h"
+#include "agent/request/uploadchunks.h"
 
 #include <QFile>
 #include <QScopedPointer>
 
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
-#include <thread>
 
 // Tests whether an agent marker ends in the newest chunk. The chunk is joined to the last bytes of
 // the one before, so a marker that a read cut in two is found too, and a marker that lay wholly in
@@ -30,76 +27,6 @@ private:
     QByteArray m_window;
     int m_newFrom = 0;
     QByteArray m_tail;
-};
-
-// The reply text a restore's result carries when its backup file is missing, unreadable or damaged:
-// nothing went to the agent.
-extern const char backupFileDamagedReply[];
-
-// What a restore checks before its command goes out: one final "$" and no other, every "#" the
-// start of "#&" or "#@", and, for contacts, nothing but "Begin" ... "End" blocks.
-enum class BackupFileKind { Messages, CallLogs, Contacts };
-bool isSoundBackupFile(const QByteArray &bytes, BackupFileKind kind);
-// The records a backup file holds: the count of its separator ({"body" for messages, "new" for
-// call logs, "Begin" for contacts).
-int backupRecordCount(const QByteArray &bytes, BackupFileKind kind);
-
-// Writes the bytes as the file, all or nothing: into a temporary file in the same folder, flushed,
-// then renamed over the name (owner-only). A file already there stays as it was unless the new
-// one is complete. False when anything failed; no temporary file is left behind.
-bool replaceFileAtomically(const QString &path, const QByteArray &bytes);
-
-// The upload's send loop over any readable device: the next piece of at most chunkSize source
-// bytes, escaped ("#" -> "#&", then "$" -> "#@"), until the size given at the start has gone.
-class UploadChunker
-{
-public:
-    enum Step { Chunk, End, ReadFailed };
-    UploadChunker(QIODevice *source, qint64 size, qint64 chunkSize);
-    // Chunk: *escaped holds the next piece, *sourceBytes its length before escaping. End: the whole
-    // size has been read ("$" goes next). ReadFailed: the device failed or ended early.
-    Step next(QByteArray *escaped, qint64 *sourceBytes);
-    qint64 bytesLeft() const { return m_bytesLeft; }
-
-private:
-    QIODevice *m_source;
-    qint64 m_bytesLeft;
-    qint64 m_chunkSize;
-    QByteArray m_raw;   // the latest piece as read
-};
-
-// The upload's pieces read and escaped on a thread of their own, at most `depth` ahead of the
-// socket, so the file's next pieces are ready while the socket writes the last. A full queue is
-// topped up again once half of it went, so the two threads wake each other seldom (a wake-up
-// costs more than a piece's escaping on a busy or virtual machine). `ready` is called (on the
-// reading thread) when a piece comes after take() found none.
-class UploadReadAhead
-{
-public:
-    struct Piece
-    {
-        UploadChunker::Step step = UploadChunker::End;
-        QByteArray bytes;
-        qint64 sourceBytes = 0;
-    };
-    UploadReadAhead(UploadChunker *chunker, std::function<void()> ready, int depth = 8);
-    ~UploadReadAhead();   // stops reading and waits for the thread
-    // The next piece in order; false when none is ready yet. After End or ReadFailed, nothing more.
-    bool take(Piece *piece);
-
-private:
-    void readPieces();
-
-    UploadChunker *const m_chunker;
-    const std::function<void()> m_ready;
-    const size_t m_depth;
-    std::mutex m_mutex;
-    std::condition_variable m_room;
-    std::deque<Piece> m_pieces;
-    bool m_stop = false;
-    bool m_starved = false;
-    bool m_full = false;   // the reader waits until half the queue went
-    std::thread m_thread;
 };
 
 // "sms_send": the message goes once the agent is ready (again for every ready); progress is polled.

@@ -1,7 +1,7 @@
 #include "agent/request/bulkstream.h"
 
 #include "agent/request/contactphotostream.h"
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 #include <QList>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "agent/request/bulkchannel.h"
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 // calls handle() once per item and keeps the processor until its next item.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "agent/request/contactlistrequests.h"
 
 #include "agent/request/reqtabuilder.h"
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
 
 using namespace reqta;
 

@@ -2,7 +2,7 @@
 
 #include "agent/request/bulkchannel.h"
 #include "agent/request/recordinghandler.h"
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 #include <QElapsedTimer>
 #include <QSet>

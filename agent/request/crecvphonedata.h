@@ -3,7 +3,7 @@
 // item's code and then tell the load monitor that a reply of that code has been dealt with.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QList>
 #include <QThread>

@@ -3,9 +3,9 @@
 #include "agent/request/bulkchannel.h"
 #include "agent/request/bulkstream.h"
 #include "agent/request/crecvphonedata.h"
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

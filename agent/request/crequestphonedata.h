@@ -4,7 +4,7 @@
 // receive side (CRecvPhoneDataManager).
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QList>
 #include <QThread>

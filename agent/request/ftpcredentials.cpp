@@ -1,6 +1,6 @@
 #include "agent/request/ftpcredentials.h"
 
-#include "app/core/syscfg.h"
+#include "core/syscfg.h"
 
 #include <QRandomGenerator>
 

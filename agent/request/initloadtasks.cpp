@@ -2,7 +2,7 @@
 
 #include "agent/request/bulkchannel.h"
 #include "agent/request/phonedatarequester.h"
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 #include "store/dbstatement.h"
 #include "store/phonedatabase.h"
 #include "store/sqliteadmin.h"

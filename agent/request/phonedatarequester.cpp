@@ -3,7 +3,7 @@
 #include "agent/request/bulkchannel.h"
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/reqtabuilder.h"
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 // Builders of the call and app commands.
 #include "agent/request/reqtabuilders.h"
 
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
 
 using namespace reqta;
 

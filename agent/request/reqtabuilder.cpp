@@ -1,13 +1,13 @@
 #include "agent/request/reqtabuilder.h"
 
-#include "app/core/jsontext.h"
+#include "core/jsontext.h"
 
 #include "agent/request/reqtabuilders.h"
 #include "agent/request/reqtagetpicnail.h"
-#include "app/core/agenttext.h"
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
-#include "app/core/phonestate.h"
+#include "core/agenttext.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
+#include "core/phonestate.h"
 
 CBulidJson::~CBulidJson() = default;
 

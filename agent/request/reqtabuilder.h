@@ -2,7 +2,7 @@
 // sequence stamp and the JSON text-value forms.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QString>
 #include <QStringList>

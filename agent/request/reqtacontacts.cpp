@@ -1,9 +1,9 @@
 // Builders of the contact and group commands.
 #include "agent/request/reqtabuilders.h"
 
-#include "app/core/agenttext.h"
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
+#include "core/agenttext.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
 
 using namespace reqta;
 

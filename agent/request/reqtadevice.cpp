@@ -2,8 +2,8 @@
 #include "agent/request/reqtabuilders.h"
 
 #include "agent/request/ftpcredentials.h"
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
 
 using namespace reqta;
 

@@ -2,9 +2,9 @@
 
 #include "agent/reply/resultstores.h"
 #include "agent/reply/startupreading.h"
-#include "app/core/agenttext.h"
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
+#include "core/agenttext.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
 
 REQTAGETPicNail::~REQTAGETPicNail() = default;
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "agent/request/reqtabuilder.h"
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // Builders of the transfer exchanges and the media and app transfers.
 #include "agent/request/reqtatransfers.h"
 
-#include "app/core/agenttext.h"
-#include "app/core/commandcode.h"
-#include "app/core/constants.h"
+#include "core/agenttext.h"
+#include "core/commandcode.h"
+#include "core/constants.h"
 
 #include <QRegularExpression>
 

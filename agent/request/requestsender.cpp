@@ -5,8 +5,8 @@
 #include "agent/request/reqtatransfers.h"
 #include "agent/request/tmanager.h"
 #include "agent/request/webrequest.h"
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
 
 namespace {
 

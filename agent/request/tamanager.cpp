@@ -3,7 +3,7 @@
 #include "agent/request/aprequests.h"
 #include "agent/request/aptransfers.h"
 #include "agent/request/contactlistrequests.h"
-#include "app/core/commandcode.h"
+#include "core/commandcode.h"
 
 #include <QHash>
 #include <QMutexLocker>

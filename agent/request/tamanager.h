@@ -2,7 +2,7 @@
 // every thread's result, one at a time, in the GUI thread.
 #pragma once
 
-#include "app/core/sessionrecords.h"
+#include "core/sessionrecords.h"
 
 #include <QList>
 #include <QMutex>

@@ -2,7 +2,7 @@
 
 #include "agent/request/agentstate.h"
 #include "agent/request/bulkchannel.h"
-#include "app/core/syscfg.h"
+#include "core/syscfg.h"
 
 namespace {
 // A value of [SYSTEM] <SYSINFO> within [low, high], or nothing.

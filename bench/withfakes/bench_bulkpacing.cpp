@@ -7,11 +7,11 @@
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/recordinghandler.h"
 #include "app/businessmonitor.h"
-#include "app/core/commandcode.h"
-#include "app/core/phonestate.h"
-#include "app/core/uinotifier.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
+#include "core/uinotifier.h"
 #include "fakes/fakeagent.h"
-#include "store/processors/bulkprocessors.h"
+#include "processors/bulkprocessors.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

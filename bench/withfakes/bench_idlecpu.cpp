@@ -11,15 +11,15 @@
 // QT_QUICK_BACKEND set by the caller is passed on and wins over the probe, as in the program.
 #include "agent/request/aplongconnection.h"
 #include "app/appstartup.h"
-#include "app/core/commandcode.h"
-#include "app/core/uinotifier.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
+#include "core/commandcode.h"
+#include "core/uinotifier.h"
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
 #include "benchphone.h"
 #include "fakes/phonetestenv.h"
-#include "store/processors/startuphandlers.h"
+#include "processors/startuphandlers.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // played by Phonon (goal: at most 500 ms). Prints the best of five rounds.
 //   bench_musicstart
 #include "agent/reply/resultstores.h"
-#include "app/core/appenv.h"
-#include "app/core/phonestate.h"
-#include "app/core/syscfg.h"
+#include "core/appenv.h"
+#include "core/phonestate.h"
+#include "core/syscfg.h"
 #include "ftpserverprocess.h"
 #include "testsupport.h"
 #include "media/apiaudioplayer.h"

@@ -13,19 +13,19 @@
 #include "agent/request/crequestphonedata.h"
 #include "app/appstartup.h"
 #include "app/businessmonitor.h"
-#include "app/core/appenv.h"
-#include "app/core/commandcode.h"
-#include "app/core/uinotifier.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/uinotifier.h"
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
 #include "benchtiming.h"
 #include "benchphone.h"
 #include "fakes/phonetestenv.h"
 #include "roadtestsupport.h"
+#include "processors/storedatabasehooks.h"
 #include "store/cdbquerythread.h"
-#include "store/processors/storedatabasehooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // agent as a process of its own, and the fake adb's answers for a phone with the agent installed.
 #pragma once
 
-#include "app/core/appenv.h"
-#include "app/core/syscfg.h"
+#include "core/appenv.h"
+#include "core/syscfg.h"
 #include "fakes/phonetestenv.h"
 
 #include <QDir>

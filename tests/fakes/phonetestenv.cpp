@@ -1,7 +1,7 @@
 #include "fakes/phonetestenv.h"
 
-#include "app/core/appenv.h"
-#include "app/core/sessionrecords.h"
+#include "core/appenv.h"
+#include "core/sessionrecords.h"
 
 #include <QDir>
 #include <QFile>

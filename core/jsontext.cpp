@@ -1,0 +1,62 @@
+#include "core/jsontext.h"
+
+namespace {
+
+void appendControl(QString &out, QChar c)
+{
+    switch (c.unicode()) {
+    case '\b': out += QLatin1String("\\b"); break;
+    case '\f': out += QLatin1String("\\f"); break;
+    case '\n': out += QLatin1String("\\n"); break;
+    case '\r': out += QLatin1String("\\r"); break;
+    case '\t': out += QLatin1String("\\t"); break;
+    default: out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')); break;
+    }
+}
+
+void appendEscaped(QString &out, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            appendControl(out, c);
+        } else {
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+QString jsonEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    appendEscaped(out, text);
+    return out;
+}
+
+QString jsonQuoted(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 10);
+    out += QLatin1Char('"');
+    appendEscaped(out, text);
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString jsonEscapedControls(const QString &alreadyEscaped)
+{
+    QString out;
+    out.reserve(alreadyEscaped.size());
+    for (const QChar c : alreadyEscaped) {
+        if (c.unicode() < 0x20)
+            appendControl(out, c);
+        else
+            out += c;
+    }
+    return out;
+}

@@ -1,0 +1,449 @@
+#include "processors/contactprocessors.h"
+
+#include "agent/reply/contactreplies.h"
+#include "agent/reply/replywrappers.h"
+#include "agent/reply/resultstores.h"
+#include "agent/request/crecvphonedata.h"
+#include "agent/request/initloadtasks.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/phonestate.h"
+#include "core/uinotifier.h"
+#include "processors/startupseams.h"
+#include "store/contactdb.h"
+#include "store/contactlistseams.h"
+#include "store/dbstatement.h"
+#include "store/jsontext.h"
+#include "store/phonedatabase.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <map>
+
+using namespace CommandCode;
+
+namespace {
+
+QString replyText(const STUSKTRES &reply)
+{
+    return QString::fromUtf8(reply.reply);
+}
+
+// An error reply goes to the screens as the bytes came, in the locale's encoding.
+QString rawText(const STUSKTRES &reply)
+{
+    return QString::fromLocal8Bit(reply.reply);
+}
+
+void respond(bool error, int code, const QStringList &data)
+{
+    UiNotifier::instance()->respond(error, code, data);
+}
+
+void notify(int code)
+{
+    UiNotifier::instance()->notify(false, code, QStringList());
+}
+
+// What the contact screens re-ask after a change of contacts, in this order.
+void notifyContactsChanged()
+{
+    for (int code : {GROUPS_DATA_CHANGED, ALL_GROUPS_NUMBER_CHANGED, STARRED_NUMBER_CHANGED, CONTACT_MODEL_DATA_CHANGED})
+        notify(code);
+}
+
+// The refill of the contact, call-log, conversation and message lists from the database.
+void queueListRefills()
+{
+    const StartupSessionHooks hooks = startupSessionHooks();
+    if (!hooks.queueLocalQuery)
+        return;
+    for (int code : {QUERY_GET_ALL_CONTACT_DATA, QUERY_GET_ALL_CALLS_DATA, QUERY_GET_ALL_THREADS_DATA,
+                     QUERY_GET_ALL_SMS_DATA})
+        hooks.queueLocalQuery(code, QStringList{QString()});
+}
+
+// Puts the stored contact into the program-wide list: an entry of the same id is replaced (its
+// photo file kept) and the contact goes to the end.
+void putContact(STUTACONTACTDATA contact, bool replaceOld)
+{
+    if (contact.id.isEmpty())
+        return;
+    allContacts.edit([&](QList<STUTACONTACTDATA> &contacts) {
+        if (replaceOld) {
+            for (int i = 0; i < contacts.size(); ++i) {
+                if (contacts.at(i).id == contact.id) {
+                    contact.photoUrl = contacts.at(i).photoUrl;
+                    contacts.removeAt(i);
+                    break;
+                }
+            }
+        }
+        contacts.append(contact);
+        return 0;
+    });
+}
+
+// The start-up photo batch, shared by the receive workers that handle its items.
+QMutex photoMutex;
+QList<STUSKTRES> photoChunks;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Threads
+
+ProcessAndroidContactUpdate::~ProcessAndroidContactUpdate() = default;
+
+void ProcessAndroidContactUpdate::process()
+{
+    if (error) {
+        respond(true, reply.code, QStringList{rawText(reply)});
+        return;
+    }
+    const STUTACONTACTDATA contact = parseContactUpdateReply(reply.args, replyText(reply));
+    putContact(contact, true);
+    notifyContactsChanged();
+    emit signalGetAllCalls();
+    emit signalGetAllThreads();
+    emit signalGetAllSms();
+    respond(false, reply.code, QStringList{contact.id});
+}
+
+ProcessAndroidContactInsert::~ProcessAndroidContactInsert() = default;
+
+void ProcessAndroidContactInsert::process()
+{
+    if (error) {
+        respond(true, reply.code, QStringList{rawText(reply)});
+        return;
+    }
+    const STUTACONTACTDATA contact = parseContactInsertReply(reply.args, replyText(reply));
+    putContact(contact, false);
+    notifyContactsChanged();
+    emit signalGetAllCalls();
+    emit signalGetAllThreads();
+    emit signalGetAllSms();
+    respond(false, reply.code, QStringList{contact.id});
+}
+
+ProcessAndroidContactStarred::~ProcessAndroidContactStarred() = default;
+
+void ProcessAndroidContactStarred::process()
+{
+    if (error) {
+        respond(true, reply.code, QStringList{rawText(reply)});
+        return;
+    }
+    const QString contactId = reply.text;
+    const QString star = reply.extra;
+    const bool stored = g_setContactStar(phoneDatabasePath(), contactId, star) == 0;
+    if (stored) {
+        allContacts.edit([&](QList<STUTACONTACTDATA> &contacts) {
+            for (STUTACONTACTDATA &contact : contacts) {
+                if (contact.id == contactId) {
+                    contact.star = star;
+                    break;
+                }
+            }
+            return 0;
+        });
+        notify(STARRED_NUMBER_CHANGED);
+        notify(CONTACT_MODEL_DATA_CHANGED);
+    }
+    // The phone has the new star; a mirror that could not take it is reported, not hidden.
+    respond(!stored, reply.code, QStringList{contactId, star});
+}
+
+ProcessAndroidContactDelete::~ProcessAndroidContactDelete() = default;
+
+void ProcessAndroidContactDelete::process()
+{
+    bool failed = error;
+    const QStringList ids = reply.args;
+    if (!error && !ids.isEmpty()) {
+        if (g_deleteContacts(phoneDatabasePath(), ids) == 0) {
+            allContacts.edit([&](QList<STUTACONTACTDATA> &contacts) {
+                for (const QString &id : ids) {
+                    for (int i = 0; i < contacts.size(); ++i) {
+                        if (contacts.at(i).id == id) {
+                            contacts.removeAt(i);
+                            break;
+                        }
+                    }
+                }
+                return 0;
+            });
+            allCallLogs.edit([&](QList<STUTACALLLOG> &calls) {
+                for (STUTACALLLOG &call : calls) {
+                    if (!call.contactId.isEmpty() && ids.contains(call.contactId)) {
+                        call.contactId.clear();
+                        call.name = call.number;
+                        call.pinyin.clear();
+                        call.photoFile.clear();
+                    }
+                }
+                return 0;
+            });
+            notifyContactsChanged();
+            emit signalGetAllThreads();
+            emit signalGetAllSms();
+        } else {
+            failed = true;
+        }
+    }
+    respond(failed, reply.code, ids);
+}
+
+ProcessAndroidContactNewPhoto::~ProcessAndroidContactNewPhoto() = default;
+
+void ProcessAndroidContactNewPhoto::process()
+{
+    const CurrentDevice device = currentDeviceInfo();
+    if (error || !device.selected) {
+        respond(error, reply.code, reply.args);
+        return;
+    }
+    if (reply.args.size() != 2)
+        return;
+    const QString contactId = reply.args.at(0);
+    const QString source = reply.args.at(1);
+    // Every part of the name comes from outside: each is one safe component, so the file stays in
+    // the photo folder.
+    const QString folder = sysInfoPaths().contactIconsDir;
+    const QString target = contactPhotoFilePath(folder, device.info.device, device.info.model, contactId,
+                                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    if (!makeContactPhotoFolder(folder))
+        return;
+    if (QFile::exists(target))
+        QFile::remove(target);
+    if (!QFile::copy(source, target))
+        return;
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QMap<int, QString> files;
+    files.insert(intFromText(contactId), target);
+    if (g_replaceContactIcons(phoneDatabasePath(), files) == 0) {
+        allContacts.edit([&](QList<STUTACONTACTDATA> &contacts) {
+            for (STUTACONTACTDATA &contact : contacts) {
+                if (contact.id == contactId) {
+                    contact.photoUrl = target;
+                    break;
+                }
+            }
+            return 0;
+        });
+        allCallLogs.edit([&](QList<STUTACALLLOG> &calls) {
+            for (STUTACALLLOG &call : calls) {
+                if (call.contactId == contactId)
+                    call.photoFile = target;
+            }
+            return 0;
+        });
+    }
+    notify(CONTACT_MODEL_DATA_CHANGED);
+    emit signalGetAllThreads();
+    emit signalGetAllSms();
+    respond(false, reply.code, QStringList{contactId, target});
+}
+
+ProcessAndroidContactComplete::~ProcessAndroidContactComplete() = default;
+
+void ProcessAndroidContactComplete::process()
+{
+    const QString contactId = reply.text.isEmpty() ? reply.args.value(0) : reply.text;
+    parseContactCompleteReply(contactId, replyText(reply));
+    const QString detail = contactCompleteResult.snapshot().value(0);
+    const QString photo = contactPhotoById.read(
+        [&](const QMap<QString, QPair<QString, QString>> &photos) { return photos.value(contactId).second; });
+    respond(error, reply.code, QStringList{detail, photo});
+}
+
+ProcessAndroidContactImport::~ProcessAndroidContactImport() = default;
+
+void ProcessAndroidContactImport::process()
+{
+    if (error) {
+        respond(true, reply.code, QStringList{rawText(reply)});
+        return;
+    }
+    respond(false, reply.code, QStringList{parseContactImportReply(replyText(reply))});
+}
+
+ProcessAndroidContactBackup::~ProcessAndroidContactBackup() = default;
+
+void ProcessAndroidContactBackup::process()
+{
+    if (error) {
+        respond(true, reply.code, QStringList{rawText(reply)});
+        return;
+    }
+    respond(false, reply.code, QStringList{parseContactBackupReply(replyText(reply))});
+}
+
+ProcessAndrioCantactData::~ProcessAndrioCantactData() = default;
+
+void ProcessAndrioCantactData::process()
+{
+    parseContactDataReply(replyText(reply));
+    respond(false, SET_CONTACT_STARRED_TOTAL_COUNT, QStringList{QString::number(starredContactCount.load())});
+    respond(false, SET_CONTACT_TOTAL_COUNT, QStringList{QString::number(contactCount.load())});
+    sendGroupMemberCounts();
+    emit signalSetContactModel();
+}
+
+ProcessAndroidGroupsQuery::~ProcessAndroidGroupsQuery() = default;
+
+void ProcessAndroidGroupsQuery::process()
+{
+    parseGroupsQueryReply(replyText(reply));
+    respond(error, reply.code, groupIdList.snapshot());
+    sendGroupMemberCounts();
+}
+
+ProcessAndroidGroupsInsert::~ProcessAndroidGroupsInsert() = default;
+
+void ProcessAndroidGroupsInsert::process()
+{
+    if (error)
+        return;
+    parseGroupsInsertReply(reply.text, replyText(reply));
+    notify(GROUPS_DATA_INSERT);
+}
+
+ProcessAndroidGroupsUpdate::~ProcessAndroidGroupsUpdate() = default;
+
+void ProcessAndroidGroupsUpdate::process()
+{
+    if (error || reply.args.size() != 2)
+        return;
+    STUTAGROUP group;
+    group.id = reply.args.at(0);
+    group.title = reply.args.at(1);
+    g_renameGroup(phoneDatabasePath(), QList<STUTAGROUP>{group});
+    notify(GROUPS_DATA_CHANGED);
+    notify(CONTACT_MODEL_DATA_CHANGED);
+}
+
+ProcessAndroidGroupsDelete::~ProcessAndroidGroupsDelete() = default;
+
+void ProcessAndroidGroupsDelete::process()
+{
+    if (error || reply.text.isEmpty())
+        return;
+    g_deleteGroups(phoneDatabasePath(), QStringList{reply.text});
+    emit signalGetAllContact();
+}
+
+QString groupMemberCountsJson()
+{
+    const QMap<QString, int> counts = groupLookup.snapshot();
+    QStringList objects;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        objects << QStringLiteral("{\"id\":\"%1\",\"count\":\"%2\"}").arg(escapeJsonText(it.key())).arg(it.value());
+    return QLatin1Char('[') + objects.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+void sendGroupMemberCounts()
+{
+    respond(false, SET_CONTACT_GROUP_COUNT, QStringList{groupMemberCountsJson()});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bulk channel
+
+ProcessAndroidContactPhotos::~ProcessAndroidContactPhotos() = default;
+
+void ProcessAndroidContactPhotos::handle(bool, STUSKTRES reply)
+{
+    QMutexLocker lock(&photoMutex);
+    if (!reply.reply.isEmpty())
+        photoChunks.append(reply);
+    // The item that brings the count to zero finishes the batch; the stream sends an empty item
+    // for every photo it did not bring, so a short batch ends too.
+    if (pendingContactPhotos.fetch_sub(1) - 1 != 0 || photoChunks.isEmpty())
+        return;
+    std::map<int, QByteArray> photos;
+    for (const STUSKTRES &chunk : qAsConst(photoChunks))
+        photos[intFromText(chunk.text)] = chunk.reply;
+    QMap<int, QString> files;
+    RESTAContactPhoto().parse(photos, files);
+    if (g_replaceContactIcons(phoneDatabasePath(), files) != 0) {
+        setFailed(true);
+        return;
+    }
+    photoChunks.clear();
+    lock.unlock();
+    queueListRefills();
+}
+
+ProcessAndroidContactLabels::~ProcessAndroidContactLabels() = default;
+
+void ProcessAndroidContactLabels::handle(bool, STUSKTRES reply)
+{
+    parseContactLabelsReply(replyText(reply));
+}
+
+ProcessAndroidContactPhoto::~ProcessAndroidContactPhoto() = default;
+
+void ProcessAndroidContactPhoto::handle(bool error, STUSKTRES reply)
+{
+    if (error)
+        return;
+    const QString contactId = reply.text.isEmpty() ? reply.args.value(0) : reply.text;
+    std::map<int, QByteArray> photos;
+    photos[intFromText(contactId)] = reply.reply;
+    QMap<int, QString> files;
+    RESTAContactPhoto().parse(photos, files);
+    if (files.isEmpty() || g_replaceContactIcons(phoneDatabasePath(), files) != 0)
+        setFailed(true);
+}
+
+ProcessAndrioCantactChangeData::~ProcessAndrioCantactChangeData() = default;
+
+void ProcessAndrioCantactChangeData::handle(bool, STUSKTRES reply)
+{
+    // The push notices went out before the rows came: the lists are refilled once they are stored.
+    if (parseContactChangeDataReply(replyText(reply)))
+        queueListRefills();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int contactPhotoChunkCount()
+{
+    QMutexLocker lock(&photoMutex);
+    return photoChunks.size();
+}
+
+void clearContactPhotoChunks()
+{
+    QMutexLocker lock(&photoMutex);
+    photoChunks.clear();
+}
+
+CHandleRecvData *createContactHandler(int code)
+{
+    switch (code) {
+    case TRADE_PHONE_ANDROID_CONTACT_PHOTOS: return new ProcessAndroidContactPhotos;
+    case TRADE_PHONE_ANDROID_CONTACT_LABELS: return new ProcessAndroidContactLabels;
+    case TRADE_PHONE_ANDROID_CONTACT_PHOTO: return new ProcessAndroidContactPhoto;
+    case TRADE_PHONE_ANDROID_CONTACT_CHANGE_DATA: return new ProcessAndrioCantactChangeData;
+    default: return nullptr;
+    }
+}
+
+void installContactProcessors()
+{
+    addBulkHandlerCreator(createContactHandler);
+    ContactListSeams seams;
+    seams.replaceAllContacts = [](const QList<STUTACONTACTDATA> &contacts) { allContacts.replace(contacts); };
+    setContactListSeams(seams);
+}
+
+void installContactPhotoReset()
+{
+    CRecvPhoneDataManager::instance()->addClearHook(clearContactPhotoChunks);
+}

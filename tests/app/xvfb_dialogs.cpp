@@ -1,0 +1,84 @@
+// The confirmation box and a tip pop-up in a real window: centred over the main window, their
+// frame and texts drawn (more than a flat fill), the box's OK-only form for a notice.
+#include "app/appstartup.h"
+#include "app/marlo.h"
+#include "app/mentions.h"
+#include "app/operationtipbox.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "widgets/ibutton.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSet>
+#include <QtTest>
+
+using namespace CommandCode;
+
+class XvfbDialogsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void confirmationBoxOverTheWindow();
+    void tipOverTheWindow();
+
+private:
+    static QImage grabWindow(QWidget *widget, const QString &name);
+
+    testsupport::AppFolder m_folder;
+    MARLO *m_window = nullptr;
+};
+
+QImage XvfbDialogsTest::grabWindow(QWidget *widget, const QString &name)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = widget->frameGeometry();
+    const QImage image = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
+    image.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    return image;
+}
+
+void XvfbDialogsTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    MARLO::setApplicationFolder(m_folder.path());
+    m_window = startMarlo();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void XvfbDialogsTest::confirmationBoxOverTheWindow()
+{
+    changeSetting("DELCONTACT", &SettingValues::delContact, QStringLiteral("0"));
+    m_window->responseNotifyUI(false, TRADE_PHONE_ANDROID_CONTACT_DELETE, {"1", "2"});
+    OperationTipBox *box = m_window->operationTipBox();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QCOMPARE(box->size(), QSize(366, 228));
+    QCOMPARE(box->pos(), m_window->centredOverWindow(box->frameGeometry().size()));
+    QTest::qWait(200);
+    const QImage shot = grabWindow(box, QStringLiteral("confirmation_box"));
+    QVERIFY2(testsupport::distinctColours(shot) > 20, "the box is drawn");
+    // Cancel drops the deletion.
+    emit box->cancelButton()->ireleased();
+    QTRY_VERIFY(!box->isVisible());
+}
+
+void XvfbDialogsTest::tipOverTheWindow()
+{
+    m_window->responseNotifyUI(false, MENTIONS_NOCONTACT_SELECT, {});
+    MentionDialog *tip = m_window->mentionsManager()->dialog();
+    QVERIFY(tip);
+    QVERIFY(QTest::qWaitForWindowExposed(tip));
+    QCOMPARE(tip->size(), QSize(366, 173));
+    QTest::qWait(200);
+    const QImage shot = grabWindow(tip, QStringLiteral("tip"));
+    QVERIFY2(testsupport::distinctColours(shot) > 20, "the tip is drawn");
+    emit tip->okButton()->iclicked();
+    QVERIFY(!tip->isVisible());
+}
+
+QTEST_MAIN(XvfbDialogsTest)
+#include "xvfb_dialogs.moc"

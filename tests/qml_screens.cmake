@@ -1,2 +1,0 @@
-marlo_add_qml_test(qml_screens)
-marlo_add_opengl_run(qml_screens_opengl qml_screens)

@@ -1,0 +1,277 @@
+// The contact screen on the whole road: the window shown, the fake adb and the fake phone agent
+// serving the mirror phone. After the start-up the contact page lists the phone's contacts, a
+// click fills the detail pane from the mirror, the call-log page lists the calls, the editor opened
+// from the pane sends "contact_update" with JSON the agent reads, a star click sends
+// "contact_starred" and a deletion asks first. In a real X server (the xvfb run of this program)
+// each screen is also photographed.
+#include "roadtestsupport.h"
+#include "agent/reply/resultstores.h"
+#include "agent/request/aplongconnection.h"
+#include "agent/request/bulkchannel.h"
+#include "agent/request/crecvphonedata.h"
+#include "agent/request/crequestphonedata.h"
+#include "app/appstartup.h"
+#include "app/businessmonitor.h"
+#include "app/marlo.h"
+#include "app/operationtipbox.h"
+#include "app/qmltypes.h"
+#include "app/shellseams.h"
+#include "core/appenv.h"
+#include "core/commandcode.h"
+#include "core/syscfg.h"
+#include "device/devicemanager.h"
+#include "device/winmessageproc.h"
+#include "fakes/fakeagent.h"
+#include "fakes/phonetestenv.h"
+#include "processors/storedatabasehooks.h"
+#include "store/cdbquerythread.h"
+
+#include "bulktestsupport.h"
+#include "mirrorlistsphone.h"
+#include "testsupport.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWidget>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+using namespace CommandCode;
+using testsupport::FakeAdb;
+using testsupport::FakeUsbSource;
+
+namespace {
+
+const QString serial = QStringLiteral("0123456789ABCDEF");
+
+} // namespace
+
+class ContactScreenRoadTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void contactPageListsThePhone();
+    void clickFillsTheDetailPane();
+    void starClickAsksThePhone();
+    void callLogPage();
+    void editorSavesThroughTheAgent();
+    void deletingAsksFirst();
+
+private:
+    QQuickItem *root() const { return m_window->mainView()->rootObject(); }
+    QQuickItem *item(const char *name) const { return root()->findChild<QQuickItem *>(QLatin1String(name)); }
+    QAbstractItemModel *model(const char *name) const
+    {
+        return qobject_cast<QAbstractItemModel *>(
+            m_window->mainView()->rootContext()->contextProperty(QLatin1String(name)).value<QObject *>());
+    }
+    void clickContactRow(int row);
+    void shoot(QWindow *window, const QRect &area, const QString &name);
+
+    std::unique_ptr<testsupport::PhoneTestEnv> m_env;
+    FakePhoneAgent m_agent;
+    WinMessageProc m_proc;
+    MARLO *m_window = nullptr;
+};
+
+void ContactScreenRoadTest::shoot(QWindow *window, const QRect &area, const QString &name)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // The first start's question (open .apk files with the installer?) stays out of the pictures.
+    if (OperationTipBox *box = m_window->operationTipBox())
+        box->hide();
+#ifdef MARLO_SCREENSHOT_DIR
+    QTest::qWait(450);   // the pull-downs' and lists' short animations
+    Q_UNUSED(window);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .toImage();
+    QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
+    QVERIFY(shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+    QVERIFY2(testsupport::distinctColours(shot) > 20, qPrintable(name));
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(area);
+    Q_UNUSED(name);
+#endif
+}
+
+void ContactScreenRoadTest::initTestCase()
+{
+    m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
+    m_env->shipPackages();
+    QVERIFY(m_agent.listen() != 0);
+    QVERIFY(m_agent.loadCannedPhone(testsupport::fixturePath(QStringLiteral("fakephone"))) > 0);
+    testsupport::serveMirrorListsPhone(m_agent);
+    QVERIFY(testsupport::pointRoadAtAgent(m_env->home(), m_agent.port()));
+
+    registerMarloQmlTypes();
+    m_window = testsupport::startRoadSession(*m_env, m_proc, testsupport::PushMessages::Received);
+    m_window->slotUiShow();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void ContactScreenRoadTest::cleanupTestCase()
+{
+    QVERIFY(testsupport::endRoadSession(m_window));
+}
+
+void ContactScreenRoadTest::contactPageListsThePhone()
+{
+    FakeAdb &adb = m_env->adb();
+    adb.setRules({});
+    adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))})));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
+                              "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"
+                              "@@marlo-dump@@\nPackages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
+    adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "**"},
+                              "Error: Not found; no service started.\n@@marlo-rc=0\n"
+                              "Error: Activity not started\n@@marlo-rc=1\n"
+                              "Broadcasting: Intent { act=com.vellumar.service.start }\n"
+                              "Broadcast completed: result=0\n@@marlo-rc=0\n"));
+    QSignalSpy finished(m_window, &MARLO::signalResponseDataReady);
+    m_env->usb().plug(FakeUsbSource::phone(serial));
+    m_window->requestData(OPEN_USB_CONNECTTION, {serial});
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        for (const QList<QVariant> &args : finished) {
+            if (args.at(1).toInt() == TRADE_VL_RESPONSE_ALL_FINISH)
+                return true;
+        }
+        return false;
+    }(), 30000);
+
+    QMetaObject::invokeMethod(item("centerContent"), "showPage", Q_ARG(QVariant, 1));
+    QQuickItem *page = item("contactPage");
+    QVERIFY(page);
+    QAbstractItemModel *contacts = model("MyContactModel");
+    QVERIFY(contacts);
+    QTRY_VERIFY_WITH_TIMEOUT(contacts->rowCount() >= 3, 15000);
+    QStringList ids;
+    for (int row = 0; row < contacts->rowCount(); ++row) {
+        QString id;
+        QMetaObject::invokeMethod(contacts, "getContactId", Q_RETURN_ARG(QString, id), Q_ARG(int, row));
+        ids << id;
+    }
+    // Ann, Lee, 李雷 (by their spelling); the data row without a contact id is nobody.
+    QVERIFY2(ids == (QStringList{"8", "5", "6"}), qPrintable(ids.join(",")));
+}
+
+void ContactScreenRoadTest::clickContactRow(int row)
+{
+    QQuickItem *view = item("contactListView");
+    QVERIFY(view);
+    QQuickItem *rowItem = nullptr;
+    QTRY_VERIFY(QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, rowItem), Q_ARG(int, row))
+                && rowItem != nullptr);
+    const QPointF centre = rowItem->mapToScene(QPointF(rowItem->width() / 2, rowItem->height() / 2));
+    QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void ContactScreenRoadTest::clickFillsTheDetailPane()
+{
+    clickContactRow(1);
+    QQuickItem *pane = item("contactRightUi");
+    QTRY_COMPARE(pane->property("contactId").toString(), QString("5"));
+    // Lee's full record, from the mirror through the local contact query.
+    QTRY_VERIFY_WITH_TIMEOUT(pane->property("contactName").toString().startsWith(QStringLiteral("Lee \"Q\" O'Neil")), 10000);
+    const QVariantList lines = pane->property("items").toList();
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first().toMap().value("value").toString(), QString("+86 138-0013-8000"));
+    shoot(m_window->windowHandle(), m_window->frameGeometry(), QStringLiteral("contact_page"));
+}
+
+void ContactScreenRoadTest::starClickAsksThePhone()
+{
+    m_agent.clearRecord();
+    QQuickItem *pane = item("contactRightUi");
+    const QString before = pane->property("star").toString();
+    QMetaObject::invokeMethod(pane, "toggleStar");
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("contact_starred"), 1, 10000));
+    const QJsonObject fields = m_agent.messagesFor(QStringLiteral("contact_starred")).first().fields;
+    QCOMPARE(fields.value("id").toString(), QString("5"));
+    QCOMPARE(fields.value("star").toString(), before == "1" ? QString("0") : QString("1"));
+    QTRY_VERIFY(pane->property("star").toString() != before);
+}
+
+void ContactScreenRoadTest::callLogPage()
+{
+    QQuickItem *page = item("contactPage");
+    QMetaObject::invokeMethod(page, "changePage", Q_ARG(QVariant, QStringLiteral("recordPage")),
+                              Q_ARG(QVariant, QStringLiteral("record")));
+    QAbstractItemModel *calls = model("MyCalllogsModel");
+    QVERIFY(calls);
+    QTRY_COMPARE_WITH_TIMEOUT(calls->rowCount(), 4, 10000);
+    QQuickItem *view = item("callLogListView");
+    QVERIFY(view);
+    QTRY_VERIFY(view->isVisible() && view->property("count").toInt() == 4);
+    shoot(m_window->windowHandle(), m_window->frameGeometry(), QStringLiteral("calllog_page"));
+    QMetaObject::invokeMethod(page, "changePage", Q_ARG(QVariant, QStringLiteral("groupPage")),
+                              Q_ARG(QVariant, QStringLiteral("group")));
+}
+
+void ContactScreenRoadTest::editorSavesThroughTheAgent()
+{
+    clickContactRow(1);
+    QQuickItem *pane = item("contactRightUi");
+    QTRY_COMPARE(pane->property("contactId").toString(), QString("5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!pane->property("editorJson").toString().isEmpty(), 10000);
+    QMetaObject::invokeMethod(pane, "edit");
+    QQuickView *editor = m_window->popupView(MARLO::ContactEditorView);
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QObject *centre = editor->rootObject()->findChild<QObject *>(QStringLiteral("editContactCenter"));
+    QVERIFY(centre);
+    QCOMPARE(centre->property("contactId").toString(), QString("5"));
+    const QString name = QStringLiteral("Lee \"Q\" \\ new\n\t\x01");
+    centre->setProperty("name", name);
+    shoot(editor, editor->frameGeometry(), QStringLiteral("contact_editor"));
+
+    m_agent.clearRecord();
+    QMetaObject::invokeMethod(centre, "save");
+    QTRY_VERIFY(!editor->isVisible());
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("contact_update"), 1, 10000));
+    // The contact follows the opening command on its connection, as its own JSON text.
+    QJsonObject sent;
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        for (const FakeAgentMessage &message : m_agent.messages()) {
+            if (message.connectionCommand == QLatin1String("contact_update") && message.index == 1) {
+                sent = message.fields;
+                return true;
+            }
+        }
+        return false;
+    }(), 10000);
+    QCOMPARE(sent.value("id").toString(), QString("5"));
+    QCOMPARE(sent.value("name").toString(), name);
+    QCOMPARE(sent.value("addresses").toArray().first().toObject().value("value").toString(),
+             QString("+86 138-0013-8000"));
+    // No photo was picked: none is sent.
+    QVERIFY(m_agent.messagesFor(QStringLiteral("contact_new_photo")).isEmpty());
+}
+
+void ContactScreenRoadTest::deletingAsksFirst()
+{
+    m_agent.clearRecord();
+    QAbstractItemModel *contacts = model("MyContactModel");
+    QMetaObject::invokeMethod(contacts, "setContactCheckedByIndex", Q_ARG(int, 0), Q_ARG(bool, true));
+    QMetaObject::invokeMethod(item("contactPage"), "deleteChecked");
+    OperationTipBox *box = m_window->operationTipBox();
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QTest::qWait(50);
+    QVERIFY(m_agent.messagesFor(QStringLiteral("contact_delete")).isEmpty());
+    box->hide();
+}
+
+QTEST_MAIN(ContactScreenRoadTest)
+#include "tst_contactscreenroad.moc"

@@ -1,2 +1,0 @@
-target_compile_definitions(tst_contactscreenroad PRIVATE MARLO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
-marlo_add_xvfb_run(xvfb_contactscreens tst_contactscreenroad TIMEOUT 180)
