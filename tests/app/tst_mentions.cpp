@@ -135,8 +135,8 @@ void MentionsTest::everyTipFitsTheDialog()
     QVERIFY(manager.dialog());
     const QLabel *text = manager.dialog()->textLabel();
     const QRect needed = text->fontMetrics().boundingRect(QRect(0, 0, text->width(), 10000),
-                                                          Qt::TextWordWrap, text->text());
-    QVERIFY2(text->wordWrap() || needed.width() <= text->width(), qPrintable(text->text()));
+                                                          text->wordWrap() ? Qt::TextWordWrap : 0, text->text());
+    QVERIFY2(needed.width() <= text->width(), qPrintable(text->text()));
     QVERIFY2(needed.height() <= text->height(),
              qPrintable(QStringLiteral("%1: %2 > %3").arg(text->text()).arg(needed.height()).arg(text->height())));
     QVERIFY2(text->geometry().bottom() < manager.dialog()->okButton()->geometry().top(), "above the OK button");
