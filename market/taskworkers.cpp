@@ -3,6 +3,7 @@
 #include "core/apktools.h"
 #include "core/appenv.h"
 #include "core/phonestate.h"
+#include "core/syscfg.h"
 #include "core/toolprocess.h"
 #include "device/adboutput.h"
 
@@ -60,6 +61,33 @@ TaskTimeouts &taskTimeouts()
 {
     static TaskTimeouts timeouts;
     return timeouts;
+}
+
+UnpackLimits &unpackLimits()
+{
+    static UnpackLimits limits;
+    return limits;
+}
+
+void loadTaskLimits()
+{
+    // A value of [SYSTEM] <SETTING> within [low, high], or nothing.
+    const auto configured = [](const char *key, int low, int high, int *value) {
+        int read = 0;
+        if (GetSysCfgInt("SYSTEM", "SETTING", key, read) != SysCfgOk || read < low || read > high)
+            return false;
+        *value = read;
+        return true;
+    };
+    int value = 0;
+    if (configured("DLSTALLSECS", 1, 24 * 3600, &value))
+        taskTimeouts().downloadStallMs = value * 1000;
+    if (configured("ADBJOBSECS", 1, 24 * 3600, &value)) {
+        taskTimeouts().installMs = value * 1000;
+        taskTimeouts().pushMs = value * 1000;
+    }
+    if (configured("TPKMAXMB", 1, 1024 * 1024, &value))
+        unpackLimits().maxBytes = qint64(value) << 20;
 }
 
 QString taskKey(const STUDOWNLOAD &task)

@@ -23,6 +23,7 @@ namespace {
 constexpr int MiB = 1024 * 1024;
 
 using Entries = QList<QPair<QString, QByteArray>>;
+using SizedEntries = QList<TaskTestEnv::SizedEntry>;
 
 struct DownloadRun
 {
@@ -51,6 +52,8 @@ DownloadRun runDownload(const STUDOWNLOAD &task, int timeoutMs = 20000)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TaskTestEnv::SizedEntry)
+
 class TaskWorkersTest : public QObject
 {
     Q_OBJECT
@@ -76,6 +79,12 @@ private slots:
     void unpacksAPackage();
     void hostilePackages_data();
     void hostilePackages();
+    void unpackSizeRefusal_data();
+    void unpackSizeRefusal();
+    void listedSizes_data();
+    void listedSizes();
+    void oversizedPackages_data();
+    void oversizedPackages();
     void manifestRules_data();
     void manifestRules();
 
@@ -475,6 +484,107 @@ void TaskWorkersTest::hostilePackages()
     QVERIFY(!QFile::exists(m_env->appDir() + QStringLiteral("/outside.txt")));
     QVERIFY(!QFile::exists(nest + QStringLiteral("/outside.txt")));
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/outside.txt")));
+}
+
+void TaskWorkersTest::unpackSizeRefusal_data()
+{
+    QTest::addColumn<QList<qint64>>("sizes");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("fits") << QList<qint64>{100, 200} << qint64(1000) << qint64(1000) << false;
+    QTest::newRow("exactly the cap") << QList<qint64>{400, 600} << qint64(1000) << qint64(5000) << false;
+    QTest::newRow("one entry over the cap") << QList<qint64>{1001} << qint64(1000) << qint64(5000) << true;
+    QTest::newRow("together over the cap") << QList<qint64>{600, 600} << qint64(1000) << qint64(5000) << true;
+    QTest::newRow("more than the free space") << QList<qint64>{600, 600} << qint64(5000) << qint64(1100) << true;
+    QTest::newRow("sizes that overflow a sum") << QList<qint64>{Q_INT64_C(0x7fffffffffffffff), 2} << qint64(1000)
+                                               << qint64(5000) << true;
+}
+
+void TaskWorkersTest::unpackSizeRefusal()
+{
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(qint64, maxBytes);
+    QFETCH(qint64, freeBytes);
+    QFETCH(bool, refused);
+    QCOMPARE(!Decompression::sizeRefusal(sizes, maxBytes, freeBytes).isEmpty(), refused);
+}
+
+void TaskWorkersTest::listedSizes_data()
+{
+    QTest::addColumn<QByteArray>("listing");
+    QTest::addColumn<bool>("understood");
+    QTest::addColumn<QList<qint64>>("sizes");
+    // What Debian's unzip prints for "-Zl -T"; a name may hold blanks.
+    const QByteArray head = "Archive:  /d/p 1 2.tpk\nZip file size: 3380 bytes, number of entries: 2\n";
+    QTest::newRow("two entries") << head + "-rw-r--r--  3.0 unx  3145728 bx     3065 defN 20261218.013727 data.bin\n"
+                                           "-rw-r--r--  3.0 unx        7 tx        7 stor 20261218.013727 m x.xml\n"
+                                           "2 files, 3145735 bytes uncompressed, 3072 bytes compressed:  99.9%\n"
+                                 << true << QList<qint64>{3145728, 7};
+    QTest::newRow("a folder entry") << head + "drwxr-xr-x  3.0 unx        0 bx        0 stor 20261218.013727 obb/\n"
+                                              "1 file, 0 bytes uncompressed, 0 bytes compressed:  0.0%\n"
+                                    << true << QList<qint64>{0};
+    QTest::newRow("no entries") << QByteArray("Archive:  e.zip\nZip file size: 22 bytes, number of entries: 0\nEmpty zipfile.\n")
+                                << true << QList<qint64>();
+    QTest::newRow("size too large to read") << head + "-rw-r--r--  3.0 unx  99999999999999999999 bx 3 defN 20261218.013727 a\n"
+                                            << false << QList<qint64>();
+}
+
+void TaskWorkersTest::listedSizes()
+{
+    QFETCH(QByteArray, listing);
+    QFETCH(QList<qint64>, sizes);
+    QList<qint64> read;
+    QTEST(Decompression::readListedSizes(listing, &read), "understood");
+    if (QTest::currentDataTag() != QLatin1String("size too large to read"))
+        QCOMPARE(read, sizes);
+}
+
+// Packages that unpack larger than the cap, or than their own listing says: nothing beyond the
+// listing is ever written, and the job fails with a text that says why.
+void TaskWorkersTest::oversizedPackages_data()
+{
+    QTest::addColumn<SizedEntries>("entries");
+    QTest::addColumn<QString>("result");
+
+    const QByteArray manifest = TaskTestEnv::manifest("game.apk", {{"big.dat", "/sdcard/game/big.dat"}});
+    auto package = [&](qint64 zeros, qint64 claimed) {
+        return SizedEntries{{"tpk.xml", manifest}, {"game.apk", "PK apk"}, {"big.dat", "b", zeros, claimed}};
+    };
+    // The cap is 2 MiB.
+    QTest::newRow("under the cap") << package(MiB, -1) << "0";
+    QTest::newRow("an entry over the cap") << package(3 * MiB, -1) << "1";
+    QTest::newRow("together over the cap") << package(MiB, -1) + SizedEntries{{"more.dat", "m", MiB + MiB / 2}} << "1";
+    QTest::newRow("listing claims less than it holds") << package(3 * MiB, 1000) << "1";
+}
+
+void TaskWorkersTest::oversizedPackages()
+{
+    QFETCH(SizedEntries, entries);
+    QFETCH(QString, result);
+    const qint64 before = unpackLimits().maxBytes;
+    unpackLimits().maxBytes = 2 * MiB;
+    const QString tpk = m_env->appDir() + QStringLiteral("/com.big_20001.tpk");
+    QVERIFY(TaskTestEnv::deflatedZip(tpk, entries));
+    QVERIFY(QFileInfo(tpk).size() < 64 * 1024);
+    Decompression worker;
+    QSignalSpy done(&worker, &UnpackWorker::signalDecompressionReturn);
+    worker.setDecompressionTask(marketTask("1", "com.big", "u", true), tpk, 0);
+    worker.start();
+    QVERIFY(done.wait(10000));
+    unpackLimits().maxBytes = before;
+    QCOMPARE(done.at(0).at(4).toString(), result);
+    const STUDECOMPRESSION dec = done.at(0).at(1).value<STUDECOMPRESSION>();
+    if (result == QLatin1String("0")) {
+        QVERIFY(dec.refusal.isEmpty());
+        QCOMPARE(QFileInfo(worker.unpackDir() + QStringLiteral("/big.dat")).size(), qint64(MiB + 1));
+        return;
+    }
+    QVERIFY(!dec.refusal.isEmpty());
+    // No file holds more than its entry's listed size; a refusal by the listing writes nothing.
+    QVERIFY(QFileInfo(worker.unpackDir() + QStringLiteral("/big.dat")).size() <= 1000);
+    if (QTest::currentDataTag() != QLatin1String("listing claims less than it holds"))
+        QVERIFY(!QFile::exists(worker.unpackDir()));
 }
 
 void TaskWorkersTest::manifestRules_data()
