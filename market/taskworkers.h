@@ -233,6 +233,8 @@ private slots:
 
 private:
     bool checkReplyStatus();
+    // Opens the download file for the good answer; false when it cannot be written.
+    bool openFile(QIODevice::OpenMode mode);
     void reportProgress(qint64 have, qint64 total);
     void fail();
     void closeFile();
@@ -241,7 +243,7 @@ private:
     QUrl m_url;
     QNetworkAccessManager m_manager;
     QNetworkReply *m_reply = nullptr;   // owned; dropped with deleteLater
-    QFile *m_file = nullptr;            // owned while open
+    QFile *m_file = nullptr;            // owned while open; opened at the first good answer
     bool m_cancelled = false;           // ended: further network events are ignored
     QString m_fileName;
     qint64 m_done = 0;                  // bytes in the file when the current request went out

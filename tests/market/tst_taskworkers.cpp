@@ -127,13 +127,14 @@ void TaskWorkersTest::downloads_data()
     QTest::addColumn<int>("silentAfter");
     QTest::addColumn<bool>("silent");
     QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("kept");   // bytes a failed download leaves for its retry; -1: no file at all
 
-    QTest::newRow("200 whole file") << 200 << -1 << -1 << false << true;
-    QTest::newRow("404 error page") << 404 << -1 << -1 << false << false;
-    QTest::newRow("500 error page") << 500 << -1 << -1 << false << false;
-    QTest::newRow("cut at 1 MiB") << 200 << MiB << -1 << false << false;
-    QTest::newRow("silent after 1 MiB") << 200 << -1 << MiB << false << false;
-    QTest::newRow("no answer at all") << 200 << -1 << -1 << true << false;
+    QTest::newRow("200 whole file") << 200 << -1 << -1 << false << true << 3 * MiB;
+    QTest::newRow("404 error page") << 404 << -1 << -1 << false << false << -1;
+    QTest::newRow("500 error page") << 500 << -1 << -1 << false << false << -1;
+    QTest::newRow("cut at 1 MiB") << 200 << MiB << -1 << false << false << MiB;
+    QTest::newRow("silent after 1 MiB") << 200 << -1 << MiB << false << false << MiB;
+    QTest::newRow("no answer at all") << 200 << -1 << -1 << true << false << -1;
 }
 
 void TaskWorkersTest::downloads()
@@ -168,8 +169,12 @@ void TaskWorkersTest::downloads()
     } else {
         QCOMPARE(run.statuses, QStringList({"23", "26"}));
         QVERIFY(run.setupFile.isEmpty());
-        // An error page is never written; one line remembers the task.
-        QVERIFY(!TaskTestEnv::readAll(file).contains("not found"));
+        // An error page is never written, and a download that got no good answer leaves no file;
+        // one line remembers the task.
+        QFETCH(int, kept);
+        QCOMPARE(QFile::exists(file), kept >= 0);
+        if (kept >= 0)
+            QCOMPARE(QFileInfo(file).size(), qint64(kept));
         QCOMPARE(TaskTestEnv::readAll(m_env->downList()).count('\n'), 1);
     }
 }
