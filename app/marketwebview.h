@@ -2,8 +2,9 @@
 // wallpaper screens. The view shows the page's visible part only; the screen scrolls it through
 // scrollY and learns its height from contentsHeight. Mouse, wheel and keys reach the page (right clicks are swallowed: no context
 // menu). Pages may only navigate over http(s), reach no local files and run no plug-ins. Frames
-// on a market host get the window object "vlmarket", whose vl_connect(itype, params) is answered
-// by connectHandler; the page's alerts come out as alertRequested.
+// on a market host get the window object "vlmarket", a plain script object whose one function
+// vl_connect(itype, params) is answered by connectHandler; the page's alerts come out as
+// alertRequested.
 #pragma once
 
 #include <QJSValue>
