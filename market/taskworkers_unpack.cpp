@@ -17,6 +17,9 @@
 #include <QSet>
 #include <QStorageInfo>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 // A name of the package that stays below the unpack folder.
@@ -42,29 +45,26 @@ bool isUnpackedFile(const QString &folder, const QString &name)
     return !info.isSymLink() && info.isFile() && isInside(folder, path);
 }
 
-// The bytes of the regular files below the folder (links are not followed).
-qint64 folderBytes(const QString &folder)
+// The sizes of the regular files below the folder (links are not followed).
+QList<qint64> fileSizes(const QString &folder)
 {
-    qint64 total = 0;
+    QList<qint64> sizes;
     QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         walk.next();
-        total += walk.fileInfo().size();
+        sizes << walk.fileInfo().size();
     }
-    return total;
+    return sizes;
 }
 
-// True when a regular file below the folder holds at least that many bytes.
-bool holdsFileOf(const QString &folder, qint64 bytes)
+qint64 folderBytes(const QString &folder)
 {
-    QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (walk.hasNext()) {
-        walk.next();
-        if (walk.fileInfo().size() >= bytes)
-            return true;
-    }
-    return false;
+    const QList<qint64> sizes = fileSizes(folder);
+    return std::accumulate(sizes.cbegin(), sizes.cend(), qint64(0));
 }
+
+// unzip's exit code for a write that failed (it takes any for a full disk).
+constexpr int unzipWriteError = 50;
 
 QString mebibytes(qint64 bytes)
 {
@@ -100,8 +100,10 @@ QString Decompression::sizeRefusal(const QList<qint64> &sizes, qint64 maxBytes, 
     qint64 total = 0;
     for (const qint64 size : sizes) {
         // Each size is checked before it is added, so the sum never overflows.
-        if (size < 0 || size > maxBytes || total > maxBytes - size)
-            return txtTpkTooLarge.arg(mebibytes(total > maxBytes - size ? maxBytes + 1 : size), mebibytes(maxBytes));
+        if (size < 0 || size > maxBytes)
+            return txtTpkTooLarge.arg(mebibytes(size), mebibytes(maxBytes));
+        if (total > maxBytes - size)
+            return txtTpkTooLarge.arg(mebibytes(total + size), mebibytes(maxBytes));
         total += size;
     }
     if (total > freeBytes)
@@ -223,8 +225,11 @@ void Decompression::slotSized(int exitCode, QProcess::ExitStatus status)
         finish(dec, QStringLiteral("1"));
         return;
     }
-    const QString folder = QFileInfo(m_tpkPath).absolutePath();
-    const QString refusal = sizeRefusal(sizes, unpackLimits().maxBytes, QStorageInfo(folder).bytesAvailable());
+    // A disk whose free space cannot be read is taken to hold the cap.
+    const QStorageInfo disk(QFileInfo(m_tpkPath).absolutePath());
+    const qint64 maxBytes = unpackLimits().maxBytes;
+    const qint64 freeBytes = disk.isValid() && disk.bytesAvailable() >= 0 ? disk.bytesAvailable() : maxBytes;
+    const QString refusal = sizeRefusal(sizes, maxBytes, freeBytes);
     if (!refusal.isEmpty()) {
         refuse(refusal);
         return;
@@ -281,7 +286,10 @@ void Decompression::slotFinishDecompressionFile(int exitCode, QProcess::ExitStat
     // the file size limit ends it too (killed, or a write error it reports as a full disk), with
     // the file cut at the limit.
     if (status != QProcess::NormalExit || exitCode != 0) {
-        if (m_process.stoppedAtFileSizeLimit() || holdsFileOf(m_unpackDir, m_process.fileSizeLimit()))
+        const QList<qint64> written = fileSizes(m_unpackDir);
+        const bool cutAtLimit = status == QProcess::NormalExit && exitCode == unzipWriteError
+            && std::any_of(written.cbegin(), written.cend(), [this](qint64 size) { return size >= m_process.fileSizeLimit(); });
+        if (m_process.stoppedAtFileSizeLimit() || cutAtLimit)
             refuse(txtTpkGrew);
         else
             finish(dec, QStringLiteral("1"));

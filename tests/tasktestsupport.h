@@ -116,11 +116,7 @@ public:
             "        info.external_attr = ((0o120777 if link else 0o100644) << 16)\n"
             "        info.create_system = 3\n"
             "        z.writestr(info, base64.b64decode(data))\n");
-        QProcess python;
-        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
-        python.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
-        python.closeWriteChannel();
-        return python.waitForFinished(30000) && python.exitCode() == 0;
+        return runPython(script, path, list);
     }
 
     // An entry of deflatedZip: its text followed by that many zero bytes; a claimed size (>= 0)
@@ -156,9 +152,15 @@ public:
             "            z.fp.seek(info.header_offset + 22)\n"
             "            z.fp.write(struct.pack('<I', int(claimed)))\n"
             "            z.fp.seek(end)\n");
+        return runPython(script, path, list);
+    }
+
+    // Runs a Python script with the path as its argument and the entries as JSON on its input.
+    static bool runPython(const QString &script, const QString &path, const QJsonArray &entries)
+    {
         QProcess python;
         python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
-        python.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        python.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
         python.closeWriteChannel();
         return python.waitForFinished(30000) && python.exitCode() == 0;
     }

@@ -3,6 +3,7 @@
 // data pushes through the fake adb as Debian's adb prints them, and the unpacking of data packages
 // with Debian's unzip, hostile ones included.
 #include "core/appenv.h"
+#include "core/commandcode.h"
 #include "core/phonestate.h"
 #include "fakes/fakewebservice.h"
 #include "market/taskmanager.h"
@@ -85,6 +86,7 @@ private slots:
     void listedSizes();
     void oversizedPackages_data();
     void oversizedPackages();
+    void oversizedPackageTipSaysWhy();
     void manifestRules_data();
     void manifestRules();
 
@@ -590,6 +592,25 @@ void TaskWorkersTest::oversizedPackages()
     QVERIFY(QFileInfo(worker.unpackDir() + QStringLiteral("/big.dat")).size() <= 1000);
     if (QTest::currentDataTag() != QLatin1String("listing claims less than it holds"))
         QVERIFY(!QFile::exists(worker.unpackDir()));
+}
+
+// The manager's tip for a refused package is the refusal's text.
+void TaskWorkersTest::oversizedPackageTipSaysWhy()
+{
+    const qint64 before = unpackLimits().maxBytes;
+    unpackLimits().maxBytes = 2 * MiB;
+    const QString tpk = m_env->appDir() + QStringLiteral("/local.tpk");
+    const QByteArray manifest = TaskTestEnv::manifest("game.apk", {{"big.dat", "/sdcard/game/big.dat"}});
+    QVERIFY(TaskTestEnv::deflatedZip(tpk, {{"tpk.xml", manifest}, {"game.apk", "PK apk"}, {"big.dat", "b", 3 * MiB}}));
+    TaskManager manager;
+    QSignalSpy responses(&manager, &TaskManager::signalResponseDataReady);
+    manager.installLocalFiles({tpk});
+    QVERIFY(QTest::qWaitFor([&] { return !responses.isEmpty(); }, 10000));
+    unpackLimits().maxBytes = before;
+    QCOMPARE(responses.at(0).at(1).toInt(), int(CommandCode::TRADE_PHONE_ANDROID_SOFT_ERROR));
+    const QString tip = responses.at(0).at(2).toStringList().value(0);
+    QVERIFY2(tip.contains(QStringLiteral("3.0 MB")) && tip.contains(QStringLiteral("2.0 MB")), qPrintable(tip));
+    QVERIFY(m_env->adb->calls().isEmpty());
 }
 
 void TaskWorkersTest::manifestRules_data()
