@@ -218,6 +218,9 @@ void AppDownload::slotDownloadFile()
     m_done = m_resuming ? QFileInfo(filePath()).size() : 0;
     if (m_done == 0)
         m_resuming = false;
+    // An older file of the name is no part of this download: the good answer would replace it.
+    if (!m_resuming && QFileInfo::exists(filePath()))
+        QFile::remove(filePath());
     m_cancelled = false;
     m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_ING);
     emit signalDowningStatus(m_task);
@@ -280,7 +283,8 @@ bool AppDownload::checkReplyStatus()
             m_failed = true;
             return false;
         }
-        if (!openFile(QIODevice::WriteOnly | QIODevice::Append)) {
+        // Bytes from the file's end go after it; from the start, over whatever an older file held.
+        if (!openFile(QIODevice::WriteOnly | (m_done > 0 ? QIODevice::Append : QIODevice::Truncate))) {
             m_failed = true;
             return false;
         }
