@@ -60,7 +60,8 @@ struct UnpackLimits
 UnpackLimits &unpackLimits();
 
 // Reads the task limits of [SYSTEM] <SETTING>: DLSTALLSECS (a download without a byte),
-// ADBJOBSECS (an install or a data file push over adb) and TPKMAXMB (a data package unpacked).
+// ADBJOBSECS (an install, an app move or a file push over adb) and TPKMAXMB (a data package
+// unpacked).
 // Keys missing or out of range keep what is set.
 void loadTaskLimits();
 

@@ -67,6 +67,8 @@ private slots:
     void resumeAfterACut_data();
     void resumeAfterACut();
     void redirectIsFollowed();
+    void olderFileOfTheNameIsNoStart_data();
+    void olderFileOfTheNameIsNoStart();
     void cancelKeepsNoLine();
     void downListLines();
 
@@ -213,6 +215,34 @@ void TaskWorkersTest::resumeAfterACut()
         QCOMPARE(second.percents.value(0), 20);
     QCOMPARE(TaskTestEnv::readAll(file), body);
     QCOMPARE(downListTotalSize(m_env->downList(), QStringLiteral("20007")), QString());
+}
+
+// A file of the same name from before is no start of a fresh download: a good answer replaces
+// it, a failed one leaves nothing that a retry could resume from.
+void TaskWorkersTest::olderFileOfTheNameIsNoStart_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("200") << 200;
+    QTest::newRow("404") << 404;
+}
+
+void TaskWorkersTest::olderFileOfTheNameIsNoStart()
+{
+    QFETCH(int, status);
+    const QByteArray body = status == 200 ? patternBytes(100000) : QByteArray("<html>not found</html>");
+    FakeWebRoute route = getRoute("/again.apk", body);
+    route.status = status;
+    route.ranges = true;
+    m_web.addRoute(route);
+    const QString file = m_env->appDir() + QStringLiteral("/com.again_200012.apk");
+    TaskTestEnv::write(file, "an older download");
+    const DownloadRun run = runDownload(marketTask(QStringLiteral("12"), QStringLiteral("com.again"), url("/again.apk")));
+    QVERIFY(run.ended);
+    QCOMPARE(m_web.requests().value(0).header("Range"), QByteArray("bytes=0-"));
+    if (status == 200)
+        QCOMPARE(TaskTestEnv::readAll(file), body);
+    else
+        QVERIFY(!QFile::exists(file));
 }
 
 void TaskWorkersTest::redirectIsFollowed()
