@@ -17,6 +17,7 @@
 #include "fakes/phonetestenv.h"
 #include "mirrortestdb.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -143,6 +144,7 @@ QImage XvfbBackupTest::shoot(MARLO::PopupView which, const QString &name)
 
 void XvfbBackupTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_env = std::make_unique<testsupport::PhoneTestEnv>();
     shellSeams().webRequests = nullptr;

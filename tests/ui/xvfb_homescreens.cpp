@@ -12,6 +12,7 @@
 #include "fakes/fakeadbserver.h"
 #include "fakes/phonetestenv.h"
 #include "media/screenshots.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -92,6 +93,7 @@ void XvfbHomeScreensTest::click(QQuickItem *item)
 
 void XvfbHomeScreensTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_env = std::make_unique<testsupport::PhoneTestEnv>();
     m_proc.attach(&m_env->usb());

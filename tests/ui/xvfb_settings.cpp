@@ -14,6 +14,7 @@
 #include "fakes/phonetestenv.h"
 #include "widgets/ibutton.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -69,6 +70,7 @@ QImage XvfbSettingsTest::shootView(QQuickView *view, const QString &name)
 
 void XvfbSettingsTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_env = std::make_unique<testsupport::PhoneTestEnv>();
     m_proc.attach(&m_env->usb());

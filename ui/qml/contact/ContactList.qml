@@ -2,6 +2,7 @@
 import QtQuick 2.15
 import "../../res/Cmd.js" as Cmd
 import "../icontrol"
+import "../../res/CmFunction.js" as Fn
 
 Item {
     id: list
@@ -28,7 +29,7 @@ Item {
     }
 
     Rectangle {
-        id: header
+        id: listHeader
         width: parent.width
         height: 20
         color: "#eef2f6"
@@ -93,7 +94,7 @@ Item {
     ListView {
         id: view
         objectName: "contactListView"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom }
         clip: true
         model: MyContactModel
         boundsBehavior: Flickable.StopAtBounds
@@ -150,7 +151,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 asynchronous: true
                 sourceSize: Qt.size(38, 38)
-                source: model.photoUrl !== "" ? "file://" + model.photoUrl : "qrc:/Image/contact/head_def.png"
+                source: model.photoUrl !== "" ? Fn.localFileUrl(model.photoUrl) : "qrc:/Image/contact/head_def.png"
             }
             Text {
                 x: 92

@@ -5,7 +5,7 @@ import "../../../res/Text.js" as Txt
 import "../../icontrol"
 
 Item {
-    id: top
+    id: multiTop
     property var names: []
     signal signalDetailClicked()
     height: 50
@@ -30,7 +30,7 @@ Item {
         textFormat: Text.PlainText
         font { family: Txt.textType; pixelSize: 18 }
         color: "#333333"
-        text: top.namesText(top.names)
+        text: multiTop.namesText(multiTop.names)
     }
     CustomButton {
         objectName: "recipientsButton"
@@ -42,7 +42,7 @@ Item {
         btntext: "详情"
         textcolor: "#333333"
         text_bold: false
-        onSignalonclicked: top.signalDetailClicked()
+        onSignalonclicked: multiTop.signalDetailClicked()
     }
     Image {
         objectName: "headerDivider"
