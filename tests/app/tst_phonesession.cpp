@@ -328,9 +328,14 @@ void PhoneSessionTest::pageRefreshGates()
     QVERIFY(m_notes.isEmpty());
 
     dataReadyFlags[ReadyCallLogs] = true;
+    STUTACONTACTDATA kept;
+    kept.id = QStringLiteral("7");
+    allContacts.replace({kept});
     m_window->requestKindData(TRADE_VL_REQUEST_CONTACT);
     QCOMPARE(notes(TRADE_VL_REQUEST_CONTACT).size(), 1);
-    QCOMPARE(notes(CONTACT_MODEL_DATA_CHANGED).size(), 1);
+    // The rows stay until the refill replaces them: a refill that fails keeps them.
+    QCOMPARE(allContacts.snapshot().size(), 1);
+    QVERIFY(notes(CONTACT_MODEL_DATA_CHANGED).isEmpty());
     QCOMPARE(m_localQueries, (QList<QPair<int, QStringList>>{{QUERY_GET_ALL_CONTACT_DATA, {}},
                                                             {QUERY_GET_ALL_CALLS_DATA, {}}}));
     QVERIFY(!dataReadyGroup(ContactsGroup));
