@@ -33,6 +33,7 @@
 #include <QDesktopWidget>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMutex>
 #include <QPixmap>
@@ -234,10 +235,19 @@ void MARLO::runSetUp()
 
 void MARLO::emptyWorkingFolders()
 {
-    const SysInfoPaths &paths = sysInfoPaths();
-    for (const QString &folder : {paths.tmpDir, paths.contactIconsDir}) {
-        if (!folder.isEmpty())
-            emptyConfiguredFolder(folder + QLatin1Char('/'));
+    for (const QString &folder : scratchFolders()) {
+        if (!QFileInfo::exists(folder))
+            continue;
+        // A folder marlo did not make (a TMPDIR naming the user's documents) keeps every file.
+        if (!isOwnFolder(folder)) {
+            qWarning("marlo: %s was not made by marlo (it holds no %s): its files are left as they are",
+                     qPrintable(folder), ownFolderMarker);
+            addStartupNotice(QStringLiteral("文件夹 %1 不是 marlo 自己建的：启动时不清空它，里面的文件都保留。"
+                                            "请在 marlo.cfg 中让 TMPDIR 和 CONTACTICONSDIR 指向新的文件夹。")
+                                 .arg(folder));
+            continue;
+        }
+        emptyConfiguredFolder(folder);
     }
 }
 

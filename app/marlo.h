@@ -247,6 +247,8 @@ private:
     void readVersionIds();
     void buildTrayIcon();
     void connectOwnedObjects();
+    // Shows what start-up found wrong in marlo.cfg and its folders; false when nothing was.
+    bool showStartupNotices();
     void promptApkAssociation();
 
     QQuickView *createPopupView(PopupView which);

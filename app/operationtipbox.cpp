@@ -233,6 +233,18 @@ void OperationTipBox::showAssociationTip()
     applyTip(tip);
 }
 
+void OperationTipBox::showNotice(const QString &title, const QString &message)
+{
+    m_code = startupNoticeTipCode;
+    m_args.clear();
+    m_hasTip = false;
+    OperationTip notice;
+    notice.title = title;
+    notice.message = message;
+    notice.cancel = false;
+    applyTip(notice);
+}
+
 void OperationTipBox::storeKey(const char *key, const QString &value)
 {
     // The in-memory value always changes; the file is rewritten only when the key could be set.

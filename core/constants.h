@@ -25,6 +25,7 @@
     X(txtSaveScreenshot, "保存青梧手机截图") \
     X(txtApkFileType, "Android 程序安装包 (.apk)") \
     X(txtAssociateApk, "关联APK文件") \
+    X(txtStartupNotice, "配置有误") \
     X(txtAssociateApkQuestion, "是否关联APK文件，让程序安装更简单?") \
     X(txtOk, "确定") \
     X(txtCancel, "取消") \
