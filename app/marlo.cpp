@@ -177,6 +177,13 @@ MARLO::MARLO(QWidget *parent)
 
 MARLO::~MARLO()
 {
+    // The screens go first, while the models and objects their bindings read are all still there.
+    for (QQuickView *&view : m_views) {
+        delete view;
+        view = nullptr;
+    }
+    delete m_mainView;
+    m_mainView = nullptr;
     releaseAppModels();
     removeContactListFeeds();
     delete m_tipBox;
@@ -186,10 +193,6 @@ MARLO::~MARLO()
             connect(m_adbManager, &QThread::finished, m_adbManager, &QObject::deleteLater);
         else
             delete m_adbManager;
-    }
-    for (int i = 0; i < PopupViewCount; ++i) {
-        if (m_views[i] && i != BackupView && i != RestoreView)
-            m_views[i]->deleteLater();
     }
     windowInstance.store(nullptr, std::memory_order_release);
 }

@@ -266,7 +266,7 @@ private:
 
     // --- owned for the whole run, in the order of their creation -----------------------------
     QQuickWidget *m_mainView = nullptr;  // child, made by slotUiShow
-    std::array<QQuickView *, PopupViewCount> m_views{};  // no parent; deferred deletion in the destructor
+    std::array<QQuickView *, PopupViewCount> m_views{};  // no parent; deleted first in the destructor
     QObject *m_settingsRoot = nullptr;     // owned by its view
     QObject *m_closePromptRoot = nullptr;  // owned by its view
     QObject *m_feedbackRoot = nullptr;     // owned by its view
