@@ -302,7 +302,10 @@ int loadSysCfgValues()
                        .arg(agentPort);
     p.screenshotDir = folder("SYSINFO", "SCREENSHOTDIR");
     paths = p;
-    if (!SysCfgProblems().isEmpty())
+    const QVector<SysCfgProblem> problems = SysCfgProblems();
+    if (problems.size() == 1 && problems.first().line == 0)
+        notices << QStringLiteral("设置的更改只在本次运行中有效，不会写入配置文件。");
+    else if (!problems.isEmpty())
         notices << QStringLiteral("设置的更改只在本次运行中有效，不会写回该文件（以免丢掉它无法识别的行）；请改正后重新启动。");
     for (const QString &notice : qAsConst(notices))
         qWarning("marlo: %s", qPrintable(notice));

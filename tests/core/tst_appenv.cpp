@@ -221,9 +221,9 @@ void AppEnvTest::damagedConfigurationIsSaid_data()
     QTest::newRow("DBDIR naming an unset variable") << QByteArray("DBDIR = ${MARLO_NOT_SET}/db") << QByteArray("DBDIR")
                                                     << QStringList{"第 24 行的 DBDIR 无法使用"} << db << 51670;
     QTest::newRow("empty") << QByteArray() << QByteArray()
-                           << QStringList{"中没有任何设置：使用内置的默认设置。", "不会写回该文件"} << db << 51670;
+                           << QStringList{"中没有任何设置：使用内置的默认设置。", "不会写入配置文件"} << db << 51670;
     QTest::newRow("a folder in its place") << QByteArray("folder") << QByteArray()
-                                           << QStringList{"无法读取配置文件", "使用内置的默认设置。", "不会写回该文件"}
+                                           << QStringList{"无法读取配置文件", "使用内置的默认设置。", "不会写入配置文件"}
                                            << db << 51670;
 }
 
