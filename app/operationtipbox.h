@@ -92,6 +92,8 @@ protected:
 
 private:
     void applyTip(const OperationTip &tip);
+    // An OK-only notice under the code: OK and close only hide the box.
+    void showOkOnly(int code, const QStringList &args, const QString &title, const QString &message);
     void storeKey(const char *key, const QString &value);
 
     QLabel *m_centre = nullptr;
