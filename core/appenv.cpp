@@ -12,7 +12,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <cstdio>
 
 Q_LOGGING_CATEGORY(lcTrace, "marlo.trace")
 
@@ -230,8 +229,7 @@ int AppSysInit(const char *tag)
     if (readError)
         qWarning("%s: the configuration was not read whole (error %d)", tag, readError);
     if (const int error = AppTraceInit(tag)) {
-        std::printf("%s AppTraceInit Error[%d]\n", tag, error);
-        std::fflush(stdout);
+        qWarning("%s: no trace settings in the configuration (error %d): tracing stays off", tag, error);
         return -1;
     }
     return readError ? -1 : 0;
@@ -240,18 +238,12 @@ int AppSysInit(const char *tag)
 int AppTraceInit(const char *tag)
 {
     int level = 0;
-    if (const int error = GetSysCfgInt("SYSTEM", "TRACE", "LEVEL", level)) {
-        std::printf("%s Get SYSTEM.TRACE.LEVEL Error[%d]\n", tag, error);
-        std::fflush(stdout);
+    if (const int error = GetSysCfgInt("SYSTEM", "TRACE", "LEVEL", level))
         return error;
-    }
     traceLevelValue = level;
     QString path;
-    if (const int error = GetSysCfgString("SYSTEM", "TRACE", "PATH", path)) {
-        std::printf("%s Get SYSTEM.TRACE.PATH Error[%d]\n", tag, error);
-        std::fflush(stdout);
+    if (const int error = GetSysCfgString("SYSTEM", "TRACE", "PATH", path))
         return error;
-    }
     traceFolderValue = path + QLatin1Char('/');
     traceTag = QString::fromUtf8(tag);
     return 0;
