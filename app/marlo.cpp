@@ -29,6 +29,7 @@
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDesktopWidget>
 #include <QEventLoop>
@@ -188,11 +189,14 @@ MARLO::~MARLO()
     removeContactListFeeds();
     delete m_tipBox;
     if (m_adbManager) {
+        // The phone's adb steps are waited for a while; one still running then (a hung adb is
+        // stopped by its own time limit) deletes itself when it ends.
         m_adbManager->disconnect(this);
-        if (m_adbManager->isRunning())
-            connect(m_adbManager, &QThread::finished, m_adbManager, &QObject::deleteLater);
-        else
+        m_adbManager->exit(0);
+        if (m_adbManager->wait(QDeadlineTimer(5000)))
             delete m_adbManager;
+        else
+            connect(m_adbManager, &QThread::finished, m_adbManager, &QObject::deleteLater);
     }
     windowInstance.store(nullptr, std::memory_order_release);
 }
