@@ -6,6 +6,7 @@
 #include "store/namespelling.h"
 
 #include "agent/reply/replydatabase.h"
+#include "agent/request/agentrequestthread.h"
 #include "agent/request/chandlerecvdata.h"
 #include "agent/request/phonedatarequester.h"
 #include "app/bulkworkers.h"
@@ -254,15 +255,23 @@ MARLO *startMarlo()
 
 QStringList shutDownMarlo(int waitMsecs)
 {
-    if (MARLO *window = MARLO::existingInstance())
-        window->deleteLater();
+    // The exchanges with the agent end first (none starts any more), so no worker waits on one.
+    AgentRequestThread::stopAll(0);
     QStringList stillRunning = LongLivedWorkers::stopAll(waitMsecs);
     // The WLAN link check ends within its current probe.
     CPing::instance()->stop();
     if (!CPing::instance()->wait(2000))
         stillRunning << QStringLiteral("WLAN link check");
+    // With every worker stopped, the request threads they may have started meanwhile are waited for.
+    if (const int requests = AgentRequestThread::stopAll(waitMsecs))
+        stillRunning << QStringLiteral("%1 agent request thread(s)").arg(requests);
     for (const QString &name : stillRunning)
         qWarning("marlo: %s did not stop in time", qPrintable(name));
+
+    // Nothing reports to the window any more: it goes now, with its views and their QML engines,
+    // while the application object is still there; what they handed to deleteLater goes with them.
+    delete MARLO::existingInstance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return stillRunning;
 }
 
@@ -285,7 +294,8 @@ int runMarlo(QApplication &app)
     installStartupPageHandlers();
     installContactPhotoReset();
     startMarlo();
-    const int result = app.exec();
-    shutDownMarlo();
-    return result;
+    // Shut down as the loop ends, while the application object is there and the deletions posted
+    // on the way are still carried out.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { shutDownMarlo(); });
+    return app.exec();
 }

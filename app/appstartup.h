@@ -21,8 +21,10 @@ void installQtTranslations();
 // shown main window.
 MARLO *startMarlo();
 
-// The steps after the event loop: the stop requests in their order, then a bounded wait for every
-// long-lived thread. Returns the names of the threads still running when the bound ran out.
+// The steps as the event loop ends: the agent's request threads are told to end, the stop requests
+// go out in their order, every long-lived thread and request thread is waited for (bounded), then
+// the main window is destroyed with its views. Returns the names of the threads still running when
+// the bound ran out.
 QStringList shutDownMarlo(int waitMsecs = 5000);
 
 // Chooses the Qt Quick scene graph backend for this machine (see platform/quickbackend.h) and says

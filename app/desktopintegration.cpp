@@ -53,14 +53,18 @@ void installDesktopSeams()
     if (!seams.applyStartWithSystem)
         seams.applyStartWithSystem = [] { applyStartWithWindows(); };
     if (!seams.showConfirmationBox)
-        seams.showConfirmationBox = [](const QString &, const QString &, int code) {
+        seams.showConfirmationBox = [](const QString &title, const QString &text, int code) {
             MARLO *window = MARLO::existingInstance();
             OperationTipBox *box = window ? window->operationTipBox() : nullptr;
-            if (!box || code != apkAssociationTipCode)
+            if (!box || (code != apkAssociationTipCode && code != startupNoticeTipCode))
                 return;
-            QObject::connect(box, &OperationTipBox::signalOperationTipToFileAssociations, apkFileAssociations(),
-                             &ApkFileAssociations::slotFileAssociations, Qt::UniqueConnection);
-            box->showAssociationTip();
+            if (code == startupNoticeTipCode) {
+                box->showNotice(title, text);
+            } else {
+                QObject::connect(box, &OperationTipBox::signalOperationTipToFileAssociations, apkFileAssociations(),
+                                 &ApkFileAssociations::slotFileAssociations, Qt::UniqueConnection);
+                box->showAssociationTip();
+            }
             box->move(MARLO::centredOnDesktop(box->frameGeometry().size()));
             // Asked while the window is being built: shown once the window is up, above it.
             QTimer::singleShot(0, box, [box] {

@@ -29,10 +29,12 @@
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDesktopWidget>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMutex>
 #include <QPixmap>
@@ -176,19 +178,25 @@ MARLO::MARLO(QWidget *parent)
 
 MARLO::~MARLO()
 {
+    // The screens go first, while the models and objects their bindings read are all still there.
+    for (QQuickView *&view : m_views) {
+        delete view;
+        view = nullptr;
+    }
+    delete m_mainView;
+    m_mainView = nullptr;
     releaseAppModels();
     removeContactListFeeds();
     delete m_tipBox;
     if (m_adbManager) {
+        // The phone's adb steps are waited for a while; one still running then (a hung adb is
+        // stopped by its own time limit) deletes itself when it ends.
         m_adbManager->disconnect(this);
-        if (m_adbManager->isRunning())
-            connect(m_adbManager, &QThread::finished, m_adbManager, &QObject::deleteLater);
-        else
+        m_adbManager->exit(0);
+        if (m_adbManager->wait(QDeadlineTimer(5000)))
             delete m_adbManager;
-    }
-    for (int i = 0; i < PopupViewCount; ++i) {
-        if (m_views[i] && i != BackupView && i != RestoreView)
-            m_views[i]->deleteLater();
+        else
+            connect(m_adbManager, &QThread::finished, m_adbManager, &QObject::deleteLater);
     }
     windowInstance.store(nullptr, std::memory_order_release);
 }
@@ -236,10 +244,19 @@ void MARLO::runSetUp()
 
 void MARLO::emptyWorkingFolders()
 {
-    const SysInfoPaths &paths = sysInfoPaths();
-    for (const QString &folder : {paths.tmpDir, paths.contactIconsDir}) {
-        if (!folder.isEmpty())
-            emptyConfiguredFolder(folder + QLatin1Char('/'));
+    for (const QString &folder : scratchFolders()) {
+        if (!QFileInfo::exists(folder))
+            continue;
+        // A folder marlo did not make (a TMPDIR naming the user's documents) keeps every file.
+        if (!isOwnFolder(folder)) {
+            qWarning("marlo: %s was not made by marlo (it holds no %s): its files are left as they are",
+                     qPrintable(folder), ownFolderMarker);
+            addStartupNotice(QStringLiteral("文件夹 %1 不是 marlo 自己建的：启动时不清空它，里面的文件都保留。"
+                                            "请在 marlo.cfg 中让 TMPDIR 和 CONTACTICONSDIR 指向新的文件夹。")
+                                 .arg(folder));
+            continue;
+        }
+        emptyConfiguredFolder(folder);
     }
 }
 

@@ -251,6 +251,8 @@ private:
     void readVersionIds();
     void buildTrayIcon();
     void connectOwnedObjects();
+    // Shows what start-up found wrong in marlo.cfg and its folders; false when nothing was.
+    bool showStartupNotices();
     void promptApkAssociation();
 
     QQuickView *createPopupView(PopupView which);
@@ -268,7 +270,7 @@ private:
 
     // --- owned for the whole run, in the order of their creation -----------------------------
     QQuickWidget *m_mainView = nullptr;  // child, made by slotUiShow
-    std::array<QQuickView *, PopupViewCount> m_views{};  // no parent; deferred deletion in the destructor
+    std::array<QQuickView *, PopupViewCount> m_views{};  // no parent; deleted first in the destructor
     QObject *m_settingsRoot = nullptr;     // owned by its view
     QObject *m_closePromptRoot = nullptr;  // owned by its view
     QObject *m_feedbackRoot = nullptr;     // owned by its view

@@ -1,6 +1,7 @@
 // The main window's QML host view and its separate QML windows: building, showing, placing, hiding.
 #include "app/marlo.h"
 
+#include "app/operationtipbox.h"
 #include "app/shellseams.h"
 #include "contacts/searchmanager.h"
 #include "core/appenv.h"
@@ -100,7 +101,9 @@ void MARLO::slotUiShow()
 
     if (shellSeams().applyStartWithSystem)
         shellSeams().applyStartWithSystem();
-    promptApkAssociation();
+    // One box at a time: the association question waits for a start without notices.
+    if (!showStartupNotices())
+        promptApkAssociation();
 
     ensurePopupView(BackupView, true);
     emit signalNotifyUI(false, CommandCode::TRADE_VL_BACKUP_SETBACUP_PATH, QStringList{defaultBackupFolder()});
@@ -114,6 +117,15 @@ void MARLO::slotUiShow()
 
     if (shellSeams().registerDeviceNotifications)
         shellSeams().registerDeviceNotifications(quintptr(winId()));
+}
+
+bool MARLO::showStartupNotices()
+{
+    const QStringList notices = startupNotices();
+    if (notices.isEmpty() || !shellSeams().showConfirmationBox)
+        return false;
+    shellSeams().showConfirmationBox(txtStartupNotice, notices.join(QLatin1Char('\n')), startupNoticeTipCode);
+    return true;
 }
 
 void MARLO::promptApkAssociation()

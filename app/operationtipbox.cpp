@@ -208,14 +208,7 @@ void OperationTipBox::showTip(int code, QStringList args)
             return;  // another edit-dialog kind: the box stays as it was
         // A code without a question of its own shows the last text as a notice; OK sends nothing,
         // so an earlier operation is never carried out again under another code.
-        m_code = code;
-        m_args = args;
-        m_hasTip = false;
-        OperationTip notice;
-        notice.title = m_titleText;
-        notice.message = m_messageText;
-        notice.cancel = false;
-        applyTip(notice);
+        showOkOnly(code, args, m_titleText, m_messageText);
         return;
     }
     m_code = code;
@@ -231,6 +224,23 @@ void OperationTipBox::showAssociationTip()
     m_code = apkAssociationTipCode;
     m_hasTip = true;
     applyTip(tip);
+}
+
+void OperationTipBox::showNotice(const QString &title, const QString &message)
+{
+    showOkOnly(startupNoticeTipCode, {}, title, message);
+}
+
+void OperationTipBox::showOkOnly(int code, const QStringList &args, const QString &title, const QString &message)
+{
+    m_code = code;
+    m_args = args;
+    m_hasTip = false;
+    OperationTip notice;
+    notice.title = title;
+    notice.message = message;
+    notice.cancel = false;
+    applyTip(notice);
 }
 
 void OperationTipBox::storeKey(const char *key, const QString &value)

@@ -13,6 +13,8 @@ class QTextEdit;
 
 // The code of the .apk association question (not a command of the screens).
 constexpr int apkAssociationTipCode = 90020;
+// The code of the start-up notice: what marlo.cfg or its folders got wrong (OK only, sends nothing).
+constexpr int startupNoticeTipCode = 90021;
 
 // One question of the box, by code.
 struct OperationTip
@@ -50,6 +52,8 @@ public:
     // becomes an OK-only notice that sends nothing.
     void showTip(int code, QStringList args);
     void showAssociationTip();
+    // An OK-only notice with its own title and text; OK and close only hide the box.
+    void showNotice(const QString &title, const QString &message);
     void setDeleteLocalVisible(bool visible);
 
     int currentCode() const { return m_code; }
@@ -88,6 +92,8 @@ protected:
 
 private:
     void applyTip(const OperationTip &tip);
+    // An OK-only notice under the code: OK and close only hide the box.
+    void showOkOnly(int code, const QStringList &args, const QString &title, const QString &message);
     void storeKey(const char *key, const QString &value);
 
     QLabel *m_centre = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Folders of group SYSINFO (and the trace folder), as read at start-up.
 struct SysInfoPaths
@@ -85,13 +86,22 @@ int AppSysInit(const char *tag);
 int AppTraceInit(const char *tag);
 int loadSysCfgValues();
 
+// What start-up found wrong in marlo.cfg (and in the folders it names), one sentence each saying
+// what is wrong, where, and what the program does instead; empty when all is well. loadSysCfgValues
+// starts the list afresh; the window shows it once it is up.
+QStringList startupNotices();
+void addStartupNotice(const QString &text);
+
 // Writes one trace line when the configured trace level admits it.
 void AppTrace(int level, const char *file, int line, int reserved, const QString &message);
 
 // Creates the working folders of SysInfoPaths that hold the user's data, owner-only (0700): each
 // folder it makes on the way, each data folder, and the data folders' common root when that lies
-// below the home folder. False when a folder cannot be made.
+// below the home folder. A scratch folder it makes gets marlo's marker (see markOwnFolder). False
+// when a folder cannot be made.
 bool createWorkingFolders();
+// The folders emptied at every start: TMPDIR and CONTACTICONSDIR (those that are set).
+QStringList scratchFolders();
 // Makes the folder and each missing folder above it, every one of them owner-only (0700); an
 // existing folder is made owner-only too when `tighten`. True when the folder exists afterwards.
 bool makePrivateFolder(const QString &folder, bool tighten = false);

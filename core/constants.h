@@ -26,6 +26,7 @@
     X(txtScreenshotNotSaved, "截图保存失败，请检查保存路径是否可写！") \
     X(txtApkFileType, "Android 程序安装包 (.apk)") \
     X(txtAssociateApk, "关联APK文件") \
+    X(txtStartupNotice, "配置有误") \
     X(txtAssociateApkQuestion, "是否关联APK文件，让程序安装更简单?") \
     X(txtOk, "确定") \
     X(txtCancel, "取消") \

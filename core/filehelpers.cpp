@@ -291,14 +291,38 @@ bool isEmptiableFolder(const QString &path)
     return false;
 }
 
+const char ownFolderMarker[] = ".marlo-own-folder";
+
+bool markOwnFolder(const QString &path)
+{
+    QFile marker(QDir(path).filePath(QLatin1String(ownFolderMarker)));
+    const QByteArray text = "marlo made this folder for its own scratch files and empties it at start-up.\n";
+    return marker.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+           && marker.write(text) == text.size();
+}
+
+bool isOwnFolder(const QString &path)
+{
+    // The path as given, without a trailing "/": QFileInfo would otherwise look through a link.
+    const QString folder = QDir::cleanPath(path);
+    const QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir())
+        return false;
+    const QFileInfo marker(QDir(folder).filePath(QLatin1String(ownFolderMarker)));
+    return marker.isFile() && !marker.isSymLink();
+}
+
 bool emptyConfiguredFolder(const QString &path)
 {
-    if (!isEmptiableFolder(path))
+    if (!isEmptiableFolder(path) || !isOwnFolder(path))
         return false;
     QDir dir(path);
     bool ok = true;
     const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
+        if (entry.fileName() == QLatin1String(ownFolderMarker))
+            continue;
         // A link is removed itself; what it points at is never followed.
         if (entry.isDir() && !entry.isSymLink())
             ok = QDir(entry.absoluteFilePath()).removeRecursively() && ok;

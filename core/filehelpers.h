@@ -55,8 +55,17 @@ QString extractFileName(const QString &path);
 // empty, not "." or "..", no "/" and no NUL. A backslash is an ordinary character here.
 bool isPlainFileName(const QString &name);
 
-// Deletes the files inside the folder and removes its emptied sub-folders. Refuses (false) an empty
-// path, "/", the home folder itself and any folder outside the configured data folders.
+// A scratch folder marlo made for itself holds this file, written when the folder was made. A
+// folder without it may be anybody's (TMPDIR set to a folder of documents) and is never emptied.
+extern const char ownFolderMarker[];
+// Writes the marker into the folder (owner only); false when it cannot be written.
+bool markOwnFolder(const QString &path);
+// The folder is a real folder (not a link) that holds marlo's marker as a regular file.
+bool isOwnFolder(const QString &path);
+
+// Deletes the files inside the folder and removes its emptied sub-folders (links inside are removed,
+// never followed; the marker stays). Refuses (false) an empty path, "/", the home folder itself, any
+// folder outside the configured data folders, a link, and a folder marlo did not make for itself.
 bool emptyConfiguredFolder(const QString &path);
 bool isEmptiableFolder(const QString &path);
 

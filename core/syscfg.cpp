@@ -6,13 +6,16 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
-#include <cstdio>
 
 namespace {
 
 // The table is written in the GUI thread but folders and settings are looked up from workers too.
 QMutex tableMutex;
 QVector<SysCfgEntry> table;
+// What the last read met; nothing is read yet, so there is nothing to write back either.
+QString readPath;
+QVector<SysCfgProblem> problems;
+bool readWhole = false;
 
 int resolvePath(const QString &given, QString &path)
 {
@@ -183,13 +186,20 @@ constexpr QFileDevice::Permissions privateFilePermissions = QFileDevice::ReadOwn
 int ReadSysCfg(const QString &givenPath)
 {
     QString path;
-    if (const int error = resolvePath(givenPath, path))
+    if (const int error = resolvePath(givenPath, path)) {
+        QMutexLocker lock(&tableMutex);
+        readWhole = false;
+        problems = {{0, error, {}, 0}};
         return error;
+    }
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        std::printf("open config file [%s] error!", QFile::encodeName(path).constData());
-        std::fflush(stdout);
+        qWarning("marlo: cannot read the configuration %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        QMutexLocker lock(&tableMutex);
+        readPath = path;
+        readWhole = false;
+        problems = {{0, SysCfgOpenFailed, {}, 0}};
         return SysCfgOpenFailed;
     }
     // The file holds credentials (FTPPASSWORD): a copy left readable by others is made owner-only
@@ -200,14 +210,19 @@ int ReadSysCfg(const QString &givenPath)
 
     QMutexLocker lock(&tableMutex);
     table.clear();
+    problems.clear();
+    readPath = path;
     QByteArray section;
     QByteArray group;
+    // After a broken section line the items below it have no home until the next good section line;
+    // after a broken group line, until the next good group or section line.
+    enum { Housed, NoGroup, NoSection } homeless = Housed;
     int lineNumber = 0;
 
-    auto fail = [&](const char *format, int code, const QByteArray &text) {
-        std::printf(format, lineNumber, text.constData());
-        std::fflush(stdout);
-        return code;
+    auto skip = [&](int code, const QByteArray &text) {
+        qWarning("marlo: %s line %d is not a valid configuration line (error %d): skipped: %s",
+                 qPrintable(path), lineNumber, code, text.constData());
+        problems.append({lineNumber, code, text.left(SysCfgMaxLine), 0});
     };
 
     while (!file.atEnd()) {
@@ -215,10 +230,16 @@ int ReadSysCfg(const QString &givenPath)
         ++lineNumber;
         if (line.endsWith('\n'))
             line.chop(1);
-        if (table.size() >= SysCfgMaxRows)
-            return SysCfgTooManyRows;
-        if (line.size() > SysCfgMaxLine)
-            return fail("Line[%d]:[%s] Type Error\n", SysCfgBadItem, line.left(SysCfgMaxLine));
+        if (table.size() >= SysCfgMaxRows) {
+            qWarning("marlo: %s holds more than %d settings: line %d and the lines after it are not read",
+                     qPrintable(path), SysCfgMaxRows, lineNumber);
+            problems.append({lineNumber, SysCfgTooManyRows, line.left(SysCfgMaxLine), 0});
+            break;
+        }
+        if (line.size() > SysCfgMaxLine) {
+            skip(SysCfgBadItem, line.left(SysCfgMaxLine));
+            continue;
+        }
 
         const QByteArray asRead = line;
         const int kind = ParseSysCfgLine(line);
@@ -227,28 +248,44 @@ int ReadSysCfg(const QString &givenPath)
             break;
         case SysCfgLineSection:
             section = line;
+            homeless = Housed;
             break;
         case SysCfgLineGroup:
             group = line;
+            if (homeless == NoGroup)
+                homeless = Housed;
             break;
         case SysCfgLineItem: {
+            if (homeless != Housed) {
+                ++problems.last().skippedBelow;
+                break;
+            }
             const int equals = line.indexOf('=');
-            if (equals < 0)
-                return fail("Line[%d]:[%s] Item Error\n", SysCfgBadItem, line);
-            const QByteArray key = trimmedBlanks(line.left(equals));
-            const QByteArray value = trimmedBlanks(line.mid(equals + 1));
+            const QByteArray key = equals < 0 ? QByteArray() : trimmedBlanks(line.left(equals));
+            const QByteArray value = equals < 0 ? QByteArray() : trimmedBlanks(line.mid(equals + 1));
             if (key.isEmpty() || key.size() > SysCfgMaxName)
-                return fail("Line[%d]:[%s] Item Error\n", SysCfgBadItem, line);
-            if (value.isEmpty() || value.size() > SysCfgMaxValue)
-                return fail("Line[%d]:[%s] Value Error\n", SysCfgEmptyValue, line);
-            table.append({section, group, key, value});
+                skip(SysCfgBadItem, asRead);
+            else if (value.isEmpty() || value.size() > SysCfgMaxValue)
+                skip(SysCfgEmptyValue, asRead);
+            else
+                table.append({section, group, key, value, lineNumber});
             break;
         }
         default:
-            return fail("Line[%d]:[%s] Type Error\n", kind, asRead);
+            skip(kind, asRead);
+            if (kind == SysCfgBadSection)
+                homeless = NoSection;
+            else if (kind == SysCfgBadGroup && homeless == Housed)
+                homeless = NoGroup;
+            break;
         }
     }
-    return SysCfgOk;
+    if (table.isEmpty() && problems.isEmpty()) {
+        qWarning("marlo: the configuration %s holds no settings", qPrintable(path));
+        problems.append({0, SysCfgNoRows, {}, 0});
+    }
+    readWhole = problems.isEmpty();
+    return problems.isEmpty() ? int(SysCfgOk) : problems.first().code;
 }
 
 int WriteSysCfg(const QString &givenPath)
@@ -260,6 +297,11 @@ int WriteSysCfg(const QString &givenPath)
     QByteArray text;
     {
         QMutexLocker lock(&tableMutex);
+        // A table with holes would drop every line the reader skipped: the user's file stays.
+        if (!readWhole) {
+            qWarning("marlo: the configuration %s was not read whole: it is not rewritten", qPrintable(path));
+            return SysCfgNotReadWhole;
+        }
         QByteArray section;
         QByteArray group;
         for (const SysCfgEntry &row : qAsConst(table)) {
@@ -279,8 +321,7 @@ int WriteSysCfg(const QString &givenPath)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFilePermissions)
         || file.write(text) != text.size() || !file.commit()) {
-        std::printf("open config file [%s] error!", QFile::encodeName(path).constData());
-        std::fflush(stdout);
+        qWarning("marlo: cannot write the configuration %s: %s", qPrintable(path), qPrintable(file.errorString()));
         return SysCfgOpenFailed;
     }
     return SysCfgOk;
@@ -296,6 +337,11 @@ int GetSysCfgString(const char *section, const char *group, const char *key, QSt
             return SysCfgNotFound;
         stored = table.at(row).value;
     }
+    return ExpandSysCfgValue(stored, value);
+}
+
+int ExpandSysCfgValue(const QByteArray &stored, QString &value)
+{
     value = QString::fromUtf8(stored);
     if (!stored.startsWith('$'))
         return SysCfgOk;
@@ -350,4 +396,29 @@ QVector<SysCfgEntry> SysCfgTable()
 {
     QMutexLocker lock(&tableMutex);
     return table;
+}
+
+QString SysCfgReadPath()
+{
+    QMutexLocker lock(&tableMutex);
+    return readPath;
+}
+
+QVector<SysCfgProblem> SysCfgProblems()
+{
+    QMutexLocker lock(&tableMutex);
+    return problems;
+}
+
+bool SysCfgReadWhole()
+{
+    QMutexLocker lock(&tableMutex);
+    return readWhole;
+}
+
+int SysCfgLine(const char *section, const char *group, const char *key)
+{
+    QMutexLocker lock(&tableMutex);
+    const int row = findRow(section, group, key);
+    return row < 0 ? 0 : table.at(row).line;
 }

@@ -17,6 +17,8 @@ enum SysCfgResult {
     SysCfgEmptyValue = 1315,    // an item with an empty value
     SysCfgTooManyRows = 1316,   // a line follows the 500th entry
     SysCfgBadEnvRef = 1317,     // a value starts with "$" but not with a usable ${NAME}
+    SysCfgNotReadWhole = 1318,  // the table was not read whole from the file: it is never written back
+    SysCfgNoRows = 1319,        // the file holds no setting at all
     SysCfgNotFound = 1321,      // no row has these names
 };
 
@@ -42,12 +44,36 @@ struct SysCfgEntry
     QByteArray group;
     QByteArray key;
     QByteArray value;   // as the file holds it (UTF-8); a ${NAME} prefix stays unexpanded
+    int line = 0;       // where the file holds it (1 is the first line)
+};
+
+// A line the reader skipped, or the file as a whole (line 0) when it could not be read or was empty.
+struct SysCfgProblem
+{
+    int line = 0;
+    int code = SysCfgOk;
+    QByteArray text;       // the line as read, at most SysCfgMaxLine bytes
+    int skippedBelow = 0;  // items skipped after a broken section or group line, for want of a home
 };
 
 // Clears the table and reads the file; an empty path means the file named by APP_MARLO_CFG_FILE.
+// A broken line is skipped (and reported in SysCfgProblems()) and reading goes on; items under a
+// broken section or group line are skipped with it. Returns the first problem's code, or SysCfgOk.
+// A file that cannot be opened leaves the old table as it was.
 int ReadSysCfg(const QString &path = QString());
-// Rewrites the whole file from the table (atomically: the old file stays if writing fails).
+// Rewrites the whole file from the table (atomically: the old file stays if writing fails). Only a
+// table read whole is written: after a read with problems the user's file, with the lines the
+// reader skipped, is kept as it is (SysCfgNotReadWhole).
 int WriteSysCfg(const QString &path = QString());
+// The file the last ReadSysCfg looked at, and what it skipped or could not do, in file order.
+QString SysCfgReadPath();
+QVector<SysCfgProblem> SysCfgProblems();
+// Whether the last ReadSysCfg read the whole file into the table (no problem at all).
+bool SysCfgReadWhole();
+// The line of the first matching row; 0 when no row matches.
+int SysCfgLine(const char *section, const char *group, const char *key);
+// A value as the file holds it with a leading ${NAME} replaced by that variable's value.
+int ExpandSysCfgValue(const QByteArray &stored, QString &value);
 // The value of the first matching row, with a leading ${NAME} replaced by that variable's value.
 int GetSysCfgString(const char *section, const char *group, const char *key, QString &value);
 // Replaces the value of the first matching row; never adds a row.

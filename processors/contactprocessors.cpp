@@ -396,8 +396,17 @@ void ProcessAndroidContactPhoto::handle(bool error, STUSKTRES reply)
     std::map<int, QByteArray> photos;
     photos[intFromText(contactId)] = reply.reply;
     QMap<int, QString> files;
-    RESTAContactPhoto().parse(photos, files);
-    if (files.isEmpty() || g_replaceContactIcons(phoneDatabasePath(), files) != 0)
+    if (isEmptyContactPhoto(reply.reply)) {
+        // Edited on the phone without a photo: no file, and the row of a photo it had goes.
+        files.insert(intFromText(contactId), QString());
+    } else {
+        RESTAContactPhoto().parse(photos, files);
+        if (files.isEmpty()) {
+            setFailed(true);
+            return;
+        }
+    }
+    if (g_replaceContactIcons(phoneDatabasePath(), files) != 0)
         setFailed(true);
 }
 

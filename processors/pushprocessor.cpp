@@ -75,11 +75,15 @@ void ProcessAndroidLongConnection::handle(bool error, STUSKTRES reply)
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    if (!bytes.contains("flag"))
+    const PushKind kind = bytes.contains("flag") ? pushKindOf(bytes) : PushKind::None;
+    if (kind == PushKind::None) {
+        AppTrace(1, __FILE__, __LINE__, 0,
+                 QStringLiteral("pushed message skipped: no \"flag\" of a known kind (%1 bytes%2): %3")
+                     .arg(reply.reply.size())
+                     .arg(zero >= 0 ? QStringLiteral(", a zero byte at %1").arg(zero) : QString())
+                     .arg(QString::fromLatin1(reply.reply.left(60).toPercentEncoding(" {}[]\":,"))));
         return;
-    const PushKind kind = pushKindOf(bytes);
-    if (kind == PushKind::None)
-        return;
+    }
     if (!readable(bytes)) {
         AppTrace(1, __FILE__, __LINE__, 0, QStringLiteral("pushed message of kind %1 skipped: not readable (%2 bytes)")
                                                .arg(int(kind)).arg(bytes.size()));

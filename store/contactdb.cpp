@@ -494,10 +494,13 @@ int g_replaceContactIcons(const QString &path, const QMap<int, QString> &files)
         DbStatement drop(db, "delete from contact_icons where _id = ?");
         DbStatement insert(db, "insert into contact_icons(_id,path) values(?,?)");
         for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-            if (!drop.bindInt(1, it.key()) || !drop.run() || !insert.bindInt(1, it.key())
-                || !insert.bindText(2, it.value()) || !insert.run())
+            if (!drop.bindInt(1, it.key()) || !drop.run())
                 return -1;
             drop.reset();
+            if (it.value().isEmpty())
+                continue;   // the contact has no photo any more
+            if (!insert.bindInt(1, it.key()) || !insert.bindText(2, it.value()) || !insert.run())
+                return -1;
             insert.reset();
         }
         return 0;

@@ -54,6 +54,7 @@ int g_storeContactStar(const QString &path, const QString &contactId, const QStr
 int g_deleteContacts(const QString &path, const QStringList &contactIds);
 int g_updateContact(const QString &path, const STUTACONTACTDETAIL *detail);
 int g_insertContact(const QString &path, const STUTACONTACTDETAIL *detail);
+// Replaces the photo rows of the given contacts; an empty path only removes the contact's row.
 int g_replaceContactIcons(const QString &path, const QMap<int, QString> &files);
 int g_replaceGroup(const QString &path, const QList<STUTAGROUP> &groups);
 int g_renameGroup(const QString &path, const QList<STUTAGROUP> &groups);

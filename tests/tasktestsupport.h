@@ -31,6 +31,7 @@ public:
         : m_folder(QByteArrayLiteral("[SYSTEM]\n<SYSINFO>\nCLIENTVERSION = 27\nPORTCLIENT = 51670\n"
                                      "DBDIR = ${MARLO_HOME}/db\nADBDIR = ${MARLO_HOME}/tools\n"
                                      "CLIENTDIR = ${MARLO_HOME}/client\nTMPDIR = ${MARLO_HOME}/tmp\n"
+                                     "CONTACTICONSDIR = ${MARLO_HOME}/contacticons\n"
                                      "DOWNLOADDIR = ${MARLO_HOME}/download\n"
                                      "DLAPPDIR = ${MARLO_HOME}/download/apps\n"
                                      "DLPICDIR = ${MARLO_HOME}/download/pictures\n"

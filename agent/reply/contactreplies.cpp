@@ -271,6 +271,11 @@ QString contactPhotoFilePath(const QString &folder, const QString &serial, const
     return folder + QLatin1Char('/') + leftUtf8Bytes(name, 255);
 }
 
+bool isEmptyContactPhoto(const QByteArray &escaped)
+{
+    return removeDollars(escaped).isEmpty();
+}
+
 RESTAContactPhoto::RESTAContactPhoto(QObject *parent) : QObject(parent) {}
 
 void RESTAContactPhoto::parse(const std::map<int, QByteArray> &photos, QMap<int, QString> &files)
@@ -284,6 +289,9 @@ void RESTAContactPhoto::parse(const std::map<int, QByteArray> &photos, QMap<int,
     for (const auto &entry : photos) {
         // The agent escapes "#" before "$", so "$" comes back first; the item's own end "$" goes.
         QByteArray bytes = removeDollars(entry.second);
+        // An empty file would stand for a photo that no picture reader can open.
+        if (bytes.isEmpty())
+            continue;
         bytes.replace("#@", "$");
         bytes.replace("#&", "#");
         const QString path = contactPhotoFilePath(folder, serial, model, QString::number(entry.first), timeStamp());

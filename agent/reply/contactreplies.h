@@ -79,9 +79,11 @@ class RESTAContactPhoto : public QObject
 public:
     explicit RESTAContactPhoto(QObject *parent = nullptr);
     // In ascending id order; stops at the first file that cannot be written (the earlier ones stay
-    // in files).
+    // in files). A contact without a photo (nothing but the end "$") gets no file and no entry.
     void parse(const std::map<int, QByteArray> &photos, QMap<int, QString> &files);
 };
+// The agent's answer for a contact without a photo: no byte before the end "$".
+bool isEmptyContactPhoto(const QByteArray &escaped);
 // Makes the contact-photo folder and the missing folders above it, each owner-only.
 bool makeContactPhotoFolder(const QString &folder);
 // The photo file of a contact (no extension) for the given phone and time.

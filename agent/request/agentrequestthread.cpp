@@ -3,7 +3,11 @@
 #include "agent/request/agentstate.h"
 #include "core/phonestate.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QFile>
 #include <QTcpSocket>
 #include <QTextCodec>
@@ -15,11 +19,43 @@
 
 namespace {
 std::atomic<int> activeThreads{0};
+// Set once the program quits: no exchange starts after it.
+std::atomic<bool> quitting{false};
+
+// Every request thread object alive, for the shutdown path. A thread object is deleted in the
+// thread that made it; the lock keeps it alive while stopAll waits for it.
+QMutex &liveThreadsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+QSet<AgentRequestThread *> &liveThreads()
+{
+    static QSet<AgentRequestThread *> threads;
+    return threads;
+}
 } // namespace
 
 int AgentRequestThread::activeCount()
 {
     return activeThreads.load();
+}
+
+int AgentRequestThread::stopAll(int waitMsecs)
+{
+    quitting = true;
+    QMutexLocker lock(&liveThreadsMutex());
+    // QThread::quit leaves every event loop running in that thread, the exchange's own included,
+    // and one that has not started yet returns at once.
+    for (AgentRequestThread *thread : qAsConst(liveThreads()))
+        thread->quit();
+    const QDeadlineTimer deadline(waitMsecs);
+    int stillRunning = 0;
+    for (AgentRequestThread *thread : qAsConst(liveThreads())) {
+        if (!thread->wait(deadline))
+            ++stillRunning;
+    }
+    return stillRunning;
 }
 
 QByteArray agentWireBytes(const QString &text)
@@ -38,14 +74,19 @@ AgentRequestThread::AgentRequestThread(Style style, Carry carry, Step step, bool
     registerSessionMetaTypes();
     // Counted from creation, so a thread that has not been scheduled yet is not missed.
     ++activeThreads;
+    QMutexLocker lock(&liveThreadsMutex());
+    liveThreads().insert(this);
 }
 
 AgentRequestThread::~AgentRequestThread()
 {
+    {
+        QMutexLocker lock(&liveThreadsMutex());
+        liveThreads().remove(this);
+    }
     // Deleted through finished(): run() has returned, so the thread is no longer running.
     wait();
-    if (!m_countedOut)
-        if (!m_countedOut) {
+    if (!m_countedOut) {
         m_countedOut = true;
         --activeThreads;
     }
@@ -61,18 +102,23 @@ void AgentRequestThread::setRequest(const STUSKTREQ &request)
 void AgentRequestThread::run()
 {
     const int pollMs = agentTimeLimits().pollMs;
+    bool tookAgent = false;
     if (m_style == SingleFlight) {
         // Take the agent: one atomic test-and-set, so of several waiting threads exactly one wins.
-        for (;;) {
+        while (!quitting) {
             msleep(pollMs);
             bool expected = false;
-            if (agentBusy.compare_exchange_strong(expected, true))
+            if (agentBusy.compare_exchange_strong(expected, true)) {
+                tookAgent = true;
                 break;
+            }
         }
-        msleep(pollMs);
+        if (tookAgent)
+            msleep(pollMs);
     }
-    exchange();
-    if (m_style == SingleFlight) {
+    if (!quitting && (m_style != SingleFlight || tookAgent))
+        exchange();
+    if (tookAgent) {
         agentBusy = false;
         msleep(pollMs);
     }

@@ -46,6 +46,12 @@ public:
     // Request threads created and not yet through their run() (for the shutdown path and for tests).
     static int activeCount();
 
+    // Quitting: no request thread starts an exchange any more, those in one leave it at once
+    // (without a result), and every request thread alive is waited for, at most waitMsecs in all.
+    // Returns how many still run when the bound ran out. For the shutdown path, before the
+    // application object goes.
+    static int stopAll(int waitMsecs);
+
 signals:
     void signalRecieveMsg(bool isError, STUSKTRES result);
     void signalConnect(QString host, int port);

@@ -291,6 +291,7 @@ void ContactRepliesTest::photoFiles()
     photos[12] = QByteArray("a#@b#&c") + '$';
     photos[3] = QByteArray("three$");
     photos[7] = QByteArray();
+    photos[8] = QByteArray("$");   // a contact without a photo
     QMap<int, QString> files;
     files.insert(40, "kept");
     const QString stamp = QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
@@ -299,10 +300,11 @@ void ContactRepliesTest::photoFiles()
     RESTAContactPhoto writer;
     writer.parse(photos, files);
     QCOMPARE(QFileInfo(folder).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(files.keys(), (QList<int>{3, 7, 12, 40}));
+    // No file for a contact without a photo: an empty one is no picture.
+    QCOMPARE(files.keys(), (QList<int>{3, 12, 40}));
     QCOMPARE(fileText(files.value(12)), QString("a$b#c"));
     QCOMPARE(fileText(files.value(3)), QString("three"));
-    QCOMPARE(fileText(files.value(7)), QString());
+    QCOMPARE(QDir(folder).entryList({"SER1_ModelX_7_*", "SER1_ModelX_8_*"}, QDir::Files), QStringList());
     QCOMPARE(QFileInfo(files.value(12)).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     setCurrentDevice(CurrentDevice());
 }

@@ -15,6 +15,7 @@
 #include "app/shellseams.h"
 #include "core/appenv.h"
 #include "core/commandcode.h"
+#include "core/filehelpers.h"
 #include "core/phonestate.h"
 #include "core/sessionstate.h"
 #include "core/syscfg.h"
@@ -36,6 +37,8 @@
 #include <QJsonObject>
 #include <QTextCodec>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -64,6 +67,7 @@ private slots:
     void arrivingMessage();
     void deletedCall();
     void editedContact();
+    void editedContactWithoutPhoto();
     void renamedContactNamesItsMessages();
     void batteryAndApps();
     void dropInTheMiddle();
@@ -196,6 +200,24 @@ void PushRoadTest::editedContact()
     QFile photo(scalar(db(), "select path from contact_icons where _id = 6"));
     QVERIFY2(photo.open(QIODevice::ReadOnly), qPrintable(photo.fileName()));
     QCOMPARE(photo.readAll(), QByteArray("\xFF\xD8\xFF\xE0#$JFIF#&$@\xFF\xD9", 16));
+}
+
+// The same contact edited again on the phone, its photo taken away: the agent sends no photo byte.
+// No file is written for it and the row of its earlier photo goes.
+void PushRoadTest::editedContactWithoutPhoto()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select count(*) from contact_icons where _id = 6"), QString("1"), 10000);
+    const QString folder = sysInfoPaths().contactIconsDir;
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files);
+    m_agent.clearRecord();
+    m_agent.setItems(QStringLiteral("contact_photo"), {{QStringLiteral("6"), QByteArray()}});
+    auto restore = qScopeGuard([&] { m_agent.setItems(QStringLiteral("contact_photo"), {}); });
+    m_agent.push(FakeAgentReply::message(R"({"flag":7,"k":{"state":"2","id":"6","starred":"1"}})"));
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("contact_photo"), 1, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(db(), "select count(*) from contact_icons where _id = 6"), QString("0"), 10000);
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+        QVERIFY2(file.size() > 0 || file.fileName() == QLatin1String(ownFolderMarker), qPrintable(file.fileName()));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), filesBefore);
 }
 
 void PushRoadTest::renamedContactNamesItsMessages()

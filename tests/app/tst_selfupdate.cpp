@@ -4,6 +4,7 @@
 // descriptor and the program's folder as they were and keeps no package.
 #include "app/webservices.h"
 #include "core/appenv.h"
+#include "core/filehelpers.h"
 #include "core/syscfg.h"
 #include "fakes/fakewebservice.h"
 #include "market/packagesignature.h"
@@ -119,8 +120,8 @@ void SelfUpdateTest::initTestCase()
     QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "DOWNLOADDIR", data + QStringLiteral("/download")), 0);
     QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "WEBTIMEOUT", QStringLiteral("1500")), 0);
     QCOMPARE(loadSysCfgValues(), 0);
-    QDir().mkpath(sysInfoPaths().tmpDir);
-    QDir().mkpath(sysInfoPaths().downloadDir);
+    // Made the program's way: the scratch folder is marked as its own, so it may be emptied.
+    QVERIFY(createWorkingFolders());
 
     // The server's certificate, for 127.0.0.1, trusted by this process only.
     const QString certPath = m_keys.filePath(QStringLiteral("server.crt"));
@@ -151,7 +152,7 @@ void SelfUpdateTest::init()
     m_web.clearRoutes();
     m_web.clearRequests();
     QDir(sysInfoPaths().tmpDir).removeRecursively();
-    QDir().mkpath(sysInfoPaths().tmpDir);
+    QVERIFY(createWorkingFolders());
     QDir(VellumarOS::keptFolder()).removeRecursively();
 }
 
@@ -347,7 +348,8 @@ void SelfUpdateTest::folderOperations()
     QCOMPARE(readAll(tmp + QStringLiteral("/plain")), text);
 
     QVERIFY(VellumarOS::emptyFolder(tmp));
-    QVERIFY(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QLatin1String(ownFolderMarker)});   // only the program's own mark stays
     QVERIFY(VellumarOS::emptyFolder(tmp + QStringLiteral("/absent")));
     // Only the program's own data folders are emptied.
     QVERIFY(!VellumarOS::emptyFolder(sysInfoPaths().etcDir));

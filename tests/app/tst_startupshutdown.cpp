@@ -1,5 +1,6 @@
 // Start-up and shutdown: the long-lived workers start and stop in their orders and are waited for,
 // the whole program runs to the tray's quit and returns 0 with every worker stopped.
+#include "agent/request/agentrequestthread.h"
 #include "app/appstartup.h"
 #include "app/longlivedworkers.h"
 #include "app/marlo.h"
@@ -7,6 +8,8 @@
 #include "core/appenv.h"
 #include "core/commandcode.h"
 #include "device/devicemanager.h"
+#include "core/phonestate.h"
+#include "fakes/fakeagent.h"
 #include "fakes/phonetestenv.h"
 #include "screenlistener.h"
 #include "testsupport.h"
@@ -18,6 +21,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMutex>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickWidget>
 #include <QThread>
 #include <QWaitCondition>
 #include <QtTest>
@@ -65,6 +71,19 @@ private:
     QWaitCondition m_changed;
     bool m_running = true;
     bool m_obeysStop;
+};
+
+// A request to the agent like the program's own, sent as it is.
+class InFlightRequest : public AgentRequestThread
+{
+public:
+    InFlightRequest() : AgentRequestThread(EventLoop, CarryNothing)
+    {
+        STUSKTREQ request;
+        request.type = 5000;
+        request.text = QStringLiteral("{\"cmd\":\"device_info\"}$");
+        setRequest(request);
+    }
 };
 
 LongLivedWorkers::Hooks hooksFor(LongLivedWorkers::Worker which, FakeWorker *worker)
@@ -161,14 +180,36 @@ void StartupShutdownTest::runsToTheTrayQuitAndReturnsZero()
     installAll();
     shellSeams().startSelfUpdate = [] { eventLog() << QStringLiteral("self-update"); };
     shellSeams().initialDeviceCheck = [] { eventLog() << QStringLiteral("device check"); };
+    // A request to the phone's agent still waits for its answer when the user quits.
+    FakePhoneAgent agent;
+    QVERIFY(agent.listen() != 0);
+    agent.silence(QStringLiteral("device_info"));
+    std::unique_ptr<InFlightRequest> request = std::make_unique<InFlightRequest>();
+    QPointer<MARLO> window;
+    QPointer<QQmlEngine> engine;
     // Once the loop runs, the user quits from the tray.
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [&] {
         eventLog() << QStringLiteral("event loop");
-        MARLO::instance()->trayMenu()->actions().at(2)->trigger();
+        window = MARLO::instance();
+        engine = window->mainView()->engine();
+        agentPort = agent.port();   // after start-up has read the configured port
+        setAgentHost(QStringLiteral("127.0.0.1"));
+        request->start();
+        if (agent.waitForCommand(QStringLiteral("device_info"), 1, 10000))
+            window->trayMenu()->actions().at(2)->trigger();
+        else
+            QCoreApplication::exit(3);
     });
 
     const int result = runMarlo(*qApp);
     QCOMPARE(result, 0);
+    // The application object is still here: the request thread has ended, the window and its QML
+    // engine are gone.
+    QVERIFY(request->isFinished());
+    QCOMPARE(AgentRequestThread::activeCount(), 0);
+    QVERIFY(!window);
+    QVERIFY(!engine);
+    QVERIFY(!MARLO::existingInstance());
     QCOMPARE(eventLog().mid(5, 3), (QStringList{"self-update", "device check", "event loop"}));
     QCOMPARE(eventLog().size(), 8 + 6);
     QCOMPARE(eventLog().at(8), QStringLiteral("stop sqliteAdmin"));
@@ -176,7 +217,6 @@ void StartupShutdownTest::runsToTheTrayQuitAndReturnsZero()
         if (i != LongLivedWorkers::LongConnection)
             QVERIFY(m_workers[i]->isFinished());
     }
-    QVERIFY(MARLO::existingInstance()->isVisible());  // its deletion is deferred past the loop
 
     // A first run on this home made the data folders, the owner's alone.
     for (const QString &f : {sysInfoPaths().dbDir, sysInfoPaths().tmpDir, sysInfoPaths().traceDir}) {

@@ -19,6 +19,8 @@ private slots:
     void recordsFromFixture();
     void shippedConfig();
     void changeSettingRewritesFile();
+    void damagedConfigurationIsSaid_data();
+    void damagedConfigurationIsSaid();
     void freshHomeGetsPrivateFolders();
     void folderThatCannotBeMadeFails();
     void systemFacts_data();
@@ -196,6 +198,81 @@ void AppEnvTest::folderThatCannotBeMadeFails()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot create the folder .*/db$")));
     QVERIFY(!createWorkingFolders());
     QVERIFY(QFileInfo(sysInfoPaths().tmpDir).isDir());   // the others are made all the same
+}
+
+void AppEnvTest::damagedConfigurationIsSaid_data()
+{
+    QTest::addColumn<QByteArray>("damage");     // replaces the shipped file's line with that key, or the file
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QStringList>("said");      // pieces of the notices, in order
+    QTest::addColumn<QString>("dbDir");         // below HOME
+    QTest::addColumn<int>("port");
+
+    const QString db = QStringLiteral("/.local/share/marlo/db");
+    QTest::newRow("a garbage line") << QByteArray("DBDIR = ${HOME}/.local/share/marlo/db\n%%%% garbage") << QByteArray("DBDIR")
+                                    << QStringList{"marlo.cfg 第 25 行 “%%%% garbage” 无法识别：已跳过这一行。",
+                                                   "不会写回该文件"}
+                                    << db << 51670;
+    QTest::newRow("no DBDIR") << QByteArray("# DBDIR removed") << QByteArray("DBDIR")
+                              << QStringList{"缺少 DBDIR：改用 " + QDir::homePath() + db + "。"} << db << 51670;
+    QTest::newRow("a 20-digit port") << QByteArray("PORTCLIENT = 12345678901234567890") << QByteArray("PORTCLIENT")
+                                     << QStringList{"第 7 行的 PORTCLIENT “12345678901234567890” 不是有效的端口号（1 到 65535）：改用 51670。"}
+                                     << db << 51670;
+    QTest::newRow("DBDIR naming an unset variable") << QByteArray("DBDIR = ${MARLO_NOT_SET}/db") << QByteArray("DBDIR")
+                                                    << QStringList{"第 24 行的 DBDIR 无法使用"} << db << 51670;
+    QTest::newRow("empty") << QByteArray() << QByteArray()
+                           << QStringList{"中没有任何设置：使用内置的默认设置。", "不会写入配置文件"} << db << 51670;
+    QTest::newRow("a folder in its place") << QByteArray("folder") << QByteArray()
+                                           << QStringList{"无法读取配置文件", "使用内置的默认设置。", "不会写入配置文件"}
+                                           << db << 51670;
+}
+
+// Each damage is said (where and what the program does instead) and the program goes on with what it could read.
+void AppEnvTest::damagedConfigurationIsSaid()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(QByteArray, key);
+    QFETCH(QStringList, said);
+    QFETCH(QString, dbDir);
+    QFETCH(int, port);
+    qunsetenv("MARLO_NOT_SET");
+    testsupport::AppFolder folder;
+    QFile shipped(folder.configPath());
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QByteArrayList lines = shipped.readAll().split('\n');
+    shipped.close();
+    QByteArray text;
+    if (!key.isEmpty()) {
+        for (QByteArray &line : lines) {
+            if (line.startsWith(key + " ="))
+                line = damage;
+        }
+        text = lines.join('\n');
+    }
+    QVERIFY(QFile::remove(folder.configPath()));
+    if (damage == "folder") {
+        QVERIFY(QDir().mkpath(folder.configPath()));
+    } else {
+        QFile out(folder.configPath());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+
+    QCOMPARE(setupAppEnvironment(folder.path()), 0);
+    AppSysInit("marlo");
+    QCOMPARE(loadSysCfgValues(), 0);
+    const QString notices = startupNotices().join(QLatin1Char('\n'));
+    int at = 0;
+    for (const QString &piece : said) {
+        const int found = notices.indexOf(piece, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" not in: %2").arg(piece, notices)));
+        at = found + piece.size();
+    }
+    QCOMPARE(sysInfoPaths().dbDir, QDir::homePath() + dbDir);
+    QCOMPARE(int(configuredAgentPort()), port);
+    // Everything else the shipped file says is still read.
+    if (!key.isEmpty())
+        QCOMPARE(sysInfoPaths().tmpDir, QDir::homePath() + QStringLiteral("/.local/share/marlo/tmp"));
 }
 
 void AppEnvTest::systemFacts_data()

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +39,8 @@ private slots:
     void namesCappedInBytes_data();
     void namesCappedInBytes();
     void emptyingFolders();
+    void emptiesOnlyItsOwnFolder_data();
+    void emptiesOnlyItsOwnFolder();
 
 private:
     testsupport::AppFolder *m_app = nullptr;
@@ -359,7 +362,8 @@ void FileHelpersTest::emptyingFolders()
 
     QVERIFY(emptyConfiguredFolder(tmp));
     QVERIFY(QDir(tmp).exists());
-    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QLatin1String(ownFolderMarker)});
     QVERIFY(QFile::exists(outside.filePath(QStringLiteral("keep.txt"))));
 
     QVERIFY(!isEmptiableFolder(QString()));
@@ -371,6 +375,77 @@ void FileHelpersTest::emptyingFolders()
     QVERIFY(isEmptiableFolder(sysInfoPaths().contactIconsDir));
     QVERIFY(!emptyConfiguredFolder(outside.path()));
     QVERIFY(QFile::exists(outside.filePath(QStringLiteral("keep.txt"))));
+}
+
+void FileHelpersTest::emptiesOnlyItsOwnFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("made by marlo") << "made" << true;
+    QTest::newRow("made by marlo, named with a slash") << "made/" << true;
+    QTest::newRow("the user's documents") << "documents" << false;
+    QTest::newRow("the user's documents after a start") << "documents started" << false;
+    QTest::newRow("a link to a folder marlo made") << "link" << false;
+    QTest::newRow("a link to it, named with a slash") << "link/" << false;
+    QTest::newRow("the marker is a link") << "marker link" << false;
+    QTest::newRow("the marker is a folder") << "marker folder" << false;
+}
+
+// TMPDIR pointed at each kind of folder: only a folder marlo made (and marked) loses its files.
+void FileHelpersTest::emptiesOnlyItsOwnFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, emptied);
+    QTemporaryDir base(QDir::homePath() + QStringLiteral("/guard-XXXXXX"));
+    QVERIFY(base.isValid());
+    const QString folder = base.filePath(QStringLiteral("scratch"));
+    const QString elsewhere = base.filePath(QStringLiteral("elsewhere"));
+    const QString configured = kind.endsWith(QLatin1Char('/')) ? folder + QLatin1Char('/') : folder;
+    const QString savedTmp = sysInfoPaths().tmpDir;
+    auto configureTmp = [](const QString &path) {
+        QCOMPARE(SetSysCfgString("SYSTEM", "SYSINFO", "TMPDIR", path), 0);
+        QCOMPARE(loadSysCfgValues(), 0);
+    };
+    auto restore = qScopeGuard([&] { configureTmp(savedTmp); });
+
+    // The folder whose files must survive unless it is marlo's own.
+    QString filled = folder;
+    if (kind.startsWith(QLatin1String("made"))) {
+        configureTmp(configured);
+        QVERIFY(createWorkingFolders());
+    } else if (kind.startsWith(QLatin1String("documents"))) {
+        QVERIFY(QDir().mkpath(folder));
+        configureTmp(configured);
+        if (kind.endsWith(QLatin1String("started")))
+            QVERIFY(createWorkingFolders());
+    } else if (kind.startsWith(QLatin1String("link"))) {
+        configureTmp(elsewhere);
+        QVERIFY(createWorkingFolders());
+        QVERIFY(isOwnFolder(elsewhere));
+        QVERIFY(QFile::link(elsewhere, folder));
+        configureTmp(configured);
+        filled = elsewhere;
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        const QString marker = QDir(folder).filePath(QLatin1String(ownFolderMarker));
+        if (kind == QLatin1String("marker link")) {
+            writeTextFile(base.filePath(QStringLiteral("some file")), QStringLiteral("x"));
+            QVERIFY(QFile::link(base.filePath(QStringLiteral("some file")), marker));
+        } else {
+            QVERIFY(QDir().mkpath(marker));
+        }
+        configureTmp(configured);
+    }
+    QVERIFY(QDir().mkpath(filled + QStringLiteral("/sub")));
+    writeTextFile(filled + QStringLiteral("/letter.odt"), QStringLiteral("dear"));
+    writeTextFile(filled + QStringLiteral("/sub/notes.txt"), QStringLiteral("notes"));
+
+    QCOMPARE(emptyConfiguredFolder(sysInfoPaths().tmpDir), emptied);
+    QCOMPARE(isOwnFolder(sysInfoPaths().tmpDir), emptied);
+    QCOMPARE(QFile::exists(filled + QStringLiteral("/letter.odt")), !emptied);
+    QCOMPARE(QFile::exists(filled + QStringLiteral("/sub/notes.txt")), !emptied);
+    if (emptied)
+        QVERIFY(QFileInfo(folder + QLatin1Char('/') + QLatin1String(ownFolderMarker)).isFile());
 }
 
 QTEST_GUILESS_MAIN(FileHelpersTest)

@@ -1,6 +1,7 @@
 // The configuration file: parsing, lookups, ${VAR} values, rewriting and the error codes.
 #include "core/syscfg.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +36,8 @@ private slots:
     void environmentValues_data();
     void environmentValues();
     void rewriteRoundTrip();
+    void damagedFileIsNeverRewritten_data();
+    void damagedFileIsNeverRewritten();
     void rowLimit();
     void setMissingKey();
     void pathFromEnvironment();
@@ -89,8 +92,14 @@ void SysCfgTest::readErrors_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("rowsKept");
 
-    QTest::newRow("empty file") << QByteArray("") << 0 << 0;
+    QTest::newRow("empty file") << QByteArray("") << 1319 << 0;
+    QTest::newRow("comments only") << QByteArray("# nothing\n\n") << 1319 << 0;
     QTest::newRow("bad section") << QByteArray("[S]\n<G>\nA=1\n[S T]\nB=2\n") << 1312 << 1;
+    QTest::newRow("garbage line, the rows after it read") << QByteArray("[S]\n<G>\nA=1\n%% garbage\nB=2\nC=3\n")
+                                                          << 1314 << 3;
+    QTest::newRow("bad group, read on from the next group") << QByteArray("[S]\n<G\nA=1\n<H>\nB=2\n") << 1313 << 1;
+    QTest::newRow("bad section, read on from the next section")
+        << QByteArray("[S]\n<G>\nA=1\n[S T]\n<H>\nB=2\n[T]\nC=3\n") << 1312 << 2;
     QTest::newRow("bad group") << QByteArray("[S]\n<G\n") << 1313 << 0;
     QTest::newRow("empty key") << QByteArray("[S]\n<G>\n=value\n") << 1314 << 0;
     QTest::newRow("no equals") << QByteArray("[S]\n<G>\nA=1\nlonely\n") << 1314 << 1;
@@ -199,6 +208,76 @@ void SysCfgTest::rewriteRoundTrip()
     }
     QCOMPARE(value("SYSTEM", "SETTING", "BACKUPDIR"), QStringLiteral("/home/u/My Backups"));
     QCOMPARE(value("EXTRA", "SETTING", "KEY"), QStringLiteral("v"));
+}
+
+// A tray of damaged files: each is read as far as it can be, says where it is wrong, and a later
+// settings save leaves it exactly as the user has it.
+void SysCfgTest::damagedFileIsNeverRewritten_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<int>>("problemLines");
+    QTest::addColumn<QByteArrayList>("keysRead");
+
+    const QByteArray head = "[SYSTEM]\n<SYSINFO>\nPORTCLIENT = 51670\n";
+    const QByteArray tail = "DBDIR = /db\n<SETTING>\nSYSCLOSE = 0\nMYOWNKEY = kept\n";
+    QTest::newRow("a garbage line") << head + "garbage\n" + tail << QList<int>{4}
+                                    << QByteArrayList{"PORTCLIENT", "DBDIR", "SYSCLOSE", "MYOWNKEY"};
+    QTest::newRow("a value cut off") << head + "TMPDIR =\n" + tail << QList<int>{4}
+                                     << QByteArrayList{"PORTCLIENT", "DBDIR", "SYSCLOSE", "MYOWNKEY"};
+    QTest::newRow("two bad lines") << head + "<SYS INFO>\nX = 1\n" + tail + "[\n" << QList<int>{4, 10}
+                                   << QByteArrayList{"PORTCLIENT", "SYSCLOSE", "MYOWNKEY"};
+    QTest::newRow("a line too long") << head + "K = " + QByteArray(1100, 'v') + "\n" + tail << QList<int>{4}
+                                     << QByteArrayList{"PORTCLIENT", "DBDIR", "SYSCLOSE", "MYOWNKEY"};
+    QTest::newRow("empty") << QByteArray() << QList<int>{0} << QByteArrayList{};
+    QTest::newRow("unreadable") << QByteArray("mode 000") << QList<int>{0} << QByteArrayList{};
+    QTest::newRow("a folder in its place") << QByteArray("folder") << QList<int>{0} << QByteArrayList{};
+}
+
+void SysCfgTest::damagedFileIsNeverRewritten()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<int>, problemLines);
+    QFETCH(QByteArrayList, keysRead);
+    const QString path = m_dir.filePath(QStringLiteral("damaged.cfg"));
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    if (text == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        write(text, QStringLiteral("damaged.cfg"));
+        if (text == "mode 000") {
+            QVERIFY(QFile::setPermissions(path, {}));
+            QFile probe(path);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("this user reads a file of mode 000 all the same");
+        }
+    }
+    // A whole table from an earlier read must not be what a failed read leaves to be written.
+    QCOMPARE(ReadSysCfg(write("[SYSTEM]\n<SETTING>\nSYSCLOSE = 1\n", QStringLiteral("earlier.cfg"))), 0);
+
+    QVERIFY(ReadSysCfg(path) != SysCfgOk);
+    QVERIFY(!SysCfgReadWhole());
+    QCOMPARE(SysCfgReadPath(), path);
+    QList<int> lines;
+    for (const SysCfgProblem &problem : SysCfgProblems())
+        lines << problem.line;
+    QCOMPARE(lines, problemLines);
+    if (problemLines != QList<int>{0}) {
+        QByteArrayList keys;
+        for (const SysCfgEntry &row : SysCfgTable())
+            keys << row.key;
+        QCOMPARE(keys, keysRead);
+    }
+
+    // A settings change stays in memory; the file, and every line the reader did not take, stay.
+    SetSysCfgString("SYSTEM", "SETTING", "SYSCLOSE", QStringLiteral("1"));
+    QCOMPARE(WriteSysCfg(path), int(SysCfgNotReadWhole));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (text != "folder") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    }
 }
 
 void SysCfgTest::rowLimit()

@@ -1,6 +1,7 @@
 #include "fakes/phonetestenv.h"
 
 #include "core/appenv.h"
+#include "core/filehelpers.h"
 #include "core/sessionrecords.h"
 
 #include <QDir>
@@ -42,6 +43,8 @@ PhoneTestEnv::PhoneTestEnv(const QString &clientVersion) : m_folder(configText(c
     registerSessionMetaTypes();
     for (const QString &dir : {adbDir(), clientDir(), driverDir(), tmpDir()})
         QDir().mkpath(dir);
+    // As an earlier start of the program left it: its own scratch folder, which it empties.
+    markOwnFolder(tmpDir());
     setupAppEnvironment(home());
     AppSysInit("marlo");
     loadSysCfgValues();

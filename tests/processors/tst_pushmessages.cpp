@@ -18,6 +18,8 @@
 #include "processors/startupseams.h"
 #include "processors/storedatabasehooks.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -304,11 +306,23 @@ void PushMessagesTest::unreadableMessagesAreSkipped_data()
     QTest::newRow("not JSON") << QByteArray("{\"flag\":8,\"a\":{\"state\":\"3\",\"id\":\"4\"$");
     QTest::newRow("cut escape") << QByteArray("{\"flag\":8,\"a\":{\"state\":\"3\",\"id\":\"4\"}}#$");
     QTest::newRow("flag no number") << QByteArray(R"({"x":{"flag":8},"flag":"8","a":{"state":"3","id":"4"}}$)");
+    QTest::newRow("no flag") << QByteArray(R"({"a":{"state":"3","id":"4"}}$)");
+    QTest::newRow("garbage") << QByteArray("\x01\xfe garbage \x7f$");
+    QTest::newRow("a leading zero byte") << QByteArray("\0{\"flag\":8,\"a\":{\"state\":\"3\",\"id\":\"4\"}}$", 39);
+    QTest::newRow("a flag of no kind") << QByteArray(R"({"flag":5,"a":{"state":"3","id":"4"}}$)");
 }
 
+// Every broken push leaves a trace line and changes nothing.
 void PushMessagesTest::unreadableMessagesAreSkipped()
 {
     QFETCH(QByteArray, bytes);
+    QCOMPARE(SetSysCfgString("SYSTEM", "TRACE", "LEVEL", QStringLiteral("1")), 0);
+    QCOMPARE(AppTraceInit("marlo"), 0);
+    auto quiet = qScopeGuard([] {
+        SetSysCfgString("SYSTEM", "TRACE", "LEVEL", QStringLiteral("0"));
+        AppTraceInit("marlo");
+    });
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("pushed message .*skipped")));
     QVERIFY(m_db->exec("insert into calls(_id,number) values(4,'4'),(5,'5')"));
     STUSKTRES reply;
     reply.code = TRADE_PHONE_ANDROID_LONG_CONNECTION;
