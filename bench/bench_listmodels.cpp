@@ -41,6 +41,9 @@ struct Flick
     int rows = 0;
     int steps = 0;
     double slowestMs = 0;
+    int slowestStep = -1;
+    double medianMs = 0;
+    double p99Ms = 0;     // on a shared machine the slowest step is often one the scheduler took away
     double meanMs = 0;
 };
 
@@ -79,6 +82,9 @@ Flick flickList(QAbstractItemModel *contacts, QAbstractItemModel *calls, const Q
         step.start();
         list->setProperty("contentY", qMin(y, qMax<qreal>(0, end)));
         view.grabWindow();   // lays out and renders the step
+        // The rows that left the view are deleted by the event loop, as between the frames of a real
+        // flick: without it they would pile up and every garbage collection would walk them all.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         stepMs << step.nsecsElapsed() / 1e6;
         if (content) {
             // Only the items of the last step are remembered, so a new row at a freed address counts.
@@ -94,7 +100,13 @@ Flick flickList(QAbstractItemModel *contacts, QAbstractItemModel *calls, const Q
     out.delegates = made;
     out.steps = stepMs.size();
     if (!stepMs.isEmpty()) {
-        out.slowestMs = *std::max_element(stepMs.cbegin(), stepMs.cend());
+        const auto slowest = std::max_element(stepMs.cbegin(), stepMs.cend());
+        out.slowestMs = *slowest;
+        out.slowestStep = int(slowest - stepMs.cbegin());
+        out.medianMs = median(stepMs);
+        QList<double> sorted = stepMs;
+        std::sort(sorted.begin(), sorted.end());
+        out.p99Ms = sorted.at(qMin(sorted.size() - 1, int(sorted.size() * 0.99)));
         out.meanMs = std::accumulate(stepMs.cbegin(), stepMs.cend(), 0.0) / stepMs.size();
     }
     return out;
@@ -103,8 +115,9 @@ Flick flickList(QAbstractItemModel *contacts, QAbstractItemModel *calls, const Q
 void printFlick(const char *what, const Flick &f)
 {
     std::printf("%s flicked: %d row items made for %d rows in %d steps, at most %d alive at once; "
-                "step slowest %.1f ms, mean %.1f ms\n",
-                what, f.delegates, f.rows, f.steps, f.peakAlive, f.slowestMs, f.meanMs);
+                "step slowest %.1f ms (step %d; goal <= 16), 99th percentile %.1f ms, median %.1f ms, mean %.1f ms\n",
+                what, f.delegates, f.rows, f.steps, f.peakAlive, f.slowestMs, f.slowestStep, f.p99Ms, f.medianMs,
+                f.meanMs);
 }
 
 } // namespace

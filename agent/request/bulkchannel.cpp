@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 QMutex phoneDataQueueMutex;
@@ -44,12 +46,26 @@ void reportStartupLoad(int code, bool failed)
         sink->delTask(code, failed);
 }
 
+namespace {
+// One condition for every pause: a stop is rare, and waking all pauses for it costs nothing.
+std::mutex pauseMutex;
+std::condition_variable pauseWake;
+} // namespace
+
 void bulkPause(int ms, const std::atomic<bool> &running)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (running.load() && timer.elapsed() < ms)
-        QThread::msleep(ulong(qBound<qint64>(1, ms - timer.elapsed(), 20)));
+    if (ms <= 0)
+        return;
+    std::unique_lock<std::mutex> lock(pauseMutex);
+    pauseWake.wait_for(lock, std::chrono::milliseconds(ms), [&running] { return !running.load(); });
+}
+
+void bulkWakePauses()
+{
+    // Taking the mutex orders the cleared flag before any waiter's next look at it, so a waiter that
+    // checked the flag just before it was cleared is already waiting when the notice comes.
+    { std::lock_guard<std::mutex> lock(pauseMutex); }
+    pauseWake.notify_all();
 }
 
 void bulkIdleWait(QWaitCondition &wake, int ms)

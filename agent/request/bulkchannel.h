@@ -44,8 +44,11 @@ void setBulkPacing(const BulkPacing &pacing);
 // under an older value belongs to the previous phone and is dropped.
 extern std::atomic<quint64> bulkGeneration;
 
-// Sleeps up to `ms` in short steps and returns early once `running` is cleared.
+// Waits up to `ms` and returns early once `running` is cleared; whoever clears it calls
+// bulkWakePauses(), so a pausing thread sleeps through the whole pause instead of polling.
 void bulkPause(int ms, const std::atomic<bool> &running);
+// Wakes every bulkPause() to look at its flag again: called after clearing a `running` flag.
+void bulkWakePauses();
 // An idle pass: waits at most `ms` (a short bound when `ms` is 0) for new work, with phoneDataQueueMutex
 // held by the caller. New work or a stop wakes the waiter at once, so an idle thread never spins.
 void bulkIdleWait(QWaitCondition &wake, int ms);

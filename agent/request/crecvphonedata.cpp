@@ -229,6 +229,7 @@ void CRecvPhoneDataManager::stop()
     QMutexLocker lock(&phoneDataQueueMutex);
     m_running = false;
     m_wake.wakeAll();
+    bulkWakePauses();
     for (const auto &worker : m_workers)
         worker->stop();
 }

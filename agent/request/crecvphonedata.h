@@ -3,6 +3,7 @@
 // item's code and then tell the load monitor that a reply of that code has been dealt with.
 #pragma once
 
+#include "agent/request/bulkchannel.h"
 #include "core/sessionrecords.h"
 
 #include <QList>
@@ -58,6 +59,7 @@ public:
     {
         m_running = false;
         m_wake.wakeAll();
+        bulkWakePauses();
     }
 
     // Makes the handler of the item's code the current one (the previous one goes).

@@ -353,6 +353,7 @@ void CRequestPhoneDataManager::stop()
     QMutexLocker lock(&phoneDataQueueMutex);
     m_running = false;
     m_wake.wakeAll();
+    bulkWakePauses();
     for (const auto &sender : m_senders)
         sender->stop();
 }

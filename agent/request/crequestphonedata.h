@@ -4,6 +4,7 @@
 // receive side (CRecvPhoneDataManager).
 #pragma once
 
+#include "agent/request/bulkchannel.h"
 #include "core/sessionrecords.h"
 
 #include <QList>
@@ -43,6 +44,7 @@ public:
     {
         m_running = false;
         m_wake.wakeAll();
+        bulkWakePauses();
     }
 
     // One connection, one request, one reply stream. 0 when it ended as the stream wanted,

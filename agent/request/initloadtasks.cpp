@@ -144,6 +144,7 @@ void initPicTask::reset()
     m_running = false;
     m_pictures = false;
     m_images = false;
+    bulkWakePauses();
 }
 
 bool initPicTask::goIdle()

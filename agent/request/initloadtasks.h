@@ -3,6 +3,8 @@
 // bulk channel in paced batches.
 #pragma once
 
+#include "agent/request/bulkchannel.h"
+
 #include <QStringList>
 #include <QThread>
 
@@ -24,7 +26,11 @@ public:
     using IdReader = std::function<bool(QStringList *ids)>;
     explicit initContactTask(IdReader reader = IdReader());
 
-    void stop() { m_running = false; }
+    void stop()
+    {
+        m_running = false;
+        bulkWakePauses();
+    }
     bool isRunning() const { return m_running.load(); }
 
 protected:

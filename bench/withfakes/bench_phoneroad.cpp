@@ -3,15 +3,22 @@
 // the load monitor and the bulk channel, against the fake phone agent (a process of its own, so its
 // canned replies do not count in our memory) serving, at scale 1, 5,000 contacts with 10 data rows
 // each, 50,000 messages in 4,000 conversations and 10,000 calls.
-// Each run is a process of its own and prints: the time from 151004 to 10008; the floor, measured in
-// the same run on the same replies (a bare RapidJSON parse of all the table pulls plus bare
-// prepared-statement inserts of all their rows in one transaction) and the road's ratio to it; the
-// peak memory (VmHWM); and the adb runs of the connection set-up (151004 to the connected notice).
+// Each run is a process of its own and prints: the time from 151004 to 10008 and its phases (the
+// set-up: 151004 to the connected notice, the adb runs and the agent probe; the loads: from there to
+// 10008; and, within the loads, the time the table writer spent on the arrays and the swaps, summed
+// over the pulls); the floor on the same replies (a bare RapidJSON parse of all the table pulls plus
+// bare prepared-statement inserts of all their rows in one transaction) and the road's ratio to it;
+// the peak memory (VmHWM); and the adb runs of the set-up.
+// The floor is measured in a quiet process: once the road has ended and its workers are stopped and
+// waited for, the run starts a child of its own three times on the same replies and keeps the
+// fastest (the range is printed), so neither the road's threads nor its adb forks weigh on it.
 //
 //   build/bench/bench_phoneroad                  default pacing at scale 1, zero pacing at 1, 2, 4
 //   build/bench/bench_phoneroad zero 2           one run (what the parent starts)
+//   build/bench/bench_phoneroad floor <phone folder> <empty mirror>   the floor alone (what a run starts)
 #include "agent/request/aplongconnection.h"
 #include "agent/request/bulkchannel.h"
+#include "agent/request/bulkstream.h"
 #include "agent/request/crecvphonedata.h"
 #include "agent/request/crequestphonedata.h"
 #include "agent/request/initloadtasks.h"
@@ -25,6 +32,8 @@
 #include "core/uinotifier.h"
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
+#include "processors/mirrortablestream.h"
+#include "store/phonedatabase.h"
 #include "benchphone.h"
 #include "fakes/phonetestenv.h"
 
@@ -40,6 +49,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -109,6 +119,7 @@ struct Floor
     double insertMs = 0;
 };
 
+// The floor on the replies of a phone folder, into an empty mirror made beforehand.
 Floor measureFloor(const QString &phoneFolder, const QString &databasePath)
 {
     Floor floor;
@@ -125,8 +136,6 @@ Floor measureFloor(const QString &phoneFolder, const QString &databasePath)
         documents[size_t(i)].ParseInsitu(texts[i].data());   // the strings stay in the reply's own bytes
     floor.parseMs = clock.nsecsElapsed() / 1e6;
 
-    if (g_createDb(databasePath) != 0)
-        return floor;
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(databasePath).constData(), &db);
     sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);
@@ -177,6 +186,75 @@ Floor measureFloor(const QString &phoneFolder, const QString &databasePath)
     return floor;
 }
 
+// The floor measured by a child of this program, started after the road: the fastest of three
+// (parse and insert each), with the range of their sums.
+struct QuietFloor
+{
+    Floor best;
+    double fastestMs = 0, slowestMs = 0;
+};
+
+QuietFloor measureFloorInChild(const QString &phoneFolder, const QString &databasePath)
+{
+    QuietFloor quiet;
+    for (int round = 0; round < 3; ++round) {
+        QFile::remove(databasePath);
+        if (g_createDb(databasePath) != 0)
+            break;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("floor"), phoneFolder, databasePath});
+        if (!child.waitForFinished(600000))
+            break;
+        // "floor <parse ms> <insert ms> <bytes> <rows>"
+        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+        if (words.size() != 5 || words.at(0) != "floor")
+            break;
+        Floor floor;
+        floor.parseMs = words.at(1).toDouble();
+        floor.insertMs = words.at(2).toDouble();
+        floor.bytes = words.at(3).toLongLong();
+        floor.rows = words.at(4).toLongLong();
+        const double total = floor.parseMs + floor.insertMs;
+        if (round == 0 || total < quiet.fastestMs) {
+            quiet.best = floor;
+            quiet.fastestMs = total;
+        }
+        quiet.slowestMs = qMax(quiet.slowestMs, total);
+    }
+    return quiet;
+}
+
+// The program's own table writer, timed: what the road spends storing the pulls' arrays (unescape,
+// parse in place, insert into the scratch file) and swapping each table in at its end. The pulls
+// run on several threads, so the sums may overlap in time.
+std::atomic<qint64> writerArraysNs{0}, writerSwapsNs{0};
+
+class TimedPullSink : public TablePullSink
+{
+public:
+    TimedPullSink(MirrorTable table, const QString &path) : m_stream(table, path) {}
+    bool addPart(char *bytes, size_t length) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const bool stored = m_stream.addPart(bytes, length);
+        writerArraysNs += clock.nsecsElapsed();
+        return stored;
+    }
+    int finish(const std::function<bool()> &keepWaiting) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const int result = m_stream.finish(keepWaiting);
+        writerSwapsNs += clock.nsecsElapsed();
+        return result;
+    }
+    void abandon() override { m_stream.abandon(); }
+
+private:
+    MirrorTableStream m_stream;
+};
+
 long peakMemoryKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -215,6 +293,12 @@ int runOnce(QApplication &app, bool zeroPacing, int scale)
     bench::answerAsConnectedPhone(adb, serial);
 
     installShellSeams();
+    setTablePullSinkFactory([](int code) -> std::unique_ptr<TablePullSink> {
+        MirrorTable table;
+        if (!mirrorTableOfCode(code, &table))
+            return nullptr;
+        return std::unique_ptr<TablePullSink>(new TimedPullSink(table, phoneDatabasePath()));
+    });
     WinMessageProc proc;
     proc.attach(&env.usb());
     QObject::connect(&proc, &WinMessageProc::signalDevicInterfaceChanged, DeviceManager::instance(),
@@ -233,11 +317,14 @@ int runOnce(QApplication &app, bool zeroPacing, int scale)
     qint64 finishedMs = -1;
     int adbRunsBefore = 0;
     int setupAdbRuns = -1;   // adb runs from 151004 to the connected notice, after which the loads start
+    qint64 setupMs = -1;
     // The connected notice comes from the window itself, before the loads are asked for.
     QObject::connect(window, &MARLO::signalNotifyUI, &app,
                      [&](bool, int code, const QStringList &) {
-                         if (code == USB_CONECT_SUCESS && setupAdbRuns < 0)
+                         if (code == USB_CONECT_SUCESS && setupAdbRuns < 0) {
                              setupAdbRuns = adb.calls().size() - adbRunsBefore;
+                             setupMs = road.elapsed();
+                         }
                      });
     QObject::connect(UiNotifier::instance(), &UiNotifier::signalResponseDataReady, &app,
                      [&](bool, int code, const QStringList &) {
@@ -254,20 +341,13 @@ int runOnce(QApplication &app, bool zeroPacing, int scale)
     app.exec();
 
     const long peakKb = peakMemoryKb();
-    const Floor floor = measureFloor(phone, env.home() + QStringLiteral("/floor"));
-    const double floorMs = floor.parseMs + floor.insertMs;
-    std::printf("pacing %-7s scale %d: 151004 -> 10008 %7lld ms | floor %6.0f ms (parse %.0f ms of %.1f MB, "
-                "insert %.0f ms of %lld rows) | ratio %.2f | VmHWM %ld kB | set-up adb runs %d\n",
-                zeroPacing ? "zero" : "default", scale, static_cast<long long>(finishedMs), floorMs, floor.parseMs,
-                floor.bytes / 1048576.0, floor.insertMs, static_cast<long long>(floor.rows),
-                floorMs > 0 ? finishedMs / floorMs : 0.0, peakKb, setupAdbRuns);
     // A page that completed through the failure path would make the figure meaningless: say so.
+    QStringList failures;
     for (int page = 7001; page <= 7006; ++page) {
         const QList<int> failed = BusinessMonitor::instance()->failedCodes(page);
         for (int code : failed)
-            std::printf("  page %d: request %d failed\n", page, code);
+            failures << QStringLiteral("  page %1: request %2 failed").arg(page).arg(code);
     }
-    std::fflush(stdout);
 
     BusinessMonitor::instance()->stop();
     CRequestPhoneDataManager::instance()->stop();
@@ -284,6 +364,22 @@ int runOnce(QApplication &app, bool zeroPacing, int scale)
     delete window;
     agent.kill();
     agent.waitForFinished(5000);
+
+    // Everything of the road has stopped: the floor now runs alone.
+    const QuietFloor quiet = measureFloorInChild(phone, env.home() + QStringLiteral("/floor"));
+    const Floor &floor = quiet.best;
+    const double floorMs = quiet.fastestMs;
+    std::printf("pacing %-7s scale %d: 151004 -> 10008 %7lld ms (set-up %lld ms with %d adb runs, loads %lld ms; "
+                "table writer: arrays %.0f ms, swaps %.0f ms with their waits at the database gate) | floor %.0f ms in a quiet process (parse %.0f ms of "
+                "%.1f MB, insert %.0f ms of %lld rows; 3 runs %.0f-%.0f ms) | ratio %.2f (goal <= 1.5) | VmHWM %ld kB\n",
+                zeroPacing ? "zero" : "default", scale, static_cast<long long>(finishedMs),
+                static_cast<long long>(setupMs), setupAdbRuns,
+                static_cast<long long>(finishedMs - setupMs), writerArraysNs / 1e6, writerSwapsNs / 1e6, floorMs,
+                floor.parseMs, floor.bytes / 1048576.0, floor.insertMs, static_cast<long long>(floor.rows),
+                quiet.fastestMs, quiet.slowestMs, floorMs > 0 ? finishedMs / floorMs : 0.0, peakKb);
+    for (const QString &failure : failures)
+        std::printf("%s\n", qPrintable(failure));
+    std::fflush(stdout);
     return finishedMs < 0 ? 1 : 0;
 }
 
@@ -295,6 +391,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("floor")) {
+        const Floor floor = measureFloor(args.at(2), args.at(3));
+        std::printf("floor %.3f %.3f %lld %lld\n", floor.parseMs, floor.insertMs, static_cast<long long>(floor.bytes),
+                    static_cast<long long>(floor.rows));
+        return floor.rows > 0 ? 0 : 1;
+    }
     if (args.size() > 1)
         return runOnce(app, args.at(1) == QLatin1String("zero"), qMax(1, args.value(2, QStringLiteral("1")).toInt()));
 

@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 struct RecordingPeer : BulkStreamPeer
@@ -85,6 +88,8 @@ private slots:
     void appListWithoutCount();
     void unfinishedItemIsCounted_data();
     void unfinishedItemIsCounted();
+    void pauseEndsWithItsFlag_data();
+    void pauseEndsWithItsFlag();
 };
 
 void BulkStreamTest::handOff_data()
@@ -349,4 +354,42 @@ void BulkStreamTest::unfinishedItemIsCounted()
 }
 
 QTEST_GUILESS_MAIN(BulkStreamTest)
+// A pause is a wait, not a row of short sleeps: it lasts its whole time unless its flag is cleared,
+// and a cleared flag ends it at once, even one cleared just before the pause began.
+void BulkStreamTest::pauseEndsWithItsFlag_data()
+{
+    QTest::addColumn<bool>("clearFirst");
+    QTest::newRow("cleared while pausing") << false;
+    QTest::newRow("cleared before") << true;
+}
+
+void BulkStreamTest::pauseEndsWithItsFlag()
+{
+    QFETCH(bool, clearFirst);
+    // Not cleared: the pause lasts at least its time.
+    std::atomic<bool> running{true};
+    QElapsedTimer clock;
+    clock.start();
+    bulkPause(50, running);
+    QVERIFY(clock.elapsed() >= 50);
+
+    // A pause of ten minutes that must end with the flag (the thread's wait is a limit for a hang).
+    std::atomic<bool> started{false};
+    if (clearFirst) {
+        running = false;
+        bulkWakePauses();
+    }
+    std::unique_ptr<QThread> pausing(QThread::create([&] {
+        started = true;
+        bulkPause(600000, running);
+    }));
+    pausing->start();
+    QTRY_VERIFY(started.load());
+    if (!clearFirst) {
+        running = false;
+        bulkWakePauses();
+    }
+    QVERIFY(pausing->wait(120000));
+}
+
 #include "tst_bulkstream.moc"

@@ -102,6 +102,10 @@ Item {
         clip: true
         model: MyCalllogsModel
         boundsBehavior: Flickable.StopAtBounds
+        // A row that scrolls out is kept and filled with the row that scrolls in: making a row (its
+        // twenty items and three buttons) was most of the cost of a flick through 10,000 calls. Every
+        // item of the row is bound to its model roles, so a reused row shows just what a new one would.
+        reuseItems: true
         onMovementStarted: { page.contextMenu.visible = false; mainObj.mainHideCallBoard(); }
         delegate: Rectangle {
             id: row
