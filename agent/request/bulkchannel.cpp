@@ -44,6 +44,12 @@ void reportStartupLoad(int code, bool failed)
         sink->delTask(code, failed);
 }
 
+void reportAgentUnreachable()
+{
+    if (StartupLoadSink *sink = loadSink.load())
+        sink->agentUnreachable();
+}
+
 void bulkPause(int ms, const std::atomic<bool> &running)
 {
     QElapsedTimer timer;

@@ -1,5 +1,5 @@
 // The updatable-apps page when the market offers no update: the list header over a picture and
-// the word that every app is up to date.
+// the word that every app is up to date (or that the phone's apps could not be read).
 import QtQuick 2.15
 import "../../res/Text.js" as Txt
 
@@ -7,6 +7,8 @@ Rectangle {
     id: noUpdate
     objectName: "noUpdateAppUi"
     color: "white"
+    // The phone's apps could not be read: no word that they are all up to date.
+    property bool loadFailed: false
 
     MarketLocalTop {
         id: header
@@ -16,6 +18,6 @@ Rectangle {
     MarketCommonUi {
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
         picture: Txt.img_soft_noupdate
-        text: Txt.strSoftNoUpdate
+        text: noUpdate.loadFailed ? Txt.strLoadFailedSoft_e : Txt.strSoftNoUpdate
     }
 }
