@@ -25,7 +25,8 @@ Rectangle {
                 color: top.selectAll ? "#2b86d1" : "white"
                 MouseArea {
                     anchors.fill: parent
-                    enabled: typeof MyAudioDataModel !== "undefined" && MyAudioDataModel.getModelCount() > 0
+                    // The model leaves before the page when the window goes.
+                    enabled: typeof MyAudioDataModel !== "undefined" && MyAudioDataModel !== null && MyAudioDataModel.getModelCount() > 0
                     onClicked: { top.selectAll = !top.selectAll; MyAudioDataModel.setAudioDataTotalChecked(top.selectAll); }
                 }
             }
