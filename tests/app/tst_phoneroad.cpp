@@ -456,10 +456,7 @@ void PhoneRoadTest::agentDiesDuringTheLoads()
     QFETCH(bool, behindForward);
     unplugCurrent();
     const BulkPacing pacing = bulkPacing();
-    BulkPacing patient = pacing;
-    patient.readMs = 600000;       // only the agent's death may end the loads, never a silence limit
-    patient.exchangeMs = 600000;
-    setBulkPacing(patient);
+    setBulkPacing(testsupport::patientBulkPacing());   // only the fault may end the loads
     m_agent.dieAt(QStringLiteral("new_getSms"), behindForward);
     longConnectionOn = false;
 
@@ -508,15 +505,8 @@ void PhoneRoadTest::unplugDuringTheLoadsEndsTheSessionAtOnce()
     QFETCH(bool, adbLags);
     unplugCurrent();
     const BulkPacing pacing = bulkPacing();
-    BulkPacing patient = pacing;
-    patient.readMs = 600000;
-    patient.exchangeMs = 600000;
-    setBulkPacing(patient);
-    // Half the messages, then silence: the table's writing has begun and waits for the rest.
-    QList<QByteArray> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(testsupport::mirrorFixtureText("new_getSms")).array())
-        rows << QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact);
-    m_agent.answer(QStringLiteral("new_getSms"), FakeAgentReply::raw(fakeagent::halfTable(rows)));
+    setBulkPacing(testsupport::patientBulkPacing());   // only the fault may end the loads
+    testsupport::answerHalfMessagesThenSilence(m_agent);
     longConnectionOn = false;
     m_agent.clearRecord();
 

@@ -15,7 +15,6 @@
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
 #include "fakes/fakeagent.h"
-#include "fakes/faultyreplies.h"
 #include "fakes/phonetestenv.h"
 #include "mirrorphone.h"
 
@@ -27,7 +26,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QScreen>
 #include <QQuickWidget>
 #include <QtTest>
 
@@ -62,6 +63,8 @@ private:
     // Plugs the phone in (adb lists it ready) and clicks "connect" on the connection panel.
     void plugAndConnect(const QString &serial);
     bool finishedLoading() const;
+    // In a real X server (the xvfb run), a picture of the window for the build folder.
+    void shoot(const QString &name);
 
     std::unique_ptr<testsupport::PhoneTestEnv> m_env;
     FakePhoneAgent m_agent;
@@ -99,6 +102,22 @@ void RoadFaultsTest::openPage(int index)
                                       Q_RETURN_ARG(QVariant, button), Q_ARG(QVariant, index)));
     click(button.value<QQuickItem *>());
     QTRY_COMPARE(item("centerContent")->property("currentIndex").toInt(), index);
+}
+
+void RoadFaultsTest::shoot(const QString &name)
+{
+#ifdef MARLO_SCREENSHOT_DIR
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QTest::qWait(400);   // the status line's slide and the pages' short animations
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, m_window->x(), m_window->y(), m_window->width(), m_window->height())
+                            .toImage();
+    QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
+    QVERIFY(shot.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+#else
+    Q_UNUSED(name);
+#endif
 }
 
 bool RoadFaultsTest::finishedLoading() const
@@ -210,6 +229,7 @@ void RoadFaultsTest::databaseFailureStaysOnThePanel()
     QTRY_VERIFY(why->isVisible());
     QCOMPARE(why->property("text").toString(), QStringLiteral("无法创建本机数据,请检查磁盘空间和权限"));
     QVERIFY(!item("connectSelect")->property("connectingShown").toBool());
+    shoot(QStringLiteral("road-database-failure"));
     // It is still there a good while later (the status line has long left by then).
     QTest::qWait(2000);
     QVERIFY(why->isVisible());
@@ -221,10 +241,7 @@ void RoadFaultsTest::databaseFailureStaysOnThePanel()
 // say "not read" instead of zero or "all up to date".
 void RoadFaultsTest::agentDeathShowsOnThePages()
 {
-    BulkPacing patient = testsupport::fastBulkPacing();
-    patient.readMs = 600000;   // only the agent's death may end the loads, never a silence limit
-    patient.exchangeMs = 600000;
-    setBulkPacing(patient);
+    setBulkPacing(testsupport::patientBulkPacing());   // only the fault may end the loads
     m_agent.dieAt(QStringLiteral("new_getSms"), true);
     plugAndConnect(QStringLiteral("KILLED0001"));
     QTRY_VERIFY_WITH_TIMEOUT(finishedLoading(), 60000);
@@ -237,6 +254,7 @@ void RoadFaultsTest::agentDeathShowsOnThePages()
     QVERIFY(strip->isVisible());
     QCOMPARE(homeState(), QStringLiteral("connected"));
     QCOMPARE(item("homeRight")->property("smsCount").toString(), QStringLiteral("读取失败"));
+    shoot(QStringLiteral("road-agent-lost-home"));
 
     // The apps page: the counts and the empty update list say the apps were not read.
     openPage(3);
@@ -249,6 +267,7 @@ void RoadFaultsTest::agentDeathShowsOnThePages()
     QTRY_VERIFY(noUpdate->isVisible());
     QVERIFY2(textsUnder(noUpdate).contains(QStringLiteral("应用读取失败")), qPrintable(textsUnder(noUpdate).join('|')));
     QVERIFY(!textsUnder(noUpdate).contains(QStringLiteral("您的应用都是最新版，暂无可更新应用!")));
+    shoot(QStringLiteral("road-agent-lost-apps"));
     openPage(0);
 }
 
@@ -256,15 +275,8 @@ void RoadFaultsTest::agentDeathShowsOnThePages()
 // window is back on the connection panel at once, the loading line gone, the connections closed.
 void RoadFaultsTest::unplugDuringTheLoadsGoesBackAtOnce()
 {
-    BulkPacing patient = testsupport::fastBulkPacing();
-    patient.readMs = 600000;
-    patient.exchangeMs = 600000;
-    setBulkPacing(patient);
-    // Half the messages, then silence: the table's writing has begun and waits for the rest.
-    QList<QByteArray> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(testsupport::mirrorFixtureText("new_getSms")).array())
-        rows << QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact);
-    m_agent.answer(QStringLiteral("new_getSms"), FakeAgentReply::raw(fakeagent::halfTable(rows)));
+    setBulkPacing(testsupport::patientBulkPacing());   // only the fault may end the loads
+    testsupport::answerHalfMessagesThenSilence(m_agent);
     m_agent.clearRecord();
     const QString serial = QStringLiteral("UNPLUG0001");
     plugAndConnect(serial);

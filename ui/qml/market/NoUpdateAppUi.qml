@@ -17,7 +17,7 @@ Rectangle {
     }
     MarketCommonUi {
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
-        picture: Txt.img_soft_noupdate
+        picture: noUpdate.loadFailed ? Txt.img_task_error : Txt.img_soft_noupdate
         text: noUpdate.loadFailed ? Txt.strLoadFailedSoft_e : Txt.strSoftNoUpdate
     }
 }
