@@ -518,11 +518,8 @@ void PhoneRoadTest::unplugDuringTheLoadsEndsTheSessionAtOnce()
 
     m_notes.clear();
     m_env->adb().setRules({});
-    if (adbLags) {
-        QJsonObject slow = FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))}));
-        slow.insert(QStringLiteral("sleepMs"), 15000);
-        m_env->adb().setRules({slow});
-    }
+    if (adbLags)
+        m_env->adb().setRules({FakeAdb::devicesAfter({qMakePair(serial, QStringLiteral("device"))}, 15000)});
     QElapsedTimer sinceUnplug;
     sinceUnplug.start();
     m_env->usb().unplug(serial);

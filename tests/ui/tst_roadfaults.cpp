@@ -286,9 +286,7 @@ void RoadFaultsTest::unplugDuringTheLoadsGoesBackAtOnce()
     QTRY_VERIFY(strip->property("tipshowtext").toString().startsWith(QStringLiteral("正在获取数据")));
 
     // adb still lists the phone and is slow to answer while it goes.
-    QJsonObject slow = FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))}));
-    slow.insert(QStringLiteral("sleepMs"), 15000);
-    m_env->adb().setRules({slow});
+    m_env->adb().setRules({FakeAdb::devicesAfter({qMakePair(serial, QStringLiteral("device"))}, 15000)});
     QElapsedTimer sinceUnplug;
     sinceUnplug.start();
     m_env->usb().unplug(serial);
