@@ -472,6 +472,11 @@ void DeviceManager::selectedPhoneRemoved(const QString &serial)
 void DeviceManager::slotDeviceChanged(const QString &kind, const ST_USB &usb)
 {
     if (kind == QLatin1String("Add")) {
+        // A phone plugged in (again) is told its hint again.
+        for (const QString &key : m_hinted.keys()) {
+            if (key.compare(usb.instanceId, Qt::CaseInsensitive) == 0)
+                m_hinted.remove(key);
+        }
         if (!hasAndroidPhone()) {
             clearSelection();
             sendList(CommandCode::USB_DISCONECTED, false);
