@@ -243,13 +243,11 @@ void MARLO::requestKindData(int page)
     }
 }
 
+// A page's lists are read again from the mirror. Their rows stay until the refill replaces them
+// whole, so a refill that fails leaves the page as it was (and able to refresh again).
 void MARLO::refreshContactsPage()
 {
     setDataReadyGroup(ContactsGroup, false);
-    allContacts.clear();
-    allCallLogs.clear();
-    clearContactListModels();
-    sendNotifyUI(false, CONTACT_MODEL_DATA_CHANGED, {});
     requestData(QUERY_GET_ALL_CONTACT_DATA, {});
     requestData(QUERY_GET_ALL_CALLS_DATA, {});
 }
@@ -257,10 +255,6 @@ void MARLO::refreshContactsPage()
 void MARLO::refreshMessagesPage()
 {
     setDataReadyGroup(MessagesGroup, false);
-    allThreads.clear();
-    allSms.clear();
-    clearMessageModels();
-    sendNotifyUI(false, MSG_MODEL_DATA_CHANGED, {});
     requestData(QUERY_GET_ALL_THREADS_DATA, {});
     requestData(QUERY_GET_ALL_SMS_DATA, {});
 }
@@ -268,10 +262,6 @@ void MARLO::refreshMessagesPage()
 void MARLO::refreshAppsPage()
 {
     setDataReadyGroup(AppsGroup, false);
-    allApps.clear();
-    updatableApps.clear();
-    clearAppModels(m_appModels);
-    sendNotifyUI(false, MARKET_MODEL_DATA_CHANGED, {});
     requestData(QUERY_GET_ALL_APPS_DATA, {});
     requestData(QUERY_GET_ALL_UPDATE_APPS_DATA, {});
 }

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -131,15 +132,61 @@ QString defaultBackupFolder()
     return folder;
 }
 
+namespace {
+// When a backup set was made, read from its folder's name: "<model>_<year><month><day><hhmmss>.bak"
+// with month and day without leading zeros. Three digits of month and day may name two dates
+// ("112": January 12 or November 2); the one nearer to the folder's own modification time is
+// taken. Invalid when the name holds no such date and time.
+QDateTime backupSetTime(const QString &name, const QDateTime &modified)
+{
+    static const QRegularExpression pattern(QStringLiteral("_(\\d{4})(\\d{2,4})(\\d{6})\\.bak$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch())
+        return QDateTime();
+    const QTime time = QTime::fromString(match.captured(3), QStringLiteral("hhmmss"));
+    if (!time.isValid())
+        return QDateTime();
+    const int year = match.captured(1).toInt();
+    const QString monthAndDay = match.captured(2);
+    QDateTime made;
+    for (int monthDigits = 1; monthDigits <= 2; ++monthDigits) {
+        const QString month = monthAndDay.left(monthDigits);
+        const QString day = monthAndDay.mid(monthDigits);
+        if (day.isEmpty() || day.size() > 2 || month.startsWith(QLatin1Char('0')) || day.startsWith(QLatin1Char('0')))
+            continue;
+        const QDate date(year, month.toInt(), day.toInt());
+        if (!date.isValid())
+            continue;
+        const QDateTime candidate(date, time);
+        if (!made.isValid() || qAbs(candidate.secsTo(modified)) < qAbs(made.secsTo(modified)))
+            made = candidate;
+    }
+    return made;
+}
+} // namespace
+
 QString latestBackupFolder()
 {
     const QString base = backupPath();
-    const QStringList folders = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QMutexLocker lock(&backupMutex);
-    for (const QString &name : folders) {
-        if (name.contains(QLatin1String(".bak")))
-            restorePathValue = base + QLatin1Char('/') + name;
+    // In name order, so that of sets equally new (or all without a date) the choice is always the same.
+    const QFileInfoList folders = QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QString newest;
+    QDateTime newestMade;
+    for (const QFileInfo &folder : folders) {
+        const QString name = folder.fileName();
+        if (!name.contains(QLatin1String(".bak")))
+            continue;
+        // A set whose name holds no date ranks below every dated one.
+        const QDateTime made = backupSetTime(name, folder.lastModified());
+        if (newest.isEmpty() || (made.isValid() && (!newestMade.isValid() || made >= newestMade))
+            || (!made.isValid() && !newestMade.isValid())) {
+            newest = name;
+            newestMade = made;
+        }
     }
+    QMutexLocker lock(&backupMutex);
+    if (!newest.isEmpty())
+        restorePathValue = base + QLatin1Char('/') + newest;
     return restorePathValue;
 }
 

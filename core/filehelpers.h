@@ -31,6 +31,8 @@ QString restorePath();
 void setRestorePath(const QString &path);
 void newBackupFolder();
 QString defaultBackupFolder();
+// The newest backup set in backupPath (by the date and time in its folder's name), made the
+// restore folder and returned; restorePath unchanged when there is no set.
 QString latestBackupFolder();
 QStringList listBackupFiles();
 

@@ -573,7 +573,15 @@ void AppSetup::slotDataPackagePush()
 
 void AppSetup::slotFinishedPush(int exitCode, bool crashed, bool, const QByteArray &out, const QByteArray &err)
 {
-    if (pushSucceeded(out, err, exitCode, crashed) && m_pushIndex < m_pushItems.size()) {
+    if (!pushSucceeded(out, err, exitCode, crashed)) {
+        // The app is on the phone without its data: the package is not installed, and a retry
+        // installs it again and pushes every file anew.
+        m_reason = QStringLiteral("5");
+        m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_INSTALL_ERROR);
+        finish();
+        return;
+    }
+    if (m_pushIndex < m_pushItems.size()) {
         slotDataPackagePush();
         return;
     }

@@ -312,7 +312,8 @@ public:
     // The reason "0".."5" of an install's output. Success needs a "Success" line (any letter
     // case) and exit code 0; the failure names count from either stream.
     static QString installReason(const QByteArray &out, const QByteArray &err, int exitCode, bool crashed);
-    // A push succeeded: exit code 0, adb's "file pushed" line and no "adb: error".
+    // A push succeeded: exit code 0, adb's "file pushed" line and no "adb: error". A data file that
+    // failed to go fails the task (35, reason "5"): the package is not whole on the phone.
     static bool pushSucceeded(const QByteArray &out, const QByteArray &err, int exitCode, bool crashed);
 
 private slots:

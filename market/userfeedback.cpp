@@ -51,7 +51,8 @@ void UserFeedBack::postServer(const QString &text)
 
 void UserFeedBack::slotReadError(bool error, const QByteArray &reply)
 {
-    // The service answers its own "T" text; an error page that happens to hold a "T" is no success.
-    const bool sent = !error && reply.contains('T');
+    // The log service takes a feedback by answering the one letter "T" (a line end may follow); any
+    // other answer, a page that merely holds a "T" among it, says it was not taken.
+    const bool sent = !error && reply.trimmed() == "T";
     emit signalFailedFeedBack(!sent, CommandCode::TRADE_VL_FEEDBACK_FINISHED, QStringList());
 }

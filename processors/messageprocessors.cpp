@@ -3,6 +3,7 @@
 #include "agent/reply/mirrorhelper.h"
 #include "agent/reply/replywrappers.h"
 #include "agent/reply/resultstores.h"
+#include "agent/reply/smsreplyreading.h"
 #include "core/commandcode.h"
 #include "core/uinotifier.h"
 #include "store/calllogdb.h"
@@ -161,7 +162,7 @@ void ProcessAndroidSmsSend::process()
     QStringList answer{reply.args.isEmpty() ? QString() : reply.args.last()};
     if (!error) {
         const QString text = QString::fromUtf8(reply.reply);
-        if (text.contains(QLatin1String("current")) || text.contains(QLatin1String("{\"state\":\"done\"}$"))) {
+        if (isSmsSendProgress(text)) {
             answer << text;
         } else {
             parseSmsSendReply(reply.args, text);

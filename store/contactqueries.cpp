@@ -7,6 +7,7 @@
 #include "store/contactlistseams.h"
 #include "store/dbstatement.h"
 #include "store/jsontext.h"
+#include "store/listrefill.h"
 #include "store/namespelling.h"
 #include "store/phonedatabase.h"
 #include "store/sqliteadmin.h"
@@ -243,17 +244,17 @@ void QueryInsertFullSpelling::execute(int, QStringList)
 
 void QueryGetAllContactData::execute(int, QStringList)
 {
-    const ContactListSeams seams = contactListSeams();
-    if (seams.replaceAllContacts)
-        seams.replaceAllContacts(QList<STUTACONTACTDATA>());
-    QList<STUTACONTACTDATA> contacts;
-    if (g_getAllContacts(phoneDatabasePath(), &contacts) != 0)
-        return;
-    if (seams.replaceAllContacts)
-        seams.replaceAllContacts(contacts);
     using namespace CommandCode;
-    for (int notice : {GROUPS_DATA_CHANGED, ALL_GROUPS_NUMBER_CHANGED, CONTACT_LABELS_CHANGED, STARRED_NUMBER_CHANGED,
-                       CONTACT_MODEL_DATA_CHANGED, MSG_MODEL_DATA_CHANGED})
-        emit signalNotifyUI(false, notice, QStringList());
+    const ContactListSeams seams = contactListSeams();
+    refillList<STUTACONTACTDATA>(
+        [](QList<STUTACONTACTDATA> *contacts) { return g_getAllContacts(phoneDatabasePath(), contacts); },
+        [&seams](QList<STUTACONTACTDATA> contacts) {
+            if (seams.replaceAllContacts)
+                seams.replaceAllContacts(contacts);
+        },
+        {GROUPS_DATA_CHANGED, ALL_GROUPS_NUMBER_CHANGED, CONTACT_LABELS_CHANGED, STARRED_NUMBER_CHANGED,
+         CONTACT_MODEL_DATA_CHANGED, MSG_MODEL_DATA_CHANGED},
+        [this](bool error, int code) { emit signalNotifyUI(error, code, QStringList()); });
+    // Set after a failed read too: the page's refresh must be able to ask again.
     dataReadyFlags[ReadyContacts] = true;
 }

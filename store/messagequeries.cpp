@@ -7,6 +7,7 @@
 #include "store/calllogdb.h"
 #include "store/contactmodelfeed.h"
 #include "store/jsontext.h"
+#include "store/listrefill.h"
 #include "store/messagedb.h"
 #include "store/messagelists.h"
 #include "store/messagemodelfeed.h"
@@ -263,23 +264,26 @@ void QuerySmsDraftCount::execute(int code, QStringList)
 }
 
 // --- refills -------------------------------------------------------------------------------------
-// Each empties its list first, so a failed read leaves it empty, then replaces it as a whole and
-// tells the screens which data changed.
+// Each reads its list afresh and swaps it in whole (refillList): a failed read keeps the rows the
+// list had and tells the screens so. The page's ready flag is set in every case, so the page's
+// refresh can always ask again.
+
+namespace {
+std::function<void(bool, int)> tellScreens(AbstractDbManager *query)
+{
+    return [query](bool error, int code) { emit query->signalNotifyUI(error, code, QStringList()); };
+}
+} // namespace
 
 QueryGetAllCallsData::~QueryGetAllCallsData() = default;
 
 void QueryGetAllCallsData::execute(int, QStringList)
 {
-    MirrorLists *lists = mirrorLists();
-    if (!lists)
-        return;
-    lists->setCallLogs({});
-    QList<STUTACALLLOG> calls;
-    if (g_getAllCalls(phoneDatabasePath(), &calls) != 0)
-        return;
-    lists->setCallLogs(calls);
-    emit signalNotifyUI(false, CALLS_GROUPS_DATA_CHANGED, QStringList());
-    emit signalNotifyUI(false, CONTACT_MODEL_DATA_CHANGED, QStringList());
+    if (MirrorLists *lists = mirrorLists()) {
+        refillList<STUTACALLLOG>([](QList<STUTACALLLOG> *calls) { return g_getAllCalls(phoneDatabasePath(), calls); },
+                                 [lists](QList<STUTACALLLOG> calls) { lists->setCallLogs(std::move(calls)); },
+                                 {CALLS_GROUPS_DATA_CHANGED, CONTACT_MODEL_DATA_CHANGED}, tellScreens(this));
+    }
     dataReadyFlags[ReadyCallLogs] = true;
 }
 
@@ -288,15 +292,9 @@ QueryGetAllThreadsData::~QueryGetAllThreadsData() = default;
 void QueryGetAllThreadsData::execute(int, QStringList)
 {
     if (MirrorLists *lists = mirrorLists()) {
-        // Swapped in whole, so no reader sees the list empty while it is read again.
-        QList<STUTATHREAD> threads;
-        if (g_getAllThreads(phoneDatabasePath(), &threads) != 0) {
-            lists->setThreads({});
-        } else {
-            lists->setThreads(threads);
-            emit signalNotifyUI(false, MSG_MODEL_DATA_CHANGED, QStringList());
-            emit signalNotifyUI(false, SET_SMS_THREAD_TOTAL_COUNT, QStringList());
-        }
+        refillList<STUTATHREAD>([](QList<STUTATHREAD> *threads) { return g_getAllThreads(phoneDatabasePath(), threads); },
+                                [lists](QList<STUTATHREAD> threads) { lists->setThreads(std::move(threads)); },
+                                {MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT}, tellScreens(this));
     }
     dataReadyFlags[conversationsReady] = true;
 }
@@ -306,16 +304,10 @@ QueryGetAllSmsData::~QueryGetAllSmsData() = default;
 void QueryGetAllSmsData::execute(int, QStringList)
 {
     if (MirrorLists *lists = mirrorLists()) {
-        // Swapped in whole, so no reader sees the list empty while it is read again.
-        QList<STUSMSQUERY> messages;
-        if (g_getAllSms(phoneDatabasePath(), -1, &messages) != 0) {
-            lists->setMessages({});
-        } else {
-            lists->setMessages(messages);
-            emit signalNotifyUI(false, MSG_MODEL_DATA_CHANGED, QStringList());
-            emit signalNotifyUI(false, SET_UNREAD_SMS_TOTAL_COUNT, QStringList());
-            emit signalNotifyUI(false, SET_DRAFT_SMS_TOTAL_COUNT, QStringList());
-        }
+        refillList<STUSMSQUERY>(
+            [](QList<STUSMSQUERY> *messages) { return g_getAllSms(phoneDatabasePath(), -1, messages); },
+            [lists](QList<STUSMSQUERY> messages) { lists->setMessages(std::move(messages)); },
+            {MSG_MODEL_DATA_CHANGED, SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT}, tellScreens(this));
     }
     dataReadyFlags[messagesReady] = true;
 }
@@ -324,19 +316,12 @@ QueryGetAllAppsData::~QueryGetAllAppsData() = default;
 
 void QueryGetAllAppsData::execute(int, QStringList)
 {
-    MirrorLists *lists = mirrorLists();
-    if (!lists)
-        return;
-    // The list is swapped in whole: a reader in another thread never sees it empty while it is
-    // read again. An unreadable database leaves it empty.
-    QList<STUAPPDETAILSINFO> apps;
-    if (g_getAllApps(phoneDatabasePath(), &apps) != 0) {
-        lists->setApps({});
-        return;
+    if (MirrorLists *lists = mirrorLists()) {
+        refillList<STUAPPDETAILSINFO>(
+            [](QList<STUAPPDETAILSINFO> *apps) { return g_getAllApps(phoneDatabasePath(), apps); },
+            [lists](QList<STUAPPDETAILSINFO> apps) { lists->setApps(std::move(apps)); },
+            {LOCAL_SOFT_COUNT, MARKET_MODEL_DATA_CHANGED}, tellScreens(this));
     }
-    lists->setApps(apps);
-    emit signalNotifyUI(false, LOCAL_SOFT_COUNT, QStringList());
-    emit signalNotifyUI(false, MARKET_MODEL_DATA_CHANGED, QStringList());
     dataReadyFlags[ReadyApps] = true;
 }
 
@@ -345,13 +330,10 @@ QueryGetAllUpdateAppsData::~QueryGetAllUpdateAppsData() = default;
 void QueryGetAllUpdateAppsData::execute(int, QStringList)
 {
     if (MirrorLists *lists = mirrorLists()) {
-        lists->setUpdatableApps({});
-        QList<STUAPPDETAILSINFO> apps;
-        if (g_getAllUpdateApps(phoneDatabasePath(), &apps) == 0) {
-            lists->setUpdatableApps(apps);
-            emit signalNotifyUI(false, UPDATE_SOFT_COUNT, QStringList());
-            emit signalNotifyUI(false, MARKET_MODEL_DATA_CHANGED, QStringList());
-        }
+        refillList<STUAPPDETAILSINFO>(
+            [](QList<STUAPPDETAILSINFO> *apps) { return g_getAllUpdateApps(phoneDatabasePath(), apps); },
+            [lists](QList<STUAPPDETAILSINFO> apps) { lists->setUpdatableApps(std::move(apps)); },
+            {UPDATE_SOFT_COUNT, MARKET_MODEL_DATA_CHANGED}, tellScreens(this));
     }
     dataReadyFlags[ReadyUpdatableApps] = true;
 }

@@ -4,13 +4,19 @@
 #include "agent/reply/resultstores.h"
 #include "core/commandcode.h"
 #include "core/uinotifier.h"
+#include "store/listrefill.h"
 
 namespace {
 
 // The mirrors' notifications carry one empty text.
-void notify(int code)
+void notify(int code, bool error = false)
 {
-    UiNotifier::instance()->notify(false, code, QStringList() << QString());
+    UiNotifier::instance()->notify(error, code, QStringList() << QString());
+}
+
+void tellScreens(bool error, int code)
+{
+    notify(code, error);
 }
 
 // Removes the first app of that package name; the list's order stays as it was.
@@ -29,38 +35,40 @@ void removeFirstApp(QList<STUAPPDETAILSINFO> &apps, const QString &packageName)
 int MirrorHelper::reloadAppsFromDb()
 {
     const ReplyDatabase database = replyDatabase();
-    QList<STUAPPDETAILSINFO> apps;
-    if (database.callGetAllApps(database.databasePath(), &apps) != 0)
-        return -1;
-    allApps.replace(apps);
-    notify(CommandCode::LOCAL_SOFT_COUNT);
-    notify(CommandCode::MARKET_MODEL_DATA_CHANGED);
-    return 0;
+    return refillList<STUAPPDETAILSINFO>(
+               [&database](QList<STUAPPDETAILSINFO> *apps) { return database.callGetAllApps(database.databasePath(), apps); },
+               [](QList<STUAPPDETAILSINFO> apps) { allApps.replace(apps); },
+               {CommandCode::LOCAL_SOFT_COUNT, CommandCode::MARKET_MODEL_DATA_CHANGED}, tellScreens)
+        ? 0
+        : -1;
 }
 
 int MirrorHelper::reloadSmsFromDb()
 {
     const ReplyDatabase database = replyDatabase();
-    QList<STUSMSQUERY> messages;
-    if (database.callGetAllSms(database.databasePath(), -1, &messages) != 0)
-        return -1;
-    allSms.replace(messages);
-    notify(CommandCode::MSG_MODEL_DATA_CHANGED);
-    notify(CommandCode::SET_SMS_THREAD_TOTAL_COUNT);
-    return 0;
+    return refillList<STUSMSQUERY>(
+               [&database](QList<STUSMSQUERY> *messages) {
+                   return database.callGetAllSms(database.databasePath(), -1, messages);
+               },
+               [](QList<STUSMSQUERY> messages) { allSms.replace(messages); },
+               {CommandCode::MSG_MODEL_DATA_CHANGED, CommandCode::SET_SMS_THREAD_TOTAL_COUNT}, tellScreens)
+        ? 0
+        : -1;
 }
 
 int MirrorHelper::reloadThreadsFromDb()
 {
     const ReplyDatabase database = replyDatabase();
-    QList<STUTATHREAD> threads;
-    if (database.callGetAllThreads(database.databasePath(), &threads) != 0)
-        return -1;
-    allThreads.replace(threads);
-    notify(CommandCode::MSG_MODEL_DATA_CHANGED);
-    notify(CommandCode::SET_UNREAD_SMS_TOTAL_COUNT);
-    notify(CommandCode::SET_DRAFT_SMS_TOTAL_COUNT);
-    return 0;
+    return refillList<STUTATHREAD>(
+               [&database](QList<STUTATHREAD> *threads) {
+                   return database.callGetAllThreads(database.databasePath(), threads);
+               },
+               [](QList<STUTATHREAD> threads) { allThreads.replace(threads); },
+               {CommandCode::MSG_MODEL_DATA_CHANGED, CommandCode::SET_UNREAD_SMS_TOTAL_COUNT,
+                CommandCode::SET_DRAFT_SMS_TOTAL_COUNT},
+               tellScreens)
+        ? 0
+        : -1;
 }
 
 int MirrorHelper::removeAppFromLists(const QString &packageName)

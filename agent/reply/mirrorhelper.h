@@ -7,8 +7,9 @@
 class MirrorHelper
 {
 public:
+    // The three reloads refill their list as every refill does (refillList): a failed read (-1)
+    // keeps the list as it was and tells the screens the same notices with the error flag set.
     // allApps from the database; notifies LOCAL_SOFT_COUNT and MARKET_MODEL_DATA_CHANGED.
-    // -1 (allApps unchanged, nothing notified) when the database read fails.
     int reloadAppsFromDb();
     // allSms (all types, newest first); notifies MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT.
     int reloadSmsFromDb();

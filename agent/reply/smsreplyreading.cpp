@@ -20,6 +20,18 @@ SmsSendReplyKeys readSmsSendReply(const QString &reply)
     return keys;
 }
 
+bool isSmsSendProgress(const QString &reply)
+{
+    // An escaped message holds no "$" but its last.
+    const int end = reply.indexOf(QLatin1Char('$'));
+    const QString message = end < 0 ? reply + QLatin1Char('$') : reply.left(end + 1);
+    if (message == QLatin1String("{\"state\":\"done\"}$"))
+        return true;
+    JsonDocument document;
+    return document.parseAgentReply(message) && document.root().isObject()
+           && document.root().member("current").isNumber();
+}
+
 QString readSmsImportProgress(const QString &reply)
 {
     return readNamedValue(reply, "current");

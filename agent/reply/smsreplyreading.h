@@ -20,6 +20,12 @@ struct SmsSendReplyKeys
 };
 SmsSendReplyKeys readSmsSendReply(const QString &reply);
 
+// Whether a reply of an SMS send is a step of its progress rather than its final answer: its
+// (first) message is a progress report or the agent's end-of-data marker, read as JSON.
+//   {"current":2}$  {"current":-1}$  {"state":"done"}$   -> true
+//   {"ids":["41"],"thread_ids":["7"],...}$               -> false, whatever texts it holds
+bool isSmsSendProgress(const QString &reply);
+
 // The import's progress: the text of "current", empty when absent.
 //   {"current":5}$  ->  "5";  {"current":-1}$  ->  "-1"
 QString readSmsImportProgress(const QString &reply);

@@ -1,5 +1,8 @@
 #include "agent/request/agentwire.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 // The markers, spelt here again in plain bytes so this file needs nothing but QtCore.
 const QByteArray doneMarker = QByteArrayLiteral("{\"state\":\"done\"}$");
@@ -120,6 +123,68 @@ QList<QByteArray> AgentMessageFramer::takeMessages()
     m_pending.remove(0, m_framedEnd);
     m_framedEnd = 0;
     return messages;
+}
+
+AgentBackupReader::AgentBackupReader(qint64 maxBytes)
+    : m_maxBytes(maxBytes)
+{
+}
+
+QList<AgentBackupReader::Event> AgentBackupReader::feed(const QByteArray &chunk)
+{
+    QList<Event> events;
+    if (m_over)
+        return events;
+    // Only the new bytes are looked at for a "$": a message is complete the moment its "$" arrives.
+    const int scanFrom = m_pending.size();
+    m_pending += chunk;
+    int start = 0;
+    for (int end = m_pending.indexOf('$', scanFrom); end >= 0; end = m_pending.indexOf('$', start)) {
+        const QByteArray message = m_pending.mid(start, end - start + 1);
+        start = end + 1;
+        if (message.size() == 1)
+            continue;   // an empty message
+        const Event event = judge(message);
+        events.append(event);
+        if (event.step == Data || event.step == Failed) {
+            m_over = true;
+            m_pending.clear();
+            return events;
+        }
+    }
+    m_pending.remove(0, start);
+    if (m_maxBytes > 0 && m_pending.size() > m_maxBytes) {
+        m_over = true;
+        events.append({Failed, QByteArray()});
+        m_pending.clear();
+    }
+    return events;
+}
+
+AgentBackupReader::Event AgentBackupReader::judge(const QByteArray &message)
+{
+    // A message that outgrew the limit is given up while it grows; one that came whole in a read
+    // is measured here.
+    if ((m_maxBytes > 0 && message.size() > m_maxBytes) || containsAgentError(message))
+        return {Failed, message};
+    // After the end report the next message is the data, whatever it holds: its records are the
+    // phone's own text, escaped, so no marker of the agent's can hide in them.
+    if (m_endReported)
+        return {Data, message};
+    // The reports are JSON objects holding a number; anything else has no place before the data.
+    const QJsonObject report = QJsonDocument::fromJson(message.left(message.size() - 1)).object();
+    const QJsonValue current = report.value(QLatin1String("current"));
+    if (current.isDouble()) {
+        if (current.toDouble() == -1) {
+            m_endReported = true;
+            return {EndReport, message};
+        }
+        if (current.toDouble() >= 0)
+            return {Progress, message};
+    } else if (report.value(QLatin1String("total")).isDouble()) {
+        return {Progress, message};
+    }
+    return {Failed, message};
 }
 
 QByteArray escapeAgentBytes(const QByteArray &bytes)

@@ -1,5 +1,6 @@
 // The agent protocol's framing, as pure functions over bytes: when a reply is complete, failed or
-// empty, and where the push connection's messages end. Socket code only feeds these.
+// empty, where the push connection's messages end, and what a backup dialogue's messages are.
+// Socket code only feeds these.
 #pragma once
 
 #include <QByteArray>
@@ -82,6 +83,45 @@ public:
 private:
     QByteArray m_pending;
     int m_framedEnd = 0;   // just after the last "$" in m_pending: all before it is whole messages
+};
+
+// Reads the agent's side of a backup dialogue (messages or call logs) as a stream of messages,
+// however a socket cuts it. The agent's messages, in order:
+//
+//   {"total":50000}$            the number of records, the answer to the command
+//   {"current":16666}$          a progress report, the answer to each progress query
+//   {"current":-1}$             the end report: the PC sends finish
+//   [{"body":"a #@5",...}]$     after finish: the backup data, escaped, one message ended by its "$"
+//
+// {"state":"error"}$ or an exception reply may come at any step. Each feed() returns the steps its
+// bytes completed, in order; after Data or Failed the dialogue is over and later bytes are ignored.
+class AgentBackupReader
+{
+public:
+    enum Step {
+        Progress,    // the total or a progress report: pass it on and ask again
+        EndReport,   // {"current":-1}: ask for the data
+        Data,        // the whole backup data, its "$" included
+        Failed,      // an error reply, a message the dialogue has no place for, or one beyond maxBytes
+    };
+    struct Event
+    {
+        Step step;
+        QByteArray message;   // the message as received, with its "$" (empty for an unended rest beyond maxBytes)
+    };
+
+    // maxBytes: the longest message taken; 0 for no limit.
+    explicit AgentBackupReader(qint64 maxBytes = 0);
+
+    QList<Event> feed(const QByteArray &chunk);
+
+private:
+    Event judge(const QByteArray &message);
+
+    QByteArray m_pending;   // the start of a message whose "$" has not come yet
+    qint64 m_maxBytes;
+    bool m_endReported = false;
+    bool m_over = false;
 };
 
 // True when the text holds the agent's error reply or the start of its exception reply.

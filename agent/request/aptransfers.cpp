@@ -205,12 +205,20 @@ QString APCallLogsImport::backupFile() const
 
 // ---- Backups
 
-APTransferBackup::APTransferBackup(TransferKind kind, const QString &fileName)
+APTransferBackup::APTransferBackup(TransferKind kind, BackupFileKind fileKind, const QString &fileName)
     : AgentRequestThread(EventLoop, CarryNothing)
     , m_kind(kind)
+    , m_fileKind(fileKind)
     , m_path(backupPath() + QLatin1Char('/') + fileName)
 {
     transferRunFlags[m_kind] = true;
+}
+
+void APTransferBackup::run()
+{
+    // The whole data is held until its "$": it may grow as far as the longest reply taken.
+    m_reader = AgentBackupReader(agentTimeLimits().replyMaxBytes);
+    AgentRequestThread::run();
 }
 
 void APTransferBackup::handleChunk(const QByteArray &chunk)
@@ -220,56 +228,50 @@ void APTransferBackup::handleChunk(const QByteArray &chunk)
         finish(false, false);
         return;
     }
-    m_window.feed(chunk);
-    if (!m_receivingData || result().reply.isEmpty()) {
-        if (m_window.hasError()) {
-            result().reply = chunk;
+    for (const AgentBackupReader::Event &event : m_reader.feed(chunk)) {
+        switch (event.step) {
+        case AgentBackupReader::Progress:
+            result().reply = event.message;
+            emit signalRecieveMsg(false, result());
+            slotSocketSendData(agentProgressQueryCmd);
+            break;
+        case AgentBackupReader::EndReport:
+            // The end report reaches the screens only once the file is safely written.
+            m_endReport = event.message;
+            slotSocketSendData(agentFinishCmd);
+            break;
+        case AgentBackupReader::Data:
+            storeData(event.message);
+            return;
+        case AgentBackupReader::Failed:
+            result().reply = event.message;
             finish(true, true);
             return;
         }
     }
-    if (!m_receivingData) {
-        const bool endReport = m_window.has(endReportMarker());
-        if (m_window.has(QByteArrayLiteral("{\"total\":")) || (!endReport && m_window.has(currentMarker()))) {
-            result().reply = chunk;
-            emit signalRecieveMsg(false, result());
-            slotSocketSendData(agentProgressQueryCmd);
-            return;
-        }
-        if (endReport) {
-            // The end report reaches the screens only once the file is safely written.
-            m_endReport = chunk;
-            m_receivingData = true;
-            result().reply.clear();
-            slotSocketSendData(agentFinishCmd);
-            return;
-        }
-    }
-    m_receivingData = true;
-    result().reply += chunk;
-    if (!hasDollar(chunk))
-        return;
-    if (!replaceFileAtomically(m_path, result().reply)) {
+}
+
+void APTransferBackup::storeData(const QByteArray &data)
+{
+    // Data a restore would refuse must not take the place of a backup it would take.
+    if (!isSoundBackupFile(data, m_fileKind) || !replaceFileAtomically(m_path, data)) {
         result().reply = QByteArrayLiteral("{\"state\":\"error\"}$");
         finish(true, true);
         return;
     }
-    if (!m_endReport.isEmpty()) {
-        const QByteArray data = result().reply;
-        result().reply = m_endReport;
-        emit signalRecieveMsg(false, result());
-        result().reply = data;
-    }
+    result().reply = m_endReport;
+    emit signalRecieveMsg(false, result());
+    result().reply = data;
     finish(false, true);
 }
 
 APSmsBackup::APSmsBackup()
-    : APTransferBackup(TransferSmsBackup, QStringLiteral("msg.bak"))
+    : APTransferBackup(TransferSmsBackup, BackupFileKind::Messages, QStringLiteral("msg.bak"))
 {
 }
 
 APCallLogsBackup::APCallLogsBackup()
-    : APTransferBackup(TransferCallLogsBackup, QStringLiteral("calllog.bak"))
+    : APTransferBackup(TransferCallLogsBackup, BackupFileKind::CallLogs, QStringLiteral("calllog.bak"))
 {
 }
 

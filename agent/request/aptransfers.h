@@ -96,19 +96,24 @@ private:
 };
 
 // The two agent backups: progress is polled until the end report, then the data is asked for and
-// written as msg.bak or calllog.bak in the backup folder.
+// written as msg.bak or calllog.bak in the backup folder. The agent's bytes are read as messages
+// (AgentBackupReader), however the reads cut them; the file replaces an older one only once the
+// dialogue has ended complete with sound data.
 class APTransferBackup : public AgentRequestThread
 {
     Q_OBJECT
 protected:
-    APTransferBackup(TransferKind kind, const QString &fileName);
+    APTransferBackup(TransferKind kind, BackupFileKind fileKind, const QString &fileName);
+    void run() override;
     void handleChunk(const QByteArray &chunk) override;
 
 private:
+    void storeData(const QByteArray &data);
+
     const TransferKind m_kind;
+    const BackupFileKind m_fileKind;
     const QString m_path;        // the backup folder when the request went out, and the file name
-    ChunkWindow m_window;
-    bool m_receivingData = false;
+    AgentBackupReader m_reader;
     QByteArray m_endReport;      // the agent's end report, passed on once the file is written
 };
 

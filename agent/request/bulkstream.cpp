@@ -107,7 +107,7 @@ qint64 CProcessData::heldBytes(const STUSKTRES &result) const
     return m_received + result.reply.size() + result.data.size();
 }
 
-void CProcessData::takePart(BulkStreamPeer &peer, char *bytes, size_t length)
+void CProcessData::takePart(char *bytes, size_t length)
 {
     // The end marker closes the last part; the rows before it in the same part still count.
     static const size_t markerLength = qstrlen(doneMarker) - 1;   // without its "$"
@@ -140,7 +140,7 @@ int CProcessData::process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTR
             break;
         }
         m_part.append(at, size_t(dollar - at));
-        takePart(peer, &m_part[0], m_part.size());
+        takePart(&m_part[0], m_part.size());
         m_part.clear();
         at = dollar + 1;
     }
@@ -148,7 +148,7 @@ int CProcessData::process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTR
         return BulkMore;
     // Whatever followed the end marker in its read belongs to the pull, as the rows before it.
     if (!m_part.empty())
-        takePart(peer, &m_part[0], m_part.size());
+        takePart(&m_part[0], m_part.size());
     m_part.clear();
     m_part.shrink_to_fit();
     result.reply.clear();

@@ -107,7 +107,7 @@ public:
 
 private:
     // One array up to its "$"; false when the sink refused it.
-    void takePart(BulkStreamPeer &peer, char *bytes, size_t length);
+    void takePart(char *bytes, size_t length);
 
     std::unique_ptr<TablePullSink> m_sink;
     std::string m_part;   // the array in progress, reused from one array to the next

@@ -109,6 +109,10 @@ private slots:
     void smsSendToThreeResentPerReady();
     void backupWritesTheAgentBytesWhole();
     void cancelledBackupLeavesOlderFileUntouched();
+    void backupInPiecesIsReadAsMessages_data();
+    void backupInPiecesIsReadAsMessages();
+    void unfinishedBackupLeavesOlderFileUntouched_data();
+    void unfinishedBackupLeavesOlderFileUntouched();
     void restoreSendsTheFileAndReportsTheCount();
     void damagedRestoreFileSendsNothing_data();
     void damagedRestoreFileSendsNothing();
@@ -578,6 +582,85 @@ void AgentTransfersTest::cancelledBackupLeavesOlderFileUntouched()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"msg.bak"});
     for (const auto &r : results())
         QVERIFY(r.second.reply != "{\"current\":-1}$");   // never reported finished
+}
+
+void AgentTransfersTest::backupInPiecesIsReadAsMessages_data()
+{
+    QTest::addColumn<int>("pieceBytes");
+    for (int bytes : {1, 2, 7, 19, 300})
+        QTest::addRow("pieces of %d bytes", bytes) << bytes;
+}
+
+// The agent's replies cut into pieces of every size: one progress query per report, the end report
+// once, and the file written whole from the data alone.
+void AgentTransfersTest::backupInPiecesIsReadAsMessages()
+{
+    QFETCH(int, pieceBytes);
+    writeFile(m_dir->filePath("msg.bak"), "an older backup");
+    // Records that speak of "current" and "total" themselves, with "#" and "$" to escape.
+    QByteArray data = "[";
+    for (int i = 0; i < 40; ++i)
+        data += QByteArray(i ? "," : "") + "{\"body\":\"{current} #" + QByteArray::number(i) + " $5 total\",\"date\":\"1\"}";
+    data += "]";
+    m_agent.setBackupData(QStringLiteral("sms_backup"), data);
+    m_agent.trickle(QStringLiteral("sms_backup"), 1, pieceBytes);
+    send(TRADE_PHONE_ANDROID_SMS_BACKUP, {});
+    QVERIFY(waitIdle(60000));
+    const QByteArray escaped = fakeagent::escape(data) + '$';
+    QCOMPARE(readAll(m_dir->filePath("msg.bak")), escaped);
+    QStringList sent;
+    for (const FakeAgentMessage &m : m_agent.messages())
+        sent << m.command;
+    QCOMPARE(sent, (QStringList{"sms_backup", "progress_query", "progress_query", "progress_query", "finish"}));
+    QList<QByteArray> replies;
+    for (const auto &r : results()) {
+        QVERIFY(!r.first);
+        replies << r.second.reply;
+    }
+    QCOMPARE(replies, (QList<QByteArray>{"{\"total\":40}$", "{\"current\":20}$", "{\"current\":40}$",
+                                         "{\"current\":-1}$", escaped}));
+}
+
+void AgentTransfersTest::unfinishedBackupLeavesOlderFileUntouched_data()
+{
+    QTest::addColumn<QList<FakeAgentReply>>("afterFinish");
+    QTest::addColumn<QList<FakeAgentReply>>("progress");
+    const QList<FakeAgentReply> endReport{FakeAgentReply::message("{\"current\":-1}")};
+    QTest::newRow("closed before the data's end")
+        << QList<FakeAgentReply>{FakeAgentReply::raw("[{\"body\":\"a\"}").thenClose()} << endReport;
+    QTest::newRow("error instead of the data") << QList<FakeAgentReply>{FakeAgentReply::error()} << endReport;
+    QTest::newRow("exception cut in two")
+        << QList<FakeAgentReply>{FakeAgentReply::exception("disk full").split({5})} << endReport;
+    QTest::newRow("damaged escape in the data")
+        << QList<FakeAgentReply>{FakeAgentReply::raw("[{\"body\":\"#x\"}]$")} << endReport;
+    // A report the dialogue has no place for is no data, however it ends.
+    QTest::newRow("a stray message before the end report")
+        << QList<FakeAgentReply>{FakeAgentReply::message("[{\"body\":\"a\"}]")}
+        << QList<FakeAgentReply>{FakeAgentReply::raw("{\"current\":1}${\"state\":\"done\"}$").split({8})};
+    QTest::newRow("no end report, then closed")
+        << QList<FakeAgentReply>{} << QList<FakeAgentReply>{FakeAgentReply::raw("{\"current\":1").thenClose()};
+}
+
+// However the exchange breaks off, the older file stays as it was and no end is reported.
+void AgentTransfersTest::unfinishedBackupLeavesOlderFileUntouched()
+{
+    QFETCH(QList<FakeAgentReply>, afterFinish);
+    QFETCH(QList<FakeAgentReply>, progress);
+    writeFile(m_dir->filePath("msg.bak"), "an older backup");
+    FakeAgentScript script;
+    script.steps << FakeAgentReply::message("{\"total\":1}");
+    script.followUps.insert(QStringLiteral("progress_query"), progress);
+    script.followUps.insert(QStringLiteral("finish"), afterFinish);
+    m_agent.setScript(QStringLiteral("sms_backup"), script);
+    send(TRADE_PHONE_ANDROID_SMS_BACKUP, {});
+    QVERIFY(waitIdle());
+    QCOMPARE(readAll(m_dir->filePath("msg.bak")), QByteArray("an older backup"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"msg.bak"});
+    const auto got = results();
+    QVERIFY(!got.isEmpty());
+    QVERIFY(got.last().first);   // ended in error
+    for (const auto &r : got)
+        QVERIFY(r.second.reply != "{\"current\":-1}$");
 }
 
 void AgentTransfersTest::restoreSendsTheFileAndReportsTheCount()

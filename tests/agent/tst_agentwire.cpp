@@ -27,6 +27,8 @@ private slots:
     void replyCheckSizeLimit();
     void escapeBytes_data();
     void escapeBytes();
+    void backupDialogue_data();
+    void backupDialogue();
 };
 
 using Chunks = QList<QByteArray>;
@@ -335,6 +337,80 @@ void AgentWireTest::escapeBytes()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, wire);
     QCOMPARE(escapeAgentBytes(file), wire);
+}
+
+namespace {
+// The steps of a backup dialogue as one line each: "P <message>", "E", "D <bytes>", "F".
+QStringList backupSteps(const Chunks &chunks, qint64 maxBytes = 0)
+{
+    AgentBackupReader reader(maxBytes);
+    QStringList steps;
+    for (const QByteArray &chunk : chunks) {
+        for (const AgentBackupReader::Event &event : reader.feed(chunk)) {
+            switch (event.step) {
+            case AgentBackupReader::Progress: steps << "P " + QString::fromUtf8(event.message); break;
+            case AgentBackupReader::EndReport: steps << QStringLiteral("E"); break;
+            case AgentBackupReader::Data: steps << "D " + QString::fromUtf8(event.message); break;
+            case AgentBackupReader::Failed: steps << QStringLiteral("F"); break;
+            }
+        }
+    }
+    return steps;
+}
+} // namespace
+
+void AgentWireTest::backupDialogue_data()
+{
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<qint64>("maxBytes");
+
+    // The agent's side of an SMS backup as it goes over the wire; the records speak of "current"
+    // and "total" themselves and hold escaped "#" and "$".
+    const QByteArray data = R"([{"body":"{\"current\":5} #&1 #@2","date":"1"},{"body":"total -1","date":"2"}]$)";
+    const QByteArray dialogue = R"({"total":2}${"current":1}${"current":2}${"current":-1}$)" + data;
+    const QStringList whole{R"(P {"total":2}$)", R"(P {"current":1}$)", R"(P {"current":2}$)", "E",
+                            "D " + QString::fromUtf8(data)};
+    QTest::newRow("messages and calls") << dialogue << whole << qint64(0);
+    QTest::newRow("nothing after the data counts") << dialogue + R"({"current":3}$)" << whole << qint64(0);
+    QTest::newRow("empty backup") << QByteArray(R"({"total":0}${"current":-1}$[]$)")
+                                  << QStringList{R"(P {"total":0}$)", "E", "D []$"} << qint64(0);
+    QTest::newRow("error instead of the data")
+        << QByteArray(R"({"total":2}${"current":-1}${"state":"error"}$)")
+        << QStringList{R"(P {"total":2}$)", "E", "F"} << qint64(0);
+    QTest::newRow("exception amid the reports")
+        << QByteArray(R"({"total":2}${"error":"Exception: gone"}$)") << QStringList{R"(P {"total":2}$)", "F"} << qint64(0);
+    QTest::newRow("a stray message before the end report")
+        << QByteArray(R"({"total":2}${"state":"done"}$[{"body":"a"}]$)") << QStringList{R"(P {"total":2}$)", "F"}
+        << qint64(0);
+    QTest::newRow("data without end report") << QByteArray(R"({"total":1}$[{"body":"a"}]$)")
+                                             << QStringList{R"(P {"total":1}$)", "F"} << qint64(0);
+    QTest::newRow("data beyond the limit") << dialogue << QStringList{R"(P {"total":2}$)", R"(P {"current":1}$)",
+                                                                      R"(P {"current":2}$)", "E", "F"}
+                                           << qint64(data.size() - 2);
+}
+
+// A recorded dialogue cut in two at every byte, in three at every pair of places, and byte by byte:
+// the steps are always those of the whole bytes.
+void AgentWireTest::backupDialogue()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(QStringList, steps);
+    QFETCH(qint64, maxBytes);
+
+    QCOMPARE(backupSteps(Chunks{wire}, maxBytes), steps);
+    Chunks bytes;
+    for (char c : wire)
+        bytes << QByteArray(1, c);
+    QCOMPARE(backupSteps(bytes, maxBytes), steps);
+    for (int first = 1; first < wire.size(); ++first) {
+        QCOMPARE(backupSteps(Chunks{wire.left(first), wire.mid(first)}, maxBytes), steps);
+        for (int second = first + 1; second < wire.size(); ++second) {
+            const Chunks three{wire.left(first), wire.mid(first, second - first), wire.mid(second)};
+            if (backupSteps(three, maxBytes) != steps)
+                QFAIL(qPrintable(QStringLiteral("cut at %1 and %2").arg(first).arg(second)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(AgentWireTest)

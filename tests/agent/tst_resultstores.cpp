@@ -84,6 +84,7 @@ class ResultStoresTest : public QObject
 
     FakeDatabase m_db;
     QList<QPair<int, QStringList>> m_notified;
+    QVector<bool> m_errors;   // the error flag of each notice
 
     QList<int> notifiedCodes() const
     {
@@ -98,8 +99,8 @@ private slots:
     {
         connect(UiNotifier::instance(), &UiNotifier::signalNotifyUI, this,
                 [this](bool error, int code, const QStringList &data) {
-                    QVERIFY(!error);
                     m_notified.append(qMakePair(code, data));
+                    m_errors.append(error);
                 });
     }
 
@@ -107,6 +108,7 @@ private slots:
     {
         m_db = FakeDatabase();
         m_notified.clear();
+        m_errors.clear();
         setReplyDatabase(m_db.functions());
         clearPhoneResultStores();
     }
@@ -185,7 +187,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QList<int>>("codes");
         const QList<int> changed{CommandCode::LOCAL_SOFT_COUNT, CommandCode::MARKET_MODEL_DATA_CHANGED};
-        QTest::newRow("read fails") << true << QStringList{"x"} << QStringList{"old"} << QList<int>();
+        // A failed read keeps the list and tells the screens so.
+        QTest::newRow("read fails") << true << QStringList{"x"} << QStringList{"old"} << changed;
         QTest::newRow("empty table") << false << QStringList() << QStringList() << changed;
         QTest::newRow("two apps") << false << QStringList{"p", "q"} << QStringList{"p", "q"} << changed;
     }
@@ -204,6 +207,7 @@ private slots:
         QCOMPARE(notifiedCodes(), codes);
         for (const auto &n : m_notified)
             QCOMPARE(n.second, QStringList{QString()});
+        QCOMPARE(m_errors, QVector<bool>(codes.size(), fail));
         QCOMPARE(m_db.paths, QStringList{"/db/PHONE"});
     }
 
@@ -237,7 +241,11 @@ private slots:
         QCOMPARE(helper.reloadThreadsFromDb(), -1);
         QCOMPARE(allSms.snapshot().size(), 1);
         QCOMPARE(allThreads.snapshot().size(), 2);
-        QVERIFY(m_notified.isEmpty());
+        QCOMPARE(notifiedCodes(),
+                 (QList<int>{CommandCode::MSG_MODEL_DATA_CHANGED, CommandCode::SET_SMS_THREAD_TOTAL_COUNT,
+                             CommandCode::MSG_MODEL_DATA_CHANGED, CommandCode::SET_UNREAD_SMS_TOTAL_COUNT,
+                             CommandCode::SET_DRAFT_SMS_TOTAL_COUNT}));
+        QCOMPARE(m_errors, QVector<bool>(5, true));
     }
 
     void withoutDatabaseEveryHelperFails()
@@ -250,7 +258,7 @@ private slots:
         QCOMPARE(helper.reloadThreadsFromDb(), -1);
         QCOMPARE(helper.removeAppFromLists("kept"), -1);
         QCOMPARE(packagesOf(allApps.snapshot()), QStringList{"kept"});
-        QVERIFY(m_notified.isEmpty());
+        QCOMPARE(m_errors, QVector<bool>(7, true));   // the three reloads' notices, each an error
     }
 
     void removeAppFromLists_data()

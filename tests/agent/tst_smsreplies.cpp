@@ -4,6 +4,7 @@
 #include "agent/reply/replywrappers.h"
 #include "agent/reply/resultstores.h"
 #include "agent/reply/smsreplies.h"
+#include "agent/reply/smsreplyreading.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -55,6 +56,29 @@ private slots:
         };
         setReplyDatabase(database);
         clearPhoneResultStores();
+    }
+
+    // What an SMS send's reply is, read as the message it is rather than by the words it holds.
+    void sendProgressOrAnswer_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("progress");
+        QTest::newRow("progress") << R"({"current":2}$)" << true;
+        QTest::newRow("end report") << R"({"current":-1}$)" << true;
+        QTest::newRow("end of data") << R"({"state":"done"}$)" << true;
+        QTest::newRow("two reports in one read") << R"({"current":2}${"current":-1}$)" << true;
+        QTest::newRow("final answer") << fixture("sms_send_two.txt") << false;
+        QTest::newRow("final answer holding current")
+            << R"({"ids":["41"],"thread_ids":["7"],"send_time":["1"],"recipient_ids":["3"],"state":"current"}$)" << false;
+        QTest::newRow("a text named current") << R"({"current":"soon"}$)" << false;
+        QTest::newRow("an array") << R"([{"current":2}]$)" << false;
+        QTest::newRow("no JSON") << R"(current$)" << false;
+    }
+    void sendProgressOrAnswer()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, progress);
+        QCOMPARE(isSmsSendProgress(reply), progress);
     }
 
     void sendSavesOneRowPerRecipient_data()

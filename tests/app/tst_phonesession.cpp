@@ -16,6 +16,7 @@
 #include "market/tarnrequests.h"
 #include "store/phonedatabase.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,7 @@ private:
 
 void PhoneSessionTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     // The schema scripts the database of a new phone is made from.
     const QString scripts = m_folder.path() + QStringLiteral("/Resources/sqlfile");
     QVERIFY(QDir().mkpath(scripts));
@@ -326,9 +328,14 @@ void PhoneSessionTest::pageRefreshGates()
     QVERIFY(m_notes.isEmpty());
 
     dataReadyFlags[ReadyCallLogs] = true;
+    STUTACONTACTDATA kept;
+    kept.id = QStringLiteral("7");
+    allContacts.replace({kept});
     m_window->requestKindData(TRADE_VL_REQUEST_CONTACT);
     QCOMPARE(notes(TRADE_VL_REQUEST_CONTACT).size(), 1);
-    QCOMPARE(notes(CONTACT_MODEL_DATA_CHANGED).size(), 1);
+    // The rows stay until the refill replaces them: a refill that fails keeps them.
+    QCOMPARE(allContacts.snapshot().size(), 1);
+    QVERIFY(notes(CONTACT_MODEL_DATA_CHANGED).isEmpty());
     QCOMPARE(m_localQueries, (QList<QPair<int, QStringList>>{{QUERY_GET_ALL_CONTACT_DATA, {}},
                                                             {QUERY_GET_ALL_CALLS_DATA, {}}}));
     QVERIFY(!dataReadyGroup(ContactsGroup));

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/time.h>
+
 class FileHelpersTest : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ private slots:
     void textFiles();
     void backupFolders();
     void latestBackupFolder();
+    void newestBackupSetByItsName_data();
+    void newestBackupSetByItsName();
     void idListXml_data();
     void idListXml();
     void xmlWriter();
@@ -143,6 +147,55 @@ void FileHelpersTest::latestBackupFolder()
     QStringList files = listBackupFiles();
     files.sort();
     QCOMPARE(files, (QStringList{"calllog.bak", "contact.bak", "msg.bak"}));
+}
+
+void FileHelpersTest::newestBackupSetByItsName_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("modified");   // "name=yyyy-MM-dd": a folder's modification date
+    QTest::addColumn<QString>("newest");
+
+    // Month and day carry no leading zeros, so the names do not sort by date; the date decides,
+    // then the time.
+    const QStringList sets{"Nexus_202695093000.bak",     // 2026-09-05 09:30
+                           "Mi_5_2026930235959.bak",     // 2026-09-30 23:59:59
+                           "Nexus_2026103120000.bak",    // 2026-10-03 12:00
+                           "Nexus_20261031080000.bak",   // 2026-10-31 08:00
+                           "Nexus_20261031093000.bak",   // 2026-10-31 09:30
+                           "Nexus_2025123123000.bak"};   // 2025, December or January
+    QTest::newRow("by date, then time") << sets << QString() << "Nexus_20261031093000.bak";
+    QTest::newRow("the time decides one day") << QStringList{"A_2026101075959.bak", "A_2026101080000.bak",
+                                                              "A_2026101000000.bak"}
+                                              << QString() << "A_2026101080000.bak";
+    QTest::newRow("a dated set beats an undated one") << QStringList{"zzz.bak", "Nexus_202611000000.bak", "older.bak.d"}
+                                                       << QString() << "Nexus_202611000000.bak";
+    QTest::newRow("only undated sets") << QStringList{"b.bak", "a.bak"} << QString() << "b.bak";
+    // "2026" "112": January 12 or November 2; the folder's own time tells which.
+    QTest::newRow("ambiguous name made in November")
+        << QStringList{"P_2026112100000.bak", "P_2026101100000.bak"} << "P_2026112100000.bak=2026-11-02"
+        << "P_2026112100000.bak";
+    QTest::newRow("ambiguous name made in January")
+        << QStringList{"P_2026112100000.bak", "P_2026101100000.bak"} << "P_2026112100000.bak=2026-01-12"
+        << "P_2026101100000.bak";
+}
+
+void FileHelpersTest::newestBackupSetByItsName()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QString, modified);
+    QFETCH(QString, newest);
+    QTemporaryDir dir;
+    setBackupPath(dir.path());
+    for (const QString &name : folders)
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    if (!modified.isEmpty()) {
+        const QStringList parts = modified.split('=');
+        const qint64 seconds = QDateTime(QDate::fromString(parts.at(1), Qt::ISODate), QTime(12, 0)).toSecsSinceEpoch();
+        const timeval times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+        QCOMPARE(::utimes(QFile::encodeName(dir.filePath(parts.at(0))).constData(), times), 0);
+    }
+    QCOMPARE(::latestBackupFolder(), dir.path() + QLatin1Char('/') + newest);
+    QCOMPARE(restorePath(), dir.path() + QLatin1Char('/') + newest);
 }
 
 void FileHelpersTest::idListXml_data()

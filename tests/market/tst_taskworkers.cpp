@@ -10,6 +10,8 @@
 #include "market/taskworkers.h"
 #include "tasktestsupport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -388,14 +390,17 @@ void TaskWorkersTest::dataPackagePushes_data()
     QTest::addColumn<QJsonArray>("rules");
     QTest::addColumn<int>("pushes");
     QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("reason");
+    // A package whose data files did not all reach the phone is not installed: the task fails and
+    // can be retried.
     QTest::newRow("second push fails") << QJsonArray{FakeAdb::installSucceeds(), FakeAdb::pushSucceeds(1), FakeAdb::pushFails()}
-                                       << 2 << "33";
-    QTest::newRow("all pushed") << QJsonArray{FakeAdb::installSucceeds(), FakeAdb::pushSucceeds()} << 3 << "33";
+                                       << 2 << "35" << "5";
+    QTest::newRow("all pushed") << QJsonArray{FakeAdb::installSucceeds(), FakeAdb::pushSucceeds()} << 3 << "33" << "0";
     QTest::newRow("install fails, nothing pushed")
-        << QJsonArray{FakeAdb::installFails("INSTALL_FAILED_MEDIA_UNAVAILABLE"), FakeAdb::pushSucceeds()} << 0 << "35";
+        << QJsonArray{FakeAdb::installFails("INSTALL_FAILED_MEDIA_UNAVAILABLE"), FakeAdb::pushSucceeds()} << 0 << "35" << "4";
     QTest::newRow("push without its line") << QJsonArray{FakeAdb::installSucceeds(),
                                                          FakeAdb::rule({"-s", "*", "push", "*", "*"}, "", 0)}
-                                           << 1 << "33";
+                                           << 1 << "35" << "5";
 }
 
 void TaskWorkersTest::dataPackagePushes()
@@ -417,6 +422,7 @@ void TaskWorkersTest::dataPackagePushes()
     worker.setSetupTask(marketTask("1", "com.a", "u", true), m_env->appDir() + "/p.tpk", "SER1", 0, dec, true);
     worker.start();
     QVERIFY(done.wait(10000));
+    QTEST(done.at(0).at(2).toString(), "reason");
     QTEST(done.at(0).at(0).value<STUDOWNLOAD>().status, "status");
     const QList<QStringList> calls = m_env->adb->calls();
     QCOMPARE(calls.value(0), QStringList({"-s", "SER1", "install", "-r", dec.apkPath}));
@@ -731,8 +737,17 @@ void TaskWorkersTest::dataPackageRoad()
     }
     const QString unpacked = m_env->appDir() + QStringLiteral("/~com.game_200077");
     if (installs) {
-        QCOMPARE(states.last(), QStringLiteral("33"));
-        // The third push never runs: the second one failed.
+        // The third push never runs: the second one failed, and so did the task, kept for a retry.
+        QCOMPARE(states.last(), QStringLiteral("35"));
+        QCOMPARE(manager.failedInstallList().size(), 1);
+        QStringList outcomes;
+        for (const QVariantList &args : responses) {
+            if (args.at(1).toInt() == 30024) {
+                const QJsonObject result = QJsonDocument::fromJson(args.at(2).toStringList().value(0).toUtf8()).object();
+                outcomes << QStringLiteral("%1/%2").arg(result.value("success").toInt()).arg(result.value("errorstr").toString());
+            }
+        }
+        QCOMPARE(outcomes, QStringList{"0/5"});   // the status tip: "<name> 安装失败"
         QCOMPARE(pushes.size(), 2);
         QCOMPARE(pushes.at(0), QStringList({"-s", "SER1", "push", unpacked + "/a.dat", "/sdcard/game/a.dat"}));
         QCOMPARE(m_env->adb->calls().value(0), QStringList({"-s", "SER1", "install", "-r", unpacked + "/game.apk"}));

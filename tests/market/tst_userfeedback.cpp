@@ -1,6 +1,6 @@
 // The feedback's log text and its upload's outcome against the fake log service: the box markers
 // leave the category fields only, the device part names the phone or stands for none, and only a
-// 2xx reply holding the service's "T" counts as sent.
+// 2xx reply that is the service's "T" counts as sent.
 #include "core/appenv.h"
 #include "core/commandcode.h"
 #include "core/phonestate.h"
@@ -83,6 +83,11 @@ void UserFeedbackTest::outcome_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("error");
     QTest::newRow("taken") << "answer" << 200 << QByteArray("T") << false;
+    QTest::newRow("taken, with a line end") << "answer" << 200 << QByteArray("T\r\n") << false;
+    // The service's answer is the one letter; a page that merely holds a "T" is something else.
+    QTest::newRow("200 page holding T") << "answer" << 200 << QByteArray("<html><title>Temporarily away</title></html>")
+                                        << true;
+    QTest::newRow("200 false holding T") << "answer" << 200 << QByteArray("FALSE: Too many") << true;
     QTest::newRow("200 without T") << "answer" << 200 << QByteArray("false") << true;
     QTest::newRow("error page holding T") << "answer" << 500 << QByteArray("<html><title>Trouble</title></html>") << true;
     QTest::newRow("refused") << "refused" << 0 << QByteArray() << true;

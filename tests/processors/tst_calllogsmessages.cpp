@@ -337,14 +337,24 @@ void CallLogsMessagesTest::smsSendAnswersWithItsTag()
 {
     loadMirror();
     const QStringList args{"hello", "10086", "1", "-1"};
-    {
-        // Progress, also when "current" stands in the final answer: passed on, nothing stored.
+    // Progress reports and the end-of-data marker: passed on, nothing stored.
+    for (const QByteArray &progress : {wire("{\"current\":2}"), wire("{\"current\":-1}"), wire("{\"state\":\"done\"}")}) {
         ScreenListener screens;
-        const QByteArray progress = wire("{\"current\":2}");
         runProcessor(false, TRADE_PHONE_ANDROID_SMS_SEND, progress, args);
         QCOMPARE(screens.answers.size(), 1);
         QCOMPARE(screens.answers.first().data, (QStringList{"-1", QString::fromUtf8(progress)}));
         QVERIFY(screens.notices.isEmpty());
+    }
+    {
+        // A final answer that happens to hold the word "current" is a final answer: stored.
+        ScreenListener screens;
+        runProcessor(false, TRADE_PHONE_ANDROID_SMS_SEND,
+                     wire("{\"ids\":[\"61\"],\"thread_ids\":[\"7\"],\"send_time\":[\"1700000000009\"],"
+                          "\"recipient_ids\":[\"3\"],\"state\":\"current\"}"),
+                     {"the current plan", "10086", "1", "4"});
+        QCOMPARE(screens.answers.size(), 1);
+        QCOMPARE(screens.answers.first().data, QStringList{"4"});
+        QCOMPARE(m_db->value("select count(*) from sms where body = 'the current plan'").toInt(), 1);
     }
     {
         ScreenListener screens;

@@ -644,11 +644,18 @@ void ContactProcessorsTest::contactListRefill()
                                 STARRED_NUMBER_CHANGED, CONTACT_MODEL_DATA_CHANGED, MSG_MODEL_DATA_CHANGED}));
     QVERIFY(dataReadyFlags[ReadyContacts]);
 
+    // An unreadable mirror keeps the list and tells the screens; the page can be refreshed again.
+    const int held = allContacts.snapshot().size();
+    QVERIFY(held > 0);
     setPhoneDatabasePath(m_home.filePath("no/such/db"));
     notices.clear();
+    dataReadyFlags[ReadyContacts] = false;
     refill.execute(QUERY_GET_ALL_CONTACT_DATA, {});
-    QVERIFY(allContacts.snapshot().isEmpty());
-    QCOMPARE(notices.size(), 0);
+    QCOMPARE(allContacts.snapshot().size(), held);
+    QCOMPARE(notices.size(), 6);
+    for (const QList<QVariant> &n : notices)
+        QVERIFY(n.at(0).toBool());
+    QVERIFY(dataReadyFlags[ReadyContacts]);
 }
 
 void ContactProcessorsTest::callLogPages()

@@ -151,7 +151,8 @@ private slots:
     void cleanupTestCase();
     void refillsBindContacts();
     void refillOfEmptySmsTable();
-    void failedCallRefill();
+    void failedRefillKeepsItsRows_data();
+    void failedRefillKeepsItsRows();
     void appRefills();
     void refillsNeverShowAnEmptyList();
     void modelsAndCounts();
@@ -247,25 +248,62 @@ void MirrorListQueriesTest::refillOfEmptySmsTable()
     QVERIFY(dataReadyFlags[ReadySms]);
 }
 
-void MirrorListQueriesTest::failedCallRefill()
+void MirrorListQueriesTest::failedRefillKeepsItsRows_data()
 {
+    QTest::addColumn<int>("query");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QList<int>>("notices");
+    QTest::newRow("contacts") << int(QUERY_GET_ALL_CONTACT_DATA) << int(ReadyContacts)
+                              << QList<int>{GROUPS_DATA_CHANGED, ALL_GROUPS_NUMBER_CHANGED, CONTACT_LABELS_CHANGED,
+                                            STARRED_NUMBER_CHANGED, CONTACT_MODEL_DATA_CHANGED, MSG_MODEL_DATA_CHANGED};
+    QTest::newRow("calls") << int(QUERY_GET_ALL_CALLS_DATA) << int(ReadyCallLogs)
+                           << QList<int>{CALLS_GROUPS_DATA_CHANGED, CONTACT_MODEL_DATA_CHANGED};
+    QTest::newRow("conversations") << int(QUERY_GET_ALL_THREADS_DATA) << int(ReadyThreads)
+                                   << QList<int>{MSG_MODEL_DATA_CHANGED, SET_SMS_THREAD_TOTAL_COUNT};
+    QTest::newRow("messages") << int(QUERY_GET_ALL_SMS_DATA) << int(ReadySms)
+                              << QList<int>{MSG_MODEL_DATA_CHANGED, SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT};
+    QTest::newRow("apps") << int(QUERY_GET_ALL_APPS_DATA) << int(ReadyApps)
+                          << QList<int>{LOCAL_SOFT_COUNT, MARKET_MODEL_DATA_CHANGED};
+    QTest::newRow("updatable apps") << int(QUERY_GET_ALL_UPDATE_APPS_DATA) << int(ReadyUpdatableApps)
+                                    << QList<int>{UPDATE_SOFT_COUNT, MARKET_MODEL_DATA_CHANGED};
+}
+
+// A mirror that cannot be read: every list keeps the rows it had, the screens hear of it (the
+// refill's notices with the error flag set) and the page's ready flag is set, so the page's
+// refresh can ask again.
+void MirrorListQueriesTest::failedRefillKeepsItsRows()
+{
+    QFETCH(int, query);
+    QFETCH(int, flag);
+    QFETCH(QList<int>, notices);
     testsupport::MirrorTestDb db;
     QVERIFY(db.isValid());
-    QVERIFY(db.exec("drop table calls"));
+    setPhoneDatabasePath(QDir::temp().filePath(QStringLiteral("no such folder/phone.db")));
+    STUTACONTACTDATA kept;
+    kept.id = QStringLiteral("kept");
+    allContacts.replace({kept});
     allCallLogs.replace({STUTACALLLOG()});
-    dataReadyFlags[ReadyCallLogs] = false;
-    dataReadyFlags[ReadyThreads] = false;
+    allThreads.replace({STUTATHREAD()});
+    allSms.replace({STUSMSQUERY()});
+    allApps.replace({STUAPPDETAILSINFO()});
+    updatableApps.replace({STUAPPDETAILSINFO()});
+    for (auto &f : dataReadyFlags)
+        f = false;
     ScreenListener screens;
-    runQuery(QUERY_GET_ALL_CALLS_DATA);
-    QVERIFY(allCallLogs.snapshot().isEmpty());
-    QVERIFY(screens.notices.isEmpty());
-    QVERIFY(!dataReadyFlags[ReadyCallLogs]);   // set on success only
-    QVERIFY(db.exec("drop table sms"));
-    runQuery(QUERY_GET_ALL_THREADS_DATA);
-    QVERIFY(screens.notices.isEmpty());
-    QVERIFY(dataReadyFlags[ReadyThreads]);     // set in every case
-    for (auto &flag : dataReadyFlags)
-        flag = true;
+    runQuery(query);
+    QCOMPARE(allContacts.snapshot().size(), 1);
+    QCOMPARE(allContacts.snapshot().first().id, QStringLiteral("kept"));
+    QCOMPARE(allCallLogs.snapshot().size(), 1);
+    QCOMPARE(allThreads.snapshot().size(), 1);
+    QCOMPARE(allSms.snapshot().size(), 1);
+    QCOMPARE(allApps.snapshot().size(), 1);
+    QCOMPARE(updatableApps.snapshot().size(), 1);
+    QCOMPARE(codes(screens.notices), notices);
+    for (const auto &notice : screens.notices)
+        QVERIFY(notice.error);
+    QVERIFY(dataReadyFlags[flag]);
+    for (auto &f : dataReadyFlags)
+        f = true;
 }
 
 void MirrorListQueriesTest::appRefills()

@@ -16,6 +16,7 @@
 #include "app/operationtipbox.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
+#include "contacts/messagemanager.h"
 #include "core/appenv.h"
 #include "core/commandcode.h"
 #include "core/syscfg.h"
@@ -29,6 +30,8 @@
 #include "bulktestsupport.h"
 #include "mirrorlistsphone.h"
 #include "testsupport.h"
+#include "xvfbtestsupport.h"
+#include "qmlerrors.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -61,8 +64,10 @@ private slots:
     void cleanupTestCase();
     void contactPageListsThePhone();
     void clickFillsTheDetailPane();
+    void detailBarCallsAndTexts();
     void starClickAsksThePhone();
     void callLogPage();
+    void newContactEditorShowsNoGroups();
     void editorSavesThroughTheAgent();
     void deletingAsksFirst();
 
@@ -75,6 +80,7 @@ private:
             m_window->mainView()->rootContext()->contextProperty(QLatin1String(name)).value<QObject *>());
     }
     void clickContactRow(int row);
+    void click(QQuickItem *target);
     void shoot(QWindow *window, const QRect &area, const QString &name);
 
     std::unique_ptr<testsupport::PhoneTestEnv> m_env;
@@ -107,6 +113,7 @@ void ContactScreenRoadTest::shoot(QWindow *window, const QRect &area, const QStr
 
 void ContactScreenRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     QVERIFY(m_agent.listen() != 0);
@@ -177,6 +184,13 @@ void ContactScreenRoadTest::clickContactRow(int row)
     QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+void ContactScreenRoadTest::click(QQuickItem *target)
+{
+    QVERIFY(target && target->isVisible());
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
 void ContactScreenRoadTest::clickFillsTheDetailPane()
 {
     clickContactRow(1);
@@ -187,7 +201,45 @@ void ContactScreenRoadTest::clickFillsTheDetailPane()
     const QVariantList lines = pane->property("items").toList();
     QVERIFY(!lines.isEmpty());
     QCOMPARE(lines.first().toMap().value("value").toString(), QString("+86 138-0013-8000"));
+    // Lee's name holds a line break: the row and the pane show it on one line, inside the row.
+    QQuickItem *view = item("contactListView");
+    QQuickItem *rowItem = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, rowItem), Q_ARG(int, 1)));
+    QQuickItem *rowName = rowItem->findChild<QQuickItem *>(QStringLiteral("contactRowName"));
+    QVERIFY(rowName);
+    QCOMPARE(rowName->property("lineCount").toInt(), 1);
+    QVERIFY2(rowName->property("text").toString().contains(QStringLiteral("😀 line two")),
+             qPrintable(rowName->property("text").toString()));
+    QVERIFY(rowName->property("contentHeight").toReal() < rowItem->height());
+    QQuickItem *detailName = pane->findChild<QQuickItem *>(QStringLiteral("detailName"));
+    QVERIFY(detailName);
+    QCOMPARE(detailName->property("lineCount").toInt(), 1);
     shoot(m_window->windowHandle(), m_window->frameGeometry(), QStringLiteral("contact_page"));
+}
+
+void ContactScreenRoadTest::detailBarCallsAndTexts()
+{
+    // The bar under Lee's details: its two buttons say what they do and do it.
+    // The two buttons are a repeater's items: found in the visual tree.
+    QQuickItem *call = testsupport::itemsNamed(root(), QStringLiteral("bottomCall")).value(0);
+    QQuickItem *sms = testsupport::itemsNamed(root(), QStringLiteral("bottomSms")).value(0);
+    QVERIFY(call && sms);
+    QCOMPARE(call->property("text").toString().trimmed(), QStringLiteral("拨打"));
+    QCOMPARE(sms->property("text").toString().trimmed(), QStringLiteral("发送"));
+    // The number of Lee's latest call is the current one once the call history is in.
+    QQuickItem *pane = item("contactRightUi");
+    QTRY_VERIFY_WITH_TIMEOUT(!pane->property("currentNumber").toString().isEmpty(), 10000);
+    const QString number = pane->property("currentNumber").toString();
+    m_agent.clearRecord();
+    click(call);
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("call"), 1, 10000));
+    QCOMPARE(m_agent.messagesFor(QStringLiteral("call")).first().fields.value("number").toString(), number);
+
+    MessageManager *windows = m_window->messageManager();
+    QVERIFY(windows);
+    const int before = windows->windows().size();
+    click(sms);
+    QTRY_COMPARE(windows->windows().size(), before + 1);
 }
 
 void ContactScreenRoadTest::starClickAsksThePhone()
@@ -257,6 +309,47 @@ void ContactScreenRoadTest::editorSavesThroughTheAgent()
              QString("+86 138-0013-8000"));
     // No photo was picked: none is sent.
     QVERIFY(m_agent.messagesFor(QStringLiteral("contact_new_photo")).isEmpty());
+}
+
+// The editor opened on Lee shows Lee's group; "新建" afterwards opens it with no group ticked
+// and none named in the field.
+void ContactScreenRoadTest::newContactEditorShowsNoGroups()
+{
+    const auto clickIn = [](QWindow *window, QQuickItem *target) {
+        QVERIFY(target && target->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    };
+    const auto clickInMain = [this](QQuickItem *target) {
+        QVERIFY(target && target->isVisible());
+        QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier,
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    };
+    QQuickItem *pane = item("contactRightUi");
+    clickContactRow(0);
+    QTRY_COMPARE(pane->property("contactId").toString(), QString("8"));
+    clickContactRow(1);
+    QTRY_COMPARE(pane->property("contactId").toString(), QString("5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!pane->property("editorJson").toString().isEmpty(), 10000);
+    clickInMain(pane->findChild<QQuickItem *>(QStringLiteral("detailEdit")));
+    QQuickView *editor = m_window->popupView(MARLO::ContactEditorView);
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QQuickItem *groups = editor->rootObject()->findChild<QQuickItem *>(QStringLiteral("editGroups"));
+    QVERIFY(groups);
+    QTRY_COMPARE(groups->property("text").toString(), QStringLiteral("Friends \"best\","));
+    clickIn(editor, editor->rootObject()->findChild<QQuickItem *>(QStringLiteral("editCancel")));
+    QTRY_VERIFY(!editor->isVisible());
+
+    clickInMain(item("btnNew"));
+    QTRY_VERIFY(editor->isVisible());
+    QObject *centre = editor->rootObject()->findChild<QObject *>(QStringLiteral("editContactCenter"));
+    QTRY_COMPARE(centre->property("title").toString(), QStringLiteral("新建联系人"));
+    QCOMPARE(groups->property("text").toString(), QString());
+    QCOMPARE(centre->property("checkedGroups").toList().size(), 0);
+    shoot(editor, editor->frameGeometry(), QStringLiteral("contact_editor_new"));
+    clickIn(editor, editor->rootObject()->findChild<QQuickItem *>(QStringLiteral("editCancel")));
+    QTRY_VERIFY(!editor->isVisible());
 }
 
 void ContactScreenRoadTest::deletingAsksFirst()

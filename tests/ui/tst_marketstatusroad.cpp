@@ -8,6 +8,7 @@
 #include "app/marketwebview.h"
 #include "fakes/fakewebservice.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -48,6 +49,7 @@ private:
 
 void MarketStatusRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QVERIFY(m_market.listen() != 0);
     m_market.loadFixtures(QStringLiteral(MARLO_TEST_FIXTURES "/marketweb"));
     // The partner's pages are the fake's.

@@ -4,7 +4,7 @@ import "qrc:/UI/res/Cmd.js" as Cmd
 import "qrc:/UI/qml/market"
 
 Item {
-    id: top
+    id: testRoot
     width: 978
     height: 620
 
@@ -323,9 +323,9 @@ Item {
             compare(tarn.webView.evaluateJavaScript("document.getElementById('status-515262_a').textContent"), "2:23");
             wait(200);
             verify(marketHub.saveDir());
-            var image = grabImage(top);
+            var image = grabImage(testRoot);
             // the page is drawn: its blue download link is on screen
-            var p = tarn.webView.mapToItem(top, 80, 75);
+            var p = tarn.webView.mapToItem(testRoot, 80, 75);
             verify(Qt.colorEqual(image.pixel(p.x, p.y), "#2b86d1"));
             image.save(marketHub.screenshotDir + "/market_screen.png");
         }

@@ -3,7 +3,7 @@ import QtTest 1.15
 import "qrc:/UI/res/Cmd.js" as Cmd
 
 Item {
-    id: top
+    id: testRoot
     width: 978
     height: 686
 
@@ -37,7 +37,7 @@ Item {
             return out;
         }
         function openSingle(threadId) {
-            rightUi.initMessageDetail("", threadId, ["13800000001"], ["7"], ["Ann"], ["/p/ann.png"], ["ann"]);
+            rightUi.initMessageDetail("", threadId, ["13800000001"], ["7"], ["Ann"], [testPictures.path("ann.png")], ["ann"]);
         }
         function openMulti(threadId, names) {
             var numbers = [], ids = [], photos = [], pinyins = [];
@@ -175,7 +175,7 @@ Item {
             single.editor.text = "hi";
             single.editor.signalSend(single.editor.userType, "hi");
             compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_SMS_SEND),
-                    [["hi", "13800000001", "-1", "7", "Ann", "ann", "/p/ann.png", "-1"]]);
+                    [["hi", "13800000001", "-1", "7", "Ann", "ann", testPictures.path("ann.png"), "-1"]]);
             verify(!single.editor.enabled);
             poolHub.respond(data.error, Cmd.TRADE_PHONE_ANDROID_SMS_SEND, data.answer);
             compare(single.editor.text, data.kept);
@@ -290,6 +290,38 @@ Item {
             var mark = findChild(view, "statusMark");
             verify(mark.visible);
             compare(mark.source.toString().indexOf("_f.png") > 0, data.failed);
+        }
+
+        // Messages that went out (sent, outbox, failed, queued) stand at the right in one green box;
+        // a message just sent to several (outbox) was drawn grey at the left.
+        function test_balloonSide_data() {
+            return [
+                { tag: "inbox", type: "1", sent: false },
+                { tag: "sent", type: "2", sent: true },
+                { tag: "outbox: just sent to several", type: "4", sent: true },
+                { tag: "failed", type: "5", sent: true },
+                { tag: "queued", type: "6", sent: true }
+            ];
+        }
+        function test_balloonSide(data) {
+            openMulti("5", ["Ann", "Bob"]);
+            answer("5", [message("1", data.type, {}), message("2", "1", {})]);
+            var view = findChild(multi.messageList, "messageListView");
+            waitForRendering(view);
+            var row = null;
+            for (var i = 0; i < view.count; ++i) {
+                var candidate = view.itemAtIndex(i);
+                if (candidate && findChild(candidate, "balloonBody").text === "m1")
+                    row = candidate;
+                else
+                    view.currentIndex = i;   // the row under test not focused: its own colour
+            }
+            verify(row);
+            compare(row.sent, data.sent);
+            var box = findChild(row, "balloonBox");
+            verify(box);
+            compare(box.mapToItem(row, 0, 0).x > 20, data.sent);
+            compare(String(box.border.color) === "#b7d9b0", data.sent);
         }
 
         // The call button opens the dial pad with the conversation's number.

@@ -1,7 +1,9 @@
 // The contact list of the contact page, bound to MyContactModel.
 import QtQuick 2.15
+import "../../res/CmFunction.js" as Fn
 import "../../res/Cmd.js" as Cmd
 import "../icontrol"
+import "../../res/CmFunction.js" as Fn
 
 Item {
     id: list
@@ -28,7 +30,7 @@ Item {
     }
 
     Rectangle {
-        id: header
+        id: listHeader
         width: parent.width
         height: 20
         color: "#eef2f6"
@@ -93,7 +95,7 @@ Item {
     ListView {
         id: view
         objectName: "contactListView"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom }
         clip: true
         model: MyContactModel
         boundsBehavior: Flickable.StopAtBounds
@@ -150,9 +152,10 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 asynchronous: true
                 sourceSize: Qt.size(38, 38)
-                source: model.photoUrl !== "" ? "file://" + model.photoUrl : "qrc:/Image/contact/head_def.png"
+                source: model.photoUrl !== "" ? Fn.localFileUrl(model.photoUrl) : "qrc:/Image/contact/head_def.png"
             }
             Text {
+                objectName: "contactRowName"
                 x: 92
                 width: splitter.x - x - 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -160,7 +163,7 @@ Item {
                 textFormat: Text.PlainText
                 font.family: "微软雅黑"
                 font.pixelSize: 12
-                text: model.contactName
+                text: Fn.oneLine(model.contactName)
             }
             Text {
                 x: splitter.x + 8

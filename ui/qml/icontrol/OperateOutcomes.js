@@ -121,9 +121,11 @@ function forResponse(error, code, data) {
     case Cmd.TRADE_PHONE_ANDROID_SMS_DEL_CONVERSATION:
         return pick(error, Txt.strSmsDelConversation_s, Txt.strSmsDelConversation_e);
     case Cmd.TRADE_PHONE_ANDROID_SMS_SEND:
+        // The answer is the sender's tag, then the agent's progress while the message goes out;
+        // the tag alone is the final answer.
         if (error)
             return result("error", Txt.strSmsSend_e);
-        return containsAfterFirst(d0, "current") ? result("success", Txt.strSmsSend_s) : null;
+        return data && data.length === 1 ? result("success", Txt.strSmsSend_s) : null;
     case Cmd.TRADE_PHONE_ANDROID_CONTACT_STARRED: {
         var star = data && data.length > 1 ? String(data[1]) : "";
         if (star === "0")

@@ -11,12 +11,12 @@ Rectangle {
     property bool loadFailed: false
 
     MarketLocalTop {
-        id: header
+        id: pageHeader
         width: parent.width
         hasRows: false
     }
     MarketCommonUi {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: pageHeader.bottom; bottom: parent.bottom }
         picture: noUpdate.loadFailed ? Txt.img_task_error : Txt.img_soft_noupdate
         text: noUpdate.loadFailed ? Txt.strLoadFailedSoft_e : Txt.strSoftNoUpdate
     }

@@ -65,7 +65,7 @@ Rectangle {
         visible: !item.multi
         Repeater {
             model: photoUrl
-            Image { width: 38; height: 38; source: modelData ? "file://" + modelData : "qrc:/Image/contact/contact_head_def_s.png" }
+            Image { width: 38; height: 38; source: modelData ? Fn.localFileUrl(modelData) : "qrc:/Image/contact/contact_head_def_s.png" }
         }
     }
     Column {
@@ -78,7 +78,7 @@ Rectangle {
             textFormat: Text.PlainText
             font { family: Txt.textType; pixelSize: 13 }
             color: isChecked ? "#ffffff" : "#333333"
-            text: (contactName ? contactName.join(",") : "") + (Number(count) > 0 ? "  (" + count + ")" : "")
+            text: Fn.oneLine(contactName ? contactName.join(",") : "") + (Number(count) > 0 ? "  (" + count + ")" : "")
         }
         Text {
             objectName: "msgRowBody"

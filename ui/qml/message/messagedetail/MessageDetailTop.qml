@@ -1,10 +1,12 @@
 // The single conversation's header: photo, name, number and the call button.
 import QtQuick 2.15
+import "../../../res/CmFunction.js" as Fn
 import "../../../res/Text.js" as Txt
 import "../../icontrol"
+import "../../../res/CmFunction.js" as Fn
 
 Item {
-    id: top
+    id: detailTop
     property string photo: ""
     property string name: ""
     property string number: ""
@@ -13,7 +15,7 @@ Item {
     Image {
         x: 12; anchors.verticalCenter: parent.verticalCenter
         width: 38; height: 38
-        source: top.photo !== "" ? "file://" + top.photo : "qrc:/Image/contact/contact_head_def_s.png"
+        source: detailTop.photo !== "" ? Fn.localFileUrl(detailTop.photo) : "qrc:/Image/contact/contact_head_def_s.png"
     }
     Text {
         objectName: "detailName"
@@ -22,7 +24,7 @@ Item {
         textFormat: Text.PlainText
         font { family: Txt.textType; pixelSize: 18 }
         color: "#333333"
-        text: top.name
+        text: Fn.oneLine(detailTop.name)
     }
     Text {
         objectName: "detailNumber"
@@ -31,14 +33,14 @@ Item {
         textFormat: Text.PlainText
         font { family: Txt.textType; pixelSize: 12 }
         color: "#6f6f6f"
-        text: top.number
+        text: detailTop.number
     }
     CustomButton {
         id: callButton
         objectName: "callButton"
         x: 190; anchors.verticalCenter: parent.verticalCenter
         width: 22; height: 22
-        visible: top.number !== ""
+        visible: detailTop.number !== ""
         img_n: "qrc:/Image/contact/contact_btn_call_n.png"
         img_h: "qrc:/Image/contact/contact_btn_call_h.png"
         img_p: "qrc:/Image/contact/contact_btn_call_h.png"
@@ -46,7 +48,7 @@ Item {
             if (typeof mainObj === "undefined")
                 return;
             var p = callButton.mapToItem(null, 0, callButton.height);
-            mainObj.mainShowCallBoard(top.number, p.x, p.y);
+            mainObj.mainShowCallBoard(detailTop.number, p.x, p.y);
         }
     }
     Image {

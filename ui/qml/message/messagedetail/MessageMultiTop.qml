@@ -1,11 +1,12 @@
 // The header of a conversation with several recipients: their names and the button that opens
 // the recipient list.
 import QtQuick 2.15
+import "../../../res/CmFunction.js" as Fn
 import "../../../res/Text.js" as Txt
 import "../../icontrol"
 
 Item {
-    id: top
+    id: multiTop
     property var names: []
     signal signalDetailClicked()
     height: 50
@@ -30,7 +31,7 @@ Item {
         textFormat: Text.PlainText
         font { family: Txt.textType; pixelSize: 18 }
         color: "#333333"
-        text: top.namesText(top.names)
+        text: Fn.oneLine(multiTop.namesText(multiTop.names))
     }
     CustomButton {
         objectName: "recipientsButton"
@@ -42,7 +43,7 @@ Item {
         btntext: "详情"
         textcolor: "#333333"
         text_bold: false
-        onSignalonclicked: top.signalDetailClicked()
+        onSignalonclicked: multiTop.signalDetailClicked()
     }
     Image {
         objectName: "headerDivider"
