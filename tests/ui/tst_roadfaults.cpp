@@ -17,6 +17,7 @@
 #include "fakes/fakeagent.h"
 #include "fakes/phonetestenv.h"
 #include "mirrorphone.h"
+#include "qmlerrors.h"
 
 #include "bulktestsupport.h"
 #include "testsupport.h"
@@ -127,6 +128,7 @@ bool RoadFaultsTest::finishedLoading() const
 
 void RoadFaultsTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     QVERIFY(m_agent.listen() != 0);
