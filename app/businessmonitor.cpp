@@ -12,6 +12,7 @@
 #include "app/marlo.h"
 #include "core/appenv.h"
 #include "core/commandcode.h"
+#include "core/phonestate.h"
 #include "store/cdbquerythread.h"
 #include "store/phonedatabase.h"
 
@@ -63,6 +64,7 @@ void BusinessMonitor::startLoads()
     {
         QMutexLocker lock(&phoneDataQueueMutex);
         m_table.registerAll();
+        m_agentLost = false;
         m_loadClock.start();
         m_loadsWake.wakeAll();
     }
@@ -93,6 +95,34 @@ void BusinessMonitor::delTask(int code, bool failed)
         pageFinished(finishedPage);
 }
 
+void BusinessMonitor::agentUnreachable()
+{
+    QList<int> awaited;
+    {
+        QMutexLocker lock(&phoneDataQueueMutex);
+        if (m_table.isEmpty() || m_table.allPagesDone() || m_agentLost)
+            return;
+        m_agentLost = true;
+        for (int page : StartupLoadTable::pageOrder())
+            awaited += m_table.pending(page);
+    }
+    const QString text = QStringLiteral("BusinessMonitor: the phone's agent at %1:%2 cannot be reached; the loads "
+                                        "still awaited fail: %3")
+                             .arg(agentHost())
+                             .arg(agentPort.load())
+                             .arg(awaited.size());
+    AppTrace(1, __FILE__, __LINE__, 0, text);
+    qWarning("marlo: %s", qPrintable(text));
+    for (int code : qAsConst(awaited))
+        delTask(code, true);
+}
+
+bool BusinessMonitor::agentLost() const
+{
+    QMutexLocker lock(&phoneDataQueueMutex);
+    return m_agentLost;
+}
+
 void BusinessMonitor::pageFinished(int page)
 {
     // The page's step, its error flag set when one of its loads failed: the screens tell the user
@@ -117,7 +147,8 @@ void BusinessMonitor::pageFinished(int page)
         queueLocalQuery(QUERY_GET_ALL_CALLS_DATA);
         emit signalResponseDataReady(failed, TRADE_VL_REQUEST_MAINUI, progress);
         trace(QStringLiteral("BusinessMonitor::delTask():contacts data finished!"));
-        startContactTask();
+        if (!agentLost())
+            startContactTask();
         break;
     case TRADE_VL_REQUEST_MESSAGE:
         queueLocalQuery(QUERY_GET_ALL_THREADS_DATA);
@@ -168,6 +199,7 @@ void BusinessMonitor::run()
         ++m_passes;
         QMutexLocker reportLock(&m_reportMutex);
         bool complete = false;
+        bool lost = false;
         QStringList failedPages;
         {
             QMutexLocker lock(&phoneDataQueueMutex);
@@ -175,6 +207,7 @@ void BusinessMonitor::run()
                 m_table.clearPending();
                 longConnectionOn = true;
                 complete = true;
+                lost = m_agentLost;
                 for (int page : m_table.failedPages())
                     failedPages << QString::number(page);
             }
@@ -189,9 +222,12 @@ void BusinessMonitor::run()
                 pauseBetweenPasses();
             continue;
         }
-        // The end of all loads, failed when any page failed; its data names those pages ("7002,7003").
+        // The end of all loads, failed when any page failed; its data names those pages ("7002,7003"),
+        // then "agentLost" when the agent could not be reached.
         const bool failed = !failedPages.isEmpty();
-        const QStringList pages{failedPages.join(QLatin1Char(','))};
+        QStringList pages{failedPages.join(QLatin1Char(','))};
+        if (lost)
+            pages << QStringLiteral("agentLost");
         emit signalResponseDataReady(failed, TRADE_VL_RESPONSE_PICTURE, pages);
         emit signalResponseDataReady(failed, TRADE_VL_RESPONSE_ALL_FINISH, pages);
         reportLock.unlock();
@@ -261,6 +297,7 @@ void BusinessMonitor::reset()
 {
     QMutexLocker lock(&phoneDataQueueMutex);
     m_table.clear();
+    m_agentLost = false;
     m_loadsWake.wakeAll();
     {
         std::lock_guard<std::mutex> taskLock(m_taskMutex);
@@ -293,13 +330,8 @@ void BusinessMonitor::setPictureIds(int code, const QStringList &ids)
     std::lock_guard<std::mutex> lock(m_taskMutex);
     if (!m_picTask)
         m_picTask = new initPicTask(m_tableIdReader);
-    if (code == TRADE_IMAGE_GETPHOTOS) {
-        replaceTableIds(phoneDatabasePath(), QStringLiteral("image"), ids);
-        m_picTask->setLoadImages(true);
-    } else {
-        replaceTableIds(phoneDatabasePath(), QStringLiteral("picture"), ids);
-        m_picTask->setLoadPictures(true);
-    }
+    // Written into the database by the loader, never here: this is the GUI thread.
+    m_picTask->handOverIds(code == TRADE_IMAGE_GETPHOTOS ? QStringLiteral("image") : QStringLiteral("picture"), ids);
     // Each list loads as soon as it is sent: a page with no pictures sends none, and a phone whose
     // pictures are all in the camera folder (or all outside it) never sends the other list.
     if (m_running)

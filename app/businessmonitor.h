@@ -33,12 +33,19 @@ public:
     // answer, an error answer, a refused build). A failed code completes its page all the same, so
     // loading never stalls. Any thread; takes the channel's mutex itself, so callers must not hold it.
     void delTask(int code, bool failed = false) override;
+    // The agent cannot be reached: every load still awaited fails at once (no silence limit is
+    // waited for), no contact photos are asked for, and the end of loading says the agent is lost.
+    // Any thread; callers must not hold the channel's mutex.
+    void agentUnreachable() override;
+    // The current loads ended or end because the agent could not be reached.
+    bool agentLost() const;
     // Forgets the current phone's loads, stops the loaders and empties the bulk channel.
     void reset();
     // Ends the loop within one pass; does not wait.
     void stop();
-    // The UI's picture id lists (60029 camera pictures, 60030 the other pictures): stores the list and
-    // has the thumbnail loader take it up, whether or not the other list ever comes.
+    // The UI's picture id lists (60029 camera pictures, 60030 the other pictures): hands the list to
+    // the thumbnail loader, which stores it in its own thread and takes it up, whether or not the
+    // other list ever comes. Never waits for the database.
     void setPictureIds(int code, const QStringList &ids);
 
     // What is still awaited and what failed, per page (diagnostics, the UI's later needs).
@@ -85,6 +92,7 @@ private:
 
     StartupLoadTable m_table;             // guarded by phoneDataQueueMutex
     QElapsedTimer m_loadClock;            // since the loads were asked for; guarded by phoneDataQueueMutex
+    bool m_agentLost = false;             // the current loads' agent was unreachable; guarded by phoneDataQueueMutex
     QWaitCondition m_loadsWake;           // wakes the idle loop; used with phoneDataQueueMutex
     // Held from a code's removal to the end of its page's notifications, and from the loop's finding
     // that everything is in to the end of its own: the UI hears every page before the end of all.

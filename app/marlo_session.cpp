@@ -46,9 +46,21 @@ bool preparePhoneDatabase(bool fresh)
 {
     const QString path = phoneDbPath();
     const int result = fresh ? g_createDb(path) : g_clearDb(path);
-    if (result == 0 && QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (result == 0 && file.isFile())
         return true;
-    AppTrace(1, __FILE__, __LINE__, 0, QStringLiteral("the phone's database cannot be made: %1").arg(path));
+    // The window says it cannot keep the phone's data; which file and why goes to the trace and
+    // to standard error, where the user can act on it.
+    QString why;
+    if (file.exists() && !file.isFile())
+        why = QStringLiteral("something that is not a file is in its place");
+    else if (!QFileInfo(file.absolutePath()).isWritable())
+        why = QStringLiteral("its folder cannot be written");
+    else
+        why = QStringLiteral("it cannot be written or opened");
+    const QString text = QStringLiteral("the phone's database cannot be made: %1 (%2)").arg(path, why);
+    AppTrace(1, __FILE__, __LINE__, 0, text);
+    qWarning("marlo: %s", qPrintable(text));
     return false;
 }
 

@@ -62,15 +62,20 @@ int StartupLoadTable::finish(int code, bool failed)
 {
     if (m_pending.isEmpty())
         return 0;
+    bool awaited = false;
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (it.value().removeOne(code)) {
+            awaited = true;
             if (failed)
                 m_failed[it.key()] << code;
             break;
         }
     }
     const int group = groupOf(code);
-    if (group == 0)
+    // A code no longer awaited (given up before it came) completes nothing a second time; the
+    // contact photos and app icons are never awaited and look at the picture group.
+    const bool pictureItems = code == TRADE_PHONE_ANDROID_CONTACT_PHOTOS || code == TRADE_PHONE_ANDROID_APP_QUERY_ICONS;
+    if (group == 0 || (!awaited && !pictureItems))
         return 0;
     // A page that never registered anything counts as empty, like one that is done.
     return m_pending.value(group).isEmpty() ? group : 0;

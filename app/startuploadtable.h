@@ -27,7 +27,8 @@ public:
 
     // One awaited code arrived (or failed). Removes its first occurrence from the first page, in
     // ascending page code, that holds it. Returns the code's group when that group's list is now
-    // empty, 0 otherwise; does nothing and returns 0 while the table is empty.
+    // empty, 0 otherwise (also for a code not awaited, but for the contact photos and app icons);
+    // does nothing and returns 0 while the table is empty.
     int finish(int code, bool failed);
     // True when every page's list is empty (and the table not).
     bool allPagesDone() const;

@@ -97,6 +97,8 @@ void DeviceManager::insertDevice(const QString &key, DeviceNode *node)
 bool DeviceManager::removeDevice(const QString &key)
 {
     DeviceNode *node = m_devices.take(key);
+    // A phone plugged in again is told its hint again.
+    m_hinted.remove(key);
     if (!node)
         return false;
     node->deleteLater();
@@ -203,8 +205,13 @@ void DeviceManager::noteAdbStates()
         if (!node->isListedNotReady())
             continue;
         told.insert(it.key(), node->adbState());
-        if (m_hinted.value(it.key()) != node->adbState())
-            sendStateHint(node->adbState());
+        if (m_hinted.value(it.key()) == node->adbState())
+            continue;
+        sendStateHint(node->adbState());
+        // The guide now on screen waits for this phone, as if its connect had been asked for: it is
+        // connected once it is ready, unless the user picks another way (or phone) first.
+        if (m_pendingConnect.isEmpty() && !hasCurrentDevice())
+            m_pendingConnect = it.key();
     }
     m_hinted = told;
     followAdbStates();
@@ -273,6 +280,7 @@ void DeviceManager::applyAdbList(const AdbDeviceList &list)
         if (entry->isReady() && m_pendingConnect == key)
             readySerial = entry->serial;
     }
+
     if (!changed)
         return;
     sendList(CommandCode::APP_UI_USB_LIST, true);
@@ -280,7 +288,13 @@ void DeviceManager::applyAdbList(const AdbDeviceList &list)
         clearSelection();
         sendList(CommandCode::USB_DISCONECTED, false);
     }
-    if (!readySerial.isEmpty()) {
+    if (!readySerial.isEmpty() && !current.selected) {
+        // The guide waited for this phone before any was selected (its hint came with the list):
+        // connected the way a click on it does, which selects it.
+        const QString key = m_pendingConnect;
+        m_pendingConnect.clear();
+        connectUsb(key);
+    } else if (!readySerial.isEmpty()) {
         // The user asked for this phone while it was not ready: connect it now.
         m_pendingConnect.clear();
         updateCurrentDevice([&readySerial](CurrentDevice &device) {
@@ -419,10 +433,50 @@ bool DeviceManager::wlanPhoneSelected() const
     return current.selected && current.info.device.contains(QLatin1Char('.'));
 }
 
+bool DeviceManager::isSelectedPhone(const QString &serial) const
+{
+    const CurrentDevice current = currentDeviceInfo();
+    return current.selected && !serial.isEmpty() && current.info.device.compare(serial, Qt::CaseInsensitive) == 0;
+}
+
+void DeviceManager::selectedPhoneRemoved(const QString &serial)
+{
+    // The phone of the session is gone: the session ends now. The adb client is not asked first:
+    // it may still list the phone for a while, or hang while it goes, and the window would wait
+    // with it (the session's loads waiting on the phone's silent connections all the while).
+    clearDevices();
+    m_pendingConnect.clear();
+    clearSelection();
+    sendList(CommandCode::USB_DISCONECTED, false);
+    // The phones still there are looked for off this thread, then listed.
+    auto *listing = new QFutureWatcher<ToolRun>(this);   // deletes itself once read
+    connect(listing, &QFutureWatcher<ToolRun>::finished, this, [this, listing, serial] {
+        const ToolRun run = listing->result();
+        listing->deleteLater();
+        if (hasCurrentDevice())
+            return;   // another phone was chosen meanwhile; its choice listed the phones
+        if (!(run.started && run.finished && AdbDesc().enterListedPhone(run.output)) && !reconcileDevices())
+            detectByInterfaces();
+        // A late listing of the phone udev reported gone does not bring it back.
+        bool present = false;
+        for (const UsbDeviceFacts &device : usbDeviceSource()->presentDevices())
+            present = present || device.serial.compare(serial, Qt::CaseInsensitive) == 0;
+        if (!present)
+            removeDevice(findKey(serial));
+        sendList(CommandCode::APP_UI_USB_LIST, true);
+    });
+    const QString client = adbClientPath();
+    listing->setFuture(QtConcurrent::run([client] { return runTool(client, {QStringLiteral("devices")}); }));
+}
+
 void DeviceManager::slotDeviceChanged(const QString &kind, const ST_USB &usb)
 {
-    Q_UNUSED(usb);
     if (kind == QLatin1String("Add")) {
+        // A phone plugged in (again) is told its hint again.
+        for (const QString &key : m_hinted.keys()) {
+            if (key.compare(usb.instanceId, Qt::CaseInsensitive) == 0)
+                m_hinted.remove(key);
+        }
         if (!hasAndroidPhone()) {
             clearSelection();
             sendList(CommandCode::USB_DISCONECTED, false);
@@ -433,6 +487,10 @@ void DeviceManager::slotDeviceChanged(const QString &kind, const ST_USB &usb)
     if (kind == QLatin1String("Remove")) {
         if (wlanPhoneSelected())
             return;
+        if (isSelectedPhone(usb.instanceId)) {
+            selectedPhoneRemoved(usb.instanceId);
+            return;
+        }
         clearDevices();
         if (!hasAndroidPhone())
             clearSelection();
@@ -484,6 +542,13 @@ void DeviceManager::slotNotifyFromUi(qint64 code, const QStringList &data)
 void DeviceManager::checkDebugging()
 {
     if (!hasCurrentDevice()) {
+        // The guide came up for a phone listed but not ready, before any connect was asked for:
+        // its button connects that phone.
+        const QString waiting = waitingPhone();
+        if (!waiting.isEmpty()) {
+            connectUsb(waiting);
+            return;
+        }
         UiNotifier::instance()->notify(false, CommandCode::CHECK_USB_MODEL_OPEN, {});
         return;
     }
@@ -491,6 +556,11 @@ void DeviceManager::checkDebugging()
     AdbDeviceEntry listed;
     if (adbEntryFor(address, &listed)) {
         if (listed.isReady()) {
+            // Ready now: nothing waits for it any more, and adb is no longer asked again.
+            if (DeviceNode *ready = device(findKey(address)))
+                ready->setAdbState(listed.state);
+            m_pendingConnect.clear();
+            followAdbStates();
             choose(listed.serial);
             return;
         }
@@ -514,6 +584,17 @@ void DeviceManager::checkDebugging()
         return;
     }
     emit signalShowMention(CommandCode::MENTIONS_USB_DEBUG_OFF, {QString()});
+}
+
+QString DeviceManager::waitingPhone() const
+{
+    if (m_devices.contains(m_pendingConnect))
+        return m_pendingConnect;
+    for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
+        if (it.value()->isListedNotReady())
+            return it.key();
+    }
+    return QString();
 }
 
 void DeviceManager::connectUsb(const QString &requested)
@@ -548,6 +629,7 @@ void DeviceManager::connectUsb(const QString &requested)
     chosen.selected = true;
     setCurrentDevice(chosen);
     if (isListed && listed.isReady()) {
+        followAdbStates();   // nothing waits for it any more
         choose(serial);
         return;
     }

@@ -97,9 +97,17 @@ private:
     DeviceManager();
     void sendList(int code, bool asResponse);
     void clearSelection();
+    // True when serial names the selected USB phone.
+    bool isSelectedPhone(const QString &serial) const;
+    // udev reports the selected phone removed: its session ends at once, then the phones still
+    // present are listed.
+    void selectedPhoneRemoved(const QString &serial);
     bool wlanPhoneSelected() const;
     void connectUsb(const QString &requested);
     void checkDebugging();
+    // The phone the USB guide is about while none is selected: the one waited for, else the first
+    // listed but not ready; empty when there is none.
+    QString waitingPhone() const;
     void choose(const QString &serial);
     // The adb client's entry of the key, read now; false when it is not listed (or did not run).
     bool adbEntryFor(const QString &key, AdbDeviceEntry *entry);

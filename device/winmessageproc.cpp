@@ -1,5 +1,6 @@
 #include "device/winmessageproc.h"
 
+#include "core/phonestate.h"
 #include "device/devicemanager.h"
 #include "device/usbids.h"
 #include "platform/usbdevices.h"
@@ -36,7 +37,11 @@ void WinMessageProc::handleMessage(int event, const QString &interfacePath)
         return;
     case DeviceRemoveComplete: {
         const QString key = manager->findKey(usb.instanceId);
-        if (key.isEmpty())
+        // The selected phone's removal ends its session even when the list lost it meanwhile.
+        const CurrentDevice current = currentDeviceInfo();
+        const bool selected = current.selected && !usb.instanceId.isEmpty()
+            && current.info.device.compare(usb.instanceId, Qt::CaseInsensitive) == 0;
+        if (key.isEmpty() && !selected)
             return;
         manager->removeDevice(key);
         emit signalDevicInterfaceChanged(QStringLiteral("Remove"), usb);

@@ -26,4 +26,14 @@ inline BulkPacing fastBulkPacing()
     return pacing;
 }
 
+// The fast pacing with silence and exchange limits of ten minutes: in a test of a fault, only the
+// fault may end an exchange, never a limit.
+inline BulkPacing patientBulkPacing()
+{
+    BulkPacing pacing = fastBulkPacing();
+    pacing.readMs = 600000;
+    pacing.exchangeMs = 600000;
+    return pacing;
+}
+
 } // namespace testsupport

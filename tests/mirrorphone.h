@@ -4,10 +4,12 @@
 #pragma once
 
 #include "fakes/fakeagent.h"
+#include "fakes/faultyreplies.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace testsupport {
 
@@ -34,6 +36,16 @@ inline void serveMirrorPhone(FakePhoneAgent &agent)
         reply.split({7, reply.bytes.size() / 2, reply.bytes.size() - 3});
         agent.answer(command, reply);
     }
+}
+
+// The messages pull answered with half the table, then silence: the table's writing has begun
+// and waits for the rest, which never comes, while the connection stays open.
+inline void answerHalfMessagesThenSilence(FakePhoneAgent &agent)
+{
+    QList<QByteArray> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(mirrorFixtureText("new_getSms")).array())
+        rows << QJsonDocument(row.toObject()).toJson(QJsonDocument::Compact);
+    agent.answer(QStringLiteral("new_getSms"), FakeAgentReply::raw(fakeagent::halfTable(rows)));
 }
 
 } // namespace testsupport

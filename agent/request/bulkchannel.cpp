@@ -46,6 +46,12 @@ void reportStartupLoad(int code, bool failed)
         sink->delTask(code, failed);
 }
 
+void reportAgentUnreachable()
+{
+    if (StartupLoadSink *sink = loadSink.load())
+        sink->agentUnreachable();
+}
+
 namespace {
 // One condition for every pause: a stop is rare, and waking all pauses for it costs nothing.
 std::mutex pauseMutex;

@@ -61,10 +61,14 @@ class StartupLoadSink
 public:
     virtual ~StartupLoadSink() = default;
     virtual void delTask(int code, bool failed) = 0;
+    // An exchange found no agent at the other end: its connection was refused, or closed before
+    // a byte of the reply. Whatever is still awaited from the agent cannot come.
+    virtual void agentUnreachable() {}
 };
 void setStartupLoadSink(StartupLoadSink *sink);
-// Tells the registered sink, if any.
+// Tell the registered sink, if any.
 void reportStartupLoad(int code, bool failed);
+void reportAgentUnreachable();
 
 // The hand-off rule of both managers: the candidate starts as the queue chosen for the previous
 // item of the pass, bounded by its length; the queues are scanned in order and any strictly shorter

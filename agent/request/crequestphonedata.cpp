@@ -234,6 +234,7 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
     if (socket->state() != QAbstractSocket::ConnectedState) {
         socket->abort();
         fail(result, generation);
+        reportAgentUnreachable();
         return -1;
     }
 
@@ -247,6 +248,7 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
     // Waiting inside the exchange (a table pull for the database) counts against its overall limit.
     SenderPeer peer(socket, generation, [&] { return !aborted(generation) && total.elapsed() < pacing.exchangeMs; });
     timer.restart();
+    bool heard = false;   // a byte of the reply arrived: an agent is there
     for (;;) {
         if (aborted(generation)) {
             socket->abort();
@@ -261,12 +263,16 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
                 if (gone || timer.elapsed() >= pacing.readMs) {
                     socket->abort();
                     fail(result, generation);
+                    // Closed before a byte: an adb forward whose agent is gone does just that.
+                    if (gone && !heard)
+                        reportAgentUnreachable();
                     return -1;
                 }
                 continue;
             }
         }
         const QByteArray chunk = socket->readAll();
+        heard = true;
         timer.restart();
         const int check = m_processor ? m_processor->process(peer, chunk, result) : checkReply(chunk, result);
         // An agent that never sends the end of a reply or of an item must not fill the memory.

@@ -2,6 +2,7 @@
 
 #include "agent/request/bulkchannel.h"
 #include "agent/request/phonedatarequester.h"
+#include "core/appenv.h"
 #include "core/commandcode.h"
 #include "store/dbstatement.h"
 #include "store/phonedatabase.h"
@@ -144,7 +145,33 @@ void initPicTask::reset()
     m_running = false;
     m_pictures = false;
     m_images = false;
+    m_handedOver.clear();
     bulkWakePauses();
+}
+
+void initPicTask::handOverIds(const QString &table, const QStringList &ids)
+{
+    if (!isIdTable(table))
+        return;
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_handedOver.insert(table, ids);
+    if (table == QLatin1String("image"))
+        m_images = true;
+    else
+        m_pictures = true;
+}
+
+void initPicTask::storeHandedOver(const QString &table)
+{
+    QStringList ids;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (!m_handedOver.contains(table))
+            return;
+        ids = m_handedOver.take(table);
+    }
+    if (replaceTableIds(phoneDatabasePath(), table, ids) != 0)
+        AppTrace(1, __FILE__, __LINE__, 0, QStringLiteral("initPicTask: the %1 ids could not be stored").arg(table));
 }
 
 bool initPicTask::goIdle()
@@ -178,10 +205,14 @@ void initPicTask::run()
         } else {
             // A list flagged meanwhile is read once the ids of that list in hand are worked
             // through, so an id is never asked for twice within one list.
-            if (images.isEmpty() && m_images.exchange(false))
+            if (images.isEmpty() && m_images.exchange(false)) {
+                storeHandedOver(QStringLiteral("image"));
                 images = m_reader(QStringLiteral("image"));
-            if (pictures.isEmpty() && m_pictures.exchange(false))
+            }
+            if (pictures.isEmpty() && m_pictures.exchange(false)) {
+                storeHandedOver(QStringLiteral("picture"));
                 pictures = m_reader(QStringLiteral("picture"));
+            }
         }
         if (images.isEmpty() && pictures.isEmpty()) {
             if (goIdle())

@@ -5,6 +5,7 @@
 
 #include "agent/request/bulkchannel.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QThread>
 
@@ -55,12 +56,17 @@ public:
     // picture library's ("picture"). The loader clears a flag when it reads that table.
     void setLoadPictures(bool ready) { m_pictures = ready; }
     void setLoadImages(bool ready) { m_images = ready; }
+    // Hands over a list the UI named for "image" or "picture" and flags it: the loader writes it
+    // into its table in its own thread before reading it, so the caller (the GUI) never waits at
+    // the database's gate, which a table pull may hold for as long as the phone keeps it waiting.
+    void handOverIds(const QString &table, const QStringList &ids);
     bool loadPictures() const { return m_pictures.load(); }
     bool loadImages() const { return m_images.load(); }
     // Starts the loader when it is idle. A running loader takes the lists flagged meanwhile by
     // itself: each list once it has worked through the ids of that list it already holds.
     void wake();
-    // Stops a running loader after its current batch and forgets the flagged lists (a phone change).
+    // Stops a running loader after its current batch and forgets the flagged and handed-over
+    // lists (a phone change).
     void reset();
 
 protected:
@@ -79,6 +85,9 @@ private:
     // end is either seen by it or starts it again, never left waiting.
     std::mutex m_stateMutex;
     bool m_idle = true;   // no run() under way or about to begin; guarded by m_stateMutex
+    QHash<QString, QStringList> m_handedOver;   // table -> ids not written yet; guarded by m_stateMutex
+    // Writes the list handed over for the table, if any, into the selected phone's database.
+    void storeHandedOver(const QString &table);
 };
 
 // The id lists the UI names for the thumbnail loader, kept in the phone's database.

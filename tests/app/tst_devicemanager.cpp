@@ -74,6 +74,8 @@ private slots:
     void phoneWithoutAccessIsListedWithoutTheGuide();
     void notReadyPhoneIsFollowedUntilReady();
     void notReadyPhoneGoneIsRemoved();
+    void guideConnectsThePhoneItCameFor_data();
+    void guideConnectsThePhoneItCameFor();
     void goingBackEndsTheDriverStep();
 
 private:
@@ -114,6 +116,8 @@ void DeviceManagerTest::init()
     QFile::remove(m_env->cachePath());
     m_env->adb().setRules({});
     m_env->adb().clearCalls();
+    // No session of the previous case: its phone's removal below is an idle phone's.
+    setCurrentDevice(CurrentDevice());
     for (const UsbDeviceFacts &device : m_env->usb().presentDevices())
         m_env->usb().unplug(device.serial);
     DeviceManager *manager = DeviceManager::instance();
@@ -631,6 +635,47 @@ void DeviceManagerTest::notReadyPhoneGoneIsRemoved()
     QVERIFY(!currentDeviceInfo().selected);
     QTRY_VERIFY(!manager->isFollowingAdb());
     QVERIFY(m_started.isEmpty());
+}
+
+void DeviceManagerTest::guideConnectsThePhoneItCameFor_data()
+{
+    QTest::addColumn<bool>("clickGuide");
+    // The poll that finds the phone ready connects it.
+    QTest::newRow("ready phone connects") << false;
+    // "已打开，开始连接" asks the adb client at once, before the next poll.
+    QTest::newRow("the guide's button connects it") << true;
+}
+
+// The guide shown with the list for an unauthorized phone, before anything was selected: the
+// phone is connected once it is accepted, and the guide's own button connects it too.
+void DeviceManagerTest::guideConnectsThePhoneItCameFor()
+{
+    QFETCH(bool, clickGuide);
+    DeviceManager *manager = DeviceManager::instance();
+    manager->setAdbPollInterval(clickGuide ? 600000 : 20);
+    adbLists({{serial, "unauthorized"}});
+    m_env->usb().plug(FakeUsbSource::phone(serial));
+    QTRY_COMPARE(notes(CommandCode::CHECK_USB_MODEL_OPEN).size(), 1);
+    QVERIFY(!currentDeviceInfo().selected);
+    if (clickGuide) {
+        // Still unauthorized: the adb client is asked, the guide stays and the phone is waited for.
+        const int calls = m_env->adb().calls().size();
+        manager->slotNotifyFromUi(CommandCode::USB_MODEL_OPEN_CLICKED, {QStringLiteral("openusbmodel")});
+        QCOMPARE(m_env->adb().calls().size(), calls + 1);
+        QCOMPARE(notes(CommandCode::CHECK_USB_MODEL_OPEN).size(), 2);
+        QVERIFY(m_started.isEmpty());
+        adbLists({{serial, "device"}});
+        manager->slotNotifyFromUi(CommandCode::USB_MODEL_OPEN_CLICKED, {QStringLiteral("openusbmodel")});
+        QCOMPARE(m_started, QStringList{serial});
+    } else {
+        QVERIFY(m_started.isEmpty());
+        adbLists({{serial, "device"}});
+        QTRY_COMPARE(m_started, QStringList{serial});
+    }
+    QVERIFY(currentDeviceInfo().selected);
+    QCOMPARE(currentDeviceInfo().info.device, serial);
+    QTRY_VERIFY(!manager->isFollowingAdb());
+    manager->setAdbPollInterval(20);
 }
 
 // Going back to the connection panel ends the driver step's wait for the phone.

@@ -111,6 +111,10 @@ private slots:
     void unplugResetsAndTheNextPhoneStartsClean();
     void faultyAgentRoad_data();
     void faultyAgentRoad();
+    void agentDiesDuringTheLoads_data();
+    void agentDiesDuringTheLoads();
+    void unplugDuringTheLoadsEndsTheSessionAtOnce_data();
+    void unplugDuringTheLoadsEndsTheSessionAtOnce();
     void databaseThatCannotBeMadeFailsTheConnection();
     void unreachableAgentEndsInFailurePage();
 
@@ -439,6 +443,106 @@ void PhoneRoadTest::faultyAgentRoad()
     QVERIFY(longConnectionOn.load());
 }
 
+void PhoneRoadTest::agentDiesDuringTheLoads_data()
+{
+    QTest::addColumn<bool>("behindForward");
+    QTest::newRow("killed") << false;
+    QTest::newRow("killed behind the adb forward") << true;
+}
+
+// Done when: the agent killed while the messages are pulled fails the loads that cannot finish
+// like any failed load (their pages' steps and the end of loading carry the error and name them),
+// at once rather than after the channel's silence limit, and the lost agent is reported.
+void PhoneRoadTest::agentDiesDuringTheLoads()
+{
+    QFETCH(bool, behindForward);
+    unplugCurrent();
+    const BulkPacing pacing = bulkPacing();
+    setBulkPacing(testsupport::patientBulkPacing());   // only the fault may end the loads
+    m_agent.dieAt(QStringLiteral("new_getSms"), behindForward);
+    longConnectionOn = false;
+
+    connectPhone(QStringLiteral("KILLED%1").arg(++serialCount));
+    QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_RESPONSE_ALL_FINISH) >= 0, 60000);
+    setBulkPacing(pacing);
+    QVERIFY(m_agent.isDead());
+
+    const Note &end = m_notes.at(indexOf(TRADE_VL_RESPONSE_ALL_FINISH));
+    QVERIFY(end.error);
+    // The screens hear why: the agent is lost, not merely a page that failed.
+    QCOMPARE(end.data.value(1), QStringLiteral("agentLost"));
+    QCOMPARE(m_notes.at(indexOf(TRADE_VL_RESPONSE_PICTURE)).data, end.data);
+    QVERIFY(BusinessMonitor::instance()->agentLost());
+    const QStringList failedPages = end.data.value(0).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QVERIFY(failedPages.contains(QString::number(TRADE_VL_REQUEST_MESSAGE)));
+    // Every page that lost a load says so in its own step.
+    for (const QString &page : failedPages) {
+        bool stepFailed = false;
+        for (const Note &note : qAsConst(m_notes))
+            stepFailed = stepFailed || (note.code == TRADE_VL_REQUEST_MAINUI && note.error && note.data.value(1) == page);
+        if (page.toInt() != TRADE_VL_REQUEST_PICTURE)
+            QVERIFY2(stepFailed, qPrintable(page));
+    }
+    for (int page : StartupLoadTable::pageOrder())
+        QCOMPARE(BusinessMonitor::instance()->failedCodes(page).isEmpty(), !failedPages.contains(QString::number(page)));
+
+    m_agent.revive();
+    testsupport::serveMirrorPhone(m_agent);   // new_getSms answers again
+}
+
+// Done when: a phone unplugged while its loads are under way (a pull's connection open and silent,
+// as the agent's stay behind a vanished phone) ends its session at once: the reset reaches the
+// screens, the loads stop and their connections to the agent are closed, long before any silence
+// limit of the channel.
+void PhoneRoadTest::unplugDuringTheLoadsEndsTheSessionAtOnce_data()
+{
+    QTest::addColumn<bool>("adbLags");
+    QTest::newRow("adb no longer lists it") << false;
+    // adb still lists the phone and takes its time to answer while the phone goes.
+    QTest::newRow("adb lags behind udev") << true;
+}
+
+void PhoneRoadTest::unplugDuringTheLoadsEndsTheSessionAtOnce()
+{
+    QFETCH(bool, adbLags);
+    unplugCurrent();
+    const BulkPacing pacing = bulkPacing();
+    setBulkPacing(testsupport::patientBulkPacing());   // only the fault may end the loads
+    testsupport::answerHalfMessagesThenSilence(m_agent);
+    longConnectionOn = false;
+    m_agent.clearRecord();
+
+    const QString serial = QStringLiteral("UNPLUGGED%1").arg(++serialCount);
+    connectPhone(serial);
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("new_getSms"), 1, 30000));
+    QVERIFY(BusinessMonitor::instance()->loading());
+    QVERIFY(m_agent.openConnectionCount() >= 1);
+
+    m_notes.clear();
+    m_env->adb().setRules({});
+    if (adbLags)
+        m_env->adb().setRules({FakeAdb::devicesAfter({qMakePair(serial, QStringLiteral("device"))}, 15000)});
+    QElapsedTimer sinceUnplug;
+    sinceUnplug.start();
+    m_env->usb().unplug(serial);
+    QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_RESPONSE_ALL_CANCEL) >= 0, 20000);
+    // Not after adb's answer: at once.
+    QVERIFY2(sinceUnplug.elapsed() < 10000, qPrintable(QString::number(sinceUnplug.elapsed())));
+    QVERIFY(indexOf(USB_DISCONECTED) >= 0);
+    QVERIFY(!hasCurrentDevice());
+    QVERIFY(!BusinessMonitor::instance()->loading());
+    QTRY_COMPARE_WITH_TIMEOUT(m_agent.openConnectionCount(), 0, 20000);
+    // Nothing of the vanished phone's loads is reported afterwards.
+    QCOMPARE(indexOf(TRADE_VL_RESPONSE_ALL_FINISH), -1);
+    setBulkPacing(pacing);
+    testsupport::serveMirrorPhone(m_agent);
+    // The lagging listing ends without bringing the phone back.
+    QTRY_VERIFY_WITH_TIMEOUT(!DeviceManager::instance()->deviceKeys().contains(serial), 30000);
+    if (adbLags)
+        QTRY_VERIFY_WITH_TIMEOUT(m_env->adb().calls().size() > 0 && indexOf(APP_UI_USB_LIST) >= 0, 30000);
+    QVERIFY(!DeviceManager::instance()->deviceKeys().contains(serial));
+}
+
 // Done when: a database that cannot be made ends the attempt as a failure the window shows (7001
 // "3"), the phone is never announced as connected and nothing is loaded.
 void PhoneRoadTest::databaseThatCannotBeMadeFailsTheConnection()
@@ -448,6 +552,10 @@ void PhoneRoadTest::databaseThatCannotBeMadeFailsTheConnection()
     const QString serial = QStringLiteral("NOROOM%1").arg(++serialCount);
     QVERIFY(QDir().mkpath(sysInfoPaths().dbDir + QLatin1Char('/') + serial + QStringLiteral("/taken")));
     const QStringList loads = m_loads;
+    // Standard error names the file and why, for the user to act on.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^marlo: the phone's database cannot be made: .*/%1 \\(something "
+                                                           "that is not a file is in its place\\)$").arg(serial)));
     connectPhone(serial);
     QTRY_VERIFY_WITH_TIMEOUT(indexOf(TRADE_VL_REQUEST_MAINUI) >= 0, 20000);
     const Note &answer = m_notes.at(indexOf(TRADE_VL_REQUEST_MAINUI));

@@ -68,6 +68,9 @@ void StartupLoadTableTest::failuresCompleteTheirPage()
     table.registerAll();
     QCOMPARE(table.finish(TRADE_PHONE_ANDROID_APP_QUERY, true), int(TRADE_VL_REQUEST_SOFT));
     QCOMPARE(table.failedCodes(TRADE_VL_REQUEST_SOFT), QList<int>{TRADE_PHONE_ANDROID_APP_QUERY});
+    // Its request reporting late, once given up: the page is not completed a second time.
+    QCOMPARE(table.finish(TRADE_PHONE_ANDROID_APP_QUERY, true), 0);
+    QCOMPARE(table.failedCodes(TRADE_VL_REQUEST_SOFT), QList<int>{TRADE_PHONE_ANDROID_APP_QUERY});
     QCOMPARE(table.finish(TRADE_PHONE_ANDROID_GET_SMS, true), 0);
     QCOMPARE(table.finish(TRADE_PHONE_ANDROID_GET_THREADS, false), 0);
     // In load order, whatever the order of the failures.

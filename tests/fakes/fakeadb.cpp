@@ -79,6 +79,13 @@ QString FakeAdb::devicesOutput(const QList<QPair<QString, QString>> &serialsAndS
     return text + QLatin1Char('\n');
 }
 
+QJsonObject FakeAdb::devicesAfter(const QList<QPair<QString, QString>> &serialsAndStates, int sleepMs)
+{
+    QJsonObject answer = rule({QStringLiteral("devices")}, devicesOutput(serialsAndStates));
+    answer.insert(QStringLiteral("sleepMs"), sleepMs);
+    return answer;
+}
+
 QJsonObject FakeAdb::installSucceeds(int times, int sleepMs)
 {
     QJsonObject rule = FakeAdb::rule({QStringLiteral("-s"), QStringLiteral("*"), QStringLiteral("install"),

@@ -33,6 +33,8 @@ public:
 
     // Typical answers of the Linux adb client.
     static QString devicesOutput(const QList<QPair<QString, QString>> &serialsAndStates);
+    // "devices" answered with these phones only after sleepMs (a server busy with a phone that goes).
+    static QJsonObject devicesAfter(const QList<QPair<QString, QString>> &serialsAndStates, int sleepMs);
 
     // Debian's adb 29 on "-s <serial> install ... <file>": success on stdout, exit 0; a failure
     // ("INSTALL_FAILED_INSUFFICIENT_STORAGE", ...) on stderr naming the file, exit 1.

@@ -219,6 +219,30 @@ public:
             m_server->listen(m_address, m_port);
     }
 
+    void die(bool behindForward)
+    {
+        m_dead = true;
+        m_closeNew = behindForward;
+        if (!behindForward)
+            m_server->close();
+        const QList<ConnectionPtr> all = m_connections;
+        for (const ConnectionPtr &c : all) {
+            c->socket->abort();
+            forget(c);
+        }
+    }
+
+    void revive()
+    {
+        m_dead = false;
+        m_closeNew = false;
+        setRefusing(false);
+    }
+
+    bool m_dead = false;
+
+    int openConnectionCount() const { return m_connections.size(); }
+
     void push(const FakeAgentReply &reply)
     {
         for (const ConnectionPtr &c : qAsConst(m_connections)) {
@@ -280,6 +304,12 @@ private:
     void accept()
     {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+            if (m_closeNew) {
+                // The forward's end on the PC: it takes the connection and finds no agent behind it.
+                connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+                socket->disconnectFromHost();
+                continue;
+            }
             ConnectionPtr c(new Connection);
             c->socket = socket;
             {
@@ -440,6 +470,9 @@ private:
             if (step == 0)
                 flood(c, c->script.endlessChunk);
             return;
+        case FakeAgentScript::Die:
+            die(c->script.behindForward);
+            return;
         case FakeAgentScript::Answer:
             if (step < c->script.steps.size())
                 send(c, c->script.steps.at(step));
@@ -536,6 +569,7 @@ private:
     FakePhoneAgent *m_owner;
     QTcpServer *m_server;
     QList<ConnectionPtr> m_connections;
+    bool m_closeNew = false;   // dead behind a forward
 };
 
 FakePhoneAgent::FakePhoneAgent()
@@ -578,6 +612,38 @@ quint16 FakePhoneAgent::port() const
 void FakePhoneAgent::setRefusing(bool refusing)
 {
     QMetaObject::invokeMethod(m_server, [&] { m_server->setRefusing(refusing); }, Qt::BlockingQueuedConnection);
+}
+
+void FakePhoneAgent::die(bool behindForward)
+{
+    QMetaObject::invokeMethod(m_server, [&] { m_server->die(behindForward); }, Qt::BlockingQueuedConnection);
+}
+
+void FakePhoneAgent::dieAt(const QString &command, bool behindForward)
+{
+    FakeAgentScript script;
+    script.mode = FakeAgentScript::Die;
+    script.behindForward = behindForward;
+    setScript(command, script);
+}
+
+void FakePhoneAgent::revive()
+{
+    QMetaObject::invokeMethod(m_server, [this] { m_server->revive(); }, Qt::BlockingQueuedConnection);
+}
+
+int FakePhoneAgent::openConnectionCount() const
+{
+    int open = 0;
+    QMetaObject::invokeMethod(m_server, [&] { open = m_server->openConnectionCount(); }, Qt::BlockingQueuedConnection);
+    return open;
+}
+
+bool FakePhoneAgent::isDead() const
+{
+    bool dead = false;
+    QMetaObject::invokeMethod(m_server, [&] { dead = m_server->m_dead; }, Qt::BlockingQueuedConnection);
+    return dead;
 }
 
 void FakePhoneAgent::setScript(const QString &command, const FakeAgentScript &script)

@@ -64,6 +64,7 @@ struct FakeAgentScript
         Silence,      // read, never answer, keep the connection open
         CloseAtOnce,  // close the connection as soon as the command has arrived
         Endless,      // answer with endlessChunk again and again, never an end, until the PC closes
+        Die,          // the whole agent dies as the command arrives (see FakePhoneAgent::die)
     };
     Mode mode = Answer;
     QList<FakeAgentReply> steps;
@@ -73,6 +74,8 @@ struct FakeAgentScript
     int trickleBytes = 1;
     // What an endless agent repeats: 64 KiB of "a" unless set; it holds no "$".
     QByteArray endlessChunk;
+    // A dying agent (Die): behind an adb forward, the PC's port still accepts after the death.
+    bool behindForward = false;
     // Commands the PC sends later on the same connection ("progress_query", "finish"), answered by
     // their own replies in turn (the last one again once they run out) instead of by the steps.
     QHash<QString, QList<FakeAgentReply>> followUps;
@@ -119,6 +122,14 @@ public:
     quint16 port() const;
     // Refusal: stops listening (connections are refused) or listens again on the same port.
     void setRefusing(bool refusing);
+    // The agent's process dies: every open connection is cut, and from then on nothing listens on
+    // its port (connections are refused) or, behind an adb forward whose port on the PC stays open,
+    // each new connection is closed as soon as it is made. revive() ends this.
+    void die(bool behindForward = false);
+    // The same, as soon as the command arrives (a death in the middle of a phone's loads).
+    void dieAt(const QString &command, bool behindForward = false);
+    void revive();
+    bool isDead() const;
 
     // Scripts per command; a command without one gets the canned phone's answer, else the
     // built-in default ({"state":"success"}$, with the ready hand-shake for the stepwise commands).
@@ -188,6 +199,7 @@ public:
     // stored in conversation threadId, sent now.
     static FakeAgentScript smsSendStoring(const QByteArray &threadId);
     int connectionCount() const;   // connections accepted so far
+    int openConnectionCount() const;   // connections open now (the PC has not closed them)
     void clearRecord();
     // Waits (running the caller's event loop) until `count` messages of the command have arrived.
     bool waitForCommand(const QString &command, int count = 1, int timeoutMs = 5000) const;

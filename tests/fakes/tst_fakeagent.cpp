@@ -24,6 +24,8 @@ private slots:
     void bulkStreamForms();
     void tricklesItsAnswer();
     void endlessAnswerNeverEnds();
+    void diesAtACommand_data();
+    void diesAtACommand();
 
 private:
     QByteArray exchange(QTcpSocket &socket, const QByteArray &bytes, int expectedReplyBytes);
@@ -227,6 +229,55 @@ void FakeAgentTest::endlessAnswerNeverEnds()
     socket.abort();
 
     // The fake goes on serving other connections.
+    QTcpSocket next;
+    next.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    QVERIFY(next.waitForConnected(3000));
+    QCOMPARE(exchange(next, "{\"cmd\":\"battery_query\"}$", 20), QByteArray("{\"state\":\"success\"}$"));
+}
+
+void FakeAgentTest::diesAtACommand_data()
+{
+    QTest::addColumn<bool>("behindForward");
+    QTest::newRow("its port closed") << false;
+    QTest::newRow("behind an adb forward") << true;
+}
+
+// The agent killed when a command arrives: every open connection is cut, and a new one is refused
+// or, behind a forward, closed before a byte; revived, it answers again.
+void FakeAgentTest::diesAtACommand()
+{
+    QFETCH(bool, behindForward);
+    m_agent.silence(QStringLiteral("new_getCalls"));
+    m_agent.dieAt(QStringLiteral("new_getSms"), behindForward);
+    QTcpSocket waiting;
+    waiting.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    QVERIFY(waiting.waitForConnected(3000));
+    waiting.write("[{\"cmd\":\"new_getCalls\"}]$");
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("new_getCalls")));
+    QCOMPARE(m_agent.openConnectionCount(), 1);
+
+    QTcpSocket killer;
+    killer.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    QVERIFY(killer.waitForConnected(3000));
+    killer.write("[{\"cmd\":\"new_getSms\"}]$");
+    QVERIFY(killer.state() == QAbstractSocket::UnconnectedState || killer.waitForDisconnected(3000));
+    QVERIFY(waiting.state() == QAbstractSocket::UnconnectedState || waiting.waitForDisconnected(3000));
+    QVERIFY(m_agent.isDead());
+    QCOMPARE(m_agent.openConnectionCount(), 0);
+
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, m_agent.port());
+    if (behindForward) {
+        QVERIFY(late.waitForConnected(3000));
+        QVERIFY(late.state() == QAbstractSocket::UnconnectedState || late.waitForDisconnected(3000));
+        QCOMPARE(late.bytesAvailable(), qint64(0));
+    } else {
+        QVERIFY(!late.waitForConnected(3000));
+        QCOMPARE(late.error(), QAbstractSocket::ConnectionRefusedError);
+    }
+
+    m_agent.revive();
+    QVERIFY(!m_agent.isDead());
     QTcpSocket next;
     next.connectToHost(QHostAddress::LocalHost, m_agent.port());
     QVERIFY(next.waitForConnected(3000));

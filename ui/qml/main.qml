@@ -21,6 +21,8 @@ Item {
     property string searchcondition: ""
     property bool isRoundShow: true
     property string connectingTips: Txt.strMainConnecting
+    // Why the last connection attempt failed, shown on the connection panel until the next one.
+    property string connectFailure: ""
     property int connectType: 0
     property string versionText: Txt.strVersionDefault
     property alias timerbackHome: timerbackHome
@@ -117,8 +119,10 @@ Item {
             dataPool.slotRequestData(Cmd.CHANGE_CONNECTTION_TYPE, []);
     }
 
-    function failAndReturn() {
+    // reason: what the connection panel keeps saying until the next attempt ("" for none).
+    function failAndReturn(reason) {
         connectingTips = Txt.strMainConnectFailed;
+        connectFailure = reason === undefined ? "" : reason;
         timerbackHome.restart();
     }
 
@@ -196,8 +200,12 @@ Item {
         onSignalResponseDataReady: {
             if (error)
                 return;
-            if (code === Cmd.TRADE_VL_REQUEST_MAINUI && data.length > 0 && (data[0] === "1" || data[0] === "2" || data[0] === "3"))
-                mainPage.failAndReturn();
+            if (code !== Cmd.TRADE_VL_REQUEST_MAINUI || data.length === 0)
+                return;
+            // The phone offline, its agent's service not started, or no room for its data here.
+            var reasons = { "1": Txt.strMainUiOffline_e, "2": Txt.strMainUiService_e, "3": Txt.strMainUiDatabase_e };
+            if (reasons.hasOwnProperty(data[0]))
+                mainPage.failAndReturn(reasons[data[0]]);
         }
     }
 

@@ -343,6 +343,7 @@ var strLoadFailedSoft_e = "应用读取失败";
 var strLoadFailedMusic_e = "音乐读取失败";
 var strLoadFailedPicture_e = "图片读取失败";
 var strSystemPartly_e = "部分数据读取失败,请重新连接手机";
+var strAgentLost_e = "与手机的连接已断开,部分数据读取失败,请重新连接手机";
 var strLoadFailedValue = "读取失败";
 
 // The installed and updatable app pages of the market screen and their details panes.

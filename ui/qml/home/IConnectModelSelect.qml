@@ -53,6 +53,7 @@ Item {
     function connectUsb() {
         if (deviceModel.count === 0)
             return;
+        mainPage.connectFailure = "";
         mainPage.connectingTips = Txt.strMainConnecting;
         connectingShown = true;
         dlg.currentDevice = currentName === "init" ? Txt.strAndroidPhoneTitle : currentName;
@@ -68,6 +69,7 @@ Item {
             return;
         }
         dlg.currentDevice = Txt.strAndroidPhone;
+        mainPage.connectFailure = "";
         dataPool.slotRequestData(Cmd.OPEN_WIFI_CONNECTTION, [code]);
         mainObj.emitSignal("userDefined", Cmd.MENTIONS_UI_SCREENSHOOTINWIFIMODEL, "");
     }
@@ -394,6 +396,20 @@ Item {
                 MouseArea { id: rowArea; anchors.fill: parent; hoverEnabled: true; onClicked: panel.chooseRow(index) }
             }
         }
+    }
+
+    // Why the last attempt failed, until the next one.
+    Text {
+        objectName: "connectFailureText"
+        textFormat: Text.PlainText
+        anchors { horizontalCenter: parent.horizontalCenter; top: cards.bottom; topMargin: 16 }
+        width: parent.width - 40
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        visible: cards.visible && text !== ""
+        text: mainPage.connectFailure
+        color: "#e0523a"
+        font { family: Txt.textType; pixelSize: 14 }
     }
 
     // The connecting view.

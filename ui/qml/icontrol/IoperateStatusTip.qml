@@ -34,7 +34,8 @@ Item {
     readonly property string taskArrowLarge: isSuccess && shown ? Txt.img_task_pulldown_l_g
                                              : (isError && shown ? Txt.img_task_pulldown_l_r : Txt.img_task_pulldown_l)
 
-    function show(kind, text) {
+    // stay: the line stays like a going one, whatever its kind.
+    function show(kind, text, stay) {
         stayAndLeave.stop();
         tipshowtext = text;
         isGoing = kind === "going";
@@ -42,7 +43,7 @@ Item {
         isError = kind === "error";
         shown = true;
         visible = true;
-        if (isGoing) {
+        if (isGoing || stay === true) {
             line.y = 0;
         } else {
             line.y = strip.height;
@@ -81,7 +82,7 @@ Item {
             loadProgress = Math.min(100, loadProgress + outcome.progressStep);
             text = text + loadProgress + "%";
         }
-        show(outcome.kind, text);
+        show(outcome.kind, text, outcome.stay === true);
     }
 
     visible: false

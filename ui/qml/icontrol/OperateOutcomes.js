@@ -1,7 +1,7 @@
 // What the task bar's status strip shows for an answer, a notification or a root state change.
 // Each function returns null (nothing to show) or {kind, text}, kind being "success", "error",
 // "going", "leave" (the line leaves at once) or "hide"; "resetProgress" and "progressStep" tell the
-// strip to restart or advance its loading progress.
+// strip to restart or advance its loading progress; "stay" keeps an outcome until the next one.
 .pragma library
 .import "qrc:/UI/res/Cmd.js" as Cmd
 .import "qrc:/UI/res/Text.js" as Txt
@@ -89,6 +89,21 @@ function pageFailure(page) {
     return Txt.strSystemPartly_e;
 }
 
+// Whether an answer tells that the start-up loads of a page (its page code) could not be read:
+// true for the page's failed step or a failed end of loading that names it, false when new loads
+// begin, null when it says nothing about it. A page that could not be read shows so, never zero.
+function pageLoadFailed(error, code, data, page) {
+    if (code === Cmd.TRADE_VL_RESPONSE_ALL_INIT)
+        return false;
+    if (!error)
+        return null;
+    if (code === Cmd.TRADE_VL_REQUEST_MAINUI && first(data) === "0" && data.length > 1)
+        return String(data[1]) === String(page) ? true : null;
+    if (code === Cmd.TRADE_VL_RESPONSE_ALL_FINISH)
+        return first(data).split(",").indexOf(String(page)) >= 0 ? true : null;
+    return null;
+}
+
 // signalResponseDataReady of the window's DataPool.
 function forResponse(error, code, data) {
     var d0 = first(data);
@@ -152,6 +167,9 @@ function forResponse(error, code, data) {
     case Cmd.MARKET_APP_IMPORT:
         return error ? result("error", installError(d0)) : result("success", Txt.strInstall_s);
     case Cmd.TRADE_VL_RESPONSE_PICTURE:
+        // The agent could not be reached: the line stays until the phone is connected again.
+        if (error && data && data.length > 1 && String(data[1]) === "agentLost")
+            return { kind: "error", text: Txt.strAgentLost_e, resetProgress: true, stay: true };
         return error ? { kind: "error", text: Txt.strSystemPartly_e, resetProgress: true }
                      : { kind: "success", text: Txt.strSystemReady_s, resetProgress: true };
     case Cmd.TRADE_PHONE_ANDROID_SETWALLPAPER:

@@ -3,6 +3,7 @@
 import QtQuick 2.15
 import MyDataPool 1.1
 import "../../res/Cmd.js" as Cmd
+import "../icontrol/OperateOutcomes.js" as Outcomes
 import "leftMarketUi"
 import "midMarketUi"
 
@@ -76,6 +77,9 @@ Item {
             }
         }
         onSignalResponseDataReady: {
+            var unread = Outcomes.pageLoadFailed(error, code, data, Cmd.TRADE_VL_REQUEST_SOFT);
+            if (unread !== null)
+                leftMenu.countsUnread = unread;
             if (error || data.length === 0)
                 return;
             if (code === Cmd.LOCAL_SOFT_COUNT)
@@ -101,6 +105,7 @@ Item {
                 content.wlanTipShown = wlan;
             } else if (signalCmd === Cmd.CHANGE_TO_NO_DEVICE_PAGE) {
                 content.hasDevice = false;
+                leftMenu.countsUnread = false;
                 leftMenu.installedCount = 0;
                 marketUI.setUpdateCount(0);
                 leftMenu.select(Cmd.MarketPageNameSoftUpdate);

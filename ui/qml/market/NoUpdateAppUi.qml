@@ -1,5 +1,5 @@
 // The updatable-apps page when the market offers no update: the list header over a picture and
-// the word that every app is up to date.
+// the word that every app is up to date (or that the phone's apps could not be read).
 import QtQuick 2.15
 import "../../res/Text.js" as Txt
 
@@ -7,6 +7,8 @@ Rectangle {
     id: noUpdate
     objectName: "noUpdateAppUi"
     color: "white"
+    // The phone's apps could not be read: no word that they are all up to date.
+    property bool loadFailed: false
 
     MarketLocalTop {
         id: pageHeader
@@ -15,7 +17,7 @@ Rectangle {
     }
     MarketCommonUi {
         anchors { left: parent.left; right: parent.right; top: pageHeader.bottom; bottom: parent.bottom }
-        picture: Txt.img_soft_noupdate
-        text: Txt.strSoftNoUpdate
+        picture: noUpdate.loadFailed ? Txt.img_task_error : Txt.img_soft_noupdate
+        text: noUpdate.loadFailed ? Txt.strLoadFailedSoft_e : Txt.strSoftNoUpdate
     }
 }

@@ -6,6 +6,7 @@ import MyDataPool 1.1
 import "../../res/Cmd.js" as Cmd
 import "../../res/Text.js" as Txt
 import "MarketFormat.js" as Fmt
+import "../icontrol/OperateOutcomes.js" as Outcomes
 
 Rectangle {
     id: upSoftPage
@@ -92,7 +93,14 @@ Rectangle {
         return list.searchPostion(packageName);
     }
 
-    DataPool { id: dataPool }
+    DataPool {
+        id: dataPool
+        onSignalResponseDataReady: {
+            var unread = Outcomes.pageLoadFailed(error, code, data, Cmd.TRADE_VL_REQUEST_SOFT);
+            if (unread !== null)
+                noUpdatePage.loadFailed = unread;
+        }
+    }
     Connections {
         target: typeof mainObj === "undefined" ? null : mainObj
         function onSignalMainStateChanged(signalCmd, signalValue) {
@@ -104,6 +112,7 @@ Rectangle {
                 list.header.headerChecked = false;
                 list.closeMenu();
                 upSoftPage.updateCount = 0;
+                noUpdatePage.loadFailed = false;
             }
         }
     }

@@ -8,6 +8,8 @@ Rectangle {
     id: menu
     property int installedCount: 0
     property int updateCount: 0
+    // The phone's apps could not be read: the counts say so instead of a zero.
+    property bool countsUnread: false
     property string selected: Cmd.MarketPageNameSoftUpdate
     property bool marketsShown: true
     signal entryClicked(string name, string type)
@@ -49,8 +51,9 @@ Rectangle {
                     Text {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label + (modelData.count === 1 ? "(" + menu.installedCount + ")"
-                                                 : modelData.count === 2 ? "(" + menu.updateCount + ")" : "")
+                        text: modelData.label + (!modelData.count ? ""
+                                                 : "(" + (menu.countsUnread ? Txt.strLoadFailedValue
+                                                          : modelData.count === 1 ? menu.installedCount : menu.updateCount) + ")")
                         color: isHeader ? "#8a98a6" : "#33414f"
                         font { family: Txt.textType; pixelSize: isHeader ? 13 : 12; bold: isHeader }
                     }
