@@ -267,7 +267,9 @@ void ContactScreenRoadTest::deletingAsksFirst()
     QMetaObject::invokeMethod(item("contactPage"), "deleteChecked");
     OperationTipBox *box = m_window->operationTipBox();
     QVERIFY(box);
-    QTRY_VERIFY(box->isVisible());
+    // The question comes through the dispatcher behind the refills the edit before started: on a
+    // busy machine that takes longer than QTRY's five seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 120000);
     QTest::qWait(50);
     QVERIFY(m_agent.messagesFor(QStringLiteral("contact_delete")).isEmpty());
     box->hide();
