@@ -16,6 +16,7 @@
 #include "media/fftp.h"
 #include "media/ftpconnect.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -366,9 +367,15 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
         t.respond(false, TRADE_PHONE_ANDROID_SMS_QUERY_CONTACT, data);
     });
 
+    // The partner page's question which of its apps the phone has: "1" and the page's list.
+    table.add(APP_UI_TARNMARKET_STATUS, 2, [t](const QStringList &args) {
+        if (t.installedStatus && args.at(0) == QLatin1String("1"))
+            t.installedStatus(TARN_MARKET, args.at(1));
+    });
+
     // Accepted and without effect.
     table.add({MEDIA_VIDEO_PLAY, MEDIA_VIDEO_VOLUME_SETTING, MEDIA_VIDEO_SEEK_SETTING, CHECK_USB_MODEL_OPEN,
-               GLOBAL_DEVICES_LIST, APP_UI_TARNMARKET_STATUS},
+               GLOBAL_DEVICES_LIST},
               0, [](const QStringList &) {});
     // The outside market page's status query gets no answer either.
     table.add({APP_UI_MUMAYI_MARKET_STATUS}, 0, [](const QStringList &) {});
@@ -411,7 +418,14 @@ CommandTable buildUiRequestTable(const UiRequestTargets &t, const bool *flag)
     };
 
     // The phone's files in the desktop's file manager; the object deletes itself when done.
-    table.add(TRADE_VL_SDCARD_MANAGER_OPEN, 0, [](const QStringList &) { (new FtpConnect)->start(); });
+    table.add(TRADE_VL_SDCARD_MANAGER_OPEN, 0, [t](const QStringList &) {
+        auto *job = new FtpConnect;
+        // Said in the GUI thread, after the job may be gone.
+        if (t.showNotice)
+            QObject::connect(job, &FtpConnect::signalCannotOpen, qApp,
+                             [show = t.showNotice](const QString &text) { show(txtFtpTool, text); });
+        job->start();
+    });
     // Pictures deleted through the phone's FTP server, one notice per id; the worker deletes itself.
     table.add(TRADE_PHONE_ANDROID_DELETEFILE, 0, [notify](const QStringList &ids) {
         auto *ftp = new FFtp;

@@ -67,6 +67,9 @@ struct DispatcherTargets
     std::function<void(const STUDOWNLOAD &task)> addDownloadTask;
     // Uninstalls of the selected apps (package names).
     std::function<void(const QStringList &packages)> addUninstallTasks;
+    // A market page's question which of its apps the phone has (its market kind and its list); the
+    // answer goes to the page as the kind's status notification.
+    std::function<void(int kind, const QString &query)> installedStatus;
 
     // The main window's own commands (windows, the phone session) and the dispatcher itself.
     std::function<void(int code, const QStringList &args)> window;
@@ -103,6 +106,8 @@ struct UiRequestTargets
     // delete-files line).
     std::function<void(int code, const QStringList &args, bool deleteLocal)> ask;
     std::function<void(int code, const QStringList &args)> showMention;
+    // A notice of the program's own in the tip pop-up (title, text).
+    std::function<void(const QString &title, const QString &text)> showNotice;
     // Window actions, moves, toggles and dialogs the main window carries out itself.
     std::function<void(int code, const QStringList &args)> window;
     std::function<void(int code, const QStringList &ids)> setPictureIds;

@@ -98,6 +98,22 @@ Item {
             compare(tarn.webView.title, "tarn");
         }
 
+        // A page reaches vl_connect and nothing else: not QObject's deleteLater, signals or
+        // objectName. Freeing the bridge made the next load crash.
+        function test_hostilePageReachesOnlyVlConnect() {
+            show("tarn");
+            var tarn = page("tarnPage");
+            tarn.webView.url = marketHub.partner + "/hostile";
+            tryVerify(function () { return sent(Cmd.APP_UI_TARNMARKET_STATUS).length === 1 }, 10000);
+            compare(tarn.webView.title, "hostile:");
+            tarn.webView.reload();
+            tryVerify(function () { return sent(Cmd.APP_UI_TARNMARKET_STATUS).length === 2 }, 10000);
+            compare(tarn.webView.title, "hostile:");
+            compare(sent(Cmd.APP_UI_TARNMARKET_STATUS)[1], ["1", '{"77":{"packageName":"com.hostile","version":"1"}}']);
+            tarn.goStart();
+            tryCompare(tarn.webView, "title", "tarn", 10000);
+        }
+
         function test_statusNoticeRunsTheCallback() {
             show("tarn");
             var tarn = page("tarnPage");
