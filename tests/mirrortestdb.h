@@ -36,6 +36,7 @@ public:
     {
         sqlite3 *db = nullptr;
         sqlite3_open(m_path.toUtf8().constData(), &db);
+        sqlite3_busy_timeout(db, 60000);   // the program may be committing: wait, as its readers do
         const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(db);
         return ok;
@@ -47,6 +48,7 @@ public:
         QList<QStringList> out;
         sqlite3 *db = nullptr;
         sqlite3_open(m_path.toUtf8().constData(), &db);
+        sqlite3_busy_timeout(db, 60000);   // the program may be committing: wait, as its readers do
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
         while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {

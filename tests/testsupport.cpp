@@ -1,10 +1,14 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QSet>
+#include <QTest>
 
 namespace testsupport {
 
@@ -62,6 +66,25 @@ int distinctColours(const QImage &image, const QRect &area)
             colours.insert(image.pixel(x, y));
     }
     return colours.size();
+}
+
+QImage settledScreenArea(const QRect &area, int timeoutMs)
+{
+    auto grab = [&area] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .toImage();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QImage previous = grab();
+    for (;;) {
+        QTest::qWait(100);
+        QImage now = grab();
+        if (now == previous || clock.elapsed() > timeoutMs)
+            return now;
+        previous = std::move(now);
+    }
 }
 
 bool writePicture(const QString &path, const QSize &size, const QColor &colour)

@@ -23,6 +23,11 @@ QByteArray readFixture(const QString &relative);
 // when none is given): a drawn window has many, an empty one few.
 int distinctColours(const QImage &image, const QRect &area = QRect());
 
+// The screen's area once it holds still: grabbed again and again until two grabs a short moment
+// apart agree, for at most timeoutMs (then the last grab). For windows of another process, whose
+// frames the test cannot see being drawn.
+QImage settledScreenArea(const QRect &area, int timeoutMs = 60000);
+
 // Saves a picture of that size at path (its format from the suffix): the colour with a lighter disc
 // in it, so that every picture looks its own.
 bool writePicture(const QString &path, const QSize &size, const QColor &colour);

@@ -73,6 +73,21 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// The agent's messages in bytes read from its connection, each with its closing "$": one read may
+// hold several messages, or the end of one and the start of the next.
+QList<QByteArray> agentMessages(const QByteArray &bytes)
+{
+    QList<QByteArray> messages;
+    int start = 0;
+    for (int end = bytes.indexOf('$'); end >= 0; end = bytes.indexOf('$', start)) {
+        messages << bytes.mid(start, end + 1 - start);
+        start = end + 1;
+    }
+    if (start < bytes.size())
+        messages << bytes.mid(start);
+    return messages;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -484,14 +499,18 @@ void AgentTransfersTest::installRefusalAndUninstall()
 
     m_spy->clear();
     FakeAgentScript script;
-    script.steps << FakeAgentReply::raw("{\"progress\":1}${\"state\":\"success\"}$").split({15});
+    const QList<QByteArray> sent{"{\"progress\":1}$", "{\"state\":\"success\"}$"};
+    script.steps << FakeAgentReply::raw(sent.at(0) + sent.at(1)).split({15});
     m_agent.setScript(QStringLiteral("uninstallation"), script);
     send(TRADE_PHONE_ANDROID_WIFI_UNINSTALL_APP, {"com.example.app"});
     QVERIFY(waitIdle());
     got = results();
     QCOMPARE(got.size(), 1);
     QVERIFY(!got.at(0).first);
-    QCOMPARE(got.at(0).second.reply, QByteArray("{\"state\":\"success\"}$"));
+    // The reply is the read that brought the success: the progress may have come with it or before.
+    const QList<QByteArray> replied = agentMessages(got.at(0).second.reply);
+    QVERIFY(!replied.isEmpty() && replied.size() <= sent.size());
+    QCOMPARE(replied, sent.mid(sent.size() - replied.size()));
     QCOMPARE(got.at(0).second.args, QStringList{"com.example.app"});
 }
 

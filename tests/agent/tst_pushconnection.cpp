@@ -6,6 +6,7 @@
 #include "core/phonestate.h"
 #include "fakes/fakeagent.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -195,13 +196,17 @@ void PushConnectionTest::resetDropsTheConnection()
 void PushConnectionTest::refusedConnectionBacksOff()
 {
     m_agent.setRefusing(true);
+    QElapsedTimer clock;
+    clock.start();
     m_push->start();
-    QTest::qWait(600);
-    // Attempts at 0, 50, 150, 350 ms (then 750): a handful, where a tight loop would make hundreds.
-    const int attempts = m_push->connectionAttempts();
-    QVERIFY2(attempts >= 2 && attempts <= 6, qPrintable(QString::number(attempts)));
+    // Attempts at 0, 50, 150, 350 ms at the earliest (then 750): the fourth comes after pauses of
+    // 50, 100 and 200 ms, where a tight loop would have made hundreds by then. A busy machine can
+    // only make them later.
+    QTRY_VERIFY_WITH_TIMEOUT(m_push->connectionAttempts() >= 4, 120000);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 350, qPrintable(QStringLiteral("4 attempts in %1 ms").arg(elapsed)));
     m_agent.setRefusing(false);
-    QVERIFY(m_agent.waitForPushConnections(1, 3000));
+    QVERIFY(m_agent.waitForPushConnections(1, 120000));
 }
 
 void PushConnectionTest::switchedOffReadsNothing()

@@ -1,6 +1,7 @@
 // The built vlApkTool in a layout of its own, in a real X server: it shows the package given with
 // -path=, opens and folds its permission list, installs through the fake adb and closes.
 #include "apktooltestsupport.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -24,6 +25,9 @@ private:
     QString xdotool(const QStringList &arguments);
     QRect windowRect();
     void click(const QPoint &at);
+    // The window as it is on the screen now.
+    QImage grab();
+    // The window once it holds still (the tool draws in its own process), kept under name.
     QImage shot(const QString &name);
 
     testsupport::ApkToolLayout m_layout;
@@ -62,12 +66,15 @@ void XvfbApkToolTest::click(const QPoint &at)
     xdotool({"mousemove", "--window", m_windowId, QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
+QImage XvfbApkToolTest::grab()
+{
+    const QRect area = windowRect();
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
 QImage XvfbApkToolTest::shot(const QString &name)
 {
-    QTest::qWait(300);
-    const QRect area = windowRect();
-    const QImage image =
-        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    const QImage image = testsupport::settledScreenArea(windowRect());
     QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
     image.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
     return image;
@@ -95,6 +102,8 @@ void XvfbApkToolTest::initTestCase()
 void XvfbApkToolTest::shownWithThePackage()
 {
     QCOMPARE(windowRect().size(), QSize(489, 259));
+    // The icon is unpacked from the package after the window is up: wait until it is on the screen.
+    QTRY_COMPARE_WITH_TIMEOUT(grab().pixelColor(54 + 27, 70 + 27), QColor(220, 40, 40), 60000);
     const QImage image = shot(QStringLiteral("apktool_package"));
     QVERIFY2(testsupport::distinctColours(image) > 40, "frame, icon and texts are drawn");
     // The package's icon (red in its middle) is shown at 54, 70.
@@ -116,17 +125,18 @@ void XvfbApkToolTest::installs()
     click({400, 212});
     QTRY_VERIFY_WITH_TIMEOUT(!m_layout.adb->calls().isEmpty(), 10000);
     // "安装成功！" comes with the green tick in the status icon.
-    bool tick = false;
-    for (int attempt = 0; attempt < 40 && !tick; ++attempt) {
-        const QImage image = shot(QStringLiteral("apktool_installed"));
-        for (int y = 204; y < 219 && !tick; ++y) {
-            for (int x = 27; x < 42 && !tick; ++x) {
+    auto tickShown = [](const QImage &image) {
+        for (int y = 204; y < 219; ++y) {
+            for (int x = 27; x < 42; ++x) {
                 const QColor c = image.pixelColor(x, y);
-                tick = c.green() > 120 && c.red() < 110 && c.blue() < 110;
+                if (c.green() > 120 && c.red() < 110 && c.blue() < 110)
+                    return true;
             }
         }
-    }
-    QVERIFY2(tick, "the success tick is shown");
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(tickShown(grab()), "the success tick is shown", 60000);
+    shot(QStringLiteral("apktool_installed"));
     const QList<QStringList> calls = m_layout.adb->calls();
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.at(1).mid(0, 4), QStringList({"-s", "SER1", "install", "-r"}));

@@ -74,6 +74,7 @@ QList<QStringList> tableRows(const QString &path, const QString &table)
         sqlite3_close(db);
         return out;
     }
+    sqlite3_busy_timeout(db, 60000);   // the program may be committing: wait, as its readers do
     const QByteArray sql = QStringLiteral("select * from %1 order by rowid").arg(table).toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {

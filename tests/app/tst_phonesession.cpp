@@ -55,6 +55,7 @@ int tableCount(const QString &path)
         sqlite3_close(db);
         return -1;
     }
+    sqlite3_busy_timeout(db, 60000);   // the program may be committing: wait, as its readers do
     sqlite3_stmt *statement = nullptr;
     int count = -1;
     if (sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type='table'", -1, &statement, nullptr)

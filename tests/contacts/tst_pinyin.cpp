@@ -117,7 +117,9 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(find(text, key), -1);
-        QVERIFY2(timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed())));
+        // Without that memory the search would run for hours; with it, it takes well under a
+        // millisecond: a bound far from both holds on a busy machine too.
+        QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(find(text, QStringLiteral("mmmmmmmmmmmm")), (12 << 15) | 0);
         QCOMPARE(find(text, QStringLiteral("miaoliaomu")), (3 << 15) | 0);
     }

@@ -1,7 +1,9 @@
 #include "fakes/fakeadb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QThread>
 
 namespace testsupport {
 
@@ -64,6 +66,18 @@ QList<QStringList> FakeAdb::calls() const
         calls << args;
     }
     return calls;
+}
+
+bool FakeAdb::waitForCallsHoldingEvents(int count, int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (calls().size() < count) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 void FakeAdb::clearCalls()

@@ -29,6 +29,10 @@ public:
 
     // The argument lists of every call so far, oldest first.
     QList<QStringList> calls() const;
+    // Waits until count calls are logged (at most timeoutMs) without running the caller's event
+    // loop: no time limit of the code under test can fire meanwhile, so a client it kills at its
+    // limit has logged its call first, however slow the machine is to start it. False at timeoutMs.
+    bool waitForCallsHoldingEvents(int count, int timeoutMs = 120000) const;
     void clearCalls();
 
     // Typical answers of the Linux adb client.

@@ -251,6 +251,14 @@ public:
         }
     }
 
+    void drainHeld()
+    {
+        for (const ConnectionPtr &c : qAsConst(m_connections)) {
+            if (!c->draining)
+                drain(c);
+        }
+    }
+
     void pushEndless(const QByteArray &chunk)
     {
         for (const ConnectionPtr &c : qAsConst(m_connections)) {
@@ -276,6 +284,7 @@ private:
     {
         QByteArray bytes;
         int delayMs = 0;
+        bool held = false;
         bool close = false;
     };
 
@@ -510,6 +519,7 @@ private:
             Outgoing part;
             part.bytes = reply.bytes.mid(from, cuts.at(i) - from);
             part.delayMs = i == 0 ? reply.delayMs : gap;
+            part.held = i == 0 && reply.held;
             part.close = i == cuts.size() - 1 && reply.closeAfter;
             c->outbox.append(part);
             from = cuts.at(i);
@@ -541,6 +551,13 @@ private:
         if (c->closed || c->outbox.isEmpty()) {
             c->draining = false;
             return;
+        }
+        if (c->outbox.first().held) {
+            QMutexLocker lock(&m_owner->m_mutex);
+            if (!m_owner->m_heldReleased) {
+                c->draining = false;   // releaseHeld() drains it
+                return;
+            }
         }
         c->draining = true;
         auto writeNext = [this, c] {
@@ -700,6 +717,7 @@ void FakePhoneAgent::clearScripts()
     m_scripts.clear();
     m_canned.clear();
     m_tableStreams.clear();
+    m_heldReleased = false;
 }
 
 int FakePhoneAgent::loadCannedPhone(const QString &folder)
@@ -774,6 +792,15 @@ void FakePhoneAgent::setSplitGapMs(int ms)
 {
     QMutexLocker lock(&m_mutex);
     m_splitGapMs = ms;
+}
+
+void FakePhoneAgent::releaseHeld()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_heldReleased = true;
+    }
+    QMetaObject::invokeMethod(m_server, [this] { m_server->drainHeld(); }, Qt::BlockingQueuedConnection);
 }
 
 void FakePhoneAgent::setRecordLimit(qint64 bytes)

@@ -34,6 +34,7 @@ struct FakeAgentReply
     QList<int> splitAt;
     bool closeAfter = false;   // close the connection once written
     int delayMs = 0;           // a pause before the first byte goes out (an agent at work)
+    bool held = false;         // nothing goes out until the test calls releaseHeld()
 
     // A message of the agent: the text escaped by the fake's escaper, then "$".
     static FakeAgentReply message(const QByteArray &text);
@@ -53,6 +54,8 @@ struct FakeAgentReply
     FakeAgentReply &split(const QList<int> &offsets) { splitAt = offsets; return *this; }
     FakeAgentReply &thenClose() { closeAfter = true; return *this; }
     FakeAgentReply &after(int ms) { delayMs = ms; return *this; }
+    // An agent that stays busy until the test has seen what it wanted meanwhile.
+    FakeAgentReply &untilReleased() { held = true; return *this; }
 };
 
 // How the agent deals with one command. steps[n] answers the n-th message of the connection
@@ -164,6 +167,9 @@ public:
     void setItems(const QString &command, const QHash<QString, QByteArray> &itemsByKey);
     // Gap between the parts of a split reply, so they reach the PC as separate reads.
     void setSplitGapMs(int ms);
+    // Lets the replies made with untilReleased() go out: those waiting now and those to come,
+    // until clearScripts().
+    void releaseHeld();
     // Messages longer than this (unescaped) are recorded by size and digest only (0: all kept;
     // below 0: messages above 1 MiB are only counted, for benchmarks).
     void setRecordLimit(qint64 bytes);
@@ -221,6 +227,7 @@ private:
     int m_connections = 0;
     int m_pushConnections = 0;
     int m_splitGapMs = 5;
+    bool m_heldReleased = false;
     int m_tableRowsPerArray = 2;
     qint64 m_recordLimit = 0;
     QHash<QString, QByteArray> m_backupData;

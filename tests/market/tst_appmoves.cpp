@@ -195,14 +195,18 @@ void AppMovesTest::usbMove()
     connect(&worker, &UsbAppMove::signalMoveReturn, this, [&](STUAPPMOVE move) { returned << move; });
     worker.setAppMove(appMove(package, target, trickyPath), QStringLiteral("SER1"));
     worker.start();
+    // The move begins in the posted call; from then on the install time limit runs. The event
+    // loop stays still until the adb client has logged its call, so a hung client killed at that
+    // limit has been seen, and the running state is read before the limit can end it.
+    QCoreApplication::sendPostedEvents(&worker, QEvent::MetaCall);
+    QVERIFY(m_env->adb->waitForCallsHoldingEvents(1));
 
     // While it runs: state 1, shown at its old place.
-    QTRY_VERIFY(!m_env->adb->calls().isEmpty() || !returned.isEmpty());
     if (hangs) {
         QCOMPARE(m_db->value("select movestatus from apps where packagename='" + package + "'"), QString("1"));
         QVERIFY(modelRows(*m_installed).contains(package + QStringLiteral(":0:1")));
     }
-    QTRY_COMPARE(returned.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(returned.size(), 1, 120000);
 
     const QList<QStringList> calls = m_env->adb->calls();
     QCOMPARE(calls.size(), 1);

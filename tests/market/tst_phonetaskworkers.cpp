@@ -45,8 +45,19 @@ private slots:
     void deletingRunningWorkersKillsTheirClients();
 
 private:
+    // Runs the worker's posted start, then holds the event loop until its adb client has logged
+    // the call: a short time limit cannot kill a hung client before it has said what it was called
+    // with, however slow the machine is to start it. False when no call came.
+    bool calledBeforeTheLimit(QObject &worker);
+
     std::unique_ptr<TaskTestEnv> m_env;
 };
+
+bool PhoneTaskWorkersTest::calledBeforeTheLimit(QObject &worker)
+{
+    QCoreApplication::sendPostedEvents(&worker, QEvent::MetaCall);
+    return m_env->adb->waitForCallsHoldingEvents(1);
+}
 
 void PhoneTaskWorkersTest::initTestCase()
 {
@@ -101,7 +112,9 @@ void PhoneTaskWorkersTest::uninstall()
     QSignalSpy done(&worker, &UninstallWorker::signalUninstallRet);
     worker.setUninstallTask(uninstallTask(package), serial);
     worker.start();
-    QVERIFY(done.wait(20000));
+    if (rule.contains(QStringLiteral("sleepMs")))
+        QVERIFY(calledBeforeTheLimit(worker));
+    QVERIFY(done.wait(120000));
     QCOMPARE(statuses(status), QStringList({"43", "44"}));
     const STUDOWNLOAD task = done.at(0).at(0).value<STUDOWNLOAD>();
     QCOMPARE(task.status, ok ? QStringLiteral("45") : QStringLiteral("42"));
@@ -174,7 +187,9 @@ void PhoneTaskWorkersTest::push()
     QSignalSpy done(&worker, &PushWorker::signalPicPushReturn);
     worker.setTask(task, file, serial);
     worker.start();
-    QVERIFY(done.wait(20000));
+    if (rule.contains(QStringLiteral("sleepMs")))
+        QVERIFY(calledBeforeTheLimit(worker));
+    QVERIFY(done.wait(120000));
     QCOMPARE(statuses(status), QStringList({"31", "32"}));
     QCOMPARE(done.at(0).at(0).value<STUDOWNLOAD>().status, ok ? QStringLiteral("33") : QStringLiteral("35"));
     QCOMPARE(done.at(0).at(1).toString(), file);

@@ -120,7 +120,15 @@ void MediaTransferTest::cancelStopsAfterTheCurrentFile()
 void MediaTransferTest::silentAgentFailsTheFileAfterTheLimit()
 {
     QList<Sent> sent;
-    std::unique_ptr<MediaImportAndExportByAp> w(worker(&sent));
+    MediaImportAndExportByAp *running = nullptr;
+    std::unique_ptr<MediaImportAndExportByAp> w(new MediaImportAndExportByAp([&](int code, const QStringList &args) {
+        sent.append({code, args});
+        // The first file met the limit; the second waits as long as the test needs, however late
+        // a busy machine lets the test look.
+        if (sent.size() == 2)
+            running->setFileTimeLimit(600000);
+    }));
+    running = w.get();
     w->setFileTimeLimit(30);
     QSignalSpy notices(UiNotifier::instance(), &UiNotifier::signalNotifyUI);
     QSignalSpy finished(w.get(), &MediaImportAndExportByAp::finished);

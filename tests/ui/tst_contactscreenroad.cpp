@@ -356,11 +356,17 @@ void ContactScreenRoadTest::deletingAsksFirst()
 {
     m_agent.clearRecord();
     QAbstractItemModel *contacts = model("MyContactModel");
+    // The edit before refills the list; on a busy machine its rows may not be back yet, and a
+    // check on an empty list checks nothing (the page then only says no contact is chosen).
+    QTRY_VERIFY_WITH_TIMEOUT(contacts->rowCount() > 0, 120000);
     QMetaObject::invokeMethod(contacts, "setContactCheckedByIndex", Q_ARG(int, 0), Q_ARG(bool, true));
+    QStringList checked;
+    QMetaObject::invokeMethod(contacts, "getAllCheckedContactId", Q_RETURN_ARG(QStringList, checked));
+    QVERIFY2(!checked.isEmpty(), "a contact is checked");
     QMetaObject::invokeMethod(item("contactPage"), "deleteChecked");
     OperationTipBox *box = m_window->operationTipBox();
     QVERIFY(box);
-    QTRY_VERIFY(box->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
     QTest::qWait(50);
     QVERIFY(m_agent.messagesFor(QStringLiteral("contact_delete")).isEmpty());
     box->hide();

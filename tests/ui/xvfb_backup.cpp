@@ -62,13 +62,14 @@ QByteArray readAll(const QString &path)
 // The progress of a backup as the agent reports it: half-way a moment after the total (each
 // report has a processor thread of its own, so one that overtakes the total would not count),
 // then the rest a while later.
-FakeAgentScript backupScript(int total, int pauseMs)
+// The agent reports half of total done, then holds its next report until the test releases it.
+FakeAgentScript backupScript(int total)
 {
     FakeAgentScript script;
     script.steps << FakeAgentReply::message("{\"total\":" + QByteArray::number(total) + "}");
     script.followUps.insert(QStringLiteral("progress_query"),
                             {FakeAgentReply::message("{\"current\":" + QByteArray::number(total / 2) + "}").after(300),
-                             FakeAgentReply::message("{\"current\":" + QByteArray::number(total) + "}").after(pauseMs),
+                             FakeAgentReply::message("{\"current\":" + QByteArray::number(total) + "}").untilReleased(),
                              FakeAgentReply::message("{\"current\":-1}")});
     return script;
 }
@@ -217,8 +218,8 @@ void XvfbBackupTest::homeButtonsTipUntilLoadsEnd()
 
 void XvfbBackupTest::backupOfALargePhone()
 {
-    // The messages' second report comes 1.5 s after the first: the bars stand mid-way.
-    FakeAgentScript messages = backupScript(messageCount, 1500);
+    // The messages' second report waits until the test has seen the bars stand mid-way.
+    FakeAgentScript messages = backupScript(messageCount);
     FakeAgentReply data = FakeAgentReply::message(m_messages);
     const int third = data.bytes.size() / 3;
     messages.followUps.insert(QStringLiteral("finish"), {data.split({third, 2 * third})});
@@ -241,6 +242,7 @@ void XvfbBackupTest::backupOfALargePhone()
     QCOMPARE(bar->findChild<QQuickItem *>(QStringLiteral("progressFill"))->width(), 80.0);
     const QImage progress = shoot(MARLO::BackupView, QStringLiteral("backup-1-progress.png"));
     QVERIFY(testsupport::distinctColours(progress) > 20);
+    m_agent.releaseHeld();
 
     QTRY_COMPARE_WITH_TIMEOUT(item(MARLO::BackupView, "stateLine")->property("text").toString(), QStringLiteral("完成"),
                               20000);
@@ -266,8 +268,9 @@ void XvfbBackupTest::backupOfALargePhone()
 void XvfbBackupTest::cancelledBackupLeavesNothing()
 {
     // The call log's agent takes its time; the backup is cancelled while it does.
-    m_agent.setScript(QStringLiteral("calllogs_backup"), backupScript(callCount, 3000));
-    m_agent.setScript(QStringLiteral("sms_backup"), backupScript(messageCount, 3000));
+    m_agent.clearScripts();
+    m_agent.setScript(QStringLiteral("calllogs_backup"), backupScript(callCount));
+    m_agent.setScript(QStringLiteral("sms_backup"), backupScript(messageCount));
     m_agent.clearRecord();
     clickHome("backupButton");
     QQuickView *view = m_window->popupView(MARLO::BackupView);
@@ -287,6 +290,7 @@ void XvfbBackupTest::cancelledBackupLeavesNothing()
     shoot(MARLO::BackupView, QStringLiteral("backup-3-cancelled.png"));
     QVERIFY(!transferRunFlags[TransferSmsBackup] && !transferRunFlags[TransferCallLogsBackup]);
     // The exchanges end at the agent's next message; no finish is asked for, no file is made.
+    m_agent.releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(AgentRequestThread::activeCount() == 0, 10000);
     QVERIFY(m_agent.messagesFor(QStringLiteral("finish")).isEmpty());
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -304,7 +308,7 @@ void XvfbBackupTest::restoreOfThatFolder()
     FakeAgentScript messages;
     messages.steps << FakeAgentReply::ready() << FakeAgentReply::message("{\"current\":20000}");
     messages.followUps.insert(QStringLiteral("progress_query"),
-                              {FakeAgentReply::message("{\"current\":50000}").after(1500),
+                              {FakeAgentReply::message("{\"current\":50000}").untilReleased(),
                                FakeAgentReply::message("{\"current\":-1}")});
     m_agent.setScript(QStringLiteral("sms_import"), messages);
     m_agent.clearRecord();
@@ -324,6 +328,7 @@ void XvfbBackupTest::restoreOfThatFolder()
     QVERIFY(!longConnectionOn);   // 7009 went out
     QVERIFY(item(MARLO::RestoreView, "messagesRow")->findChild<QQuickItem *>(QStringLiteral("stateBar"))->isVisible());
     shoot(MARLO::RestoreView, QStringLiteral("restore-1-progress.png"));
+    m_agent.releaseHeld();
 
     QTRY_COMPARE_WITH_TIMEOUT(item(MARLO::RestoreView, "mainButton")->property("text").toString(), QStringLiteral("完成"),
                               20000);
