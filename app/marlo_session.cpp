@@ -231,9 +231,12 @@ void MARLO::requestKindData(int page)
     }
 }
 
+// A refresh marks pending only the lists it asks for again: a flag no query of the refresh sets
+// again (the photos, the labels) would keep the page "loading" and ignore every later refresh.
 void MARLO::refreshContactsPage()
 {
-    setDataReadyGroup(ContactsGroup, false);
+    dataReadyFlags[ReadyContacts] = false;
+    dataReadyFlags[ReadyCallLogs] = false;
     allContacts.clear();
     allCallLogs.clear();
     clearContactListModels();
@@ -244,7 +247,8 @@ void MARLO::refreshContactsPage()
 
 void MARLO::refreshMessagesPage()
 {
-    setDataReadyGroup(MessagesGroup, false);
+    dataReadyFlags[ReadyThreads] = false;
+    dataReadyFlags[ReadySms] = false;
     allThreads.clear();
     allSms.clear();
     clearMessageModels();
@@ -255,7 +259,8 @@ void MARLO::refreshMessagesPage()
 
 void MARLO::refreshAppsPage()
 {
-    setDataReadyGroup(AppsGroup, false);
+    dataReadyFlags[ReadyApps] = false;
+    dataReadyFlags[ReadyUpdatableApps] = false;
     allApps.clear();
     updatableApps.clear();
     clearAppModels(m_appModels);
