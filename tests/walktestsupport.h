@@ -9,6 +9,7 @@
 #include "app/appstartup.h"
 #include "app/marlo.h"
 #include "app/shellseams.h"
+#include "contacts/smswindow.h"
 #include "core/commandcode.h"
 #include "core/syscfg.h"
 #include "fakes/fakeagent.h"
@@ -18,6 +19,8 @@
 #include "processors/startuphandlers.h"
 
 #include "bulktestsupport.h"
+#include "widgets/mbutton.h"
+
 #include "mirrorlistsphone.h"
 #include "roadtestsupport.h"
 #include "qmlruntimeerrors.h"
@@ -25,12 +28,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QUrl>
 #include <QtTest>
 
@@ -72,14 +77,23 @@ inline QList<QQuickItem *> shownNamed(QQuickItem *root, const QString &name)
     return out;
 }
 
-// The shown items under root whose text is text (Text items, text fields, buttons with a text).
+// The shown items under root whose text is text (Text items, text fields, buttons with a text);
+// of a button and the Text inside it with the same text, the button.
 inline QList<QQuickItem *> shownWithText(QQuickItem *root, const QString &text)
 {
-    QList<QQuickItem *> out;
+    QList<QQuickItem *> found;
     collectShown(root, [&text](QQuickItem *item) {
         const QVariant value = item->property("text");
         return value.isValid() && value.toString().trimmed() == text;
-    }, &out);
+    }, &found);
+    QList<QQuickItem *> out;
+    for (QQuickItem *item : found) {
+        bool inner = false;
+        for (QQuickItem *up = item->parentItem(); up && !inner; up = up->parentItem())
+            inner = found.contains(up);
+        if (!inner)
+            out << item;
+    }
     return out;
 }
 
@@ -107,10 +121,24 @@ inline QObject *eventTarget(QQuickItem *item)
     return item->window();
 }
 
-// A mouse click (or a double click) at item's point at (its centre by default), as a user makes it.
+// Waits until item's window has drawn a frame: what a user clicks on is laid out and on screen
+// (positioners and layouts place their children when the frame is prepared).
+inline bool waitForFrame(QQuickItem *item)
+{
+    QQuickWindow *window = item->window();
+    if (!window)
+        return false;
+    QSignalSpy drawn(window, &QQuickWindow::afterRendering);
+    window->update();
+    return drawn.wait(5000);
+}
+
+// A mouse click (or a double click) at item's point at (its centre by default), as a user makes it,
+// once the item is drawn.
 inline void clickAt(QQuickItem *item, QPointF at = QPointF(-1, -1), Qt::MouseButton button = Qt::LeftButton,
                     bool twice = false)
 {
+    waitForFrame(item);
     if (at.x() < 0)
         at = QPointF(item->width() / 2, item->height() / 2);
     const QPoint point = item->mapToScene(at).toPoint();
@@ -157,6 +185,33 @@ inline void keyInto(QQuickItem *item, Qt::Key key)
         QTest::keyClick(widget, key);
     else if (auto *window = qobject_cast<QWindow *>(target))
         QTest::keyClick(window, key);
+}
+
+// The SMS window on show (a frameless top-level window of its own), or null.
+inline MessageMain *shownSmsWindow()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && qobject_cast<MessageMain *>(top))
+            return static_cast<MessageMain *>(top);
+    }
+    return nullptr;
+}
+
+inline int shownSmsWindows()
+{
+    int count = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        count += top->isVisible() && qobject_cast<MessageMain *>(top);
+    return count;
+}
+
+// Closes the SMS windows on show with their own close buttons.
+inline void closeSmsWindows()
+{
+    while (MessageMain *window = shownSmsWindow()) {
+        QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!window->isVisible());
+    }
 }
 
 // The program with its fakes, as a walk-through drives it.
@@ -255,6 +310,17 @@ public:
     QQuickItem *text(const QString &text, QQuickItem *under = nullptr) const
     {
         const QList<QQuickItem *> found = shownWithText(under ? under : root(), text);
+        return found.isEmpty() ? nullptr : found.last();
+    }
+
+    // The last shown item whose text starts with prefix.
+    QQuickItem *textStarting(const QString &prefix, QQuickItem *under = nullptr) const
+    {
+        QList<QQuickItem *> found;
+        collectShown(under ? under : root(), [&prefix](QQuickItem *item) {
+            const QVariant value = item->property("text");
+            return value.type() == QVariant::String && value.toString().startsWith(prefix);
+        }, &found);
         return found.isEmpty() ? nullptr : found.last();
     }
 
