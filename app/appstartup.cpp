@@ -48,9 +48,11 @@
 #include <QFont>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTextCodec>
+#include <QTranslator>
 #include <QtConcurrent/QtConcurrentRun>
 
 void installShellSeams()
@@ -196,8 +198,26 @@ void installLongLivedWorkers()
     installBulkChannelWorkers();
 }
 
+void installQtTranslations()
+{
+    // Qt's own dialogs (folders, files, colours) speak the program's language: Debian's
+    // qttranslations5-l10n lays the catalogue in Qt's translations folder.
+    static QTranslator *qtTexts = nullptr;
+    if (qtTexts)
+        return;
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+        qWarning("marlo: Qt's Chinese texts are missing (install qttranslations5-l10n); its dialogs stay in English");
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    qtTexts = translator;
+}
+
 MARLO *startMarlo()
 {
+    installQtTranslations();
     // The locale's codec for 8-bit text; Qt 5 has no separate codecs for tr() and C strings, and
     // reads them as UTF-8.
     if (QTextCodec *system = QTextCodec::codecForName("System"))

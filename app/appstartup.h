@@ -14,6 +14,9 @@ void installLongLivedWorkers();
 // The web facade's replies and the market cookie's signals to the window and back.
 void connectMarketWeb(MARLO *window);
 
+// Loads Qt's own Chinese texts (qtbase_zh_CN from Qt's translations folder) for its dialogs; once.
+void installQtTranslations();
+
 // The steps before the event loop, from the QML types to the initial device check; returns the
 // shown main window.
 MARLO *startMarlo();

@@ -16,6 +16,7 @@
 #include "media/fftp.h"
 #include "media/ftpconnect.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -411,7 +412,14 @@ CommandTable buildUiRequestTable(const UiRequestTargets &t, const bool *flag)
     };
 
     // The phone's files in the desktop's file manager; the object deletes itself when done.
-    table.add(TRADE_VL_SDCARD_MANAGER_OPEN, 0, [](const QStringList &) { (new FtpConnect)->start(); });
+    table.add(TRADE_VL_SDCARD_MANAGER_OPEN, 0, [t](const QStringList &) {
+        auto *job = new FtpConnect;
+        // Said in the GUI thread, after the job may be gone.
+        if (t.showNotice)
+            QObject::connect(job, &FtpConnect::signalCannotOpen, qApp,
+                             [show = t.showNotice](const QString &text) { show(txtFtpTool, text); });
+        job->start();
+    });
     // Pictures deleted through the phone's FTP server, one notice per id; the worker deletes itself.
     table.add(TRADE_PHONE_ANDROID_DELETEFILE, 0, [notify](const QStringList &ids) {
         auto *ftp = new FFtp;

@@ -103,6 +103,8 @@ struct UiRequestTargets
     // delete-files line).
     std::function<void(int code, const QStringList &args, bool deleteLocal)> ask;
     std::function<void(int code, const QStringList &args)> showMention;
+    // A notice of the program's own in the tip pop-up (title, text).
+    std::function<void(const QString &title, const QString &text)> showNotice;
     // Window actions, moves, toggles and dialogs the main window carries out itself.
     std::function<void(int code, const QStringList &args)> window;
     std::function<void(int code, const QStringList &ids)> setPictureIds;

@@ -1,6 +1,7 @@
 #include "app/datainterface.h"
 
 #include "app/marlo.h"
+#include "app/mentions.h"
 #include "core/appenv.h"
 #include "core/constants.h"
 #include "core/phonestate.h"
@@ -10,6 +11,8 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -125,23 +128,38 @@ void DataInterface::setSaveNameChooser(const SaveNameChooser &chooser)
     saveNameChooser() = chooser;
 }
 
+QString DataInterface::screenshotFileName(const QString &chosen)
+{
+    // Without a suffix QImage cannot tell the format; one it cannot write would fail the same way.
+    const QByteArray suffix = QFileInfo(chosen).suffix().toLower().toLatin1();
+    if (!suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix))
+        return chosen;
+    return chosen + QStringLiteral(".png");
+}
+
 void DataInterface::slotSaveScreen(QString path)
 {
     QImage picture = scaledForFile(loadPicture(path), m_screenShotSizeMode);
     if (picture.isNull() || !hasCurrentDevice())
         return;
-    const QString proposed = txtScreenshotPrefix + currentDeviceInfo().info.model + QLatin1Char('_')
-                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString proposed = m_lastScreenshotFolder + QLatin1Char('/') + txtScreenshotPrefix
+                             + currentDeviceInfo().info.model + QLatin1Char('_')
+                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
+                             + QStringLiteral(".png");
     const QString filter = tr("Images (*.png)");
-    const QString name = saveNameChooser()
-                             ? saveNameChooser()(txtSaveScreenshot, proposed, filter)
-                             : QFileDialog::getSaveFileName(MARLO::instance(), txtSaveScreenshot, proposed, filter);
-    if (name.isEmpty())
+    const QString chosen = saveNameChooser()
+                               ? saveNameChooser()(txtSaveScreenshot, proposed, filter)
+                               : QFileDialog::getSaveFileName(MARLO::instance(), txtSaveScreenshot, proposed, filter);
+    if (chosen.isEmpty())
         return;
+    const QString name = screenshotFileName(chosen);
     m_lastScreenshotFolder = name.left(name.lastIndexOf(QLatin1Char('/')));
     if (m_housingSave)
         picture = composeWithHousing(picture);
-    picture.save(name);
+    if (!picture.save(name)) {
+        if (MentionsManager *mentions = MARLO::instance()->mentionsManager())
+            mentions->showTexts(txtSaveScreenshot, txtScreenshotNotSaved);
+    }
 }
 
 void DataInterface::slotSaveToClipboard(QString path)

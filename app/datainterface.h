@@ -23,6 +23,9 @@ public:
     // mode ends the operation.
     static QImage scaledForFile(const QImage &picture, int mode);
     static QImage scaledForClipboard(const QImage &picture, int mode);
+    // The file a save writes for the name the user chose: ".png" added when the name has no
+    // suffix of a format the program can write.
+    static QString screenshotFileName(const QString &chosen);
     // The screenshot inside a drawn phone housing.
     static QImage composeWithHousing(const QImage &screen);
 

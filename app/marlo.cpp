@@ -218,8 +218,10 @@ void MARLO::runSetUp()
     connect(m_player, &ApiAudioPlayer::signalPlayType, this, &MARLO::slotAudioPlayType);
     connect(m_player, &ApiAudioPlayer::signalUpdateTime, this, &MARLO::slotAudioUpdateCurrentTime);
     // A song that cannot be played gets the screens' tip.
-    connect(m_player, &ApiAudioPlayer::signalPlayFailed, this,
-            [this] { responseNotifyUI(false, CommandCode::MENTIONS_MUSIC_PLAY_ERROR, {}); });
+    connect(m_player, &ApiAudioPlayer::signalPlayFailed, this, [this](const QString &, bool unreachable) {
+        responseNotifyUI(false, CommandCode::MENTIONS_MUSIC_PLAY_ERROR,
+                         unreachable ? QStringList{QLatin1String(musicUnreachableArg)} : QStringList());
+    });
 
     buildTrayIcon();
     if (m_trayIcon->supportsMessages())

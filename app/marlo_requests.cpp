@@ -253,6 +253,7 @@ void MARLO::buildRequestTables()
     u.respond = [](bool error, int code, const QStringList &data) { sendResponseDataReady(error, code, data); };
     u.ask = [this](int code, const QStringList &args, bool deleteLocal) { askConfirmation(code, args, deleteLocal); };
     u.showMention = d.showMention;
+    u.showNotice = [this](const QString &title, const QString &text) { m_mentions->showTexts(title, text); };
     u.window = [this](int code, const QStringList &args) { uiWindowRequest(code, args); };
     u.setPictureIds = [](int code, const QStringList &ids) {
         if (shellSeams().setPictureIds)

@@ -26,12 +26,21 @@ QFont uiFont(int points)
     return font;
 }
 
+// Room for three lines of the tip's text beside the icon, above the OK button.
+const QRect textArea(85, 60, 250, 72);
+
 const QString okNormal = QStringLiteral("border-image: url(:/Image/backup/backup_btn_cancle_n.png)");
 
 } // namespace
 
-bool mentionTexts(int code, QString *title, QString *text)
+bool mentionTexts(int code, const QStringList &args, QString *title, QString *text)
 {
+    // A song whose copy from the phone failed is not a song of the wrong format.
+    if (code == MENTIONS_MUSIC_PLAY_ERROR && args.value(0) == QLatin1String(musicUnreachableArg)) {
+        *title = uiText(txtPlayMusic);
+        *text = uiText(txtPhoneFilesUnreachable);
+        return true;
+    }
     struct Tip { int code; const QString &title; const QString &text; bool plain; };
     static const Tip tips[] = {
         {TRADE_MENTIONSDIALOG, txtFtpTool, txtCheckSdCard, false},
@@ -70,7 +79,7 @@ MentionDialog::MentionDialog()
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(mainWindowTitle);
-    setFixedSize(366, 173);
+    setFixedSize(366, 193);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(2000);
@@ -81,18 +90,20 @@ MentionDialog::MentionDialog()
     m_titleBackground->setGeometry(16, 19, 334, 38);
     m_titleBackground->setStyleSheet(QStringLiteral("background-image: url(:/Image/backup/backup_title_bg.png)"));
     m_title = new QLabel(this);
-    m_title->setGeometry(25, 15, 100, 38);
+    m_title->setGeometry(25, 15, 300, 38);
     m_title->setStyleSheet(QStringLiteral("background: transparent; color: #2b2b2b"));
     m_title->setFont(uiFont(11));
     m_icon = new QLabel(this);
     m_icon->setGeometry(35, 70, 36, 36);
     m_icon->setPixmap(QPixmap(QStringLiteral(":/Image/backup/backup_.warn_icon.png")));
     m_text = new QLabel(this);
-    m_text->setGeometry(85, 65, 200, 50);
+    m_text->setGeometry(textArea);
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_text->setStyleSheet(QStringLiteral("color: #037CA9"));
     m_text->setFont(uiFont(11));
     m_ok = new Ibutton(this);
-    m_ok->setGeometry(248, 117, 68, 28);
+    m_ok->setGeometry(248, 137, 68, 28);
     m_ok->setText(uiText(txtOk));
     m_ok->setAlignment(Qt::AlignCenter);
     m_ok->setFont(uiFont(11));
@@ -106,6 +117,7 @@ MentionDialog::MentionDialog()
 
 QString MentionDialog::titleText() const { return m_title->text(); }
 QString MentionDialog::bodyText() const { return m_text->text(); }
+QLabel *MentionDialog::textLabel() const { return m_text; }
 
 void MentionDialog::setTimerInterval(int milliseconds)
 {
@@ -116,6 +128,12 @@ void MentionDialog::showTexts(QStringList texts)
 {
     m_title->setText(texts.value(0));
     m_text->setText(texts.value(1));
+    // A text longer than three lines makes the pop-up taller rather than being cut.
+    const int extra = qMax(0, m_text->heightForWidth(textArea.width()) - textArea.height());
+    setFixedSize(366, 193 + extra);
+    placePopupFrame(this, m_centre, m_frame);
+    m_text->setGeometry(textArea.adjusted(0, 0, 0, extra));
+    m_ok->move(248, 137 + extra);
     if (MARLO *window = MARLO::existingInstance())
         move(window->centredOverWindow(size()));
     show();
@@ -175,12 +193,6 @@ void MentionDialog::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void MentionDialog::resizeEvent(QResizeEvent *event)
-{
-    m_text->setGeometry(85, 65, 200, 50);
-    QWidget::resizeEvent(event);
-}
-
 // --- MentionsManager -----------------------------------------------------------------------------
 
 MentionsManager::MentionsManager(QObject *parent)
@@ -199,8 +211,15 @@ void MentionsManager::showMention(int code, QStringList args)
     m_texts = args;
     QString title;
     QString text;
-    if (!mentionTexts(code, &title, &text))
+    if (!mentionTexts(code, args, &title, &text))
         return;
+    m_texts = QStringList{title, text};
+    showDialog();
+}
+
+void MentionsManager::showTexts(const QString &title, const QString &text)
+{
+    m_code = 0;
     m_texts = QStringList{title, text};
     showDialog();
 }

@@ -10,8 +10,11 @@ class Ibutton;
 class QLabel;
 class QTimer;
 
-// The title and text of a tip code; false for a code without a tip.
-bool mentionTexts(int code, QString *title, QString *text);
+// The argument of MENTIONS_MUSIC_PLAY_ERROR when the song could not be copied from the phone.
+constexpr char musicUnreachableArg[] = "unreachable";
+
+// The title and text of a tip code and its arguments; false for a code without a tip.
+bool mentionTexts(int code, const QStringList &args, QString *title, QString *text);
 
 class MentionDialog : public QWidget
 {
@@ -27,6 +30,7 @@ public:
     QString titleText() const;
     QString bodyText() const;
     Ibutton *okButton() const { return m_ok; }
+    QLabel *textLabel() const;
 
 public slots:
     void slotsettimerSteps();
@@ -39,7 +43,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int m_countdown = 0;
@@ -64,6 +67,8 @@ public:
     ~MentionsManager() override;
 
     void showMention(int code, QStringList args);
+    // A notice of the program's own that no tip code names.
+    void showTexts(const QString &title, const QString &text);
     void showDialog();
 
     int lastCode() const { return m_code; }

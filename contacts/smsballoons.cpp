@@ -12,7 +12,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QtConcurrent>
@@ -23,32 +22,54 @@ constexpr int topEdge = 12;
 constexpr int sentX = 100;
 constexpr int receivedX = 16;
 constexpr int balloonWidth = 269;
-constexpr int itemExtra = 72;
+constexpr int textPadding = 12;     // above the text and beside it
+constexpr int toolsHeight = 24;     // under the text: the delete, forward and copy buttons
+constexpr int bottomGap = 12;       // between a balloon and the next
+constexpr int itemExtra = topEdge + textPadding + toolsHeight + bottomGap;
+constexpr qreal balloonRadius = 6;
 // Without a viewport this many pixels count as shown.
 constexpr int heightWithoutViewport = 600;
-
-QPixmap cachedPicture(const QString &path)
-{
-    QPixmap pixmap;
-    if (!QPixmapCache::find(path, &pixmap)) {
-        pixmap.load(path);
-        QPixmapCache::insert(path, pixmap);
-    }
-    return pixmap;
-}
-
-QString piece(const char *edge, bool selected, bool sent)
-{
-    return QStringLiteral(":/Image/message/message_listItem_%1_%2.png")
-        .arg(QLatin1String(edge), selected ? QStringLiteral("blue") : sent ? QStringLiteral("green") : QStringLiteral("white"));
-}
 
 QFont balloonFont()
 {
     return QApplication::font("QTextBrowser");
 }
 
+// The balloon's border and its fill from top to bottom: chosen, sent, received.
+struct BalloonColours
+{
+    QColor border, top, bottom;
+};
+
+BalloonColours coloursOf(bool selected, bool sent)
+{
+    if (selected)
+        return {QColor("#a9cfe0"), QColor("#d1ebf5"), QColor("#eaf7fc")};
+    if (sent)
+        return {QColor("#b7d9b0"), QColor("#dff1dc"), QColor("#ebfae9")};
+    return {QColor("#cccccc"), QColor("#E7E7E7"), QColor("#F4F4F4")};
+}
+
 } // namespace
+
+bool isOutgoingSms(const QString &type)
+{
+    // Android's types: 1 inbox, 2 sent, 3 draft, 4 outbox, 5 failed, 6 queued.
+    static const QStringList outgoing{QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5"),
+                                      QStringLiteral("6")};
+    return outgoing.contains(type);
+}
+
+BalloonGeometry balloonGeometry(bool sent, int textHeight)
+{
+    BalloonGeometry g;
+    const int height = textPadding + qMax(0, textHeight) + toolsHeight;
+    g.box = QRect(sent ? sentX : receivedX, topEdge, balloonWidth, height);
+    g.text = QRect(g.box.x() + textPadding, g.box.y() + textPadding, ContactNumberMessageItem::textWidth,
+                   qMax(0, textHeight));
+    g.item = QSize(ContactNumberMessageItem::itemWidth, topEdge + height + bottomGap);
+    return g;
+}
 
 int balloonTextHeight(const QString &body, const QFont &font)
 {
@@ -66,7 +87,15 @@ ContactNumberMessageItem::ContactNumberMessageItem(QWidget *parent)
 {
     m_textView = new QTextBrowser(this);
     m_textView->setFrameShape(QFrame::NoFrame);
-    m_textView->setEnabled(false);
+    // The text lies on the balloon in the normal text colour; presses go through to the balloon.
+    m_textView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_textView->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_textView->setFocusPolicy(Qt::NoFocus);
+    m_textView->viewport()->setAutoFillBackground(false);
+    QPalette palette = m_textView->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, QColor("#333333"));
+    m_textView->setPalette(palette);
     m_textView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -100,11 +129,12 @@ void ContactNumberMessageItem::setMessage(const STUSMSQUERY &message, int textHe
 {
     m_knownHeight = textHeight;
     m_message = message;
-    m_sent = message.type == QLatin1String("2") || message.type == QLatin1String("5");
-    m_y = topEdge;
-    m_x = m_sent ? sentX : receivedX;
+    m_sent = isOutgoingSms(message.type);
     setBody(message.body);
-    m_textView->move(m_x + 11, m_y + 24);
+    const BalloonGeometry geometry = balloonGeometry(m_sent, m_textHeight);
+    m_x = geometry.box.x();
+    m_y = geometry.box.y();
+    m_textView->move(geometry.text.topLeft());
     update();
 }
 
@@ -122,7 +152,7 @@ void ContactNumberMessageItem::setBody(const QString &body)
     m_textHeight = m_knownHeight >= 0 ? m_knownHeight : balloonTextHeight(body, m_textView->font());
     m_knownHeight = -1;
     m_textView->setFixedHeight(m_textHeight);
-    resize(itemWidth, m_textHeight + itemExtra);
+    resize(balloonGeometry(m_sent, m_textHeight).item);
 }
 
 void ContactNumberMessageItem::select()
@@ -152,7 +182,7 @@ bool ContactNumberMessageItem::eventFilter(QObject *watched, QEvent *event)
 void ContactNumberMessageItem::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    const QSize wanted(itemWidth, m_textHeight + itemExtra);
+    const QSize wanted = balloonGeometry(m_sent, m_textHeight).item;
     if (size() != wanted)
         setFixedSize(wanted);
 }
@@ -174,35 +204,20 @@ void ContactNumberMessageItem::leaveEvent(QEvent *)
 
 void ContactNumberMessageItem::paintEvent(QPaintEvent *)
 {
+    // One rounded box with its border, filled from top to bottom, around the text and the tools.
     QPainter painter(this);
-    const int x = m_x;
-    const int y = m_y;
-    const int h = m_textHeight;
-    painter.drawPixmap(QRect(x, y, balloonWidth, 24), cachedPicture(piece("top", m_selected, m_sent)));
-    painter.drawPixmap(QRect(x, y + 24, 11, h), cachedPicture(piece("left", m_selected, m_sent)));
-    painter.drawPixmap(QRect(x + 258, y + 24, 11, h), cachedPicture(piece("right", m_selected, m_sent)));
-    QString bottom;
-    if (m_selected)
-        bottom = m_sent ? QStringLiteral("bottom_blue_right") : QStringLiteral("bottom_blue_left");
-    else
-        bottom = m_sent ? QStringLiteral("bottom_green") : QStringLiteral("bottom_white");
-    painter.drawPixmap(QRect(x, y + h + 24, balloonWidth, 24),
-                       cachedPicture(QStringLiteral(":/Image/message/message_listItem_%1.png").arg(bottom)));
-    QLinearGradient gradient(0, 0, 0, 100);
-    if (m_selected) {
-        gradient.setColorAt(0, QColor("#d1ebf5"));
-        gradient.setColorAt(1, QColor("#eaf7fc"));
-    } else if (m_sent) {
-        gradient.setColorAt(0, QColor("#dff1dc"));
-        gradient.setColorAt(1, QColor("#ebfae9"));
-    } else {
-        gradient.setColorAt(0, QColor("#E7E7E7"));
-        gradient.setColorAt(1, QColor("#F4F4F4"));
-    }
-    painter.fillRect(QRect(x + 11, y + 24, 247, h), gradient);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect box = balloonGeometry(m_sent, m_textHeight).box;
+    const BalloonColours colours = coloursOf(m_selected, m_sent);
+    QLinearGradient fill(box.topLeft(), box.bottomLeft());
+    fill.setColorAt(0, colours.top);
+    fill.setColorAt(1, colours.bottom);
+    painter.setPen(QPen(colours.border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), balloonRadius, balloonRadius);
 
-    const int buttonY = y + h + 18;
-    const int copyX = x + 244;
+    const int buttonY = box.bottom() - toolsHeight + (toolsHeight - m_copyButton->height()) / 2;
+    const int copyX = box.right() - textPadding - m_copyButton->width() + 1;
     const int forwardX = copyX - (m_copyButton->width() - 1) - 4;
     m_copyButton->move(copyX, buttonY);
     m_forwardButton->move(forwardX, buttonY);

@@ -18,6 +18,20 @@ class QTextDocument;
 // The height of a balloon's text laid out at the balloon's width in the given font.
 int balloonTextHeight(const QString &body, const QFont &font);
 
+// Whether a message of this type went out from the phone (sent, outbox, failed, queued): it is
+// drawn green at the right.
+bool isOutgoingSms(const QString &type);
+
+// Where a balloon lies in its item for a text of that height: the one rounded box, the text inside
+// it, and the item's size (with the gap to the next balloon).
+struct BalloonGeometry
+{
+    QRect box;
+    QRect text;
+    QSize item;
+};
+BalloonGeometry balloonGeometry(bool sent, int textHeight);
+
 class ContactNumberMessageItem : public QLabel
 {
     Q_OBJECT

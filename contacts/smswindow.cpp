@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -396,6 +397,13 @@ MessageSendProcess::MessageSendProcess(QWidget *parent)
     : QLabel(parent)
 {
     setFixedSize(318, 98);
+    m_failureTimer = new QTimer(this);
+    m_failureTimer->setSingleShot(true);
+    m_failureTimer->setInterval(4000);
+    connect(m_failureTimer, &QTimer::timeout, this, [this] {
+        m_failed = false;
+        hide();
+    });
     hide();
 }
 
@@ -406,6 +414,8 @@ QString MessageSendProcess::progressText() const
 
 void MessageSendProcess::slotStartSendMessage(int total)
 {
+    m_failureTimer->stop();
+    m_failed = false;
     m_total = total;
     update();
     show();
@@ -430,12 +440,38 @@ void MessageSendProcess::slotEndSendMessage()
     m_total = m_sent = 0;
 }
 
+void MessageSendProcess::slotSendFailed()
+{
+    m_total = m_sent = 0;
+    m_failed = true;
+    update();
+    show();
+    raise();
+    m_failureTimer->start();
+}
+
+void MessageSendProcess::mousePressEvent(QMouseEvent *event)
+{
+    if (m_failed) {
+        m_failureTimer->stop();
+        m_failed = false;
+        hide();
+    }
+    event->accept();
+}
+
 void MessageSendProcess::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintSmsWindowFrame(painter, width(), height());
     painter.fillRect(QRect(QPoint(17, 17), QPoint(width() - 18, height() - 18)), QColor("#F9F9F9"));
     painter.setFont(font());
+    if (m_failed) {
+        painter.setPen(QColor("#C0392B"));
+        painter.drawText(QRectF(30, 25, width() - 60, height() - 50), Qt::AlignCenter | Qt::TextWordWrap,
+                         txtSmsNotSent);
+        return;
+    }
     painter.drawText(QRectF(100, 37, 200, 30), progressText(), QTextOption());
 }
 
@@ -630,8 +666,10 @@ void MessageRightBottom::handleSendReply(bool error, const QStringList &data)
     if (data.first().toInt(&ok, 10) != m_windowId || !ok)
         return;  // another window's send
     if (error) {
-        // The send failed: the text stays for another try and nothing was sent to show.
+        // The send failed: the text stays for another try, nothing was sent to show, and the
+        // user is told.
         emit signalEndSendMessage();
+        emit signalSendFailed();
         return;
     }
     if (data.size() == 2) {
@@ -733,6 +771,7 @@ void MessageMain::setupUi()
     connect(m_editorPane, &MessageRightBottom::signalEndSendMessage, m_sendProgress,
             &MessageSendProcess::slotEndSendMessage);
     connect(m_editorPane, &MessageRightBottom::signalEndSendMessage, this, &MessageMain::SlotEndSend);
+    connect(m_editorPane, &MessageRightBottom::signalSendFailed, m_sendProgress, &MessageSendProcess::slotSendFailed);
     connect(this, &MessageMain::signalResponseDataReady, m_conversationPane, &MessageRightCenter::signalResponseDataReady);
     connect(m_editorPane, &MessageRightBottom::signalrefreshSmsList, m_conversationPane,
             &MessageRightCenter::signalrefreshSmsList);

@@ -20,6 +20,7 @@ class Mbutton;
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QTimer;
 class ScrollWidget;
 
 // One search of the contact pane, run on the shared thread pool over a copy of the contacts. The
@@ -179,21 +180,27 @@ public:
     int total() const { return m_total; }
     int sent() const { return m_sent; }
     QString progressText() const;
+    // The failure notice is up in place of the progress (a click or a few seconds take it away).
+    bool showsFailure() const { return m_failed; }
 
 public slots:
     void slotStartSendMessage(int total);
     void slotSendMessageProcess(int sent);
     void slotEndSendMessage();
+    void slotSendFailed();
 
 signals:
     void signalEndSendMessage();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     int m_total = 0;
     int m_sent = 0;
+    bool m_failed = false;
+    QTimer *m_failureTimer = nullptr;   // child: hides the failure notice
 };
 
 class MessageRightBottom : public QWidget
@@ -229,6 +236,8 @@ signals:
     void signalStartSendMessage(int count);
     void signalSendMessageProcess(int sent);
     void signalEndSendMessage();
+    // The phone did not send the message; the text stays in the editor.
+    void signalSendFailed();
     void signalrefreshSmsList();
     void signalAddMultiSmsSend(STUSMSQUERY message);
 

@@ -23,6 +23,7 @@
     X(txtUnnamedFile, "./未命名") \
     X(txtScreenshotPrefix, "青梧手机助手_") \
     X(txtSaveScreenshot, "保存青梧手机截图") \
+    X(txtScreenshotNotSaved, "截图保存失败，请检查保存路径是否可写！") \
     X(txtApkFileType, "Android 程序安装包 (.apk)") \
     X(txtAssociateApk, "关联APK文件") \
     X(txtAssociateApkQuestion, "是否关联APK文件，让程序安装更简单?") \
@@ -36,6 +37,7 @@
     X(txtSendEmptySmsQuestion, "是否确定发送空短信?") \
     X(txtSendSms, "发送短信") \
     X(txtSmsBusy, "短信发送正忙，请稍后再试！") \
+    X(txtSmsNotSent, "短信发送失败，内容已保留，请检查手机连接后重试！") \
     X(txtDeleteContact, "删除联系人") \
     X(txtDeleteContactsQuestion, "是否删除已选择联系人?") \
     X(txtDeleteSoft, "删除软件") \
@@ -76,6 +78,8 @@
     X(txtBackupBusy, "数据中读取中\n暂时无法使用备份还原") \
     X(txtMusicUnsupported, "不支持该音乐") \
     X(txtMusicFormatUnsupported, "暂时不支持该格式的音乐！") \
+    X(txtPlayMusic, "播放音乐") \
+    X(txtPhoneFilesUnreachable, "无法读取手机上的文件，请检查手机连接后重试！") \
     X(txtItems, "条") \
     X(txtHundredItems, "百条") \
     X(txtThousandItems, "千条") \

@@ -62,7 +62,9 @@ ApiAudioPlayer::ApiAudioPlayer(AudioBackend *backend, QObject *parent)
     m_openTimer = new QTimer(this);
     m_openTimer->setSingleShot(true);
     m_openTimer->setInterval(configuredOpenSeconds() * 1000);
-    connect(m_openTimer, &QTimer::timeout, this, &ApiAudioPlayer::songFailed);
+    // A song still on its way from the phone when the time is up was not reached at all.
+    connect(m_openTimer, &QTimer::timeout, this,
+            [this] { songFailed(m_backend->state() == AudioBackend::Loading); });
 }
 
 ApiAudioPlayer::~ApiAudioPlayer()
@@ -125,6 +127,7 @@ void ApiAudioPlayer::startSequence(int entry)
     m_backend->play();
     ++m_starts;
     m_sounded = false;
+    m_failed = false;
     m_currentId = m_playList.at(entry).id;
     m_playState = 0;
     m_openTimer->start();
@@ -140,15 +143,20 @@ void ApiAudioPlayer::Play(const QStringList &args)
     if (!ftpReady || args.isEmpty())
         return;
     const QString id = args.first();
-    if (m_playState == 1 && id == m_currentId) {
+    if (m_playState == 1 && id == m_currentId && !m_failed) {
         if (entryOf(id) < 0)
             return;
         m_backend->play();
         m_playState = 0;
+        // A song paused before it ever sounded is on trial again.
+        if (!m_sounded)
+            m_openTimer->start();
         emit signalPlayType(id, 0);
         return;
     }
     if (m_playState == 0 && id == m_currentId) {
+        if (!m_sounded)
+            m_openTimer->stop();
         m_backend->pause();
         m_playState = 1;
         emit signalPlayType(id, 1);
@@ -222,6 +230,7 @@ void ApiAudioPlayer::PlayClear()
     m_sources.clear();
     m_playList.clear();
     m_currentId.clear();
+    m_failed = false;
 }
 
 void ApiAudioPlayer::searchPlayingMusic(const QStringList &paths)
@@ -272,7 +281,7 @@ void ApiAudioPlayer::stateChanged(AudioBackend::State newState, AudioBackend::St
     case AudioBackend::Error:
         // Only a song the user started counts; an error after a stop is the back end letting go.
         if (!m_currentId.isEmpty() && m_playState == 0)
-            songFailed();
+            songFailed(m_backend->lastFault() == AudioBackend::Unreachable);
         break;
     default:
         break;
@@ -283,7 +292,7 @@ void ApiAudioPlayer::songEnded()
 {
     // A song that ends before it ever sounded could not be played.
     if (!m_sounded && !m_currentId.isEmpty()) {
-        songFailed();
+        songFailed(false);
         return;
     }
     // The next song of the mode starts; when there is none the song ends as a tick at its end would.
@@ -297,7 +306,7 @@ void ApiAudioPlayer::songEnded()
     emit signalPlayType(m_currentId, 1);
 }
 
-void ApiAudioPlayer::songFailed()
+void ApiAudioPlayer::songFailed(bool unreachable)
 {
     const QString id = m_currentId;
     if (id.isEmpty())
@@ -306,8 +315,9 @@ void ApiAudioPlayer::songFailed()
     m_backend->stop();
     m_backend->clearQueue();
     m_playState = 1;
+    m_failed = true;
     emit signalPlayType(id, 1);
-    emit signalPlayFailed(id);
+    emit signalPlayFailed(id, unreachable);
 }
 
 // --- the second handle ---------------------------------------------------------------------------

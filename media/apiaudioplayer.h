@@ -47,6 +47,10 @@ public:
     virtual qint64 totalTime() const = 0;
     // One more path from the media to the output (a second handle on the player asks for it).
     virtual void addOutputPath() {}
+    // Why the back end last went to Error: the song's file could not be fetched from the phone,
+    // or the file could not be played.
+    enum Fault { Unplayable, Unreachable };
+    virtual Fault lastFault() const { return Unplayable; }
 
 signals:
     void tick(qint64 ms);
@@ -94,8 +98,9 @@ signals:
     void signalUpdateTime(QString id, QString time, double percent);
     // 0: the song plays; 1: paused or stopped.
     void signalPlayType(QString id, int type);
-    // The song could not be played; it has been stopped.
-    void signalPlayFailed(QString id);
+    // The song could not be played, or (unreachable) its file could not be fetched from the
+    // phone; it has been stopped.
+    void signalPlayFailed(QString id, bool unreachable);
 
 private:
     void stopSequence();
@@ -103,7 +108,7 @@ private:
     int entryOf(const QString &id) const;
     void step(int direction);
     void songEnded();
-    void songFailed();
+    void songFailed(bool unreachable);
     SongSource sourceOf(const playableSong &song) const;
 
     AudioBackend *m_backend = nullptr;   // child
@@ -117,6 +122,7 @@ private:
     quint16 m_ftpPort = 2121;
     quint64 m_starts = 0;                // start sequences run so far
     bool m_sounded = false;              // the song started last has played with a known length
+    bool m_failed = false;               // the song started last failed: a play starts it afresh
 };
 
 // A second handle on the one player, with a path of its own to the player's output. Nothing in the

@@ -1,10 +1,8 @@
 #include "media/ftpconnect.h"
 
 #include "agent/request/ftpcredentials.h"
-#include "core/commandcode.h"
 #include "core/phonestate.h"
 #include "core/toolprocess.h"
-#include "core/uinotifier.h"
 #include "platform/desktopopen.h"
 
 #include <QFileInfo>
@@ -16,9 +14,25 @@ namespace {
 // gvfs describes each kind of address it can mount in a file of this folder.
 const char gvfsFtpMount[] = "/usr/share/gvfs/mounts/ftp.mount";
 
-void showTip(const QString &text)
+// Runs gio with the arguments (and the input, when given); true when it ended with exit code 0.
+// Its error line, when it printed one, goes to *error.
+bool runGio(const QString &gio, const QStringList &arguments, const QByteArray &input, QString *error)
 {
-    UiNotifier::instance()->notify(false, CommandCode::MENTIONS_UI_SHOWTIPS, {text});
+    QProcess process;
+    process.start(gio, arguments);
+    if (!process.waitForStarted(defaultToolTimeoutMs))
+        return false;
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(defaultToolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return false;
+    }
+    if (error)
+        *error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().section(QLatin1Char('\n'), 0, 0);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace
@@ -86,33 +100,45 @@ bool FtpConnect::mount()
 {
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
     if (gio.isEmpty()) {
-        showTip(QStringLiteral("未找到 gio，无法在文件管理器中打开手机文件，请安装 libglib2.0-bin"));
+        emit signalCannotOpen(QStringLiteral("未找到 gio，无法在文件管理器中打开手机文件，请安装 libglib2.0-bin"));
         return false;
     }
     if (!QFileInfo::exists(QLatin1String(gvfsFtpMount))) {
-        showTip(QStringLiteral("桌面不支持 FTP，无法在文件管理器中打开手机文件，请安装 gvfs-backends"));
+        emit signalCannotOpen(QStringLiteral("桌面不支持 FTP，无法在文件管理器中打开手机文件，请安装 gvfs-backends"));
         return false;
     }
     QUrl server = folderUrl();
     server.setPath(QStringLiteral("/"));
-    QProcess process;
-    process.start(gio, {QStringLiteral("mount"), server.toString()});
-    if (!process.waitForStarted(defaultToolTimeoutMs))
-        return false;
     // gio asks for the password on its input.
-    process.write(m_password.toUtf8() + '\n');
-    process.closeWriteChannel();
-    if (!process.waitForFinished(defaultToolTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
-    }
-    // A failed mount (already mounted, phone unreachable) still opens the folder: the file manager
-    // shows it or says what is wrong.
-    return true;
+    QString error;
+    if (runGio(gio, {QStringLiteral("mount"), server.toString()}, m_password.toUtf8() + '\n', &error))
+        return true;
+    // A server mounted before answers as it is; a mount that gvfs could not make (no gvfs daemon,
+    // no D-Bus session, phone unreachable) leaves nothing for the file manager to open.
+    if (runGio(gio, {QStringLiteral("info"), server.toString()}, QByteArray(), nullptr))
+        return true;
+    emit signalCannotOpen(QStringLiteral("无法挂载手机文件，请确认手机已连接，并安装 gvfs 和 gvfs-backends")
+                          + (error.isEmpty() ? QString() : QStringLiteral("（%1）").arg(error)));
+    return false;
+}
+
+QString FtpConnect::fuseFolder() const
+{
+    // gvfs-fuse shows each mount as a local folder; any file manager opens that.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        return QString();
+    const QString folder = QStringLiteral("%1/gvfs/ftp:host=%2,port=%3,user=%4/sdcard")
+                               .arg(runtime, m_host, QString::number(m_port), m_user);
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void FtpConnect::openFtp()
 {
-    if (m_canOpen)
-        openUrl(folderUrl());
+    if (!m_canOpen)
+        return;
+    const QString local = fuseFolder();
+    const bool opened = local.isEmpty() ? openUrl(folderUrl()) : openLocalPath(local);
+    if (!opened)
+        emit signalCannotOpen(QStringLiteral("没有可打开 FTP 地址的文件管理器，请安装 gvfs-fuse"));
 }

@@ -26,6 +26,8 @@ signals:
     void signalforwardOneFinished();
     void signalforwardFinished();
     void signalConnectToFtp();
+    // The folder cannot be opened; the text says why and what to install (from the worker thread).
+    void signalCannotOpen(const QString &text);
 
 public slots:
     void slotforwardOneFinshed();
@@ -39,8 +41,10 @@ protected:
 private:
     bool overWlan() const { return m_serial.contains(QLatin1Char('.')); }
     void forward(quint16 localPort, quint16 remotePort);
-    // Mounts the server; false (with a tip shown) when the desktop lacks what it takes.
+    // Mounts the server; false (with signalCannotOpen) when the desktop lacks what it takes.
     bool mount();
+    // The mount's "sdcard" folder as a local folder of gvfs-fuse, or "" without one.
+    QString fuseFolder() const;
 
     QString m_serial;
     QString m_host;

@@ -84,6 +84,7 @@ void PhononAudioBackend::fetched(bool ok)
     if (m_state != Loading)
         return;           // stopped while it came
     if (!ok || !QFile::exists(m_fetchedFile)) {
+        m_fault = Unreachable;
         setState(Error);
         return;
     }
@@ -181,7 +182,10 @@ void PhononAudioBackend::onPhononState(Phonon::State newState, Phonon::State)
     case Phonon::PausedState: setState(Paused); break;
     case Phonon::StoppedState: setState(Stopped); break;
     case Phonon::BufferingState: setState(Buffering); break;
-    case Phonon::ErrorState: setState(Error); break;
+    case Phonon::ErrorState:
+        m_fault = Unplayable;
+        setState(Error);
+        break;
     case Phonon::LoadingState: break;
     }
 }

@@ -35,6 +35,7 @@ public:
     State state() const override;
     qint64 totalTime() const override;
     void addOutputPath() override;
+    Fault lastFault() const override { return m_fault; }
 
     Phonon::MediaObject *mediaObject() const { return m_media; }
 
@@ -54,4 +55,5 @@ private:
     QString m_fetchedFile;                    // where the running transfer puts its song
     bool m_wantPlay = false;                  // play() came while the song was still on its way
     State m_state = Stopped;
+    Fault m_fault = Unplayable;
 };

@@ -10,7 +10,8 @@
 // command line, so no character of it can change what runs. An empty path opens the home folder.
 bool openLocalPath(const QString &path);
 
-// Opens a network address (ftp://...) in the desktop's program for it.
+// Opens a network address (ftp://...) in the desktop's program for it; false when the desktop
+// names no program for its scheme.
 bool openUrl(const QUrl &url);
 
 // Tests replace the desktop call (for both openers); pass an empty function to restore it.

@@ -30,12 +30,6 @@ inline QStringList smsWindowPictures()
         for (const char *state : {"gray", "p", "n"})
             paths << QStringLiteral(":/Image/message/message_body_%1_%2.png").arg(QLatin1String(button), QLatin1String(state));
     }
-    for (const char *edge : {"top", "left", "right"}) {
-        for (const char *colour : {"blue", "green", "white"})
-            paths << QStringLiteral(":/Image/message/message_listItem_%1_%2.png").arg(QLatin1String(edge), QLatin1String(colour));
-    }
-    for (const char *bottom : {"green", "white", "blue_right", "blue_left"})
-        paths << QStringLiteral(":/Image/message/message_listItem_bottom_%1.png").arg(QLatin1String(bottom));
     return paths;
 }
 

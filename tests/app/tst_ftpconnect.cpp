@@ -4,6 +4,7 @@
 #include "app/commandtable.h"
 #include "core/appenv.h"
 #include "core/commandcode.h"
+#include "core/constants.h"
 #include "core/phonestate.h"
 #include "core/syscfg.h"
 #include "core/uinotifier.h"
@@ -33,6 +34,7 @@ private slots:
     void overWlanNothingIsForwarded();
     void withoutAPhoneNothingRuns();
     void withoutGioATipSaysWhatIsMissing();
+    void failedMountIsToldNotOpened();
     void realGioMountsTheServer();
 
 private:
@@ -158,15 +160,44 @@ void FtpConnectTest::withoutGioATipSaysWhatIsMissing()
 {
     qputenv("PATH", m_bin->path().toUtf8());  // no gio here
     selectPhone("0123456789ABCDEF");
-    QSignalSpy tips(UiNotifier::instance(), &UiNotifier::signalNotifyUI);
     auto *job = new FtpConnect;
+    QSignalSpy tips(job, &FtpConnect::signalCannotOpen);
     QSignalSpy gone(job, &QObject::destroyed);
     job->start();
     QVERIFY(gone.wait(20000));
     QVERIFY(m_opened.isEmpty());
     QCOMPARE(tips.size(), 1);
-    QCOMPARE(tips.first().at(1).toInt(), int(CommandCode::MENTIONS_UI_SHOWTIPS));
-    QVERIFY(tips.first().at(2).toStringList().first().contains("libglib2.0-bin"));
+    QVERIFY(tips.first().at(0).toString().contains("libglib2.0-bin"));
+}
+
+// gio is there but gvfs cannot mount (no gvfs daemon, no D-Bus session): the button's notice says
+// what to install, with gio's own reason, and no address is handed to a desktop that cannot open it.
+void FtpConnectTest::failedMountIsToldNotOpened()
+{
+    const QString script = m_bin->filePath("gio");
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/calls\"\ncat > /dev/null\n"
+               "echo \"gio: ftp://vellumar@127.0.0.1:2121/: Operation not supported\" >&2\nexit 2\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", m_bin->path().toUtf8() + ':' + m_path);
+    selectPhone("0123456789ABCDEF");
+    QList<QPair<QString, QString>> notices;
+    UiRequestTargets targets;
+    targets.showNotice = [&notices](const QString &title, const QString &text) { notices << qMakePair(title, text); };
+    const CommandTable table = buildUiRequestTable(targets, nullptr);
+    QVERIFY(table.dispatch(CommandCode::TRADE_VL_SDCARD_MANAGER_OPEN, {"0"}));
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 20000);
+    QCOMPARE(notices.first().first, QString(txtFtpTool));
+    QVERIFY2(notices.first().second.contains("gvfs-backends"), qPrintable(notices.first().second));
+    QVERIFY2(notices.first().second.contains("Operation not supported"), qPrintable(notices.first().second));
+    QVERIFY(!notices.first().second.contains("s3cretPw"));
+    QFile calls(m_bin->filePath("calls"));
+    QVERIFY(calls.open(QIODevice::ReadOnly));
+    QCOMPARE(calls.readAll(), QByteArray("mount\ninfo\n"));
+    QCoreApplication::processEvents();   // the finished job's queued open
+    QVERIFY(m_opened.isEmpty());
 }
 
 void FtpConnectTest::realGioMountsTheServer()
@@ -200,7 +231,12 @@ void FtpConnectTest::realGioMountsTheServer()
     job->start();
     QVERIFY(gone.wait(60000));
     const QString folder = QStringLiteral("ftp://vellumar@127.0.0.1:%1/sdcard/").arg(server.port());
-    QCOMPARE(m_opened, QList<QUrl>{QUrl(folder)});
+    // The address, or the mount's local folder where gvfs-fuse runs.
+    QCOMPARE(m_opened.size(), 1);
+    QVERIFY2(m_opened.first() == QUrl(folder)
+                 || m_opened.first().toLocalFile().endsWith(
+                     QStringLiteral("/gvfs/ftp:host=127.0.0.1,port=%1,user=vellumar/sdcard").arg(server.port())),
+             qPrintable(m_opened.first().toString()));
 
     // The mount holds the login: listing needs no password now.
     QProcess list;

@@ -6,8 +6,10 @@
 #include "agent/request/agentstate.h"
 #include "app/appstartup.h"
 #include "app/marlo.h"
+#include "app/mentions.h"
 #include "core/appenv.h"
 #include "core/commandcode.h"
+#include "core/constants.h"
 #include "core/phonestate.h"
 #include "core/sessionstate.h"
 #include "core/syscfg.h"
@@ -21,6 +23,7 @@
 #include <QDataStream>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <cmath>
@@ -70,6 +73,7 @@ private slots:
     void nextOnTheLastSongByMode();
     void damagedFilesEndStoppedWithTheTip_data();
     void damagedFilesEndStoppedWithTheTip();
+    void unreachableSongSaysSoAndPlaysOnTheNextTry();
     void deletingThePlayingSongStopsItFirst();
     void failedDeleteGivesOnlyTheErrorResponse();
     void exportThroughTheWindow();
@@ -241,6 +245,38 @@ void MusicRoadTest::damagedFilesEndStoppedWithTheTip()
     QCOMPARE(m_player->playState(), 1);
     QCOMPARE(m_player->currentId(), id);
     QVERIFY(m_player->backend()->state() != AudioBackend::Playing);
+}
+
+// The phone's FTP server is gone: the tip says the phone's files were not reached (not that the
+// format is unsupported), and ▶ on the same song once the server is back fetches and plays it.
+void MusicRoadTest::unreachableSongSaysSoAndPlaysOnTheNextTry()
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    m_player->setFtpPort(closedPort);
+    m_window->requestData(QUERY_LOACAL_ADUIO_TOTAL, {QString()});   // the play list takes the port
+    QSignalSpy failed(m_player, &ApiAudioPlayer::signalPlayFailed);
+    m_window->requestData(MEDIA_AUDIO_PLAY, {QStringLiteral("1")});
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, m_player->openTimeLimit() + 3000);
+    QCOMPARE(failed.first().at(1).toBool(), true);
+    QVERIFY(!isPlaying(QStringLiteral("1")));
+    MentionDialog *tip = m_window->mentionsManager()->dialog();
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->isVisible());
+    QCOMPARE(tip->bodyText(), QString(txtPhoneFilesUnreachable));
+
+    m_player->setFtpPort(m_ftp->port());
+    m_window->requestData(QUERY_LOACAL_ADUIO_TOTAL, {QString()});
+    m_window->requestData(MEDIA_AUDIO_PLAY, {QStringLiteral("1")});
+    QVERIFY(isPlaying(QStringLiteral("1")));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_player->backend()->state()), int(AudioBackend::Playing), 5000);
+    QCOMPARE(failed.size(), 1);
+    m_window->requestData(MEDIA_AUDIO_PLAY, {QStringLiteral("1")});   // paused
+    QVERIFY(!isPlaying(QStringLiteral("1")));
 }
 
 void MusicRoadTest::deletingThePlayingSongStopsItFirst()

@@ -36,6 +36,8 @@ private slots:
     void screenshotScaling_data();
     void screenshotScaling();
     void saveScreenNeedsAPhoneAndAName();
+    void screenshotFileName_data();
+    void screenshotFileName();
     void saveAfterAFailedCaptureWritesTheDefaultPicture();
     void housingFramesThePicture();
     void clipboardGetsTheFixedSize();
@@ -290,8 +292,11 @@ void QmlBridgeTest::saveScreenNeedsAPhoneAndAName()
     pool.slotSetScreenShotSize(2);
     pool.slotSaveScreen(source);  // cancelled
     QCOMPARE(asked.value(0), QStringLiteral("保存青梧手机截图"));
-    QVERIFY(asked.value(1).startsWith(QStringLiteral("青梧手机助手_MI 2S_")));
-    QCOMPARE(asked.value(1).size(), QStringLiteral("青梧手机助手_MI 2S_").size() + 14);
+    // Proposed in the last screenshot folder, as a PNG file.
+    const QString prefix = pool.lastScreenshotFolder() + QStringLiteral("/青梧手机助手_MI 2S_");
+    QVERIFY2(asked.value(1).startsWith(prefix), qPrintable(asked.value(1)));
+    QVERIFY(asked.value(1).endsWith(QStringLiteral(".png")));
+    QCOMPARE(asked.value(1).size(), prefix.size() + 14 + 4);
     const QString before = pool.lastScreenshotFolder();
 
     QDir(m_work.path()).mkpath(QStringLiteral("chosen"));
@@ -300,6 +305,25 @@ void QmlBridgeTest::saveScreenNeedsAPhoneAndAName()
     QCOMPARE(QImage(answer).size(), QSize(240, 400));
     QCOMPARE(pool.lastScreenshotFolder(), m_work.filePath(QStringLiteral("chosen")));
     QVERIFY(before != pool.lastScreenshotFolder());
+}
+
+void QmlBridgeTest::screenshotFileName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << "/home/u/shot" << "/home/u/shot.png";
+    QTest::newRow("png") << "/home/u/shot.png" << "/home/u/shot.png";
+    QTest::newRow("capital PNG") << "/home/u/shot.PNG" << "/home/u/shot.PNG";
+    QTest::newRow("another format it writes") << "/home/u/shot.jpg" << "/home/u/shot.jpg";
+    QTest::newRow("a dot that is no format") << "/home/u/shot.v2" << "/home/u/shot.v2.png";
+    QTest::newRow("a dotted folder") << "/home/u/my.pictures/shot" << "/home/u/my.pictures/shot.png";
+}
+
+void QmlBridgeTest::screenshotFileName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(DataInterface::screenshotFileName(chosen), written);
 }
 
 void QmlBridgeTest::saveAfterAFailedCaptureWritesTheDefaultPicture()

@@ -80,6 +80,7 @@ private slots:
     void picturesLoad();
     void screenOpensAWindow();
     void sendGoesThroughTheAgent();
+    void failedSendKeepsTheTextAndSaysSo();
     void unplugClosesEveryWindow();
 
 private:
@@ -220,6 +221,26 @@ void SmsWindowRoadTest::sendGoesThroughTheAgent()
     };
     QTRY_VERIFY_WITH_TIMEOUT(hasSent(), 10000);
     QVERIFY(column->messages().size() > shown);
+}
+
+// The agent drops the send: the text stays in the editor, and the pop-up says the message was not
+// sent until the user clicks it away.
+void SmsWindowRoadTest::failedSendKeepsTheTextAndSaysSo()
+{
+    MessageMain *window = m_window->messageManager()->window(1);
+    QVERIFY(window);
+    m_agent.closeAtOnce(QStringLiteral("sms_send"));
+    const QString body = QStringLiteral("这条发不出去");
+    window->editorPane()->editor()->setPlainText(body);
+    QTest::mouseClick(window->editorPane()->sendLabel(), Qt::LeftButton);
+    MessageSendProcess *popup = window->sendProgress();
+    QTRY_VERIFY_WITH_TIMEOUT(popup->showsFailure(), 15000);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(window->editorPane()->editor()->toPlainText(), body);
+    QTest::mouseClick(popup, Qt::LeftButton);
+    QVERIFY(!popup->isVisible());
+    QVERIFY(window->editorPane()->isEnabled());
+    m_agent.setScript(QStringLiteral("sms_send"), FakePhoneAgent::smsSendStoring("7"));
 }
 
 void SmsWindowRoadTest::unplugClosesEveryWindow()

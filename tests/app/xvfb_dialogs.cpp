@@ -10,7 +10,10 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QtTest>
@@ -24,6 +27,7 @@ private slots:
     void initTestCase();
     void confirmationBoxOverTheWindow();
     void tipOverTheWindow();
+    void qtDialogsSpeakChinese();
 
 private:
     static QImage grabWindow(QWidget *widget, const QString &name);
@@ -72,12 +76,32 @@ void XvfbDialogsTest::tipOverTheWindow()
     MentionDialog *tip = m_window->mentionsManager()->dialog();
     QVERIFY(tip);
     QVERIFY(QTest::qWaitForWindowExposed(tip));
-    QCOMPARE(tip->size(), QSize(366, 173));
+    QCOMPARE(tip->size(), QSize(366, 193));
     QTest::qWait(200);
     const QImage shot = grabWindow(tip, QStringLiteral("tip"));
     QVERIFY2(testsupport::distinctColours(shot) > 20, "the tip is drawn");
     emit tip->okButton()->iclicked();
     QVERIFY(!tip->isVisible());
+}
+
+// Qt's own folder and file dialogs read in Chinese, like the rest of the program.
+void XvfbDialogsTest::qtDialogsSpeakChinese()
+{
+    QFileDialog dialog(m_window, QStringLiteral("选择路径"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QStringList texts;
+    for (const QPushButton *button : dialog.findChildren<QPushButton *>())
+        texts << button->text();
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        texts << label->text();
+    grabWindow(&dialog, QStringLiteral("folder_dialog"));
+    dialog.reject();
+    QVERIFY2(texts.contains(QStringLiteral("取消")), qPrintable(texts.join('|')));
+    QVERIFY2(!texts.contains(QStringLiteral("Cancel")) && !texts.contains(QStringLiteral("&Cancel")),
+             qPrintable(texts.join('|')));
 }
 
 QTEST_MAIN(XvfbDialogsTest)

@@ -523,7 +523,9 @@ void SmsWindowTest::errorAnswerKeepsText()
     ContactNumberMessageWidget *column = w.conversationPane()->messages();
     QSignalSpy shown(column, &ContactNumberMessageWidget::signalMessagesShown);
     emit w.signalResponseDataReady(true, TRADE_PHONE_ANDROID_SMS_SEND, {"2"});
-    QVERIFY(!w.sendProgress()->isVisible());
+    // The progress gives way to the notice that the message was not sent.
+    QVERIFY(w.sendProgress()->isVisible());
+    QVERIFY(w.sendProgress()->showsFailure());
     QVERIFY(panesEnabled(w));
     QCOMPARE(w.editorPane()->editor()->toPlainText(), QString("not sent"));
     QCOMPARE(shown.count(), 0);

@@ -111,6 +111,12 @@ private slots:
     void conversationLookup();
     void balloonsShowTextAsTyped();
     void balloonButtons();
+    void outgoingTypes_data();
+    void outgoingTypes();
+    void balloonLayout_data();
+    void balloonLayout();
+    void balloonIsOneBoxWithDarkText_data();
+    void balloonIsOneBoxWithDarkText();
     void deletionAnswers_data();
     void deletionAnswers();
     void latestNumberWins();
@@ -490,7 +496,7 @@ void SmsWindowPartsTest::balloonsShowTextAsTyped()
     QCOMPARE(received->textView()->toPlainText(), QString("<b>x</b><img src=\"file:///etc/passwd\">"));
     // Heights come from the laid-out text; three lines are higher than one.
     QVERIFY(sent->height() > received->height());
-    QCOMPARE(received->height(), received->textView()->height() + 72);
+    QCOMPARE(received->size(), balloonGeometry(false, received->textView()->height()).item);
     QVERIFY(received->textView()->height() >= QFontMetrics(received->textView()->font()).height());
     QCOMPARE(column->height(), sent->height() + received->height());
     QCOMPARE(received->y(), sent->height());
@@ -499,6 +505,93 @@ void SmsWindowPartsTest::balloonsShowTextAsTyped()
     QCOMPARE(column->height(), 0);
     QCOMPARE(column->messages().size(), 0);
     allThreads.clear();
+}
+
+void SmsWindowPartsTest::outgoingTypes_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("outgoing");
+    QTest::newRow("inbox") << "1" << false;
+    QTest::newRow("sent") << "2" << true;
+    QTest::newRow("draft") << "3" << false;
+    QTest::newRow("outbox: a message just sent from the window") << "4" << true;
+    QTest::newRow("failed") << "5" << true;
+    QTest::newRow("queued") << "6" << true;
+    QTest::newRow("empty") << "" << false;
+}
+
+void SmsWindowPartsTest::outgoingTypes()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, outgoing);
+    QCOMPARE(isOutgoingSms(type), outgoing);
+}
+
+void SmsWindowPartsTest::balloonLayout_data()
+{
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("textHeight");
+    QTest::newRow("received, one line") << false << 17;
+    QTest::newRow("sent, one line") << true << 17;
+    QTest::newRow("sent, ten lines") << true << 170;
+    QTest::newRow("received, nothing") << false << 0;
+}
+
+// The text lies inside the one box with room around it and room below it for the three buttons;
+// sent balloons stand at the right, and the item holds the box with a gap to the next.
+void SmsWindowPartsTest::balloonLayout()
+{
+    QFETCH(bool, sent);
+    QFETCH(int, textHeight);
+    const BalloonGeometry g = balloonGeometry(sent, textHeight);
+    QCOMPARE(g.box.x(), sent ? 100 : 16);
+    QCOMPARE(g.text.height(), textHeight);
+    QVERIFY(g.box.contains(g.text.adjusted(-8, -8, 8, 8)));
+    QVERIFY(g.box.bottom() - g.text.bottom() >= 20);   // the buttons' row
+    QVERIFY(QRect(QPoint(0, 0), g.item).contains(g.box));
+    QVERIFY(g.item.height() - g.box.bottom() > 4);
+    QCOMPARE(g.item.width(), ContactNumberMessageItem::itemWidth);
+}
+
+void SmsWindowPartsTest::balloonIsOneBoxWithDarkText_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("received") << "1";
+    QTest::newRow("just sent to several") << "4";
+}
+
+// Drawn: no border line crosses the balloon between its top and its bottom (it was three boxes),
+// and the text is dark on the light fill (it was drawn disabled, in grey).
+void SmsWindowPartsTest::balloonIsOneBoxWithDarkText()
+{
+    QFETCH(QString, type);
+    ContactNumberMessageItem item;
+    STUSMSQUERY message;
+    message.id = "9";
+    message.type = type;
+    message.body = QStringLiteral("██████ 明天见 ██████");
+    item.setMessage(message);
+    QCOMPARE(item.isSent(), type == "4");
+    const QImage picture = item.grab().toImage();
+    const BalloonGeometry g = balloonGeometry(item.isSent(), item.textView()->height());
+    const int x = g.box.right() - 4;   // beside the text, inside the box
+    for (int y = g.box.top() + 4; y < g.box.bottom() - 3; ++y) {
+        const QColor above = picture.pixelColor(x, y - 1);
+        const QColor here = picture.pixelColor(x, y);
+        QVERIFY2(qAbs(here.lightness() - above.lightness()) < 6,
+                 qPrintable(QStringLiteral("a line at y %1: %2 under %3").arg(y).arg(here.name(), above.name())));
+    }
+    int darkest = 255;
+    for (int y = g.text.top(); y <= g.text.bottom(); ++y)
+        for (int px = g.text.left(); px <= g.text.right(); ++px)
+            darkest = qMin(darkest, picture.pixelColor(px, y).lightness());
+    QVERIFY2(darkest < 90, qPrintable(QString::number(darkest)));
+    // Received at the left in grey, sent at the right in green.
+    const QColor middle = picture.pixelColor(g.box.right() - 4, g.box.center().y());
+    if (item.isSent())
+        QVERIFY2(middle.green() > middle.red() + 8, qPrintable(middle.name()));
+    else
+        QVERIFY2(qAbs(middle.green() - middle.red()) < 8, qPrintable(middle.name()));
 }
 
 void SmsWindowPartsTest::balloonButtons()

@@ -20,7 +20,9 @@ public:
     double vol = 1.0;
     int interval = -1;
     QString loadedPath;
+    Fault fault = Unplayable;
 
+    Fault lastFault() const override { return fault; }
     void load(const SongSource &song) override { loadedPath = song.path; calls << "load " + song.path; }
     void play() override { calls << QStringLiteral("play"); }
     void pause() override { calls << QStringLiteral("pause"); }
@@ -237,20 +239,29 @@ void AudioPlayerTest::endingSongStartsTheNextInOrder()
 void AudioPlayerTest::unplayableSongsStopWithAFailure_data()
 {
     QTest::addColumn<int>("how");
-    QTest::newRow("the back end reports an error") << 0;
-    QTest::newRow("the back end stays silent") << 1;
-    QTest::newRow("the media ends without ever sounding") << 2;
+    QTest::addColumn<bool>("unreachable");
+    QTest::newRow("the back end reports an error") << 0 << false;
+    QTest::newRow("the copy from the phone failed") << 1 << true;
+    QTest::newRow("the back end stays silent") << 2 << false;
+    QTest::newRow("the copy from the phone never ends") << 3 << true;
+    QTest::newRow("the media ends without ever sounding") << 4 << false;
 }
 
+// The song stops with a failure that tells a file not reached from a file not played, and a
+// second press on ▶ tries the song afresh under the same time limit instead of "resuming" it.
 void AudioPlayerTest::unplayableSongsStopWithAFailure()
 {
     QFETCH(int, how);
+    QFETCH(bool, unreachable);
     QSignalSpy failed(m_player.get(), &ApiAudioPlayer::signalPlayFailed);
     QSignalSpy types(m_player.get(), &ApiAudioPlayer::signalPlayType);
     m_player->Play({QStringLiteral("b")});
-    if (how == 0) {
+    if (how == 0 || how == 1) {
+        m_backend->fault = how == 1 ? AudioBackend::Unreachable : AudioBackend::Unplayable;
         m_backend->reach(AudioBackend::Error);
-    } else if (how == 1) {
+    } else if (how == 2 || how == 3) {
+        if (how == 3)
+            m_backend->reach(AudioBackend::Loading);
         QVERIFY(failed.wait(2000));   // the 50 ms limit
     } else {
         m_backend->reach(AudioBackend::Playing);   // no length known
@@ -259,9 +270,19 @@ void AudioPlayerTest::unplayableSongsStopWithAFailure()
     }
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("b"));
+    QCOMPARE(failed.at(0).at(1).toBool(), unreachable);
     QCOMPARE(playTypes(types).last(), Event("b", 1));
     QCOMPARE(m_player->playState(), 1);
     QCOMPARE(m_backend->calls.last(), QStringLiteral("clear"));
+
+    // ▶ again: the song is fetched again and has to sound within the limit once more.
+    m_backend->reach(AudioBackend::Stopped);
+    m_player->Play({QStringLiteral("b")});
+    QCOMPARE(m_backend->calls.filter(QStringLiteral("load /m/b.wav")).size(), 2);
+    QCOMPARE(playTypes(types).last(), Event("b", 0));
+    QVERIFY(failed.wait(2000));
+    QCOMPARE(failed.count(), 2);
+    QCOMPARE(m_player->playState(), 1);
 }
 
 void AudioPlayerTest::deletingThePlayingSongStopsIt()

@@ -63,6 +63,7 @@ private slots:
     void clickFillsTheDetailPane();
     void starClickAsksThePhone();
     void callLogPage();
+    void newContactEditorShowsNoGroups();
     void editorSavesThroughTheAgent();
     void deletingAsksFirst();
 
@@ -187,6 +188,19 @@ void ContactScreenRoadTest::clickFillsTheDetailPane()
     const QVariantList lines = pane->property("items").toList();
     QVERIFY(!lines.isEmpty());
     QCOMPARE(lines.first().toMap().value("value").toString(), QString("+86 138-0013-8000"));
+    // Lee's name holds a line break: the row and the pane show it on one line, inside the row.
+    QQuickItem *view = item("contactListView");
+    QQuickItem *rowItem = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, rowItem), Q_ARG(int, 1)));
+    QQuickItem *rowName = rowItem->findChild<QQuickItem *>(QStringLiteral("contactRowName"));
+    QVERIFY(rowName);
+    QCOMPARE(rowName->property("lineCount").toInt(), 1);
+    QVERIFY2(rowName->property("text").toString().contains(QStringLiteral("😀 line two")),
+             qPrintable(rowName->property("text").toString()));
+    QVERIFY(rowName->property("contentHeight").toReal() < rowItem->height());
+    QQuickItem *detailName = pane->findChild<QQuickItem *>(QStringLiteral("detailName"));
+    QVERIFY(detailName);
+    QCOMPARE(detailName->property("lineCount").toInt(), 1);
     shoot(m_window->windowHandle(), m_window->frameGeometry(), QStringLiteral("contact_page"));
 }
 
@@ -257,6 +271,47 @@ void ContactScreenRoadTest::editorSavesThroughTheAgent()
              QString("+86 138-0013-8000"));
     // No photo was picked: none is sent.
     QVERIFY(m_agent.messagesFor(QStringLiteral("contact_new_photo")).isEmpty());
+}
+
+// The editor opened on Lee shows Lee's group; "新建" afterwards opens it with no group ticked
+// and none named in the field.
+void ContactScreenRoadTest::newContactEditorShowsNoGroups()
+{
+    const auto clickIn = [](QWindow *window, QQuickItem *target) {
+        QVERIFY(target && target->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    };
+    const auto clickInMain = [this](QQuickItem *target) {
+        QVERIFY(target && target->isVisible());
+        QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier,
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    };
+    QQuickItem *pane = item("contactRightUi");
+    clickContactRow(0);
+    QTRY_COMPARE(pane->property("contactId").toString(), QString("8"));
+    clickContactRow(1);
+    QTRY_COMPARE(pane->property("contactId").toString(), QString("5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!pane->property("editorJson").toString().isEmpty(), 10000);
+    clickInMain(pane->findChild<QQuickItem *>(QStringLiteral("detailEdit")));
+    QQuickView *editor = m_window->popupView(MARLO::ContactEditorView);
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QQuickItem *groups = editor->rootObject()->findChild<QQuickItem *>(QStringLiteral("editGroups"));
+    QVERIFY(groups);
+    QTRY_COMPARE(groups->property("text").toString(), QStringLiteral("Friends \"best\","));
+    clickIn(editor, editor->rootObject()->findChild<QQuickItem *>(QStringLiteral("editCancel")));
+    QTRY_VERIFY(!editor->isVisible());
+
+    clickInMain(item("btnNew"));
+    QTRY_VERIFY(editor->isVisible());
+    QObject *centre = editor->rootObject()->findChild<QObject *>(QStringLiteral("editContactCenter"));
+    QTRY_COMPARE(centre->property("title").toString(), QStringLiteral("新建联系人"));
+    QCOMPARE(groups->property("text").toString(), QString());
+    QCOMPARE(centre->property("checkedGroups").toList().size(), 0);
+    shoot(editor, editor->frameGeometry(), QStringLiteral("contact_editor_new"));
+    clickIn(editor, editor->rootObject()->findChild<QQuickItem *>(QStringLiteral("editCancel")));
+    QTRY_VERIFY(!editor->isVisible());
 }
 
 void ContactScreenRoadTest::deletingAsksFirst()

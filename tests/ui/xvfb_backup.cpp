@@ -239,6 +239,12 @@ void XvfbBackupTest::cancelledBackupLeavesNothing()
     QVERIFY(folder != m_backupFolder);
     click(MARLO::BackupView, "mainButton");   // cancel
     QCOMPARE(item(MARLO::BackupView, "mainButton")->property("text").toString(), QStringLiteral("完成"));
+    // The window says the backup was cancelled, and which kinds were stopped.
+    QCOMPARE(item(MARLO::BackupView, "stateLine")->property("text").toString(), QStringLiteral("备份已取消"));
+    QCOMPARE(text(MARLO::BackupView, "callsRow", "outcomeText"), QStringLiteral("已取消"));
+    QCOMPARE(text(MARLO::BackupView, "messagesRow", "outcomeText"), QStringLiteral("已取消"));
+    QVERIFY(item(MARLO::BackupView, "callsRow")->findChild<QQuickItem *>(QStringLiteral("outcome"))->isVisible());
+    shoot(MARLO::BackupView, QStringLiteral("backup-3-cancelled.png"));
     QVERIFY(!transferRunFlags[TransferSmsBackup] && !transferRunFlags[TransferCallLogsBackup]);
     // The exchanges end at the agent's next message; no finish is asked for, no file is made.
     QTRY_VERIFY_WITH_TIMEOUT(AgentRequestThread::activeCount() == 0, 10000);

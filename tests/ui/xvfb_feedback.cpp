@@ -46,6 +46,7 @@ private slots:
     void userWordsStayAndFailuresKeepItOpen();
     void emptyFormsPostNothing();
     void closeButtonClosesTheLetter();
+    void wholeCommentBoxTakesTheWords();
 
 private:
     void open();
@@ -250,6 +251,33 @@ void XvfbFeedbackTest::closeButtonClosesTheLetter()
     QTRY_VERIFY_WITH_TIMEOUT(!m_view->isVisible(), 5000);
     QVERIFY(m_web.requests().isEmpty());
     QTRY_COMPARE(noticesOf(TRADE_VL_FEEDBACK_CLOSE_OVER).size(), 1);
+}
+
+// A click anywhere in the "详细意见" box, its lowest line or its margin, puts the cursor in it.
+void XvfbFeedbackTest::wholeCommentBoxTakesTheWords()
+{
+    open();
+    QQuickItem *box = item("feedbackCommentBox");
+    QQuickItem *comment = item("feedbackComment");
+    QVERIFY(box && comment);
+    QVERIFY2(comment->height() >= box->height() - 16, "the editor fills the box");
+    const QPoint low = box->mapToScene(QPointF(box->width() / 2, box->height() - 12)).toPoint();
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, low);
+    QTRY_VERIFY(comment->hasActiveFocus());
+    for (const char c : QByteArray("low"))
+        QTest::keyClick(m_view, c);
+    QCOMPARE(comment->property("text").toString(), QStringLiteral("low"));
+    shot(QStringLiteral("feedback_comment_low_click"));
+
+    click("feedbackWish");
+    QTRY_VERIFY(!comment->hasActiveFocus());
+    const QPoint margin = box->mapToScene(QPointF(3, box->height() - 3)).toPoint();
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, margin);
+    QTRY_VERIFY(comment->hasActiveFocus());
+    QTest::keyClick(m_view, 'x');
+    QCOMPARE(comment->property("text").toString(), QStringLiteral("lowx"));
+    click("feedbackClose");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->isVisible(), 5000);
 }
 
 QTEST_MAIN(XvfbFeedbackTest)

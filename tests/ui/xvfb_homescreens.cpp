@@ -2,9 +2,12 @@
 // listed by the fake adb client, the connect click carried to the device manager, then the
 // session's notifications driving the connected page, a failed agent set-up and the USB guide.
 #include "app/appstartup.h"
+#include "app/datainterface.h"
 #include "app/marlo.h"
+#include "app/mentions.h"
 #include "app/shellseams.h"
 #include "core/commandcode.h"
+#include "core/constants.h"
 #include "core/phonestate.h"
 #include "device/adbclient.h"
 #include "device/devicemanager.h"
@@ -12,6 +15,7 @@
 #include "fakes/fakeadbserver.h"
 #include "fakes/phonetestenv.h"
 #include "media/screenshots.h"
+#include "widgets/ibutton.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -20,6 +24,7 @@
 #include <QQuickWidget>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -49,6 +54,8 @@ private slots:
     void connectClickReachesDeviceManager();
     void connectedPageShowsThePhone();
     void refreshShowsTheCapturedScreen();
+    void takeWritesThePictureAsChosen();
+    void sdCardWithoutGioSaysWhatToInstall();
     void batteryChargingSteps();
     void failedLoadsShowTheirTip();
     void failedAgentReturnsToConnectionChoice();
@@ -245,6 +252,90 @@ void XvfbHomeScreensTest::refreshShowsTheCapturedScreen()
         shot.pixelColor(image->mapToScene(QPointF(image->width() / 2, image->height() * 3 / 4)).toPoint());
     QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
     QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
+    setCurrentDevice(CurrentDevice());
+}
+
+// "截屏" under the phone writes the captured screen under the name the user gave, ".png" added when
+// the name has none, inside the phone's frame while "包含手机外壳" is ticked and bare once it is
+// unticked; a file that cannot be written is told in a tip.
+void XvfbHomeScreensTest::takeWritesThePictureAsChosen()
+{
+    CurrentDevice phone;
+    phone.selected = true;
+    phone.info.device = serial;
+    phone.info.model = QStringLiteral("Pixel 7");
+    setCurrentDevice(phone);
+    QTemporaryDir folder;
+    QString proposed;
+    QString answer = folder.filePath(QStringLiteral("framed"));
+    DataInterface::setSaveNameChooser([&](const QString &, const QString &name, const QString &) {
+        proposed = name;
+        return answer;
+    });
+    QQuickItem *take = findItem(root(), "shotTake");
+    click(take);
+    QVERIFY2(proposed.endsWith(QStringLiteral(".png")), qPrintable(proposed));
+    const QImage framed(answer + QStringLiteral(".png"));
+    QVERIFY2(!framed.isNull(), "the picture is written with the .png the name lacked");
+    QVERIFY2(framed.width() > 180 && framed.height() > 320, "the housing is drawn around the screen");
+
+    // Unticked in the menu: the next picture is the screen alone.
+    click(findItem(root(), "shotMenuArrow"));
+    QQuickItem *housing = findItem(root(), "shotMenuHousing");
+    QTRY_VERIFY(housing->isVisible());
+    click(housing);
+    QTRY_VERIFY(!findItem(root(), "shotMenu")->isVisible());
+    answer = folder.filePath(QStringLiteral("bare.png"));
+    click(take);
+    QCOMPARE(QImage(answer).size(), QSize(180, 320));
+
+    // A folder that does not exist: nothing is written and the user is told.
+    answer = folder.filePath(QStringLiteral("gone/shot.png"));
+    click(take);
+    MentionDialog *tip = m_window->mentionsManager()->dialog();
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->isVisible());
+    QCOMPARE(tip->bodyText(), QString(txtScreenshotNotSaved));
+    QVERIFY(!QFile::exists(answer));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    screen->grabWindow(0, tip->x(), tip->y(), tip->width(), tip->height())
+        .save(QStringLiteral(MARLO_SCREENSHOT_DIR "/home-5b-screenshot-not-saved.png"));
+    QTest::mouseClick(tip->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!tip->isVisible());
+
+    // Ticked again for the tests that follow.
+    click(findItem(root(), "shotMenuArrow"));
+    QTRY_VERIFY(housing->isVisible());
+    click(housing);
+    DataInterface::setSaveNameChooser({});
+    setCurrentDevice(CurrentDevice());
+}
+
+// "SD卡管理" on a desktop without gio: a tip says what to install instead of a line on stderr.
+void XvfbHomeScreensTest::sdCardWithoutGioSaysWhatToInstall()
+{
+    CurrentDevice phone;
+    phone.selected = true;
+    phone.info.device = serial;
+    setCurrentDevice(phone);
+    MARLO::sendNotifyUI(false, CommandCode::TRADE_PHONE_ANDROID_FTP_INFO, {QStringLiteral("{}")});
+    QQuickItem *bottom = findItem(root(), "homeBottom");
+    QTRY_VERIFY(bottom->property("ftpReady").toBool() && bottom->property("sdPresent").toBool());
+    QTemporaryDir emptyBin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyBin.path().toUtf8());
+    click(findItem(root(), "sdCardButton"));
+    MentionDialog *tip = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((tip = m_window->mentionsManager()->dialog()) && tip->isVisible()
+                                 && tip->bodyText().contains(QStringLiteral("libglib2.0-bin")),
+                             20000);
+    qputenv("PATH", path);
+    QCOMPARE(tip->titleText(), QString(txtFtpTool));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    screen->grabWindow(0, tip->x(), tip->y(), tip->width(), tip->height())
+        .save(QStringLiteral(MARLO_SCREENSHOT_DIR "/home-5c-sdcard-without-gio.png"));
+    QTest::mouseClick(tip->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!tip->isVisible());
     setCurrentDevice(CurrentDevice());
 }
 

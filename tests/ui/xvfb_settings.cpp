@@ -14,6 +14,7 @@
 #include "fakes/phonetestenv.h"
 #include "widgets/ibutton.h"
 #include "testsupport.h"
+#include "xvfbtestsupport.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -44,6 +45,7 @@ class XvfbSettingsTest : public QObject
 private slots:
     void initTestCase();
     void settingsWindow();
+    void restoredDefaultsShowOneChoicePerRow();
     void closePrompt();
     void phoneWithoutAccess();
     void associationQuestion();
@@ -110,6 +112,58 @@ void XvfbSettingsTest::settingsWindow()
     QVERIFY(cancel);
     const QPointF centre = cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2));
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTRY_VERIFY(!view->isVisible());
+}
+
+// Clicked away from their defaults, then "恢复默认设置": each row shows its default alone, and a
+// further click still moves the choice.
+void XvfbSettingsTest::restoredDefaultsShowOneChoicePerRow()
+{
+    m_window->requestData(CommandCode::USER_SETTING, {});
+    QQuickView *view = m_window->popupView(MARLO::SettingsView);
+    QVERIFY(view && QTest::qWaitForWindowExposed(view));
+    QQuickItem *settings = view->rootObject();
+    // A Repeater's rows are found in the visual tree.
+    const auto item = [settings](const QString &name) {
+        const QList<QQuickItem *> found = testsupport::itemsNamed(settings, name);
+        if (found.size() != 1)
+            qFatal("%d items %s", int(found.size()), qPrintable(name));
+        return found.first();
+    };
+    const auto click = [view, item](const QString &name) {
+        QQuickItem *target = item(name);
+        QVERIFY2(target && target->isVisible(), qPrintable(name));
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    };
+    const auto selected = [item](const QString &name) { return item(name)->property("selected").toBool(); };
+
+    click(QStringLiteral("pageButton_system"));
+    QTRY_VERIFY(item(QStringLiteral("systemPage"))->isVisible());
+    click(QStringLiteral("installPlace_0"));
+    click(QStringLiteral("quitChoice"));
+    QVERIFY(selected(QStringLiteral("installPlace_0")) && !selected(QStringLiteral("installPlace_2")));
+    QVERIFY(selected(QStringLiteral("quitChoice")) && !selected(QStringLiteral("minimiseChoice")));
+    click(QStringLiteral("pageButton_mention"));
+    QTRY_VERIFY(item(QStringLiteral("mentionPage"))->isVisible());
+    for (int row : {0, 2, 6})
+        click(QStringLiteral("askNot_%1").arg(row));
+    QVERIFY(selected(QStringLiteral("askNot_2")) && !selected(QStringLiteral("askFirst_2")));
+
+    click(QStringLiteral("restoreButton"));
+    for (int row = 0; row < 7; ++row) {
+        QVERIFY2(selected(QStringLiteral("askFirst_%1").arg(row)), qPrintable(QString::number(row)));
+        QVERIFY2(!selected(QStringLiteral("askNot_%1").arg(row)), qPrintable(QString::number(row)));
+    }
+    shootView(view, QStringLiteral("settings-3b-restored.png"));
+    click(QStringLiteral("askNot_2"));
+    QVERIFY(selected(QStringLiteral("askNot_2")) && !selected(QStringLiteral("askFirst_2")));
+    click(QStringLiteral("pageButton_system"));
+    QTRY_VERIFY(item(QStringLiteral("systemPage"))->isVisible());
+    QVERIFY(!selected(QStringLiteral("installPlace_0")) && selected(QStringLiteral("installPlace_2")));
+    QVERIFY(!selected(QStringLiteral("quitChoice")) && selected(QStringLiteral("minimiseChoice")));
+
+    click(QStringLiteral("cancelButton"));
     QTRY_VERIFY(!view->isVisible());
 }
 

@@ -150,6 +150,29 @@ void XvfbWallpaperWindowTest::viewerOverTheAlbum()
     const QImage shot = shoot(QStringLiteral("wallpaper-window-2-viewer.png"));
     const QColor middle = shot.pixelColor(shown->mapToScene(QPointF(shown->width() / 4, shown->height() / 2)).toPoint());
     QVERIFY2(middle.blue() > middle.red() + 60, qPrintable(middle.name()));
+
+    // A white picture reaching the top edge: the picture's title stays readable over it, light
+    // letters on a dark plate.
+    const QString white = picture(QStringLiteral("white.jpg"), QColor("#ffffff"), 720, 1280);
+    emit m_window->signalResponseDataReady(false, CommandCode::TRADE_PHONE_ANDROID_GETPIC_ORIGINAL,
+                                           {QStringLiteral("301"), white});
+    QTRY_VERIFY(shown->property("source").toUrl().toLocalFile() == white);
+    QTRY_COMPARE(shown->property("status").toInt(), 1);
+    QQuickItem *title = viewer->findChild<QQuickItem *>(QStringLiteral("viewerTitle"));
+    QVERIFY(title && title->isVisible());
+    QCOMPARE(title->property("text").toString(), QStringLiteral("IMG_1"));
+    const QImage over = shoot(QStringLiteral("wallpaper-window-3-viewer-light-picture.png"));
+    const QRect titleArea = title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).toRect();
+    QVERIFY(titleArea.intersects(shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height())).toRect()));
+    int light = 0, dark = 0;
+    for (int y = titleArea.top(); y <= titleArea.bottom(); ++y) {
+        for (int x = titleArea.left(); x <= titleArea.right(); ++x) {
+            const int lightness = over.pixelColor(x, y).lightness();
+            light += lightness > 200 ? 1 : 0;
+            dark += lightness < 90 ? 1 : 0;
+        }
+    }
+    QVERIFY2(light > 10 && dark > light, qPrintable(QStringLiteral("%1 light, %2 dark").arg(light).arg(dark)));
 }
 
 QTEST_MAIN(XvfbWallpaperWindowTest)

@@ -1,6 +1,12 @@
 // Small formatting helpers shared by the screens: times, durations, sizes and list models.
 .pragma library
 
+// A name from the phone on one line: its line breaks become spaces, so a row never grows into the
+// next one.
+function oneLine(text) {
+    return String(text === undefined || text === null ? "" : text).replace(/[\r\n\u2028\u2029]+/g, " ");
+}
+
 function pad2(n) {
     return n < 10 ? "0" + n : "" + n;
 }

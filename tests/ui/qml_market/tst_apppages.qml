@@ -253,7 +253,7 @@ Item {
                 { tag: "1023", size: "1023", list: "1023 KB", pane: "1023KB" },
                 { tag: "2048", size: "2048", list: "2.00 MB", pane: "2.00MB" },
                 { tag: "1024", size: "1024", list: "1.00 MB", pane: "1.00MB" },
-                { tag: "not a number", size: "abc", list: "0 KB", pane: "0KB" }
+                { tag: "not a number", size: "abc", list: "0 KB", pane: "" }
             ];
         }
         function test_paneSizes(data) {
@@ -263,7 +263,31 @@ Item {
             var answer = details("market/detail_nopermission.json", "com.s");
             answer[5] = data.size;
             poolHub.respond(false, Cmd.TRADE_TARN_MARKET_DETAIL, answer);
-            compare(findChild(soft.detailsPane, "detailSize").text, "大小：" + data.pane);
+            compare(findChild(soft.detailsPane, "detailSize").visible, data.pane !== "");
+            if (data.pane !== "")
+                compare(findChild(soft.detailsPane, "detailSize").text, "大小：" + data.pane);
+        }
+
+        // The pane shows the row's version and size at once, and keeps them where the market's
+        // answer has none (it used to read "版本: " and "大小：0KB" for every app).
+        function test_rowValuesUntilAndBesideTheMarket() {
+            installedApps();
+            mouseClick(row(soft, 0));
+            var pane = soft.detailsPane;
+            verify(pane.visible);
+            compare(findChild(pane, "detailLabel").text, "Alpha");
+            compare(findChild(pane, "detailVersion").text, "版本: 1.0");
+            compare(findChild(pane, "detailSize").text, "大小：1023KB");
+            var answer = details("market/detail_nopermission.json", "com.a");
+            answer[1] = "";
+            answer[5] = "";
+            poolHub.respond(false, Cmd.TRADE_TARN_MARKET_DETAIL, answer);
+            compare(pane.packageName, "com.a");
+            compare(findChild(pane, "detailVersion").text, "版本: 1.0");
+            compare(findChild(pane, "detailSize").text, "大小：1023KB");
+            mouseClick(row(soft, 1));
+            compare(findChild(pane, "detailVersion").text, "版本: 2.0");
+            compare(findChild(pane, "detailSize").text, "大小：2.00MB");
         }
 
         function test_noPermissions() {

@@ -44,6 +44,7 @@ public slots:
     void slotSetScreenShotSize(int mode) { record(QStringLiteral("shotSize"), mode, {}); }
     void slotOpenFileScreenShot(int which) { record(QStringLiteral("openShots"), which, {}); }
     void slotSetScreenShotDefaultPath() { record(QStringLiteral("shotDefaultPath"), 0, {}); }
+    void slotIsHousingSave(bool on) { record(QStringLiteral("housingSave"), on ? 1 : 0, {}); }
 
 private:
     static void record(const QString &kind, int code, const QStringList &data);

@@ -63,14 +63,17 @@ Item {
         done = true;
         stateText = allFailed ? "出错啦！" : "完成";
     }
+    // The rows still under way stop and keep nothing; the rows done before stay as they ended.
     function cancel() {
         for (var i = 0; i < rows.length; ++i) {
             if (rows[i].running) {
                 notify(Cmd.TRADE_VL_BACKUP_CANCEL, ["0"]);
-                rows[i].running = false;
+                rows[i].stop();
             }
         }
-        end(false);
+        running = false;
+        done = true;
+        stateText = "备份已取消";
     }
     function clearRows() {
         for (var i = 0; i < rows.length; ++i)

@@ -12,6 +12,8 @@ Item {
     property bool running: false
     property bool error: false
     property bool finished: false
+    // Stopped by the user before its end: nothing of it was kept.
+    property bool cancelled: false
     readonly property bool takesPart: checked && total !== "0"
     readonly property int percent: Number(total) > 0 ? Math.floor(Number(done) * 100 / Number(total)) : 0
 
@@ -22,6 +24,7 @@ Item {
         running = false;
         error = false;
         finished = false;
+        cancelled = false;
         done = "0";
         checkEnabled = true;
     }
@@ -29,8 +32,13 @@ Item {
         done = "0";
         error = false;
         finished = false;
+        cancelled = false;
         running = true;
         checkEnabled = false;
+    }
+    function stop() {
+        running = false;
+        cancelled = true;
     }
     // A progress answer of the row's code.
     function progress(isError, value) {
@@ -109,10 +117,11 @@ Item {
     }
     Row {
         objectName: "outcome"
-        visible: row.finished
+        visible: row.finished || row.cancelled
         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
         spacing: 4
         Image {
+            visible: !row.cancelled
             anchors.verticalCenter: parent.verticalCenter
             source: row.error ? "qrc:/Image/main_task/task_oprationmentions_f.png"
                               : "qrc:/Image/main_task/task_oprationmentions_s.png"
@@ -120,8 +129,8 @@ Item {
         Text {
             objectName: "outcomeText"
             textFormat: Text.PlainText
-            text: "成功" + row.done + "个,失败" + (Number(row.total) - Number(row.done)) + "个"
-            color: row.error ? "#d93a2b" : "#2e9b3c"
+            text: row.cancelled ? "已取消" : "成功" + row.done + "个,失败" + (Number(row.total) - Number(row.done)) + "个"
+            color: row.cancelled ? "#8a6d3b" : (row.error ? "#d93a2b" : "#2e9b3c")
             font { family: "微软雅黑"; pixelSize: 12 }
         }
     }

@@ -160,7 +160,7 @@ Item {
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
                 font.pixelSize: 12
-                text: model.name
+                text: Fn.oneLine(model.name)
             }
             Text {
                 x: list.columnX(0) + 6

@@ -1,5 +1,6 @@
 // The contact list of the contact page, bound to MyContactModel.
 import QtQuick 2.15
+import "../../res/CmFunction.js" as Fn
 import "../../res/Cmd.js" as Cmd
 import "../icontrol"
 
@@ -153,6 +154,7 @@ Item {
                 source: model.photoUrl !== "" ? "file://" + model.photoUrl : "qrc:/Image/contact/head_def.png"
             }
             Text {
+                objectName: "contactRowName"
                 x: 92
                 width: splitter.x - x - 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -160,7 +162,7 @@ Item {
                 textFormat: Text.PlainText
                 font.family: "微软雅黑"
                 font.pixelSize: 12
-                text: model.contactName
+                text: Fn.oneLine(model.contactName)
             }
             Text {
                 x: splitter.x + 8

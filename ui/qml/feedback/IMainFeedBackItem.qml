@@ -157,17 +157,27 @@ Rectangle {
 
     Rectangle {
         id: commentBox
+        objectName: "feedbackCommentBox"
         // The letter's lowest part stays in the envelope's pocket: the inputs and the button end above it.
         anchors { top: wishBox.bottom; topMargin: 10; left: parent.left; leftMargin: 14; right: sendButton.left
                   rightMargin: 10; bottom: parent.bottom; bottomMargin: 78 }
         radius: 3
         border.color: "#c9d1da"
+        // A press on the box's margin writes as well, at the end of the text.
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.IBeamCursor
+            onPressed: {
+                comment.forceActiveFocus();
+                comment.cursorPosition = comment.length;
+            }
+        }
         Flickable {
             id: commentView
             anchors { fill: parent; margins: 8 }
             clip: true
             contentWidth: width
-            contentHeight: comment.paintedHeight
+            contentHeight: comment.height
             function ensureVisible(r) {
                 if (contentY >= r.y)
                     contentY = r.y;
@@ -178,6 +188,8 @@ Rectangle {
                 id: comment
                 objectName: "feedbackComment"
                 width: commentView.width
+                // The whole box is the editor, however short the text.
+                height: Math.max(commentView.height, paintedHeight)
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
                 text: Txt.strFeedbackComment

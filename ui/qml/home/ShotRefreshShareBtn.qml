@@ -24,7 +24,13 @@ Item {
     property string currentScreenPath: ""
     property bool wlanMode: false
 
-    onIsHaveHousingChanged: if (shotView) shotView.haveHousing = isHaveHousing
+    // The panel's picture and the saved and copied pictures follow the same choice.
+    onIsHaveHousingChanged: {
+        if (shotView)
+            shotView.haveHousing = isHaveHousing;
+        dataPool.slotIsHousingSave(isHaveHousing);
+    }
+    Component.onCompleted: dataPool.slotIsHousingSave(isHaveHousing)
 
     function refresh() {
         if (shotView)
@@ -105,6 +111,7 @@ Item {
             ShotMenuEntry { label: Txt.strShotSaveFile; checked: buttons.isSaveToLocal; onClicked: buttons.chooseTarget(true) }
             ShotMenuEntry { label: Txt.strShotToClipboard; checked: buttons.isSaveToClipboard; onClicked: buttons.chooseTarget(false) }
             ShotMenuEntry {
+                objectName: "shotMenuHousing"
                 label: Txt.strShotWithHousing
                 checked: buttons.isHaveHousing
                 onClicked: { buttons.isHaveHousing = !buttons.isHaveHousing; buttons.isShotShow = false; }

@@ -23,6 +23,10 @@ Rectangle {
     property string description: ""
     property string icon: ""
     property string size: ""
+    // The chosen row's own version and size: shown while the market's answer is on its way, and
+    // kept where the answer lacks them.
+    property string rowVersion: ""
+    property string rowSize: ""
     property var permissions: []
     property alias guess: guess
     property alias pool: dataPool
@@ -54,6 +58,17 @@ Rectangle {
         descriptionBlock.expanded = false;
         permissionBlock.opened = false;
     }
+    function showRow(app) {
+        label = app.appName;
+        icon = app.iconUrl;
+        rowVersion = app.versionName;
+        rowSize = app.appSize;
+        version = rowVersion;
+        size = rowSize;
+        stars = "";
+        description = "";
+        permissions = [];
+    }
     function showDetails(data) {
         var pkg = data.length >= 9 ? data[8] : null;
         if (data.length < 9 || data[0] === "") {
@@ -68,11 +83,11 @@ Rectangle {
             return;
         packageName = pkg;
         label = Fmt.noBlanks(data[0]);
-        version = data[1];
+        version = data[1] !== "" ? data[1] : rowVersion;
         stars = data[2];
         description = data[3];
         icon = data[4];
-        size = data[5];
+        size = Fmt.kilobytes(data[5]) > 0 ? data[5] : rowSize;
         permissions = Fmt.permissions(data[7]);
         hasDetails = true;
         sendState("nodetails", "true");

@@ -39,6 +39,7 @@ Item {
         }
         Text {
             objectName: "detailVersion"
+            visible: top.version !== ""
             textFormat: Text.PlainText
             width: parent.width
             elide: Text.ElideRight
@@ -48,6 +49,8 @@ Item {
         }
         Text {
             objectName: "detailSize"
+            // An unknown size says nothing rather than "0KB".
+            visible: Fmt.kilobytes(top.size) > 0
             textFormat: Text.PlainText
             text: Txt.strSoftSizeLabel + Fmt.paneSize(top.size)
             color: "#646464"

@@ -62,6 +62,7 @@ Rectangle {
     // A row was clicked or its check flipped: the market's details and suggestions of that app.
     function rowAction(row) {
         var app = Fmt.rowValues(listModel, row);
+        detailsPane.showRow(app);
         sendState("installed_app_detail", app.packageName);
         request(Cmd.TRADE_TARN_MARKET_DETAIL, [app.appId, "all", app.packageName]);
         request(Cmd.TRADE_TARN_MARKET_GUESS_FAV, [app.appId, "29", app.packageName]);

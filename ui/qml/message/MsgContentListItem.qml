@@ -78,7 +78,7 @@ Rectangle {
             textFormat: Text.PlainText
             font { family: Txt.textType; pixelSize: 13 }
             color: isChecked ? "#ffffff" : "#333333"
-            text: (contactName ? contactName.join(",") : "") + (Number(count) > 0 ? "  (" + count + ")" : "")
+            text: Fn.oneLine(contactName ? contactName.join(",") : "") + (Number(count) > 0 ? "  (" + count + ")" : "")
         }
         Text {
             objectName: "msgRowBody"

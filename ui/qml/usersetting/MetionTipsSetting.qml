@@ -37,8 +37,8 @@ Item {
             Row {
                 height: 32
                 Text { textFormat: Text.PlainText; width: 100; height: 32; verticalAlignment: Text.AlignVCenter; text: modelData; font { family: Txt.textType; pixelSize: 12 } }
-                SettingChoice { anchors.verticalCenter: parent.verticalCenter; text: "不再提醒"; selected: !page.ask[index]; onChosen: page.setAsk(index, false) }
-                SettingChoice { anchors.verticalCenter: parent.verticalCenter; text: "默认设置"; selected: page.ask[index]; onChosen: page.setAsk(index, true) }
+                SettingChoice { objectName: "askNot_" + index; anchors.verticalCenter: parent.verticalCenter; text: "不再提醒"; selected: !page.ask[index]; onChosen: page.setAsk(index, false) }
+                SettingChoice { objectName: "askFirst_" + index; anchors.verticalCenter: parent.verticalCenter; text: "默认设置"; selected: page.ask[index]; onChosen: page.setAsk(index, true) }
             }
         }
     }

@@ -1,4 +1,5 @@
-// A round choice of a group (the settings' ISettingCheckBtn look): selected, or not; a click selects.
+// A round choice of a group (the settings' ISettingCheckBtn look): selected, or not. A click only
+// says it was chosen: the owner's binding of `selected` decides, so a restored default shows at once.
 import QtQuick 2.15
 import "qrc:/UI/res/Text.js" as Txt
 
@@ -33,6 +34,6 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: { choice.selected = true; choice.chosen() }
+        onClicked: choice.chosen()
     }
 }

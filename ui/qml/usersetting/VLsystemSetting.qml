@@ -69,6 +69,7 @@ Item {
             Repeater {
                 model: ["手机", "SD卡", "智能判断"]
                 SettingChoice {
+                    objectName: "installPlace_" + index
                     anchors.verticalCenter: parent.verticalCenter
                     width: 90
                     text: modelData

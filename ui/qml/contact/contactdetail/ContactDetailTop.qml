@@ -1,5 +1,6 @@
 // The top of the detail pane: photo (click for a new one), star, name and the edit button.
 import QtQuick 2.15
+import "../../../res/CmFunction.js" as Fn
 
 Item {
     id: top
@@ -51,7 +52,7 @@ Item {
         textFormat: Text.PlainText
         font.family: "微软雅黑"
         font.pixelSize: 14
-        text: top.pane.contactName
+        text: Fn.oneLine(top.pane.contactName)
     }
     Rectangle {
         objectName: "detailEdit"

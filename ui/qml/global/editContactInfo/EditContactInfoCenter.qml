@@ -121,6 +121,8 @@ Item {
         var groups = arrayOf(contact.groups);
         for (var i = 0; i < groups.length; ++i)
             checkGroup(text(groups[i].id), true);
+        // A contact without groups shows none, not the last contact's.
+        refreshGroupText();
         for (var c = 0; c < categories.length; ++c) {
             var rows = rowsOf(categories[c]);
             var source = arrayOf(contact[keys[String(categories[c])]]);

@@ -1,5 +1,6 @@
 // The single conversation's header: photo, name, number and the call button.
 import QtQuick 2.15
+import "../../../res/CmFunction.js" as Fn
 import "../../../res/Text.js" as Txt
 import "../../icontrol"
 
@@ -22,7 +23,7 @@ Item {
         textFormat: Text.PlainText
         font { family: Txt.textType; pixelSize: 18 }
         color: "#333333"
-        text: top.name
+        text: Fn.oneLine(top.name)
     }
     Text {
         objectName: "detailNumber"

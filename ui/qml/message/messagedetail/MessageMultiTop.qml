@@ -1,6 +1,7 @@
 // The header of a conversation with several recipients: their names and the button that opens
 // the recipient list.
 import QtQuick 2.15
+import "../../../res/CmFunction.js" as Fn
 import "../../../res/Text.js" as Txt
 import "../../icontrol"
 
@@ -30,7 +31,7 @@ Item {
         textFormat: Text.PlainText
         font { family: Txt.textType; pixelSize: 18 }
         color: "#333333"
-        text: top.namesText(top.names)
+        text: Fn.oneLine(top.namesText(top.names))
     }
     CustomButton {
         objectName: "recipientsButton"

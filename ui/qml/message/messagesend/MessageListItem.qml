@@ -7,9 +7,9 @@ import "../../icontrol"
 Item {
     id: row
     property bool multiStyle: false
-    readonly property bool sent: model.type === "2" || model.type === "5"
+    // Sent, outbox (a message just sent from here), failed and queued messages went out.
+    readonly property bool sent: ["2", "4", "5", "6"].indexOf(String(model.type)) >= 0
     readonly property bool focused: ListView.isCurrentItem
-    readonly property string look: focused ? "blue" : (sent ? "green" : "white")
     signal signalPressed(int index)
     signal signalSimClicked(string sim)
     signal signalDeleteClicked(int index, string msgId)
@@ -36,23 +36,12 @@ Item {
         x: row.sent ? row.width - width - 10 : 10
         height: Math.max(45, bodyText.height + 11 + 18)
 
-        Image { id: frameTop; width: parent.width; height: 11
-                source: "qrc:/Image/message/message_listItem_top_" + row.look + ".png" }
-        Image {
-            id: frameBottom
-            anchors.bottom: parent.bottom
-            width: parent.width; height: 24
-            source: row.focused ? "qrc:/Image/message/message_listItem_bottom_blue_" + (row.sent ? "right" : "left") + ".png"
-                                : "qrc:/Image/message/message_listItem_bottom_" + row.look + ".png"
-        }
-        Image { anchors { top: frameTop.bottom; bottom: frameBottom.top }
-                width: 11; fillMode: Image.TileVertically
-                source: "qrc:/Image/message/message_listItem_left_" + row.look + ".png" }
-        Image { anchors { top: frameTop.bottom; bottom: frameBottom.top; right: parent.right }
-                width: 11; fillMode: Image.TileVertically
-                source: "qrc:/Image/message/message_listItem_right_" + row.look + ".png" }
+        // One rounded box around the text and the tools.
         Rectangle {
-            anchors { fill: parent; leftMargin: 11; rightMargin: 11; topMargin: 11; bottomMargin: 24 }
+            objectName: "balloonBox"
+            anchors.fill: parent
+            radius: 6
+            border.color: row.focused ? "#a9cfe0" : (row.sent ? "#b7d9b0" : "#cccccc")
             gradient: Gradient {
                 GradientStop { position: 0; color: row.focused ? "#d1ebf5" : (row.sent ? "#dff1dc" : "#E7E7E7") }
                 GradientStop { position: 1; color: row.focused ? "#eaf7fc" : (row.sent ? "#ebfae9" : "#F4F4F4") }

@@ -136,13 +136,26 @@ FocusScope {
             return viewer.model ? "qrc:/Image/wallpaper/wallpaper_def.png" : "";
         }
     }
-    Text {
-        objectName: "viewerTitle"
-        textFormat: Text.PlainText
-        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 8 }
-        text: viewer.current.title !== undefined ? viewer.current.title : ""
-        color: "#d8dee4"
-        font { family: Txt.textType; pixelSize: 13 }
+    // The title on a dark plate of its own: readable over a light picture as over a dark one.
+    Rectangle {
+        objectName: "viewerTitlePlate"
+        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 6 }
+        width: titleText.width + 20
+        height: titleText.height + 8
+        radius: 4
+        color: "#b3000000"
+        visible: titleText.text !== ""
+        Text {
+            id: titleText
+            objectName: "viewerTitle"
+            textFormat: Text.PlainText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, viewer.width - 120)
+            elide: Text.ElideMiddle
+            text: viewer.current.title !== undefined ? viewer.current.title : ""
+            color: "#ffffff"
+            font { family: Txt.textType; pixelSize: 13 }
+        }
     }
     // At the first or the last picture.
     Rectangle {
