@@ -225,6 +225,7 @@ public:
         QmlRuntimeErrors::install();
         m_env = std::make_unique<PhoneTestEnv>(QStringLiteral("27"));
         m_env->shipPackages();
+        addShippedSettings();
         m_agentPort = m_agent.listen();
         m_agent.loadCannedPhone(fixturePath(QStringLiteral("fakephone")));
         serveMirrorListsPhone(m_agent);
@@ -353,6 +354,30 @@ public:
     }
 
 private:
+    // A user's configuration holds every setting the settings window stores (a key the file lacks
+    // is not written); the sealed folder's file, which ends with its <SETTING> group, gets the
+    // shipped settings it lacks.
+    void addShippedSettings()
+    {
+        QFile shipped(QStringLiteral(MARLO_SOURCE_DIR "/Resources/etc/marlo.cfg"));
+        QFile own(m_env->home() + QStringLiteral("/Resources/etc/marlo.cfg"));
+        if (!shipped.open(QIODevice::ReadOnly) || !own.open(QIODevice::ReadWrite | QIODevice::Append))
+            return;
+        const QString ownText = QString::fromUtf8(own.readAll());
+        const QStringList lines = QString::fromUtf8(shipped.readAll()).split(QLatin1Char('\n'));
+        bool inSettings = false;
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1Char('<')) || line.startsWith(QLatin1Char('[')))
+                inSettings = line.trimmed() == QLatin1String("<SETTING>");
+            else if (inSettings && line.contains(QLatin1Char('='))
+                     && !ownText.contains(QLatin1Char('\n') + line.section(QLatin1Char('='), 0, 0)))
+                own.write((line + QLatin1Char('\n')).toUtf8());
+        }
+        own.close();
+        ReadSysCfg(QString());
+        loadSysCfgValues();
+    }
+
     std::unique_ptr<PhoneTestEnv> m_env;
     FakePhoneAgent m_agent;
     quint16 m_agentPort = 0;
