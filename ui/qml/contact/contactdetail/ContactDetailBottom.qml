@@ -3,7 +3,7 @@ import QtQuick 2.15
 import "../../message/messagesend"
 
 Rectangle {
-    id: bottom
+    id: detailBar
     property var pane: null
     color: "#f3f6f9"
     // The button whose card chooser is open: 0 call, 1 SMS, -1 none.
@@ -19,18 +19,18 @@ Rectangle {
 
     // A call-history row made current while the SMS chooser is open sets both cards to its SIM.
     Connections {
-        target: bottom.pane
+        target: detailBar.pane
         function onCurrentSimChanged() {
-            if (bottom.choosing !== 1)
+            if (detailBar.choosing !== 1)
                 return;
-            var sim = bottom.pane.currentSim === "-1" ? "0" : bottom.pane.currentSim;
-            bottom.pane.callSim = sim;
-            bottom.pane.smsSim = sim;
+            var sim = detailBar.pane.currentSim === "-1" ? "0" : detailBar.pane.currentSim;
+            detailBar.pane.callSim = sim;
+            detailBar.pane.smsSim = sim;
         }
     }
 
     function cardText(sim, verb) {
-        if (!bottom.pane || !bottom.pane.dualSim)
+        if (!detailBar.pane || !detailBar.pane.dualSim)
             return "  " + verb;
         return (sim === "1" ? "G卡" : "C卡") + (verb === "拨打" ? "拨号" : "发送");
     }
@@ -46,22 +46,22 @@ Rectangle {
                     objectName: index === 0 ? "bottomCall" : "bottomSms"
                     width: 70
                     height: 26
-                    text: !bottom.pane ? "" : index === 0 ? bottom.cardText(bottom.pane.callSim, "拨打")
-                                                          : bottom.cardText(bottom.pane.smsSim, "发送")
-                    onSignalBtnClicked: index === 0 ? bottom.pane.callCurrent() : bottom.pane.smsCurrent()
+                    text: !detailBar.pane ? "" : index === 0 ? detailBar.cardText(detailBar.pane.callSim, "拨打")
+                                                          : detailBar.cardText(detailBar.pane.smsSim, "发送")
+                    onSignalBtnClicked: index === 0 ? detailBar.pane.callCurrent() : detailBar.pane.smsCurrent()
                 }
                 // The card chooser of a phone with two SIM cards.
                 CallAndSendMsgItem {
-                    visible: !!bottom.pane && bottom.pane.dualSim
+                    visible: !!detailBar.pane && detailBar.pane.dualSim
                     width: 18
                     height: 26
                     text: "\u25BE"
                     onSignalBtnClicked: {
-                        var p = mapToItem(bottom, 0, 0);
-                        simSelect.x = Math.min(p.x, bottom.width - simSelect.width);
+                        var p = mapToItem(detailBar, 0, 0);
+                        simSelect.x = Math.min(p.x, detailBar.width - simSelect.width);
                         simSelect.y = p.y - simSelect.height;
-                        simSelect.cardType = index === 0 ? bottom.pane.callSim : bottom.pane.smsSim;
-                        bottom.choosing = bottom.choosing === index ? -1 : index;
+                        simSelect.cardType = index === 0 ? detailBar.pane.callSim : detailBar.pane.smsSim;
+                        detailBar.choosing = detailBar.choosing === index ? -1 : index;
                     }
                 }
             }
@@ -71,8 +71,8 @@ Rectangle {
     SimCardSelect {
         id: simSelect
         z: 5
-        visible: bottom.choosing >= 0 && !!bottom.pane && bottom.pane.dualSim
-        onSignalSimselected: bottom.cardChosen(cardType)
-        onSignalClose: bottom.choosing = -1
+        visible: detailBar.choosing >= 0 && !!detailBar.pane && detailBar.pane.dualSim
+        onSignalSimselected: detailBar.cardChosen(cardType)
+        onSignalClose: detailBar.choosing = -1
     }
 }
