@@ -23,19 +23,20 @@ Item {
         ftpReady = false;
     }
 
+    // The windows and the tips these buttons open are the UI requests' (slotResponseNotifyUI).
     function sdCardClicked() {
         if (ftpReady && sdPresent)
             dataPool.slotResponseNotifyUI(false, Cmd.TRADE_VL_SDCARD_MANAGER_OPEN, ["0"]);
         else if (!sdPresent)
-            dataPool.slotRequestData(Cmd.TRADE_MENTIONSDIALOG, [Txt.strNoSdCard]);
+            dataPool.slotResponseNotifyUI(false, Cmd.TRADE_MENTIONSDIALOG, [Txt.strNoSdCard]);
         else
-            dataPool.slotRequestData(Cmd.TRADE_MENTIONSDCARDIALOG, [Txt.strNoSdCard]);
+            dataPool.slotResponseNotifyUI(false, Cmd.TRADE_MENTIONSDCARDIALOG, [Txt.strNoSdCard]);
     }
     function backupClicked(code) {
         if (loadsFinished)
-            dataPool.slotRequestData(code, ["0"]);
+            dataPool.slotResponseNotifyUI(false, code, ["0"]);
         else
-            dataPool.slotRequestData(Cmd.MENTIONS_BACKUP_IMPORT_OPTION, ["0"]);
+            dataPool.slotResponseNotifyUI(false, Cmd.MENTIONS_BACKUP_IMPORT_OPTION, ["0"]);
     }
 
     DataPool {
