@@ -367,9 +367,15 @@ CommandTable buildDispatcherTable(const DispatcherTargets &t)
         t.respond(false, TRADE_PHONE_ANDROID_SMS_QUERY_CONTACT, data);
     });
 
+    // The partner page's question which of its apps the phone has: "1" and the page's list.
+    table.add(APP_UI_TARNMARKET_STATUS, 2, [t](const QStringList &args) {
+        if (t.installedStatus && args.at(0) == QLatin1String("1"))
+            t.installedStatus(TARN_MARKET, args.at(1));
+    });
+
     // Accepted and without effect.
     table.add({MEDIA_VIDEO_PLAY, MEDIA_VIDEO_VOLUME_SETTING, MEDIA_VIDEO_SEEK_SETTING, CHECK_USB_MODEL_OPEN,
-               GLOBAL_DEVICES_LIST, APP_UI_TARNMARKET_STATUS},
+               GLOBAL_DEVICES_LIST},
               0, [](const QStringList &) {});
     // The outside market page's status query gets no answer either.
     table.add({APP_UI_MUMAYI_MARKET_STATUS}, 0, [](const QStringList &) {});

@@ -67,6 +67,9 @@ struct DispatcherTargets
     std::function<void(const STUDOWNLOAD &task)> addDownloadTask;
     // Uninstalls of the selected apps (package names).
     std::function<void(const QStringList &packages)> addUninstallTasks;
+    // A market page's question which of its apps the phone has (its market kind and its list); the
+    // answer goes to the page as the kind's status notification.
+    std::function<void(int kind, const QString &query)> installedStatus;
 
     // The main window's own commands (windows, the phone session) and the dispatcher itself.
     std::function<void(int code, const QStringList &args)> window;

@@ -103,8 +103,6 @@ MarketWebView::MarketWebView(QQuickItem *parent)
     setOpaquePainting(true);
 
     m_page = new MarketWebPage(this);
-    m_bridge = new MarketBridge(this);
-    m_bridge->handler = [this](int itype, const QString &params) { return answerConnect(itype, params); };
 
     QWebSettings *settings = m_page->settings();
     settings->setAttribute(QWebSettings::PluginsEnabled, false);
@@ -161,12 +159,34 @@ void MarketWebView::watchFrame(QWebFrame *frame)
     connect(frame, &QWebFrame::javaScriptWindowObjectCleared, this, [this, frame] { offerBridge(frame); });
 }
 
+MarketBridge *MarketWebView::bridge()
+{
+    if (!m_bridge) {
+        m_bridge = new MarketBridge(this);
+        m_bridge->handler = [this](int itype, const QString &params) { return answerConnect(itype, params); };
+    }
+    return m_bridge;
+}
+
 void MarketWebView::offerBridge(QWebFrame *frame)
 {
     // Checked again for every document the frame gets: a site browsed to or a foreign frame
     // never sees the bridge.
-    if (isMarketBridgeUrl(frame->url()))
-        frame->addToJavaScriptWindowObject(QStringLiteral("vlmarket"), m_bridge);
+    if (!isMarketBridgeUrl(frame->url()))
+        return;
+    // A page reaches every public slot, signal and property of an object it is given, QObject's
+    // deleteLater among them. So the object is handed over under its name only until the script
+    // below has shut it into a closure: the page's "vlmarket" is a frozen plain object whose one
+    // function calls the bridge's vl_connect, and the bridge itself stays out of the page's reach.
+    // The script runs before any of the page's own.
+    static const QString shutIn = QStringLiteral(
+        "(function () {"
+        "  var bridge = window.vlmarket;"
+        "  var page = Object.freeze({ vl_connect: function (itype, params) { return bridge.vl_connect(itype, params); } });"
+        "  Object.defineProperty(window, 'vlmarket', { value: page, writable: false, enumerable: true, configurable: false });"
+        "})();");
+    frame->addToJavaScriptWindowObject(QStringLiteral("vlmarket"), bridge());
+    frame->evaluateJavaScript(shutIn);
 }
 
 QString MarketWebView::answerConnect(int itype, const QString &params)

@@ -2,12 +2,14 @@
 // wallpaper screens. The view shows the page's visible part only; the screen scrolls it through
 // scrollY and learns its height from contentsHeight. Mouse, wheel and keys reach the page (right clicks are swallowed: no context
 // menu). Pages may only navigate over http(s), reach no local files and run no plug-ins. Frames
-// on a market host get the window object "vlmarket", whose vl_connect(itype, params) is answered
-// by connectHandler; the page's alerts come out as alertRequested.
+// on a market host get the window object "vlmarket", a plain script object whose one function
+// vl_connect(itype, params) is answered by connectHandler; the page's alerts come out as
+// alertRequested.
 #pragma once
 
 #include <QJSValue>
 #include <functional>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QUrl>
 #include <QVariant>
@@ -15,7 +17,9 @@
 class QWebFrame;
 class MarketWebPage;
 
-// The object the market pages call: vlmarket.vl_connect(itype, params).
+// What the market pages call: vlmarket.vl_connect(itype, params). A page never holds this object
+// itself (it could reach QObject's deleteLater, signals and objectName through it): its "vlmarket"
+// is a plain script object whose one function calls vl_connect here.
 class MarketBridge : public QObject
 {
     Q_OBJECT
@@ -129,6 +133,7 @@ protected:
 private:
     void watchFrame(QWebFrame *frame);
     void offerBridge(QWebFrame *frame);
+    MarketBridge *bridge();
     void setLoadState(LoadState state);
     void updateContentsHeight();
     void layOutPage();
@@ -136,7 +141,7 @@ private:
     QString answerConnect(int itype, const QString &params);
 
     MarketWebPage *m_page = nullptr;   // child
-    MarketBridge *m_bridge = nullptr;  // child; the frames only borrow it
+    QPointer<MarketBridge> m_bridge;   // child; made again should it ever be gone
     QUrl m_requestedUrl;   // the last address given to the view
     QUrl m_pendingUrl;     // that address until the frame shows it
     LoadState m_loadState = Null;

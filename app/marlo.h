@@ -141,6 +141,10 @@ public:
     // The codes the dispatcher's agent and web rows send, by the senders that exist.
     static const QList<int> &agentSenderCodes();
     static const QList<int> &webSenderCodes();
+    // The codes with a row in the dispatcher (requestData; any other code is a local query) and in
+    // the UI-side requests (responseNotifyUI; any other code is ignored).
+    QList<int> dispatcherCodes() const { return m_dispatcher.codes(); }
+    QList<int> uiRequestCodes() const { return m_uiRequests.codes(); }
 
 signals:
     void signalResponseDataReady(bool error, int code, QStringList data);

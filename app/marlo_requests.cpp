@@ -12,11 +12,13 @@
 #include "core/phonestate.h"
 #include "widgets/feedbackclose.h"
 
+#include "agent/reply/resultstores.h"
 #include "agent/request/agentstate.h"
 #include "agent/request/tmanager.h"
 #include "agent/request/webrequest.h"
 #include "app/mentions.h"
 #include "app/operationtipbox.h"
+#include "market/marketmanager.h"
 #include "market/taskmanager.h"
 #include "media/backupmanager.h"
 
@@ -221,6 +223,9 @@ void MARLO::buildRequestTables()
     d.appUninstallRetry = [this](const STUDOWNLOAD &task) { emit signalAppUninstallRetry(task); };
     d.addDownloadTask = [this](const STUDOWNLOAD &task) { m_taskManager->addDownloadTask(task); };
     d.addUninstallTasks = [this](const QStringList &packages) { m_taskManager->addUninstallTasks(packages); };
+    d.installedStatus = [this](int kind, const QString &query) {
+        m_marketManager->answerInstalledStatus(kind, query, allApps.snapshot());
+    };
     d.window = [this](int code, const QStringList &args) { windowCommand(code, args); };
     d.requestKindData = [this](int page) { requestKindData(page); };
     d.refreshAllPhoneData = [this] { refreshAllPhoneData(); };

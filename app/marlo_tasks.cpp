@@ -20,6 +20,8 @@ void MARLO::setFilesChooser(const FilesChooser &chooser)
 
 void MARLO::createTaskManager()
 {
+    // The configuration is read by now: the downloads', adb jobs' and data packages' limits.
+    loadTaskLimits();
     m_taskManager = new TaskManager(realTaskWorkers(), this);
     TaskManager *tasks = m_taskManager;
     connect(tasks, &TaskManager::signalTaskStatus, this, &MARLO::slotTaskStatus);

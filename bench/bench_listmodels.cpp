@@ -1,9 +1,13 @@
-// The contact and call-log list models on a large phone (5,000 contacts, 10,000 calls): the time of
-// one full refill, and the contact page's own two lists flicked from top to bottom: how many row
-// delegates each creates and how long its slowest and its average step take.
+// The contact, call-log and message list models on a large phone (5,000 contacts, 10,000 calls,
+// 50,000 messages): the time of one full refill, and the contact page's own two lists flicked from
+// top to bottom: how many row delegates each creates and how long its slowest and its average step
+// take.
 //   build/bench/bench_listmodels        (QT_QPA_PLATFORM=offscreen for a machine without a display)
 #include "contacts/contactcalllogsmodel.h"
 #include "contacts/contactdatamodel.h"
+#include "contacts/messagedatamodel.h"
+
+#include "benchtiming.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -142,6 +146,33 @@ int main(int argc, char **argv)
     const qint64 callMs = timer.elapsed();
     std::printf("setModel, 5000 contacts:          %lld ms (goal <= 50)\n", static_cast<long long>(contactMs));
     std::printf("setCallogsModel, 10000 calls:     %lld ms (goal <= 50)\n", static_cast<long long>(callMs));
+
+    // The message page's model: 50,000 messages of 4,000 correspondents, sorted by name on reset.
+    QList<MessageData> messages;
+    QStringList correspondents;
+    for (int i = 0; i < 4000; ++i)
+        correspondents << randomSpelling(random);
+    for (int i = 0; i < 50000; ++i) {
+        STUSMSQUERY record;
+        record.id = QString::number(i);
+        record.threadId = QString::number(i % 4000);
+        record.pinyin = correspondents.at(i % 4000);
+        record.contactName = record.pinyin;
+        record.address = QString::number(13800000000LL + i % 4000);
+        record.date = QString::number(1600000000000LL + qint64(random.bounded(100000000)));
+        record.body = QStringLiteral("message %1").arg(i);
+        messages.append(MessageData(record));
+    }
+    QList<qint64> messageMs;
+    for (int round = 0; round < 7; ++round) {
+        MessageDataModel messageModel;
+        timer.restart();
+        messageModel.setModel(messages);
+        messageMs << timer.elapsed();
+    }
+    std::printf("setModel, 50000 messages:         %lld ms median, %lld ms slowest of 7 (goal <= 50)\n",
+                static_cast<long long>(median(messageMs)),
+                static_cast<long long>(*std::max_element(messageMs.begin(), messageMs.end())));
 
     printFlick("contact list ", flickList(&contactModel, &callModel, QStringLiteral("ContactList.qml"),
                                           "contactListView", contactModel.rowCount()));

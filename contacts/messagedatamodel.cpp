@@ -1,5 +1,7 @@
 #include "contacts/messagedatamodel.h"
 
+#include "contacts/keyedsort.h"
+
 #include <algorithm>
 
 MessageData::MessageData(const STUSMSQUERY &sms)
@@ -86,13 +88,14 @@ void MessageDataModel::sortByTime(bool isUp)
 // Messages of one contact stay oldest first in both directions.
 void MessageDataModel::sortByNameKey(bool isUp)
 {
-    std::sort(m_rows.begin(), m_rows.end(), [isUp](const MessageData &a, const MessageData &b) {
-        const QString ka = a.nameKey();
-        const QString kb = b.nameKey();
-        if (ka != kb)
-            return isUp ? ka < kb : kb < ka;
-        return a.date() < b.date();
-    });
+    using Key = std::pair<QString, QString>;   // the name key, then the date
+    sortRowsByKey(
+        m_rows, [](const MessageData &row) { return Key(row.nameKey(), row.date()); },
+        [isUp](const Key &a, const Key &b) {
+            if (a.first != b.first)
+                return isUp ? a.first < b.first : b.first < a.first;
+            return a.second < b.second;
+        });
 }
 
 void MessageDataModel::sortByName(bool isUp)

@@ -1,5 +1,7 @@
 #include "contacts/messagequerymodel.h"
 
+#include "contacts/keyedsort.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -210,9 +212,9 @@ void MessageQueryModel::sortByTime(bool isUp)
 void MessageQueryModel::sortByName(bool isUp)
 {
     beginResetModel();
-    std::sort(m_rows.begin(), m_rows.end(), [isUp](const MessageQueryData &a, const MessageQueryData &b) {
-        return isUp ? a.nameKey() < b.nameKey() : b.nameKey() < a.nameKey();
-    });
+    sortRowsByKey(
+        m_rows, [](const MessageQueryData &row) { return row.nameKey(); },
+        [isUp](const QString &a, const QString &b) { return isUp ? a < b : b < a; });
     endResetModel();
 }
 

@@ -98,7 +98,10 @@
     X(txtSendCardG, "      G卡发送") \
     X(txtCardC, "C 卡") \
     X(txtCardG, "G 卡") \
-    X(txtSendSmsOneSim, "发送短信 : ")
+    X(txtSendSmsOneSim, "发送短信 : ") \
+    X(txtTpkTooLarge, "安装失败，数据包解压后有 %1 MB，超过上限 %2 MB") \
+    X(txtTpkNoSpace, "安装失败，数据包解压需要 %1 MB，磁盘只剩 %2 MB") \
+    X(txtTpkGrew, "安装失败，数据包解压后比它的目录所列的大")
 
 // Texts assigned again as plain text rather than through the translation function.
 #define MARLO_PLAIN_TEXTS(X) \

@@ -15,22 +15,21 @@ std::function<QString()> &localAddressSource()
     return source;
 }
 
-QString firstInterfaceAddress()
+// The addresses of the interfaces that are up and running: the loopback interface's last.
+QList<QHostAddress> interfaceAddresses()
 {
+    QList<QHostAddress> addresses;
+    QList<QHostAddress> loopback;
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &iface : interfaces) {
         const auto flags = iface.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning)
-            || (flags & QNetworkInterface::IsLoopBack))
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning))
             continue;
         const auto entries = iface.addressEntries();
-        for (const QNetworkAddressEntry &entry : entries) {
-            const QHostAddress ip = entry.ip();
-            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isNull() && !ip.isLoopback())
-                return ip.toString();
-        }
+        for (const QNetworkAddressEntry &entry : entries)
+            ((flags & QNetworkInterface::IsLoopBack) ? loopback : addresses) << entry.ip();
     }
-    return QString();
+    return addresses + loopback;
 }
 
 } // namespace
@@ -103,7 +102,17 @@ QString WifiKeyToIp::localIPv4()
 {
     if (localAddressSource())
         return localAddressSource()();
-    return firstInterfaceAddress();
+    return pairingAddress(interfaceAddresses());
+}
+
+QString WifiKeyToIp::pairingAddress(const QList<QHostAddress> &candidates)
+{
+    for (const QHostAddress &ip : candidates) {
+        // Only 127.0.0.1 is this PC's own: a PC on a 127.x network pairs with phones there.
+        if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isNull() && ip != QHostAddress(QHostAddress::LocalHost))
+            return ip.toString();
+    }
+    return QString();
 }
 
 QStringList WifiKeyToIp::splitAddress(const QString &address)

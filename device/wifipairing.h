@@ -46,8 +46,12 @@ public:
     QString normalizeCode(const QString &code) const;
     // "0105" with the PC at 192.168.3.20 -> "192.168.1.5"; empty without a usable PC address.
     QString codeToIp(const QString &normalized) const;
-    // The PC's own IPv4 address on its network: the first up, running, non-loopback interface's.
+    // The PC's own IPv4 address on its network, from the interfaces that are up and running: the
+    // other interfaces' addresses first, then the loopback interface's (pairingAddress).
     static QString localIPv4();
+    // The first IPv4 address of the candidates that is not 127.0.0.1, the PC's own loopback
+    // address that no phone can share; empty when there is none.
+    static QString pairingAddress(const QList<QHostAddress> &candidates);
     // "a.b.c.d" -> [a, b, c, d]; empty when the text is empty or holds no ".".
     static QStringList splitAddress(const QString &address);
 

@@ -30,7 +30,8 @@ void WinMessageProc::handleMessage(int event, const QString &interfacePath)
     DeviceManager *manager = DeviceManager::instance();
     switch (event) {
     case DeviceArrival:
-        if (manager->isEmpty())
+        // Any phone not listed yet, also beside one that is: the user chooses among them.
+        if (manager->findKey(usb.instanceId).isEmpty())
             emit signalDevicInterfaceChanged(QStringLiteral("Add"), usb);
         return;
     case DeviceRemoveComplete: {

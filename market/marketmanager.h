@@ -72,9 +72,12 @@ public:
     // Compares the remembered entries with the apps the phone has and sends the page its
     // vl_callback(1, ...) text when anything is installed or updatable.
     void sendInstalledStatus();
+    // A page's question answered at once from the phone's apps as the program holds them.
+    void answerInstalledStatus(int kind, const QString &text, const QList<STUAPPDETAILSINFO> &apps);
 
 public slots:
-    // The phone's apps by package name (code 30042 without error); anything else is ignored.
+    // The phone's apps by package name (code 30042 without error), in place of those of an earlier
+    // list; anything else is ignored.
     void slotRecieveAppInfo(bool error, int code, QMap<QString, STUAPPDETAILSINFO> apps);
 
 private slots:

@@ -130,9 +130,17 @@ void MarketManager::slotRecieveAppInfo(bool error, int code, QMap<QString, STUAP
 {
     if (error || code != TRADE_PHONE_ANDROID_APP_QUERY)
         return;
+    // The phone's apps as they are now: an app removed since an earlier list is no longer there.
+    m_installedEntries.clear();
     for (auto it = apps.cbegin(); it != apps.cend(); ++it)
         m_installedEntries << it.value().packageName + QLatin1Char('+') + it.value().versionCode;
     sendInstalledStatus();
+}
+
+void MarketManager::answerInstalledStatus(int kind, const QString &text, const QList<STUAPPDETAILSINFO> &apps)
+{
+    requestInstalledStatus(kind, text);
+    slotRecieveAppList(false, TRADE_PHONE_ANDROID_APP_QUERY, apps);
 }
 
 void MarketManager::sendInstalledStatus()

@@ -518,7 +518,8 @@ void TaskManager::slotDecompressionReturn(STUDOWNLOAD task, STUDECOMPRESSION dec
         }
         return;
     }
-    emit signalResponseDataReady(false, TRADE_PHONE_ANDROID_SOFT_ERROR, {QString()});
+    // The tip names why, when the package was refused for its size.
+    emit signalResponseDataReady(false, TRADE_PHONE_ANDROID_SOFT_ERROR, {dec.refusal});
     dropUnpackWorker(packageFile);
     if (task.isbig && !dec.unpackDir.isEmpty())
         removeDirectoryTree(dec.unpackDir);

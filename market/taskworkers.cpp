@@ -3,6 +3,7 @@
 #include "core/apktools.h"
 #include "core/appenv.h"
 #include "core/phonestate.h"
+#include "core/syscfg.h"
 #include "core/toolprocess.h"
 #include "device/adboutput.h"
 
@@ -60,6 +61,33 @@ TaskTimeouts &taskTimeouts()
 {
     static TaskTimeouts timeouts;
     return timeouts;
+}
+
+UnpackLimits &unpackLimits()
+{
+    static UnpackLimits limits;
+    return limits;
+}
+
+void loadTaskLimits()
+{
+    // A value of [SYSTEM] <SETTING> within [low, high], or nothing.
+    const auto configured = [](const char *key, int low, int high, int *value) {
+        int read = 0;
+        if (GetSysCfgInt("SYSTEM", "SETTING", key, read) != SysCfgOk || read < low || read > high)
+            return false;
+        *value = read;
+        return true;
+    };
+    int value = 0;
+    if (configured("DLSTALLSECS", 1, 24 * 3600, &value))
+        taskTimeouts().downloadStallMs = value * 1000;
+    if (configured("ADBJOBSECS", 1, 24 * 3600, &value)) {
+        taskTimeouts().installMs = value * 1000;
+        taskTimeouts().pushMs = value * 1000;
+    }
+    if (configured("TPKMAXMB", 1, 1024 * 1024, &value))
+        unpackLimits().maxBytes = qint64(value) << 20;
 }
 
 QString taskKey(const STUDOWNLOAD &task)
@@ -170,32 +198,29 @@ void AppDownload::slotDownloadFile()
 
     const QString list = downListPath();
     m_recordedTotal = downListTotalSize(list, m_taskKey);
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
     if (!m_recordedTotal.isEmpty()) {
         removeDownListLine(list, m_taskKey);
-        if (QFile::exists(filePath())) {
-            m_resuming = true;
-            mode = QIODevice::WriteOnly | QIODevice::Append;
-        }
+        m_resuming = QFile::exists(filePath());
     }
-    // The user's own folder (a setting) may be missing: it is made owner-only.
+    // The user's own folder (a setting) may be missing: it is made owner-only. The file itself is
+    // opened only once the server's answer is good, so a failed request leaves nothing behind.
     makePrivateFolder(m_downloadDir);
-    m_file = new QFile(filePath());
-    if (!m_file->open(mode)) {
+    const QFileInfo folder(m_downloadDir);
+    if (!folder.isDir() || !folder.isWritable()) {
         // Nothing to write into: the task fails and its slot is freed.
         qWarning("marlo: cannot write the download file %s", qPrintable(filePath()));
-        delete m_file;
-        m_file = nullptr;
         m_cancelled = true;
         m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_ERROR);
         emit signalDowningStatus(m_task);
         emit signalDeleteDownThread(m_task.packagename, m_taskKey, false);
         return;
     }
-    m_file->setPermissions(privateFile);
-    m_done = m_file->size();
+    m_done = m_resuming ? QFileInfo(filePath()).size() : 0;
     if (m_done == 0)
         m_resuming = false;
+    // An older file of the name is no part of this download: the good answer would replace it.
+    if (!m_resuming && QFileInfo::exists(filePath()))
+        QFile::remove(filePath());
     m_cancelled = false;
     m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_ING);
     emit signalDowningStatus(m_task);
@@ -237,10 +262,11 @@ bool AppDownload::checkReplyStatus()
         ? m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()
         : -1;
     if (status == 200) {
-        if (m_done > 0) {
-            m_file->resize(0);
-            m_file->seek(0);
-            m_done = 0;
+        // The whole file comes again: it starts from nothing.
+        m_done = 0;
+        if (!openFile(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            m_failed = true;
+            return false;
         }
         m_total = length;
         return true;
@@ -254,6 +280,11 @@ bool AppDownload::checkReplyStatus()
         bool firstOk = false;
         const qint64 first = (space > 0 && dash > space) ? range.mid(space + 1, dash - space - 1).toLongLong(&firstOk) : -1;
         if (!range.startsWith("bytes") || !firstOk || first != m_done) {
+            m_failed = true;
+            return false;
+        }
+        // Bytes from the file's end go after it; from the start, over whatever an older file held.
+        if (!openFile(QIODevice::WriteOnly | (m_done > 0 ? QIODevice::Append : QIODevice::Truncate))) {
             m_failed = true;
             return false;
         }
@@ -365,6 +396,10 @@ void AppDownload::fail()
 {
     dropReply();
     closeFile();
+    // A file that got no byte is no start to resume from.
+    const QFileInfo written(filePath());
+    if (written.exists() && written.size() == 0)
+        QFile::remove(filePath());
     m_cancelled = true;
     m_task.status = QString::number(APP_UI_DOWNLOAD_STATUS_FLAG_DOWNLOAD_ERROR);
     emit signalDowningStatus(m_task);
@@ -391,6 +426,21 @@ void AppDownload::cancelDownload(bool removeFile)
     dropReply();
     closeFile();
     emit signalDeleteDownThread(m_task.packagename, m_taskKey, removeFile);
+}
+
+bool AppDownload::openFile(QIODevice::OpenMode mode)
+{
+    if (m_file)
+        return true;
+    m_file = new QFile(filePath());
+    if (!m_file->open(mode)) {
+        qWarning("marlo: cannot write the download file %s", qPrintable(filePath()));
+        delete m_file;
+        m_file = nullptr;
+        return false;
+    }
+    m_file->setPermissions(privateFile);
+    return true;
 }
 
 void AppDownload::closeFile()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/sessionrecords.h"
+#include "platform/limitedprocess.h"
 
 #include <QList>
 #include <QMetaType>
@@ -33,6 +34,7 @@ struct STUDECOMPRESSION
     QString unpackDir;
     QString apkPath;
     QList<STUDATAITEM> dataItems;
+    QString refusal;   // why a package was not unpacked, for the user; empty otherwise
 };
 
 Q_DECLARE_METATYPE(STUDATAITEM)
@@ -49,6 +51,19 @@ struct TaskTimeouts
     int uninstallMs = 2 * 60 * 1000;
 };
 TaskTimeouts &taskTimeouts();
+
+// How large a data package may grow once unpacked: all its files together, so each one too.
+struct UnpackLimits
+{
+    qint64 maxBytes = qint64(4096) << 20;
+};
+UnpackLimits &unpackLimits();
+
+// Reads the task limits of [SYSTEM] <SETTING>: DLSTALLSECS (a download without a byte),
+// ADBJOBSECS (an install, an app move or a file push over adb) and TPKMAXMB (a data package
+// unpacked).
+// Keys missing or out of range keep what is set.
+void loadTaskLimits();
 
 // The key of an app or picture task: the market kind in decimal followed by the softid.
 QString taskKey(const STUDOWNLOAD &task);
@@ -219,6 +234,8 @@ private slots:
 
 private:
     bool checkReplyStatus();
+    // Opens the download file for the good answer; false when it cannot be written.
+    bool openFile(QIODevice::OpenMode mode);
     void reportProgress(qint64 have, qint64 total);
     void fail();
     void closeFile();
@@ -227,7 +244,7 @@ private:
     QUrl m_url;
     QNetworkAccessManager m_manager;
     QNetworkReply *m_reply = nullptr;   // owned; dropped with deleteLater
-    QFile *m_file = nullptr;            // owned while open
+    QFile *m_file = nullptr;            // owned while open; opened at the first good answer
     bool m_cancelled = false;           // ended: further network events are ignored
     QString m_fileName;
     qint64 m_done = 0;                  // bytes in the file when the current request went out
@@ -324,7 +341,9 @@ private:
 };
 
 // Unpacks a .tpk beside it into "~<name>" with unzip and reads its manifest (an XML file of the
-// package's top level, root "tpk"):
+// package's top level, root "tpk"). The package's listing is checked first: its names, and its
+// sizes against the cap (unpackLimits) and the free space; while unzip writes, no file may grow
+// beyond the largest listed size and the folder beyond the listed total.
 //   <tpk><apkName>game.apk</apkName>
 //        <data name="obb/main.obb"><destination>/sdcard/Android/obb/com.game/main.obb</destination></data>
 //   </tpk>
@@ -347,20 +366,34 @@ public:
     static bool clearUnpackFolder(const QString &folder);
     // Reads the manifest of an unpacked folder into *dec; "0" or "1".
     static QString readUnpacked(const QString &unpackDir, STUDECOMPRESSION *dec);
+    // The entries' expanded sizes from unzip's long listing ("unzip -Zl -T"), one per entry line:
+    //   -rw-r--r--  3.0 unx  3145728 bx     3065 defN 20261218.013727 data.bin
+    // False when an entry line's size cannot be read.
+    static bool readListedSizes(const QByteArray &listing, QList<qint64> *sizes);
+    // Why entries of these sizes are not unpacked (a text for the user), or empty when together
+    // they stay within maxBytes and freeBytes.
+    static QString sizeRefusal(const QList<qint64> &sizes, qint64 maxBytes, qint64 freeBytes);
 
 private slots:
     void slotDecompressionFile();
     void slotListed(int exitCode, QProcess::ExitStatus status);
+    void slotSized(int exitCode, QProcess::ExitStatus status);
     void slotFinishDecompressionFile(int exitCode, QProcess::ExitStatus status);
     void slotTimedOut();
+    void slotCheckGrowth();
 
 private:
+    void runUnzip(const QStringList &arguments, void (Decompression::*then)(int, QProcess::ExitStatus));
     void finish(const STUDECOMPRESSION &dec, const QString &result);
+    void refuse(const QString &refusal);
 
     int m_tag = 0;
     QString m_tpkPath;
     QString m_unpackDir;
-    QProcess m_process;
+    int m_entryCount = 0;      // entries of the package's listing
+    qint64 m_listedTotal = 0;  // their expanded sizes together
+    FileSizeLimitedProcess m_process;
+    QTimer m_growthTimer;
     STUDOWNLOAD m_task;
     bool m_done = false;
     QTimer m_timer;

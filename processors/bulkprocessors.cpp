@@ -18,9 +18,9 @@ class MirrorPullSink : public TablePullSink
 {
 public:
     MirrorPullSink(MirrorTable table, const QString &path) : m_stream(table, path) {}
-    bool addPart(char *bytes, size_t length, const std::function<bool()> &keepWaiting) override
+    bool addPart(char *bytes, size_t length) override
     {
-        return m_stream.addPart(bytes, length, keepWaiting);
+        return m_stream.addPart(bytes, length);
     }
     int finish(const std::function<bool()> &keepWaiting) override { return m_stream.finish(keepWaiting); }
     void abandon() override { m_stream.abandon(); }

@@ -8,9 +8,12 @@
 #include "store/mirrorconnection.h"
 #include "store/sqliteadmin.h"
 
+#include <QFile>
+
 #include <rapidjson/reader.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -195,8 +198,9 @@ struct MirrorTableStream::Private
     MirrorTable table;
     const TableSpec &spec;
     QString path;
-    std::unique_ptr<DbConnection> db;
-    sqlite3_stmt *insert = nullptr;
+    QString stagingPath;             // the pull's own file beside the mirror while rows arrive
+    sqlite3 *staging = nullptr;
+    sqlite3_stmt *insert = nullptr;  // on the staging file
     bool failed = false;
     int rowsRead = 0;
     std::vector<Slot> fields;
@@ -219,7 +223,14 @@ struct MirrorTableStream::Private
             sqlite3_finalize(insert);
             insert = nullptr;
         }
-        db.reset();   // closing uncommitted rolls the transaction back
+        if (staging) {
+            sqlite3_close(staging);
+            staging = nullptr;
+        }
+        if (!stagingPath.isEmpty()) {
+            QFile::remove(stagingPath);
+            stagingPath.clear();
+        }
     }
 
     bool fail(const char *why)
@@ -233,18 +244,66 @@ struct MirrorTableStream::Private
         return false;
     }
 
-    bool begin(const std::function<bool()> &keepWaiting)
+    // The rows go into a file of the pull's own, beside the mirror and outside the database gate,
+    // so a pull that streams for long keeps no other table from being written; the gate is taken
+    // only for the swap at the end (swapIn).
+    bool begin()
     {
-        if (db)
+        if (staging)
             return true;
-        db.reset(keepWaiting ? new DbConnection(path, DbModeWrite, keepWaiting) : new DbConnection(path, DbModeWrite));
+        static std::atomic<unsigned> serial{0};
+        stagingPath = QStringLiteral("%1.%2.%3.pull").arg(path, QLatin1String(spec.name)).arg(serial++);
+        QFile::remove(stagingPath);   // left by a run that ended mid-pull
+        if (sqlite3_open_v2(QFile::encodeName(stagingPath).constData(), &staging,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            return fail("no scratch file");
+        QFile::setPermissions(stagingPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // A scratch file: nothing of it has to survive a crash.
+        const std::string create = "pragma journal_mode=off;pragma synchronous=off;pragma locking_mode=exclusive;"
+                                   "create table " + std::string(spec.name) + "(" + columnList() + ");begin";
+        if (sqlite3_exec(staging, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(staging, spec.insertSql, -1, &insert, nullptr) != SQLITE_OK)
+            return fail("cannot write the scratch file");
+        return true;
+    }
+
+    // "_id,number,date": the columns of the insert statement.
+    std::string columnList() const
+    {
+        const char *open = std::strchr(spec.insertSql, '(');
+        return std::string(open + 1, std::strchr(open, ')'));
+    }
+
+    // Replaces the mirror's table with the rows of the scratch file, in one transaction.
+    bool swapIn(const std::function<bool()> &keepWaiting)
+    {
+        sqlite3_finalize(insert);
+        insert = nullptr;
+        if (sqlite3_exec(staging, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail("cannot write the scratch file");
+        sqlite3_close(staging);
+        staging = nullptr;
+
+        std::unique_ptr<DbConnection> db(keepWaiting ? new DbConnection(path, DbModeWrite, keepWaiting)
+                                                     : new DbConnection(path, DbModeWrite));
         if (!db->isOpen())
             return fail("no database");
         tuneMirrorWriter(*db);
-        if (!db->exec("begin immediate") || !db->exec(spec.clearSql))
-            return fail("cannot write");
-        if (sqlite3_prepare_v2(db->handle(), spec.insertSql, -1, &insert, nullptr) != SQLITE_OK)
-            return fail("cannot write");
+        {
+            DbStatement attach(db->handle(), "attach database ? as pull");
+            if (!attach.isValid() || !attach.bindText(1, stagingPath) || !attach.run())
+                return fail("cannot read the scratch file");
+        }
+        const std::string columns = columnList();
+        const std::string copy = "insert into main." + std::string(spec.name) + "(" + columns + ") select " + columns
+                                 + " from pull." + spec.name;
+        const bool stored = db->exec("begin immediate") && db->exec(spec.clearSql) && db->exec(copy.c_str())
+                            && db->exec("commit");
+        if (!stored)
+            return fail("cannot write");   // closing the connection rolls the transaction back
+        db->exec("detach database pull");
+        db.reset();
+        release();
         return true;
     }
 
@@ -547,7 +606,7 @@ MirrorTableStream::~MirrorTableStream()
     d->release();
 }
 
-bool MirrorTableStream::addPart(char *bytes, size_t length, const std::function<bool()> &keepWaiting)
+bool MirrorTableStream::addPart(char *bytes, size_t length)
 {
     if (d->failed)
         return false;
@@ -556,7 +615,7 @@ bool MirrorTableStream::addPart(char *bytes, size_t length, const std::function<
         return d->fail("zero byte");
     length = unescapeInPlace(bytes, length);
     bytes[length] = '\0';
-    if (!d->begin(keepWaiting))
+    if (!d->begin())
         return false;
     RowReader handler(*d);
     rapidjson::InsituStringStream input(bytes);
@@ -571,15 +630,8 @@ bool MirrorTableStream::addPart(char *bytes, size_t length, const std::function<
 
 int MirrorTableStream::finish(const std::function<bool()> &keepWaiting)
 {
-    if (d->failed || !d->begin(keepWaiting))
+    if (d->failed || !d->begin() || !d->swapIn(keepWaiting))
         return -1;
-    sqlite3_finalize(d->insert);
-    d->insert = nullptr;
-    if (!d->db->exec("commit")) {
-        d->fail("cannot commit");
-        return -1;
-    }
-    d->release();
     // The views are made from the constants: none without them. "if not exists": a refresh keeps
     // the views of the first pull.
     if (d->table == MirrorTable::Constants && d->rowsRead > 0)

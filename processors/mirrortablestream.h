@@ -1,8 +1,9 @@
-// The writer of the table pulls: rows go from the agent's bytes straight into the phone's mirror.
-// Each array of a pull is unescaped and parsed where it lies (no copy of its text, numbers
-// converted once) and every row is bound on one prepared statement, all inside one transaction
-// per table that empties the table first: the pull is stored whole at its end, or the table stays
-// as it was.
+// The writer of the table pulls: rows go from the agent's bytes into the phone's mirror. Each array
+// of a pull is unescaped and parsed where it lies (no copy of its text, numbers converted once) and
+// every row is bound on one prepared statement into a scratch file of the pull's own beside the
+// mirror; at the pull's end the table is emptied and filled from it in one transaction. The pull
+// is stored whole at its end, or the table stays as it was; the database gate is held only for
+// that swap, so a pull that streams for long keeps no other table from being stored.
 //
 // A row is one JSON object; its values are stored as the agent's original client read them: a
 // string as it stands, a number in its shortest script form ("5", "1.5", "1e+21"), true/false/null
@@ -36,13 +37,14 @@ public:
 
     // One array of rows in the agent's escaped text, as it came between two "$". The bytes are
     // unescaped and parsed in place (overwritten); bytes[length] must be writable. The first array
-    // opens the transaction, waiting at the database gate while keepWaiting says so. False when
-    // the array cannot be stored: the transaction is rolled back and every later call fails too.
-    bool addPart(char *bytes, size_t length, const std::function<bool()> &keepWaiting = {});
-    // Commits what the arrays gave (an empty table when none came). 0, or -1 after any failure.
-    // The constants' pull then makes the contact views.
+    // opens the scratch file (owner-only, no wait at the database gate). False when the array
+    // cannot be stored: the scratch file goes and every later call fails too.
+    bool addPart(char *bytes, size_t length);
+    // Replaces the table with what the arrays gave (an empty table when none came), waiting at the
+    // database gate while keepWaiting says so. 0, or -1 after any failure. The constants' pull then
+    // makes the contact views.
     int finish(const std::function<bool()> &keepWaiting = {});
-    // Rolls back whatever was begun.
+    // Drops whatever was begun; the table stays as it was.
     void abandon();
 
     struct Private;   // the writer's state, with the row reader (mirrortablestream.cpp)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fakes/recordingdatapool.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QQmlContext>
@@ -14,6 +15,7 @@ inline void registerRecordingScreens(QQmlEngine *engine)
 {
     qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");
     engine->rootContext()->setContextProperty(QStringLiteral("poolHub"), RecordingPoolHub::instance());
+    engine->rootContext()->setContextProperty(QStringLiteral("testPictures"), TestPictures::instance());
 }
 
 // Where a run in a real window keeps its screenshots; empty in an offscreen run.

@@ -116,9 +116,51 @@ public:
             "        info.external_attr = ((0o120777 if link else 0o100644) << 16)\n"
             "        info.create_system = 3\n"
             "        z.writestr(info, base64.b64decode(data))\n");
+        return runPython(script, path, list);
+    }
+
+    // An entry of deflatedZip: its text followed by that many zero bytes; a claimed size (>= 0)
+    // is written into the entry's headers in place of its true size.
+    struct SizedEntry
+    {
+        QString name;
+        QByteArray text;
+        qint64 zeros = 0;
+        qint64 claimed = -1;
+    };
+    // A deflated zip archive of the entries, in order: zeros pack small, so a large entry makes a
+    // small package.
+    static bool deflatedZip(const QString &path, const QList<SizedEntry> &entries)
+    {
+        QJsonArray list;
+        for (const SizedEntry &entry : entries)
+            list.append(QJsonArray{entry.name, QString::fromLatin1(entry.text.toBase64()), double(entry.zeros),
+                                   double(entry.claimed)});
+        const QString script = QStringLiteral(
+            "import base64, json, struct, sys, zipfile\n"
+            "entries = json.loads(sys.stdin.read())\n"
+            "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+            "    for name, text, zeros, claimed in entries:\n"
+            "        info = zipfile.ZipInfo(name)\n"
+            "        info.compress_type = zipfile.ZIP_DEFLATED\n"
+            "        info.external_attr = 0o100644 << 16\n"
+            "        info.create_system = 3\n"
+            "        z.writestr(info, base64.b64decode(text) + bytes(int(zeros)))\n"
+            "        if claimed >= 0:\n"
+            "            info.file_size = int(claimed)\n"
+            "            end = z.fp.tell()\n"
+            "            z.fp.seek(info.header_offset + 22)\n"
+            "            z.fp.write(struct.pack('<I', int(claimed)))\n"
+            "            z.fp.seek(end)\n");
+        return runPython(script, path, list);
+    }
+
+    // Runs a Python script with the path as its argument and the entries as JSON on its input.
+    static bool runPython(const QString &script, const QString &path, const QJsonArray &entries)
+    {
         QProcess python;
         python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
-        python.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        python.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
         python.closeWriteChannel();
         return python.waitForFinished(30000) && python.exitCode() == 0;
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QSet>
 
@@ -74,6 +75,21 @@ bool writePicture(const QString &path, const QSize &size, const QColor &colour)
     painter.drawEllipse(QPointF(size.width() * 0.6, size.height() * 0.45), size.height() * 0.3, size.height() * 0.3);
     painter.end();
     return image.save(path);
+}
+
+TestPictures *TestPictures::instance()
+{
+    static TestPictures pictures;
+    return &pictures;
+}
+
+QString TestPictures::path(const QString &name)
+{
+    const QString file = m_dir.path() + QLatin1Char('/') + name;
+    if (!QFile::exists(file)
+        && (!QDir().mkpath(QFileInfo(file).path()) || !writePicture(file, QSize(40, 60), QColor("#2b86d1"))))
+        return QString();
+    return file;
 }
 
 } // namespace testsupport

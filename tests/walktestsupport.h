@@ -3,7 +3,7 @@
 // with a click on the home page; after that only mouse and key events on the real windows. Items
 // are found by objectName or by the text they show, among the items a user can see, and clicked at
 // their centre mapped to the window that holds them. Every QML runtime error of the program's
-// screens fails the walk (QmlRuntimeErrors).
+// screens fails the walk (tests/qmlerrors.h).
 #pragma once
 
 #include "app/appstartup.h"
@@ -23,7 +23,7 @@
 
 #include "mirrorlistsphone.h"
 #include "roadtestsupport.h"
-#include "qmlruntimeerrors.h"
+#include "qmlerrors.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -222,7 +222,6 @@ public:
 
     WalkProgram()
     {
-        QmlRuntimeErrors::install();
         m_env = std::make_unique<PhoneTestEnv>(QStringLiteral("27"));
         m_env->shipPackages();
         addShippedSettings();
@@ -242,6 +241,7 @@ public:
     void start()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        failOnQmlErrors();
         QVERIFY(m_agentPort != 0);
         MARLO::setApplicationFolder(m_env->home());
         QVERIFY(pointRoadAtAgent(m_env->home(), m_agentPort));
@@ -386,13 +386,6 @@ private:
 };
 
 } // namespace testsupport
-
-// Fails the test function on a QML runtime error it caused (use in cleanup()).
-#define WALK_NO_QML_ERRORS()                                                                                 \
-    do {                                                                                                     \
-        const QStringList qmlErrors = testsupport::QmlRuntimeErrors::take();                                 \
-        QVERIFY2(qmlErrors.isEmpty(), qPrintable(qmlErrors.join(QLatin1Char('\n'))));                       \
-    } while (false)
 
 // Clicks the item an expression finds, failing the test function (with the texts on show) when
 // nothing shown was found.

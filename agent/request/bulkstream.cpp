@@ -103,7 +103,8 @@ void CProcessData::abandon()
 
 qint64 CProcessData::heldBytes(const STUSKTRES &result) const
 {
-    return qint64(m_part.size()) + result.reply.size() + result.data.size();
+    // The arrays are stored as they come, but the pull is one reply: all of it counts.
+    return m_received + result.reply.size() + result.data.size();
 }
 
 void CProcessData::takePart(BulkStreamPeer &peer, char *bytes, size_t length)
@@ -119,7 +120,7 @@ void CProcessData::takePart(BulkStreamPeer &peer, char *bytes, size_t length)
         --length;
     if (begin == length || m_refused || !m_sink)
         return;
-    if (!m_sink->addPart(bytes + begin, length - begin, [&peer] { return peer.keepWaiting(); }))
+    if (!m_sink->addPart(bytes + begin, length - begin))
         m_refused = true;
 }
 
@@ -129,6 +130,7 @@ int CProcessData::process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTR
         return BulkFailed;
     const bool done = m_window.contains(chunk, doneMarker);
     m_window.advance(chunk);
+    m_received += chunk.size();
     const char *at = chunk.constData();
     const char *end = at + chunk.size();
     while (at < end) {

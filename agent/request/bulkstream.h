@@ -53,8 +53,8 @@ public:
     // Bytes of the stream item in progress that the processor holds (or has put in the result),
     // for the sender's size limit on one item; 0 for processors without items.
     virtual qint64 itemBytes() const { return 0; }
-    // Bytes of the reply the processor holds (or has put in the result), for the sender's size
-    // limit on a reply.
+    // The reply's bytes that count against the sender's size limit on a reply: what the processor
+    // holds (or has put in the result); a table pull counts all it received.
     virtual qint64 heldBytes(const STUSKTRES &result) const { return result.reply.size() + result.data.size(); }
     // The exchange has failed or was aborted: let go of whatever the processor started.
     virtual void abandon() {}
@@ -79,7 +79,7 @@ public:
     // One array as it came between two "$" (escaped agent text, blanks around it trimmed); the
     // bytes may be overwritten, and bytes[length] is writable. False once the pull can no longer be
     // stored whole: the sink has then let go of everything it began.
-    virtual bool addPart(char *bytes, size_t length, const std::function<bool()> &keepWaiting) = 0;
+    virtual bool addPart(char *bytes, size_t length) = 0;
     // The end marker arrived: 0 when every array was stored, -1 when the table was kept as it was.
     virtual int finish(const std::function<bool()> &keepWaiting) = 0;
     // The exchange broke off: nothing of the pull is kept.
@@ -94,7 +94,8 @@ void setTablePullSinkFactory(TablePullSinkFactory factory);
 // completes the exchange with a record that carries the sink's result (STUSKTRES::streamed).
 //   [{"_id":"1"},{"_id":"2"}]$[{"_id":"3"}]${"state":"done"}$
 // An array the sink refuses fails the pull, but the stream is read to its end marker all the same,
-// so the load ends as a stored pull would, with the failure in its result.
+// so the load ends as a stored pull would, with the failure in its result. The whole pull counts
+// against the reply limit (heldBytes), though no more than one array is held.
 class CProcessData : public CProcessSocketData
 {
 public:
@@ -110,6 +111,7 @@ private:
 
     std::unique_ptr<TablePullSink> m_sink;
     std::string m_part;   // the array in progress, reused from one array to the next
+    qint64 m_received = 0;   // the pull's bytes so far, for the reply limit
     bool m_refused = false;
 };
 

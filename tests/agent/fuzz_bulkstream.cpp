@@ -19,7 +19,7 @@ void require(bool condition)
 // Checks every array a batched pull hands on.
 struct CheckingSink : TablePullSink
 {
-    bool addPart(char *bytes, size_t length, const std::function<bool()> &) override
+    bool addPart(char *bytes, size_t length) override
     {
         require(length > 0 && !std::memchr(bytes, '$', length));
         require(bytes[0] != ' ' && bytes[length - 1] != ' ' && bytes[0] != '\n' && bytes[length - 1] != '\n');

@@ -142,7 +142,7 @@ struct PartSink : TablePullSink
     int *finished;
     bool refuseSecond = false;
     PartSink(QList<QByteArray> *p, int *f) : parts(p), finished(f) {}
-    bool addPart(char *bytes, size_t length, const std::function<bool()> &) override
+    bool addPart(char *bytes, size_t length) override
     {
         *parts << QByteArray(bytes, int(length));
         return !(refuseSecond && parts->size() == 2);

@@ -42,6 +42,8 @@ private slots:
     void normalizeCode();
     void codeToIp_data();
     void codeToIp();
+    void pairingAddress_data();
+    void pairingAddress();
     void interfaceAddressIsNotLoopback();
     void codePairs_data();
     void codePairs();
@@ -142,6 +144,28 @@ void WlanPairingTest::codeToIp()
     WifiKeyToIp::setLocalAddressSource([] { return QStringLiteral("127.1.0.1"); });
 }
 
+void WlanPairingTest::pairingAddress_data()
+{
+    QTest::addColumn<QStringList>("candidates");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("the network's address") << QStringList{"192.168.3.20"} << "192.168.3.20";
+    QTest::newRow("127.0.0.1 is skipped") << QStringList{"127.0.0.1", "10.0.0.5"} << "10.0.0.5";
+    QTest::newRow("only 127.0.0.1") << QStringList{"127.0.0.1"} << "";
+    QTest::newRow("another 127 address") << QStringList{"127.0.0.1", "127.1.0.1"} << "127.1.0.1";
+    QTest::newRow("127.0.1.1") << QStringList{"127.0.1.1", "192.168.3.20"} << "127.0.1.1";
+    QTest::newRow("IPv6 skipped") << QStringList{"::1", "fe80::1", "::ffff:127.0.0.1", "172.16.0.9"} << "172.16.0.9";
+    QTest::newRow("nothing") << QStringList() << "";
+}
+
+void WlanPairingTest::pairingAddress()
+{
+    QFETCH(QStringList, candidates);
+    QList<QHostAddress> addresses;
+    for (const QString &candidate : candidates)
+        addresses << QHostAddress(candidate);
+    QTEST(WifiKeyToIp::pairingAddress(addresses), "address");
+}
+
 void WlanPairingTest::interfaceAddressIsNotLoopback()
 {
     // Debian maps the host name to 127.0.1.1: the address comes from the interfaces instead.
@@ -152,7 +176,7 @@ void WlanPairingTest::interfaceAddressIsNotLoopback()
         return;  // a machine without a network
     const QHostAddress ip(address);
     QCOMPARE(ip.protocol(), QAbstractSocket::IPv4Protocol);
-    QVERIFY(!ip.isLoopback());
+    QVERIFY(ip != QHostAddress(QHostAddress::LocalHost));
 }
 
 void WlanPairingTest::pair(const QString &code)

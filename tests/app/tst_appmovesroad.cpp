@@ -14,6 +14,7 @@
 #include "market/marketdatamodel.h"
 
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +86,7 @@ private:
 
 void AppMovesRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     QVERIFY(m_agent.listen() != 0);

@@ -30,6 +30,7 @@
 #include "bulktestsupport.h"
 #include "mirrorlistsphone.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,7 @@ private:
 
 void AppsRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     QVERIFY(m_agent.listen() != 0);

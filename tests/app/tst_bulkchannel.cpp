@@ -73,7 +73,7 @@ class RecordingSink : public TablePullSink
 {
 public:
     explicit RecordingSink(int code) : m_code(code) {}
-    bool addPart(char *bytes, size_t length, const std::function<bool()> &) override
+    bool addPart(char *bytes, size_t length) override
     {
         QMutexLocker lock(&partsMutex);
         tableParts[m_code] << QByteArray(bytes, int(length));
@@ -316,6 +316,11 @@ void BulkChannelTest::startupLoadsCompleteEveryPage_data()
                                                   << int(TRADE_VL_REQUEST_MAINUI) << int(TRADE_PHONE_ANDROID_BATTERY_QUERY);
     QTest::newRow("the sms table trickles") << "new_getSms" << "trickle" << QByteArray()
                                             << int(TRADE_VL_REQUEST_MESSAGE) << int(TRADE_PHONE_ANDROID_GET_SMS);
+    // Rows and rows, never the end marker: stored as they come, so only the reply limit stops it
+    // (the exchange's time limit is set far beyond the test's wait for this row).
+    QTest::newRow("the sms table's arrays never end")
+        << "new_getSms" << "endless arrays" << QByteArray(R"([{"_id":"1","body":"again"},{"_id":"2"}]$)")
+        << int(TRADE_VL_REQUEST_MESSAGE) << int(TRADE_PHONE_ANDROID_GET_SMS);
 }
 
 void BulkChannelTest::startupLoadsCompleteEveryPage()
@@ -328,12 +333,14 @@ void BulkChannelTest::startupLoadsCompleteEveryPage()
     BulkPacing pacing = m_pacing;
     // Limits far below the test's time-outs, far above what the good replies need.
     pacing.replyMaxBytes = 1 << 20;
-    pacing.exchangeMs = 1500;
+    pacing.exchangeMs = fault == QLatin1String("endless arrays") ? 10 * 60 * 1000 : 1500;
     setBulkPacing(pacing);
     if (fault == QLatin1String("answer"))
         m_agent.answer(failing, FakeAgentReply::raw(answer).thenClose());
     else if (fault == QLatin1String("endless"))
         m_agent.endless(failing);
+    else if (fault == QLatin1String("endless arrays"))
+        m_agent.endless(failing, answer.repeated(1000));
     else if (fault == QLatin1String("trickle"))
         m_agent.trickle(failing, 40);   // a byte every 40 ms: never silent for long, never done
     ftpReady = false;

@@ -52,7 +52,8 @@ private slots:
 
     void plugAndUnplugPhoneWithDebugging();
     void chooseRunsAgentSetup();
-    void arrivalWhileMapHoldsDeviceIsDropped();
+    void secondPhoneJoinsTheList();
+    void arrivalOfAListedPhoneIsDropped();
     void removalMatchesSerialIgnoringCase();
     void recognitionThroughBackend();
     void cachedModelShownWithoutBackend();
@@ -236,14 +237,48 @@ void DeviceManagerTest::chooseRunsAgentSetup()
     QCOMPARE(finished.first().data, QStringList{"finishedSetup"});
 }
 
-void DeviceManagerTest::arrivalWhileMapHoldsDeviceIsDropped()
+// A second phone plugged in while one is listed joins the list; the chosen phone stays chosen and
+// nothing is connected without the user.
+void DeviceManagerTest::secondPhoneJoinsTheList()
 {
-    DeviceManager::instance()->insertDevice(QStringLiteral("OTHER"), new InterfaceNode);
-    QSignalSpy changes(&m_proc, &WinMessageProc::signalDevicInterfaceChanged);
+    const QString second = QStringLiteral("SECONDPHONE00002");
+    adbLists({{serial, "device"}});
     m_env->usb().plug(FakeUsbSource::phone(serial));
+    CurrentDevice chosen;
+    chosen.selected = true;
+    chosen.info.device = serial;
+    setCurrentDevice(chosen);
+    m_notes.clear();
+
+    adbLists({{serial, "device"}, {second, "device"}});
+    m_env->usb().plug(FakeUsbSource::phone(second));
+    QStringList keys = DeviceManager::instance()->deviceKeys();
+    keys.sort();
+    QCOMPARE(keys, QStringList({serial, second}));
+    const QList<Note> lists = notes(CommandCode::APP_UI_USB_LIST);
+    QVERIFY(!lists.isEmpty());
+    QVERIFY(lists.last().data.value(0).contains(QStringLiteral("\"instanceId\":\"") + serial));
+    QVERIFY(lists.last().data.value(0).contains(QStringLiteral("\"instanceId\":\"") + second));
+    QVERIFY(notes(CommandCode::USB_DISCONECTED).isEmpty());
+    QVERIFY(m_started.isEmpty());
+    QVERIFY(currentDeviceInfo().selected);
+    QCOMPARE(currentDeviceInfo().info.device, serial);
+}
+
+// udev telling of a phone already listed changes nothing.
+void DeviceManagerTest::arrivalOfAListedPhoneIsDropped()
+{
+    ST_USB usb;
+    usb.instanceId = serial;
+    DeviceManager::instance()->insertDevice(serial, new InterfaceNode(usb));
+    QSignalSpy changes(&m_proc, &WinMessageProc::signalDevicInterfaceChanged);
+    m_proc.handleMessage(WinMessageProc::DeviceArrival, QStringLiteral("\\\\?\\USB#VID_18D1&PID_4EE7#")
+                                                            + serial.toLower()
+                                                            + QStringLiteral("#{A5DCBF10-6530-11D2-901F-00C04FB951ED}"));
     QCOMPARE(changes.count(), 0);
     // Nor does a removal of a device that is not in the map.
-    m_env->usb().unplug(serial);
+    m_proc.handleMessage(WinMessageProc::DeviceRemoveComplete,
+                         QStringLiteral("\\\\?\\USB#VID_18D1&PID_4EE7#NOTLISTED#{A5DCBF10-6530-11D2-901F-00C04FB951ED}"));
     QCOMPARE(changes.count(), 0);
     QVERIFY(m_notes.isEmpty());
 }

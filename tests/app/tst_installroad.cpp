@@ -27,6 +27,7 @@
 #include "bulktestsupport.h"
 #include "tasktestsupport.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,7 @@ private:
 
 void InstallRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     if (!testsupport::TaskTestEnv::haveAapt())
         QSKIP("aapt is not installed");
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));

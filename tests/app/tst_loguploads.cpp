@@ -22,6 +22,7 @@
 #include "processors/startupseams.h"
 #include "testsupport.h"
 #include "weblogform.h"
+#include "qmlerrors.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -62,6 +63,7 @@ private:
 
 void LogUploadsTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>();
     QVERIFY(m_web.listen() != 0);
     FakeWebRoute route;

@@ -24,6 +24,7 @@
 #include "market/tarncookie.h"
 #include "processors/bulkprocessors.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -89,6 +90,7 @@ private:
 
 void MarketCookieRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>();
     installBulkProcessors();
     registerSessionMetaTypes();

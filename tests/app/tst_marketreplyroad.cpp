@@ -4,6 +4,7 @@
 #include "core/commandcode.h"
 #include "core/phonestate.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -26,6 +27,7 @@ private:
 
 void MarketReplyRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     registerSessionMetaTypes();
     MARLO::setApplicationFolder(m_folder.path());
     m_window = MARLO::instance();

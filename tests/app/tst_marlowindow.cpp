@@ -15,6 +15,7 @@
 #include "media/adbmediapull.h"
 #include "platform/desktopopen.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QAction>
 #include <QDir>
@@ -150,6 +151,7 @@ private:
 
 void MarloWindowTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     ShellSeams &seams = shellSeams();
     seams.applyStartWithSystem = [this] { m_seamCalls << QStringLiteral("startWithSystem"); };
     seams.apkAssociationInPlace = [] { return false; };
@@ -559,7 +561,10 @@ void MarloWindowTest::smallWindowServices()
     QSignalSpy answers(m_window, &MARLO::signalResponseDataReady);
     m_window->slotRefreshPicStatus(3);
     m_window->slotReceiveScreenShotPic(QString());
-    m_window->slotReceiveScreenShotPic(QStringLiteral("/shots/a.bmp"));
+    // A capture the home page then shows: a real file.
+    const QString shot = testsupport::TestPictures::instance()->path(QStringLiteral("shots/a.bmp"));
+    QVERIFY(!shot.isEmpty());
+    m_window->slotReceiveScreenShotPic(shot);
     QCOMPARE(answers.size(), 3);
     QCOMPARE(answers.at(0).at(1).toInt(), int(TRADE_PHONE_ANDROID_LONG_CONNECTION));
     QCOMPARE(answers.at(0).at(2).toStringList(),
@@ -568,7 +573,7 @@ void MarloWindowTest::smallWindowServices()
     QCOMPARE(answers.at(1).at(0).toBool(), true);
     QCOMPARE(answers.at(1).at(2).toStringList(), QStringList{QStringLiteral("qrc:/Image/home/home_phone_def.png")});
     QCOMPARE(answers.at(2).at(0).toBool(), false);
-    QCOMPARE(answers.at(2).at(2).toStringList(), QStringList{QStringLiteral("/shots/a.bmp")});
+    QCOMPARE(answers.at(2).at(2).toStringList(), QStringList{shot});
 
     // The UI's drag moves the main window by the pointer's travel.
     const QPoint before = m_window->pos();

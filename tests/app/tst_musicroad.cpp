@@ -19,6 +19,7 @@
 #include "media/apiaudioplayer.h"
 #include "media/audiodatamodel.h"
 #include "media/phononbackend.h"
+#include "qmlerrors.h"
 
 #include <QDataStream>
 #include <QProcess>
@@ -108,6 +109,7 @@ QList<Note> MusicRoadTest::notesOf(int code, bool response) const
 
 void MusicRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>();
     m_ftp = std::make_unique<testsupport::FtpServerProcess>();
     QVERIFY(m_ftp->port() != 0);

@@ -39,6 +39,7 @@
 
 #include "bulktestsupport.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -131,6 +132,7 @@ private:
 
 void PhoneRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     // The phone's agent, reached through the forward on the configured port.

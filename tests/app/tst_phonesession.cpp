@@ -16,6 +16,7 @@
 #include "market/tarnrequests.h"
 #include "store/phonedatabase.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,7 @@ private:
 
 void PhoneSessionTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     // The schema scripts the database of a new phone is made from.
     const QString scripts = m_folder.path() + QStringLiteral("/Resources/sqlfile");
     QVERIFY(QDir().mkpath(scripts));

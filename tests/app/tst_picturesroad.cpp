@@ -18,6 +18,7 @@
 
 #include "mirrorlistsphone.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -111,6 +112,7 @@ private:
 
 void PicturesRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     QVERIFY(m_agent.listen() != 0);

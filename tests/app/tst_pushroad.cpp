@@ -28,6 +28,7 @@
 #include "bulktestsupport.h"
 #include "mirrorlistsphone.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -79,6 +80,7 @@ private:
 
 void PushRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     QVERIFY(m_agent.listen() != 0);

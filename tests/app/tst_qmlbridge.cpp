@@ -8,6 +8,7 @@
 #include "core/phonestate.h"
 #include "platform/desktopopen.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -55,6 +56,7 @@ private:
 
 void QmlBridgeTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     registerMarloQmlTypes();
     MARLO::setApplicationFolder(m_folder.path());
     MARLO::instance();

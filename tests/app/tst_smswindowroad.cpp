@@ -32,6 +32,7 @@
 #include "bulktestsupport.h"
 #include "mirrorlistsphone.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -92,6 +93,7 @@ private:
 
 void SmsWindowRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     QVERIFY(m_agent.listen() != 0);

@@ -10,6 +10,7 @@
 #include "fakes/phonetestenv.h"
 #include "screenlistener.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,6 +114,7 @@ private:
 
 void StartupShutdownTest::init()
 {
+    testsupport::failOnQmlErrors();
     eventLog().clear();
 }
 

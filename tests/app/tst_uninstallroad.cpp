@@ -15,6 +15,7 @@
 #include "market/taskmanager.h"
 
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,7 @@ private:
 
 void UninstallRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     QVERIFY(m_agent.listen() != 0);

@@ -16,6 +16,7 @@
 #include "market/tarncookie.h"
 #include "market/wallpaperrecommend.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,6 +73,7 @@ private:
 
 void WallpaperRecommendTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     MARLO::setApplicationFolder(m_folder.path());
     m_window = MARLO::instance();
     QVERIFY(m_market.listen() != 0);

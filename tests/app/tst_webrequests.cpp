@@ -17,6 +17,7 @@
 #include "market/tarncookie.h"
 #include "market/tarnrequests.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,6 +90,7 @@ private:
 
 void WebRequestsTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     MARLO::setApplicationFolder(m_folder.path());
     m_window = MARLO::instance();
     QVERIFY(m_web.listen() != 0);

@@ -8,6 +8,7 @@
 #include "core/commandcode.h"
 #include "widgets/ibutton.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -48,6 +49,7 @@ QImage XvfbDialogsTest::grabWindow(QWidget *widget, const QString &name)
 
 void XvfbDialogsTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     MARLO::setApplicationFolder(m_folder.path());
     m_window = startMarlo();

@@ -145,6 +145,23 @@ private slots:
         QCOMPARE(sent.at(0).at(2).toStringList(), QStringList{R"(vl_callback(1,'{"22":{"status":"1"}}'))"});
     }
 
+    // Each question is compared with the phone's apps as they are then: an app removed since an
+    // earlier question is no longer marked.
+    void answerComparesWithTheAppsOfNow()
+    {
+        MarketManager manager;
+        QSignalSpy sent(&manager, &MarketManager::signalSendToHtml);
+        manager.answerInstalledStatus(TARN_MARKET, kQuery, {app("com.a", "9"), app("com.b", "3")});
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).at(2).toStringList(),
+                 QStringList{R"(vl_callback(1,'{"11":{"status":"2"},"22":{"status":"1"}}'))"});
+        manager.answerInstalledStatus(TARN_MARKET, kQuery, {app("com.b", "3")});
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).at(2).toStringList(), QStringList{R"(vl_callback(1,'{"22":{"status":"1"}}'))"});
+        manager.answerInstalledStatus(TARN_MARKET, kQuery, {});
+        QCOMPARE(sent.size(), 2);
+    }
+
     // The worker answers once and ends its loop, whether or not the list was the right one.
     void workerAnswersAndEnds_data()
     {

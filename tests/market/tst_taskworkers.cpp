@@ -3,6 +3,7 @@
 // data pushes through the fake adb as Debian's adb prints them, and the unpacking of data packages
 // with Debian's unzip, hostile ones included.
 #include "core/appenv.h"
+#include "core/commandcode.h"
 #include "core/phonestate.h"
 #include "fakes/fakewebservice.h"
 #include "market/taskmanager.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int MiB = 1024 * 1024;
 
 using Entries = QList<QPair<QString, QByteArray>>;
+using SizedEntries = QList<TaskTestEnv::SizedEntry>;
 
 struct DownloadRun
 {
@@ -51,6 +53,8 @@ DownloadRun runDownload(const STUDOWNLOAD &task, int timeoutMs = 20000)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TaskTestEnv::SizedEntry)
+
 class TaskWorkersTest : public QObject
 {
     Q_OBJECT
@@ -63,6 +67,8 @@ private slots:
     void resumeAfterACut_data();
     void resumeAfterACut();
     void redirectIsFollowed();
+    void olderFileOfTheNameIsNoStart_data();
+    void olderFileOfTheNameIsNoStart();
     void cancelKeepsNoLine();
     void downListLines();
 
@@ -76,6 +82,13 @@ private slots:
     void unpacksAPackage();
     void hostilePackages_data();
     void hostilePackages();
+    void unpackSizeRefusal_data();
+    void unpackSizeRefusal();
+    void listedSizes_data();
+    void listedSizes();
+    void oversizedPackages_data();
+    void oversizedPackages();
+    void oversizedPackageTipSaysWhy();
     void manifestRules_data();
     void manifestRules();
 
@@ -118,13 +131,14 @@ void TaskWorkersTest::downloads_data()
     QTest::addColumn<int>("silentAfter");
     QTest::addColumn<bool>("silent");
     QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("kept");   // bytes a failed download leaves for its retry; -1: no file at all
 
-    QTest::newRow("200 whole file") << 200 << -1 << -1 << false << true;
-    QTest::newRow("404 error page") << 404 << -1 << -1 << false << false;
-    QTest::newRow("500 error page") << 500 << -1 << -1 << false << false;
-    QTest::newRow("cut at 1 MiB") << 200 << MiB << -1 << false << false;
-    QTest::newRow("silent after 1 MiB") << 200 << -1 << MiB << false << false;
-    QTest::newRow("no answer at all") << 200 << -1 << -1 << true << false;
+    QTest::newRow("200 whole file") << 200 << -1 << -1 << false << true << 3 * MiB;
+    QTest::newRow("404 error page") << 404 << -1 << -1 << false << false << -1;
+    QTest::newRow("500 error page") << 500 << -1 << -1 << false << false << -1;
+    QTest::newRow("cut at 1 MiB") << 200 << MiB << -1 << false << false << MiB;
+    QTest::newRow("silent after 1 MiB") << 200 << -1 << MiB << false << false << MiB;
+    QTest::newRow("no answer at all") << 200 << -1 << -1 << true << false << -1;
 }
 
 void TaskWorkersTest::downloads()
@@ -159,8 +173,12 @@ void TaskWorkersTest::downloads()
     } else {
         QCOMPARE(run.statuses, QStringList({"23", "26"}));
         QVERIFY(run.setupFile.isEmpty());
-        // An error page is never written; one line remembers the task.
-        QVERIFY(!TaskTestEnv::readAll(file).contains("not found"));
+        // An error page is never written, and a download that got no good answer leaves no file;
+        // one line remembers the task.
+        QFETCH(int, kept);
+        QCOMPARE(QFile::exists(file), kept >= 0);
+        if (kept >= 0)
+            QCOMPARE(QFileInfo(file).size(), qint64(kept));
         QCOMPARE(TaskTestEnv::readAll(m_env->downList()).count('\n'), 1);
     }
 }
@@ -197,6 +215,34 @@ void TaskWorkersTest::resumeAfterACut()
         QCOMPARE(second.percents.value(0), 20);
     QCOMPARE(TaskTestEnv::readAll(file), body);
     QCOMPARE(downListTotalSize(m_env->downList(), QStringLiteral("20007")), QString());
+}
+
+// A file of the same name from before is no start of a fresh download: a good answer replaces
+// it, a failed one leaves nothing that a retry could resume from.
+void TaskWorkersTest::olderFileOfTheNameIsNoStart_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("200") << 200;
+    QTest::newRow("404") << 404;
+}
+
+void TaskWorkersTest::olderFileOfTheNameIsNoStart()
+{
+    QFETCH(int, status);
+    const QByteArray body = status == 200 ? patternBytes(100000) : QByteArray("<html>not found</html>");
+    FakeWebRoute route = getRoute("/again.apk", body);
+    route.status = status;
+    route.ranges = true;
+    m_web.addRoute(route);
+    const QString file = m_env->appDir() + QStringLiteral("/com.again_200012.apk");
+    TaskTestEnv::write(file, "an older download");
+    const DownloadRun run = runDownload(marketTask(QStringLiteral("12"), QStringLiteral("com.again"), url("/again.apk")));
+    QVERIFY(run.ended);
+    QCOMPARE(m_web.requests().value(0).header("Range"), QByteArray("bytes=0-"));
+    if (status == 200)
+        QCOMPARE(TaskTestEnv::readAll(file), body);
+    else
+        QVERIFY(!QFile::exists(file));
 }
 
 void TaskWorkersTest::redirectIsFollowed()
@@ -475,6 +521,126 @@ void TaskWorkersTest::hostilePackages()
     QVERIFY(!QFile::exists(m_env->appDir() + QStringLiteral("/outside.txt")));
     QVERIFY(!QFile::exists(nest + QStringLiteral("/outside.txt")));
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/outside.txt")));
+}
+
+void TaskWorkersTest::unpackSizeRefusal_data()
+{
+    QTest::addColumn<QList<qint64>>("sizes");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("fits") << QList<qint64>{100, 200} << qint64(1000) << qint64(1000) << false;
+    QTest::newRow("exactly the cap") << QList<qint64>{400, 600} << qint64(1000) << qint64(5000) << false;
+    QTest::newRow("one entry over the cap") << QList<qint64>{1001} << qint64(1000) << qint64(5000) << true;
+    QTest::newRow("together over the cap") << QList<qint64>{600, 600} << qint64(1000) << qint64(5000) << true;
+    QTest::newRow("more than the free space") << QList<qint64>{600, 600} << qint64(5000) << qint64(1100) << true;
+    QTest::newRow("sizes that overflow a sum") << QList<qint64>{Q_INT64_C(0x7fffffffffffffff), 2} << qint64(1000)
+                                               << qint64(5000) << true;
+}
+
+void TaskWorkersTest::unpackSizeRefusal()
+{
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(qint64, maxBytes);
+    QFETCH(qint64, freeBytes);
+    QFETCH(bool, refused);
+    QCOMPARE(!Decompression::sizeRefusal(sizes, maxBytes, freeBytes).isEmpty(), refused);
+}
+
+void TaskWorkersTest::listedSizes_data()
+{
+    QTest::addColumn<QByteArray>("listing");
+    QTest::addColumn<bool>("understood");
+    QTest::addColumn<QList<qint64>>("sizes");
+    // What Debian's unzip prints for "-Zl -T"; a name may hold blanks.
+    const QByteArray head = "Archive:  /d/p 1 2.tpk\nZip file size: 3380 bytes, number of entries: 2\n";
+    QTest::newRow("two entries") << head + "-rw-r--r--  3.0 unx  3145728 bx     3065 defN 20261218.013727 data.bin\n"
+                                           "-rw-r--r--  3.0 unx        7 tx        7 stor 20261218.013727 m x.xml\n"
+                                           "2 files, 3145735 bytes uncompressed, 3072 bytes compressed:  99.9%\n"
+                                 << true << QList<qint64>{3145728, 7};
+    QTest::newRow("a folder entry") << head + "drwxr-xr-x  3.0 unx        0 bx        0 stor 20261218.013727 obb/\n"
+                                              "1 file, 0 bytes uncompressed, 0 bytes compressed:  0.0%\n"
+                                    << true << QList<qint64>{0};
+    QTest::newRow("no entries") << QByteArray("Archive:  e.zip\nZip file size: 22 bytes, number of entries: 0\nEmpty zipfile.\n")
+                                << true << QList<qint64>();
+    QTest::newRow("size too large to read") << head + "-rw-r--r--  3.0 unx  99999999999999999999 bx 3 defN 20261218.013727 a\n"
+                                            << false << QList<qint64>();
+}
+
+void TaskWorkersTest::listedSizes()
+{
+    QFETCH(QByteArray, listing);
+    QFETCH(QList<qint64>, sizes);
+    QList<qint64> read;
+    QTEST(Decompression::readListedSizes(listing, &read), "understood");
+    if (QTest::currentDataTag() != QLatin1String("size too large to read"))
+        QCOMPARE(read, sizes);
+}
+
+// Packages that unpack larger than the cap, or than their own listing says: nothing beyond the
+// listing is ever written, and the job fails with a text that says why.
+void TaskWorkersTest::oversizedPackages_data()
+{
+    QTest::addColumn<SizedEntries>("entries");
+    QTest::addColumn<QString>("result");
+
+    const QByteArray manifest = TaskTestEnv::manifest("game.apk", {{"big.dat", "/sdcard/game/big.dat"}});
+    auto package = [&](qint64 zeros, qint64 claimed) {
+        return SizedEntries{{"tpk.xml", manifest}, {"game.apk", "PK apk"}, {"big.dat", "b", zeros, claimed}};
+    };
+    // The cap is 2 MiB.
+    QTest::newRow("under the cap") << package(MiB, -1) << "0";
+    QTest::newRow("an entry over the cap") << package(3 * MiB, -1) << "1";
+    QTest::newRow("together over the cap") << package(MiB, -1) + SizedEntries{{"more.dat", "m", MiB + MiB / 2}} << "1";
+    QTest::newRow("listing claims less than it holds") << package(3 * MiB, 1000) << "1";
+}
+
+void TaskWorkersTest::oversizedPackages()
+{
+    QFETCH(SizedEntries, entries);
+    QFETCH(QString, result);
+    const qint64 before = unpackLimits().maxBytes;
+    unpackLimits().maxBytes = 2 * MiB;
+    const QString tpk = m_env->appDir() + QStringLiteral("/com.big_20001.tpk");
+    QVERIFY(TaskTestEnv::deflatedZip(tpk, entries));
+    QVERIFY(QFileInfo(tpk).size() < 64 * 1024);
+    Decompression worker;
+    QSignalSpy done(&worker, &UnpackWorker::signalDecompressionReturn);
+    worker.setDecompressionTask(marketTask("1", "com.big", "u", true), tpk, 0);
+    worker.start();
+    QVERIFY(done.wait(10000));
+    unpackLimits().maxBytes = before;
+    QCOMPARE(done.at(0).at(4).toString(), result);
+    const STUDECOMPRESSION dec = done.at(0).at(1).value<STUDECOMPRESSION>();
+    if (result == QLatin1String("0")) {
+        QVERIFY(dec.refusal.isEmpty());
+        QCOMPARE(QFileInfo(worker.unpackDir() + QStringLiteral("/big.dat")).size(), qint64(MiB + 1));
+        return;
+    }
+    QVERIFY(!dec.refusal.isEmpty());
+    // No file holds more than its entry's listed size; a refusal by the listing writes nothing.
+    QVERIFY(QFileInfo(worker.unpackDir() + QStringLiteral("/big.dat")).size() <= 1000);
+    if (QTest::currentDataTag() != QLatin1String("listing claims less than it holds"))
+        QVERIFY(!QFile::exists(worker.unpackDir()));
+}
+
+// The manager's tip for a refused package is the refusal's text.
+void TaskWorkersTest::oversizedPackageTipSaysWhy()
+{
+    const qint64 before = unpackLimits().maxBytes;
+    unpackLimits().maxBytes = 2 * MiB;
+    const QString tpk = m_env->appDir() + QStringLiteral("/local.tpk");
+    const QByteArray manifest = TaskTestEnv::manifest("game.apk", {{"big.dat", "/sdcard/game/big.dat"}});
+    QVERIFY(TaskTestEnv::deflatedZip(tpk, {{"tpk.xml", manifest}, {"game.apk", "PK apk"}, {"big.dat", "b", 3 * MiB}}));
+    TaskManager manager;
+    QSignalSpy responses(&manager, &TaskManager::signalResponseDataReady);
+    manager.installLocalFiles({tpk});
+    QVERIFY(QTest::qWaitFor([&] { return !responses.isEmpty(); }, 10000));
+    unpackLimits().maxBytes = before;
+    QCOMPARE(responses.at(0).at(1).toInt(), int(CommandCode::TRADE_PHONE_ANDROID_SOFT_ERROR));
+    const QString tip = responses.at(0).at(2).toStringList().value(0);
+    QVERIFY2(tip.contains(QStringLiteral("3.0 MB")) && tip.contains(QStringLiteral("2.0 MB")), qPrintable(tip));
+    QVERIFY(m_env->adb->calls().isEmpty());
 }
 
 void TaskWorkersTest::manifestRules_data()

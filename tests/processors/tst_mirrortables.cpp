@@ -69,6 +69,7 @@ private slots:
     void replyBytesEndAtZero();
     void wholePhone();
     void pullsInParallel();
+    void streamingPullKeepsNoOtherTableWaiting();
     void failedWriteIsReported();
     void constantsFailureThenSuccess();
     void monthFigures_data();
@@ -284,6 +285,49 @@ void MirrorTablesTest::pullsInParallel()
     for (const char *table : {"contact_star", "data", "calls", "groups", "threads", "sms", "canonical_addresses"})
         QVERIFY2(db.value(QStringLiteral("select count(*) from %1").arg(table)) != "0", table);
     QCOMPARE(viewNames(db).size(), 11);
+    QVERIFY(testsupport::gateIdle());
+}
+
+void MirrorTablesTest::streamingPullKeepsNoOtherTableWaiting()
+{
+    MirrorTestDb db;
+    QVERIFY(db.exec("insert into sms(_id,body) values(7,'kept until the pull ends')"));
+    const QString folder = QFileInfo(db.path()).absolutePath();
+    const QStringList scratch{QFileInfo(db.path()).fileName() + QStringLiteral(".*.pull")};
+
+    // The messages' pull has begun and goes on; its rows wait in a scratch file of its own.
+    MirrorTableStream messages(MirrorTable::Sms, phoneDatabasePath());
+    QByteArray first = R"([{"_id":1,"body":"one"},{"_id":2,"body":"two"}])";
+    QVERIFY(messages.addPart(first.data(), size_t(first.size())));
+    const QFileInfoList files = QDir(folder).entryInfoList(scratch, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.first().permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+
+    // Meanwhile a whole call-log pull is stored without waiting at the gate...
+    MirrorTableStream calls(MirrorTable::Calls, phoneDatabasePath());
+    QByteArray rows = R"([{"_id":5,"number":"10086"}])";
+    QVERIFY(calls.addPart(rows.data(), size_t(rows.size())));
+    QCOMPARE(calls.finish([] { return false; }), 0);
+    QCOMPARE(db.column("select number from calls"), QStringList{"10086"});
+    // ...and the messages' table is the old one until its pull ends.
+    QCOMPARE(db.column("select _id from sms"), QStringList{"7"});
+
+    QByteArray second = R"([{"_id":3,"body":"three"}])";
+    QVERIFY(messages.addPart(second.data(), size_t(second.size())));
+    QCOMPARE(messages.finish(), 0);
+    QCOMPARE(db.column("select _id from sms order by _id"), (QStringList{"1", "2", "3"}));
+    QVERIFY(QDir(folder).entryList(scratch, QDir::Files).isEmpty());
+
+    // A pull that breaks off leaves the table and no scratch file.
+    {
+        MirrorTableStream broken(MirrorTable::Sms, phoneDatabasePath());
+        QByteArray part = R"([{"_id":9,"body":"never stored"}])";
+        QVERIFY(broken.addPart(part.data(), size_t(part.size())));
+        broken.abandon();
+    }
+    QCOMPARE(db.column("select _id from sms order by _id"), (QStringList{"1", "2", "3"}));
+    QVERIFY(QDir(folder).entryList(scratch, QDir::Files).isEmpty());
     QVERIFY(testsupport::gateIdle());
 }
 

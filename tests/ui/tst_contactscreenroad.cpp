@@ -16,6 +16,7 @@
 #include "app/operationtipbox.h"
 #include "app/qmltypes.h"
 #include "app/shellseams.h"
+#include "contacts/messagemanager.h"
 #include "core/appenv.h"
 #include "core/commandcode.h"
 #include "core/syscfg.h"
@@ -29,6 +30,8 @@
 #include "bulktestsupport.h"
 #include "mirrorlistsphone.h"
 #include "testsupport.h"
+#include "xvfbtestsupport.h"
+#include "qmlerrors.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -61,6 +64,7 @@ private slots:
     void cleanupTestCase();
     void contactPageListsThePhone();
     void clickFillsTheDetailPane();
+    void detailBarCallsAndTexts();
     void starClickAsksThePhone();
     void callLogPage();
     void newContactEditorShowsNoGroups();
@@ -76,6 +80,7 @@ private:
             m_window->mainView()->rootContext()->contextProperty(QLatin1String(name)).value<QObject *>());
     }
     void clickContactRow(int row);
+    void click(QQuickItem *target);
     void shoot(QWindow *window, const QRect &area, const QString &name);
 
     std::unique_ptr<testsupport::PhoneTestEnv> m_env;
@@ -108,6 +113,7 @@ void ContactScreenRoadTest::shoot(QWindow *window, const QRect &area, const QStr
 
 void ContactScreenRoadTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();
     QVERIFY(m_agent.listen() != 0);
@@ -178,6 +184,13 @@ void ContactScreenRoadTest::clickContactRow(int row)
     QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+void ContactScreenRoadTest::click(QQuickItem *target)
+{
+    QVERIFY(target && target->isVisible());
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
 void ContactScreenRoadTest::clickFillsTheDetailPane()
 {
     clickContactRow(1);
@@ -202,6 +215,31 @@ void ContactScreenRoadTest::clickFillsTheDetailPane()
     QVERIFY(detailName);
     QCOMPARE(detailName->property("lineCount").toInt(), 1);
     shoot(m_window->windowHandle(), m_window->frameGeometry(), QStringLiteral("contact_page"));
+}
+
+void ContactScreenRoadTest::detailBarCallsAndTexts()
+{
+    // The bar under Lee's details: its two buttons say what they do and do it.
+    // The two buttons are a repeater's items: found in the visual tree.
+    QQuickItem *call = testsupport::itemsNamed(root(), QStringLiteral("bottomCall")).value(0);
+    QQuickItem *sms = testsupport::itemsNamed(root(), QStringLiteral("bottomSms")).value(0);
+    QVERIFY(call && sms);
+    QCOMPARE(call->property("text").toString().trimmed(), QStringLiteral("拨打"));
+    QCOMPARE(sms->property("text").toString().trimmed(), QStringLiteral("发送"));
+    // The number of Lee's latest call is the current one once the call history is in.
+    QQuickItem *pane = item("contactRightUi");
+    QTRY_VERIFY_WITH_TIMEOUT(!pane->property("currentNumber").toString().isEmpty(), 10000);
+    const QString number = pane->property("currentNumber").toString();
+    m_agent.clearRecord();
+    click(call);
+    QVERIFY(m_agent.waitForCommand(QStringLiteral("call"), 1, 10000));
+    QCOMPARE(m_agent.messagesFor(QStringLiteral("call")).first().fields.value("number").toString(), number);
+
+    MessageManager *windows = m_window->messageManager();
+    QVERIFY(windows);
+    const int before = windows->windows().size();
+    click(sms);
+    QTRY_COMPARE(windows->windows().size(), before + 1);
 }
 
 void ContactScreenRoadTest::starClickAsksThePhone()

@@ -1,6 +1,7 @@
 // The screens' endless animations run only while they can be seen: they stop when their item is
 // hidden and when the window is minimised or hidden in the tray, and start again when it is back.
 #include "app/qmltypes.h"
+#include "qmlerrors.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -51,6 +52,7 @@ private:
 
 void SceneAtRestTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     registerMarloQmlTypes();
     QVERIFY(m_dir.isValid());
 }

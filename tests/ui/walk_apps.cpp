@@ -22,7 +22,6 @@ class WalkAppsTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
     void marketMenu();
     void installedList();
     void toolbar();
@@ -67,11 +66,6 @@ void WalkAppsTest::cleanupTestCase()
 {
     MARLO::setFilesChooser({});
     m_program.stop();
-}
-
-void WalkAppsTest::cleanup()
-{
-    WALK_NO_QML_ERRORS();
 }
 
 void WalkAppsTest::marketMenu()

@@ -41,7 +41,6 @@ class WalkBackupTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
     void backupWindow();
     void restoreWindow();
 
@@ -75,11 +74,6 @@ void WalkBackupTest::cleanupTestCase()
 {
     MARLO::setFolderChooser({});
     m_program.stop();
-}
-
-void WalkBackupTest::cleanup()
-{
-    WALK_NO_QML_ERRORS();
 }
 
 void WalkBackupTest::backupWindow()

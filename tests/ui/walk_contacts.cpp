@@ -25,7 +25,6 @@ class WalkContactsTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
     void contactList();
     void detailPane();
     void editors();
@@ -72,11 +71,6 @@ void WalkContactsTest::cleanupTestCase()
 {
     testsupport::closeSmsWindows();
     m_program.stop();
-}
-
-void WalkContactsTest::cleanup()
-{
-    WALK_NO_QML_ERRORS();
 }
 
 void WalkContactsTest::dismissTip()

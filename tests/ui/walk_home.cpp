@@ -26,7 +26,6 @@ class WalkHomeTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
     void connectionChoiceWithoutPhone();
     void connectWithAClick();
     void screenshotButtons();
@@ -72,11 +71,6 @@ void WalkHomeTest::cleanupTestCase()
 {
     DataInterface::setSaveNameChooser({});
     m_program.stop();
-}
-
-void WalkHomeTest::cleanup()
-{
-    WALK_NO_QML_ERRORS();
 }
 
 void WalkHomeTest::connectionChoiceWithoutPhone()

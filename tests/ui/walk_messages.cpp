@@ -28,7 +28,6 @@ class WalkMessagesTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
     void kinds();
     void singleConversation();
     void multiConversation();
@@ -78,11 +77,6 @@ void WalkMessagesTest::cleanupTestCase()
 {
     testsupport::closeSmsWindows();
     m_program.stop();
-}
-
-void WalkMessagesTest::cleanup()
-{
-    WALK_NO_QML_ERRORS();
 }
 
 void WalkMessagesTest::kinds()

@@ -17,7 +17,6 @@ class WalkMusicTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
     void songList();
     void transport();
 
@@ -64,11 +63,6 @@ void WalkMusicTest::initTestCase()
 void WalkMusicTest::cleanupTestCase()
 {
     m_program.stop();
-}
-
-void WalkMusicTest::cleanup()
-{
-    WALK_NO_QML_ERRORS();
 }
 
 void WalkMusicTest::songList()

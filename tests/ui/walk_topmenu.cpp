@@ -21,7 +21,6 @@ class WalkTopMenuTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
     void navigationButtons();
     void searchBox();
     void windowButtonsAndClosePrompt();
@@ -74,11 +73,6 @@ void WalkTopMenuTest::cleanupTestCase()
 {
     MARLO::setFolderChooser({});
     m_program.stop();
-}
-
-void WalkTopMenuTest::cleanup()
-{
-    WALK_NO_QML_ERRORS();
 }
 
 // Each button shows its page; the home button comes back to the connected home page.

@@ -7,6 +7,7 @@
 #include "marketrows.h"
 #include "processors/marketprocessors.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,7 @@ private:
 
 void XvfbAppPagesTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_dir.isValid());
     qmlRegisterType<RecordingDataPool>("MyDataPool", 1, 1, "DataPool");

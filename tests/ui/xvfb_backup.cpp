@@ -6,6 +6,7 @@
 #include "agent/request/agentstate.h"
 #include "app/appstartup.h"
 #include "app/marlo.h"
+#include "app/mentions.h"
 #include "app/shellseams.h"
 #include "core/appenv.h"
 #include "core/commandcode.h"
@@ -16,6 +17,7 @@
 #include "fakes/phonetestenv.h"
 #include "mirrortestdb.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -79,6 +81,7 @@ class XvfbBackupTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void homeButtonsTipUntilLoadsEnd();
     void backupOfALargePhone();
     void cancelledBackupLeavesNothing();
     void restoreOfThatFolder();
@@ -88,6 +91,8 @@ private:
     void click(MARLO::PopupView which, const char *name);
     QImage shoot(MARLO::PopupView which, const QString &name);
     QString text(MARLO::PopupView which, const char *row, const char *child) const;
+    // Clicks a button of the home page's bottom bar in the main window.
+    void clickHome(const char *name);
 
     std::unique_ptr<testsupport::PhoneTestEnv> m_env;
     std::unique_ptr<testsupport::MirrorTestDb> m_db;
@@ -120,6 +125,14 @@ void XvfbBackupTest::click(MARLO::PopupView which, const char *name)
     QTest::mouseClick(m_window->popupView(which), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+void XvfbBackupTest::clickHome(const char *name)
+{
+    QQuickItem *target = m_window->mainView()->rootObject()->findChild<QQuickItem *>(QLatin1String(name));
+    QVERIFY2(target && target->isVisible(), name);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
 QImage XvfbBackupTest::shoot(MARLO::PopupView which, const QString &name)
 {
     QTest::qWait(150);
@@ -131,6 +144,7 @@ QImage XvfbBackupTest::shoot(MARLO::PopupView which, const QString &name)
 
 void XvfbBackupTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_env = std::make_unique<testsupport::PhoneTestEnv>();
     shellSeams().webRequests = nullptr;
@@ -168,11 +182,37 @@ void XvfbBackupTest::initTestCase()
     phone.info.device = QStringLiteral("SERIAL-1");
     phone.info.model = QStringLiteral("Nexus");
     setCurrentDevice(phone);
+
+    // The home page of a connected phone whose loads are still running.
+    MARLO::sendNotifyUI(false, INSTALL_ANDRIOD_APK_FINISHED, {QStringLiteral("finishedSetup")});
+    MARLO::sendNotifyUI(false, USB_CONECT_SUCESS, {QStringLiteral("Nexus")});
+    MARLO::sendNotifyUI(false, TRADE_VL_RESPONSE_ALL_INIT, {});
+    QQuickItem *bottom = m_window->mainView()->rootObject()->findChild<QQuickItem *>(QStringLiteral("homeBottom"));
+    QTRY_VERIFY(bottom && bottom->isVisible());
 }
 
 void XvfbBackupTest::cleanupTestCase()
 {
     QTRY_VERIFY_WITH_TIMEOUT(AgentRequestThread::activeCount() == 0, 10000);
+}
+
+void XvfbBackupTest::homeButtonsTipUntilLoadsEnd()
+{
+    // Before the phone's loads end, both buttons only say why nothing opens.
+    for (const char *button : {"backupButton", "restoreButton"}) {
+        MentionDialog *tip = m_window->mentionsManager()->dialog();
+        if (tip)
+            tip->hide();
+        clickHome(button);
+        QTRY_VERIFY(m_window->mentionsManager()->dialog() && m_window->mentionsManager()->dialog()->isVisible());
+        QCOMPARE(m_window->mentionsManager()->lastCode(), int(MENTIONS_BACKUP_IMPORT_OPTION));
+        QVERIFY(!m_window->popupView(MARLO::BackupView) || !m_window->popupView(MARLO::BackupView)->isVisible());
+        QVERIFY(!m_window->popupView(MARLO::RestoreView) || !m_window->popupView(MARLO::RestoreView)->isVisible());
+    }
+    m_window->mentionsManager()->dialog()->hide();
+    MARLO::sendNotifyUI(false, TRADE_VL_RESPONSE_ALL_FINISH, {});
+    QTRY_VERIFY(m_window->mainView()->rootObject()->findChild<QQuickItem *>(QStringLiteral("homeBottom"))
+                    ->property("loadsFinished").toBool());
 }
 
 void XvfbBackupTest::backupOfALargePhone()
@@ -184,7 +224,7 @@ void XvfbBackupTest::backupOfALargePhone()
     messages.followUps.insert(QStringLiteral("finish"), {data.split({third, 2 * third})});
     m_agent.setScript(QStringLiteral("sms_backup"), messages);
 
-    m_window->responseNotifyUI(false, TRADE_VL_BACKUP_WINDOW_OPEN_OR_CLOSE, {"0"});
+    clickHome("backupButton");
     QQuickView *view = m_window->popupView(MARLO::BackupView);
     QVERIFY(view && QTest::qWaitForWindowExposed(view));
     QCOMPARE(view->size(), QSize(408, 318));
@@ -229,7 +269,7 @@ void XvfbBackupTest::cancelledBackupLeavesNothing()
     m_agent.setScript(QStringLiteral("calllogs_backup"), backupScript(callCount, 3000));
     m_agent.setScript(QStringLiteral("sms_backup"), backupScript(messageCount, 3000));
     m_agent.clearRecord();
-    m_window->responseNotifyUI(false, TRADE_VL_BACKUP_WINDOW_OPEN_OR_CLOSE, {"0"});
+    clickHome("backupButton");
     QQuickView *view = m_window->popupView(MARLO::BackupView);
     QVERIFY(QTest::qWaitForWindowExposed(view));
     QTest::qWait(1100);   // a new second: a new backup folder
@@ -273,7 +313,7 @@ void XvfbBackupTest::restoreOfThatFolder()
     setRestorePath(m_backupFolder);
     UiNotifier::instance()->notify(false, TRADE_VL_IMPORT_SETIMPORT_PATH, {m_backupFolder});
     m_window->responseNotifyUI(false, TRADE_UIREQUEST_GETBACUP_RECORD, {"0"});
-    m_window->responseNotifyUI(false, TRADE_VL_IMPORT_WINDOW_OPEN_OR_CLOSE, {"0"});
+    clickHome("restoreButton");
     QQuickView *view = m_window->popupView(MARLO::RestoreView);
     QVERIFY(view && QTest::qWaitForWindowExposed(view));
     QTRY_VERIFY(item(MARLO::RestoreView, "messagesRow")->isVisible());

@@ -13,6 +13,7 @@
 #include "fakes/fakewebservice.h"
 #include "testsupport.h"
 #include "weblogform.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -66,6 +67,7 @@ private:
 
 void XvfbFeedbackTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_web.listen() != 0);
     installWebServiceSeams();

@@ -16,6 +16,7 @@
 #include "fakes/phonetestenv.h"
 #include "media/screenshots.h"
 #include "widgets/ibutton.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -99,6 +100,7 @@ void XvfbHomeScreensTest::click(QQuickItem *item)
 
 void XvfbHomeScreensTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_env = std::make_unique<testsupport::PhoneTestEnv>();
     m_proc.attach(&m_env->usb());

@@ -3,6 +3,7 @@
 #include "app/appstartup.h"
 #include "app/marlo.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -33,6 +34,7 @@ private:
 
 void XvfbMainWindowTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     MARLO::setApplicationFolder(m_folder.path());
     m_window = startMarlo();

@@ -23,6 +23,7 @@
 #include "mirrorlistsphone.h"
 #include "testsupport.h"
 #include "xvfbtestsupport.h"
+#include "qmlerrors.h"
 
 #include <QAbstractItemModel>
 #include <QJsonArray>
@@ -134,6 +135,7 @@ QImage XvfbMessageScreenTest::shoot(const QString &name)
 
 void XvfbMessageScreenTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_env = std::make_unique<testsupport::PhoneTestEnv>(QStringLiteral("27"));
     m_env->shipPackages();

@@ -3,9 +3,13 @@
 #include "app/appstartup.h"
 #include "app/marlo.h"
 #include "core/commandcode.h"
+#include "agent/reply/resultstores.h"
+#include "core/sessionstate.h"
+#include "media/apiaudioplayer.h"
 #include "media/audiodatamodel.h"
 #include "testsupport.h"
 #include "xvfbtestsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -21,10 +25,12 @@ class XvfbMusicScreensTest : public QObject
 private slots:
     void initTestCase();
     void listWithAPlayingRow();
+    void transportButtonsDriveThePlayer();
     void exportPopUpOverThePage();
 
 private:
     QImage shoot(const QString &name);
+    void click(const char *name);
     QQuickItem *item(const char *name) const
     {
         return m_window->mainView()->rootObject()->findChild<QQuickItem *>(QLatin1String(name));
@@ -36,6 +42,7 @@ private:
 
 void XvfbMusicScreensTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     MARLO::setApplicationFolder(m_folder.path());
     m_window = startMarlo();
@@ -81,6 +88,56 @@ void XvfbMusicScreensTest::listWithAPlayingRow()
     QQuickItem *list = item("audioListView");
     QVERIFY(list && list->isVisible());
     QCOMPARE(list->property("count").toInt(), 5);
+}
+
+void XvfbMusicScreensTest::click(const char *name)
+{
+    // The transport's buttons are a repeater's items: found in the visual tree.
+    QQuickItem *target = testsupport::itemsNamed(m_window->mainView()->rootObject(), QLatin1String(name)).value(0);
+    QVERIFY2(target && target->isVisible(), name);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void XvfbMusicScreensTest::transportButtonsDriveThePlayer()
+{
+    // The phone's FTP server counts as reached and the player knows the listed songs; every step
+    // below is a click on the transport under the player panel. Nothing serves the songs, so each
+    // is checked as the click leaves it, before the player hears of the failed load.
+    ApiAudioPlayer *player = ApiAudioPlayer::existing();
+    auto *songs = m_window->findChild<AudioDataModel *>();
+    QVERIFY(player && songs);
+    ftpReady = true;
+    player->setPlayList(songs->playableSongs());
+
+    QStringList order;   // the play list follows the list's order
+    for (const playableSong &song : songs->playableSongs())
+        order << song.id;
+    const int playing = order.indexOf(QStringLiteral("3"));
+    QVERIFY(playing > 0);
+
+    click("transport_play");
+    QCOMPARE(player->currentId(), QStringLiteral("3"));   // the song the list shows playing
+    click("transport_pre");
+    QCOMPARE(player->currentId(), order.at(playing - 1));
+    click("transport_next");
+    QCOMPARE(player->currentId(), QStringLiteral("3"));
+
+    auto transport = [this](const char *name) {
+        return testsupport::itemsNamed(m_window->mainView()->rootObject(), QLatin1String(name)).value(0);
+    };
+    const QColor off = transport("transport_random")->property("color").value<QColor>();
+    click("transport_random");
+    QCOMPARE(int(audioPlayMode), 9004);
+    QVERIFY(transport("transport_random")->property("color").value<QColor>() != off);
+    click("transport_loop");
+    QCOMPARE(int(audioPlayMode), 9005);
+    QCOMPARE(transport("transport_random")->property("color").value<QColor>(), off);
+    click("transport_loop");
+    QCOMPARE(int(audioPlayMode), 9003);
+    QCOMPARE(transport("transport_loop")->property("color").value<QColor>(), off);
+    player->PlayClear();
+    ftpReady = false;
 }
 
 void XvfbMusicScreensTest::exportPopUpOverThePage()

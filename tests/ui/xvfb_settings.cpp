@@ -15,6 +15,7 @@
 #include "widgets/ibutton.h"
 #include "testsupport.h"
 #include "xvfbtestsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -71,6 +72,7 @@ QImage XvfbSettingsTest::shootView(QQuickView *view, const QString &name)
 
 void XvfbSettingsTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_env = std::make_unique<testsupport::PhoneTestEnv>();
     m_proc.attach(&m_env->usb());

@@ -8,6 +8,7 @@
 #include "platform/desktopopen.h"
 #include "testsupport.h"
 #include "xvfbtestsupport.h"
+#include "qmlerrors.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -76,6 +77,7 @@ private:
 
 void XvfbTaskTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     MARLO::setApplicationFolder(m_folder.path());
     m_window = startMarlo();

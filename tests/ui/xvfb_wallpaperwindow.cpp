@@ -7,6 +7,7 @@
 #include "core/commandcode.h"
 #include "testsupport.h"
 #include "xvfbtestsupport.h"
+#include "qmlerrors.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -44,6 +45,7 @@ private:
 
 void XvfbWallpaperWindowTest::initTestCase()
 {
+    testsupport::failOnQmlErrors();
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_files.isValid());
     MARLO::setApplicationFolder(m_folder.path());

@@ -3,6 +3,7 @@
 #include "processors/contactprocessors.h"
 #include "store/contactdb.h"
 #include "store/contactqueries.h"
+#include "qmlerrors.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -60,6 +61,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        testsupport::failOnQmlErrors(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("contactAnswers"), &m_answers);
     }
 

@@ -4,10 +4,12 @@
 #include "app/qmltypes.h"
 #include "store/messagequeries.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWidget>
 #include <QThread>
 #include <QtQuickTest>
 
@@ -88,11 +90,14 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        testsupport::failOnQmlErrors(engine);
         if (!m_folder) {
             m_folder = std::make_unique<testsupport::AppFolder>();
             registerMarloQmlTypes();
             MARLO::setApplicationFolder(m_folder->path());
-            MARLO::instance();
+            // The main window's screens are watched as well as the tests' own.
+            if (QQuickWidget *view = MARLO::instance()->mainView())
+                testsupport::failOnQmlErrors(view->engine());
         }
         engine->rootContext()->setContextProperty(QStringLiteral("marloDriver"), &m_driver);
         engine->rootContext()->setContextProperty(QStringLiteral("listAnswers"), &m_listAnswers);

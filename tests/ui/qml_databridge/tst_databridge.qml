@@ -5,7 +5,7 @@ import MyWheelArea 1.1
 import "qrc:/UI/res/Cmd.js" as Cmd
 
 Item {
-    id: top
+    id: testRoot
     width: 200
     height: 200
 

@@ -4,6 +4,7 @@
 #include "marketrows.h"
 #include "qmltestsupport.h"
 #include "processors/marketprocessors.h"
+#include "qmlerrors.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        testsupport::failOnQmlErrors(engine);
         testsupport::registerRecordingScreens(engine);
         static AppRowsFixture rows;
         engine->rootContext()->setContextProperty(QStringLiteral("appRows"), &rows);

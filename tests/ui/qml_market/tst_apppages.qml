@@ -302,7 +302,7 @@ Item {
         }
 
         function test_emptyDetailsShowTheRow() {
-            appRows.fillInstalled([{ packageName: "com.x", appName: "A;B name", appSize: "4096", appId: "1", iconUrl: "/icons/x.png" }]);
+            appRows.fillInstalled([{ packageName: "com.x", appName: "A;B name", appSize: "4096", appId: "1", iconUrl: testPictures.path("icons/x.png") }]);
             mouseClick(row(soft, 0));
             poolHub.respond(false, Cmd.TRADE_TARN_MARKET_DETAIL, appRows.detailsAnswer("{\"issucc\":\"0\"}", "com.x"));
             compare(statesNamed("nodetails"), ["false"]);

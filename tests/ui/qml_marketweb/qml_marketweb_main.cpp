@@ -4,7 +4,9 @@
 #include "app/qwheelarea.h"
 #include "core/constants.h"
 #include "fakes/fakewebservice.h"
+#include "market/marketdatamodel.h"
 #include "qmltestsupport.h"
+#include "qmlerrors.h"
 
 #include <QApplication>
 #include <QQmlContext>
@@ -49,6 +51,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        testsupport::failOnQmlErrors(engine);
         MarketHub *hub = MarketHub::instance();
         if (!hub->market.listen() || !hub->elsewhere.listen())
             qFatal("the fake web services did not start");
@@ -62,6 +65,10 @@ public slots:
         registerMarloWebTypes();
         qmlRegisterType<QWheelArea>("MyWheelArea", 1, 1, "MyWheelArea");
         engine->rootContext()->setContextProperty(QStringLiteral("marketHub"), hub);
+        // The screen's two app pages list these, as in the program (empty here).
+        static MarketDataModel installedApps, updatableApps;
+        engine->rootContext()->setContextProperty(QStringLiteral("MyMarketModel"), &installedApps);
+        engine->rootContext()->setContextProperty(QStringLiteral("MyMarketCanUpModel"), &updatableApps);
     }
 };
 

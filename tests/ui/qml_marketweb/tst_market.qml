@@ -4,7 +4,7 @@ import "qrc:/UI/res/Cmd.js" as Cmd
 import "qrc:/UI/qml/market"
 
 Item {
-    id: top
+    id: testRoot
     width: 978
     height: 620
 
@@ -96,6 +96,22 @@ Item {
             wait(50);
             compare(fakeMain.flights.length, 0);
             compare(tarn.webView.title, "tarn");
+        }
+
+        // A page reaches vl_connect and nothing else: not QObject's deleteLater, signals or
+        // objectName. Freeing the bridge made the next load crash.
+        function test_hostilePageReachesOnlyVlConnect() {
+            show("tarn");
+            var tarn = page("tarnPage");
+            tarn.webView.url = marketHub.partner + "/hostile";
+            tryVerify(function () { return sent(Cmd.APP_UI_TARNMARKET_STATUS).length === 1 }, 10000);
+            compare(tarn.webView.title, "hostile:");
+            tarn.webView.reload();
+            tryVerify(function () { return sent(Cmd.APP_UI_TARNMARKET_STATUS).length === 2 }, 10000);
+            compare(tarn.webView.title, "hostile:");
+            compare(sent(Cmd.APP_UI_TARNMARKET_STATUS)[1], ["1", '{"77":{"packageName":"com.hostile","version":"1"}}']);
+            tarn.goStart();
+            tryCompare(tarn.webView, "title", "tarn", 10000);
         }
 
         function test_statusNoticeRunsTheCallback() {
@@ -307,9 +323,9 @@ Item {
             compare(tarn.webView.evaluateJavaScript("document.getElementById('status-515262_a').textContent"), "2:23");
             wait(200);
             verify(marketHub.saveDir());
-            var image = grabImage(top);
+            var image = grabImage(testRoot);
             // the page is drawn: its blue download link is on screen
-            var p = tarn.webView.mapToItem(top, 80, 75);
+            var p = tarn.webView.mapToItem(testRoot, 80, 75);
             verify(Qt.colorEqual(image.pixel(p.x, p.y), "#2b86d1"));
             image.save(marketHub.screenshotDir + "/market_screen.png");
         }

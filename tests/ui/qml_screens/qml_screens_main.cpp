@@ -12,6 +12,8 @@
 #include "contacts/messagedatamodel.h"
 #include "contacts/messagequerymodel.h"
 #include "contacts/searchhitsmodel.h"
+#include "qmlerrors.h"
+#include "testsupport.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -276,6 +278,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        testsupport::failOnQmlErrors(engine);
         qmlRegisterType<FakeDataPool>("MyDataPool", 1, 1, "DataPool");
         // The market screen's web pages: real, but nothing listens where they point.
         applyWebEndpoints(QStringLiteral("127.0.0.1:9"), QString(), QString());
@@ -304,6 +307,8 @@ public slots:
         static SearchRowsFixture searchRows;
         engine->rootContext()->setContextProperty(QStringLiteral("searchRows"), &searchRows);
         engine->rootContext()->setContextProperty(QStringLiteral("MySearchModel"), &searchRows.hits);
+        engine->rootContext()->setContextProperty(QStringLiteral("fixturesDir"), QStringLiteral(MARLO_TEST_FIXTURES));
+        engine->rootContext()->setContextProperty(QStringLiteral("testPictures"), testsupport::TestPictures::instance());
     }
 };
 

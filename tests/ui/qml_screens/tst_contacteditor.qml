@@ -6,7 +6,7 @@ import "qrc:/UI/qml/icontrol"
 import "qrc:/UI/qml/message/messagesend"
 
 Item {
-    id: top
+    id: testRoot
     width: 978
     height: 686
 
@@ -139,21 +139,21 @@ Item {
         }
 
         function test_photo() {
-            openEdit(contact({}), "/tmp/old.jpg");
+            openEdit(contact({}), testPictures.path("old.jpg"));
             mouseClick(findChild(editor, "editPhoto"));
             compare(sentWith("window", Cmd.MENTIONS_UI_GET_NEWPHONTO_PAHT), [["9", "2"]]);
-            poolHub.notify(false, Cmd.MENTIONS_UI_GET_NEWPHONTO_PAHT, ["/tmp/other.png", "8", "2"]);   // another contact
-            poolHub.notify(false, Cmd.MENTIONS_UI_GET_NEWPHONTO_PAHT, ["/tmp/new.png", "9", "2"]);
-            compare(center.photoPath, "/tmp/new.png");
+            poolHub.notify(false, Cmd.MENTIONS_UI_GET_NEWPHONTO_PAHT, [testPictures.path("other.png"), "8", "2"]);   // another contact
+            poolHub.notify(false, Cmd.MENTIONS_UI_GET_NEWPHONTO_PAHT, [testPictures.path("new.png"), "9", "2"]);
+            compare(center.photoPath, testPictures.path("new.png"));
             poolHub.clear();
             center.save();
             compare(codesSent(), [Cmd.TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO, Cmd.TRADE_PHONE_ANDROID_CONTACT_UPDATE]);
-            compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO), [["9", "/tmp/new.png"]]);
+            compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO), [["9", testPictures.path("new.png")]]);
 
             // A new contact's photo follows its insert, once.
             openNew();
             center.name = "New";
-            poolHub.notify(false, Cmd.MENTIONS_UI_GET_NEWPHONTO_PAHT, ["/tmp/n.png", "", "2"]);
+            poolHub.notify(false, Cmd.MENTIONS_UI_GET_NEWPHONTO_PAHT, [testPictures.path("n.png"), "", "2"]);
             poolHub.clear();
             center.save();
             compare(codesSent(), [Cmd.TRADE_PHONE_ANDROID_CONTACT_INSERT]);
@@ -161,7 +161,7 @@ Item {
             compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO).length, 0);
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_INSERT, ["77"]);
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_INSERT, ["77"]);
-            compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO), [["77", "/tmp/n.png"]]);
+            compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO), [["77", testPictures.path("n.png")]]);
             // Without a picked photo nothing follows.
             openNew();
             center.name = "Plain";
@@ -193,14 +193,14 @@ Item {
             compare(center.name, "");
             answer = { id: "9", name: "Lee", star: "0", addresses: [{ value: "1", type: "2" }, { value: "2", type: "0", label: "Mine" }],
                        emails: [{ value: "e", type: "1" }], notes: [{ value: "a" }, { value: "b" }], groups: [{ group: 6 }, { group: 99 }] };
-            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, [JSON.stringify(answer), "/tmp/lee.jpg"]);
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, [JSON.stringify(answer), testPictures.path("lee.jpg")]);
             compare(center.name, "Lee");
             compare(phones.get(0).label, "手机");
             compare(phones.get(1).label, "Mine");
             compare(center.rowsOf(Cmd.label_email).get(0).label, "工作");
             compare(center.note, "ab");
             compare(center.groupText, "Work,");
-            compare(center.photoPath, "/tmp/lee.jpg");
+            compare(center.photoPath, testPictures.path("lee.jpg"));
             center.save();
             compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CONTACT_UPDATE)[0][0], "9");
         }
@@ -297,7 +297,7 @@ Item {
             compare(simChosen.signalArguments[simChosen.count - 1][0], "1");
             mouseClick(simSelect, 50, 10);
             compare(simSelect.cardType, "0");
-            mouseMove(top, 5, 5);
+            mouseMove(testRoot, 5, 5);
             verify(simClosed.count > 0);
         }
     }

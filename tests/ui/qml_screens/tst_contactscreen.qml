@@ -3,7 +3,7 @@ import QtTest 1.15
 import "qrc:/UI/res/Cmd.js" as Cmd
 
 Item {
-    id: top
+    id: testRoot
     width: 978
     height: 686
 
@@ -172,7 +172,7 @@ Item {
                             notes: [{ value: "first" }, { value: "last" }], groups: [{ group: "5" }, { group: "77" }] };
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, [JSON.stringify({ id: "8" }), ""]);
             compare(pane.contactName, "");
-            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, [JSON.stringify(contact), "/tmp/p.jpg"]);
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, [JSON.stringify(contact), testPictures.path("p.jpg")]);
             compare(pane.contactName, odd);
             compare(pane.items.length, 2);
             compare(pane.items[0].label, "Own");
@@ -189,14 +189,14 @@ Item {
             compare(Object.keys(editor.addresses[0]), ["value", "type", "labelflag", "label"]);
 
             pane.edit();
-            compare(sentWith("request", Cmd.TRADE_VL_CONTACT_EDIT_WIDGET_SHOW), [["1", pane.editorJson, "/tmp/p.jpg"]]);
+            compare(sentWith("request", Cmd.TRADE_VL_CONTACT_EDIT_WIDGET_SHOW), [["1", pane.editorJson, testPictures.path("p.jpg")]]);
             pane.toggleStar();
             compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CONTACT_STARRED), [["9", "0"]]);
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_STARRED, ["9"]);
             compare(pane.star, "0");
 
-            poolHub.notify(false, Cmd.MENTIONS_UI_GET_NEWPHONTO_PAHT, ["/tmp/new.png", "9", "1"]);
-            compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO), [["9", "/tmp/new.png"]]);
+            poolHub.notify(false, Cmd.MENTIONS_UI_GET_NEWPHONTO_PAHT, [testPictures.path("new.png"), "9", "1"]);
+            compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CONTACT_NEW_PHOTO), [["9", testPictures.path("new.png")]]);
 
             poolHub.respond(false, Cmd.TRADE_MESSAGE_GETCONTACT_CALLLOGS, ["8", "[]"]);
             poolHub.respond(false, Cmd.TRADE_MESSAGE_GETCONTACT_CALLLOGS,

@@ -5,7 +5,7 @@ import "qrc:/UI/qml/icontrol"
 import "qrc:/UI/qml"
 
 Item {
-    id: top
+    id: testRoot
     width: 600
     height: 500
 
@@ -215,14 +215,14 @@ Item {
         function test_everyControlLoads(row) {
             var component = Qt.createComponent(row.url);
             compare(component.status, Component.Ready, component.errorString());
-            var object = component.createObject(top);
+            var object = component.createObject(testRoot);
             verify(object !== null);
             object.destroy();
         }
 
         function test_marqueeScrollsOnlyWhenTooWide() {
             var component = Qt.createComponent("qrc:/UI/qml/icontrol/ITextMarquee.qml");
-            var marquee = component.createObject(top, { strText: "一段很长很长很长很长很长的文字", iWidth: 40 });
+            var marquee = component.createObject(testRoot, { strText: "一段很长很长很长很长很长的文字", iWidth: 40 });
             marquee.mouseEnter();
             tryVerify(function() { return marquee.children[0].x < 0; }, 3000);
             marquee.mouseExit();

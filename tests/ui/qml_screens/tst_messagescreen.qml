@@ -3,7 +3,7 @@ import QtTest 1.15
 import "qrc:/UI/res/Cmd.js" as Cmd
 
 Item {
-    id: top
+    id: testRoot
     width: 978
     height: 686
 
@@ -37,7 +37,7 @@ Item {
             return out;
         }
         function openSingle(threadId) {
-            rightUi.initMessageDetail("", threadId, ["13800000001"], ["7"], ["Ann"], ["/p/ann.png"], ["ann"]);
+            rightUi.initMessageDetail("", threadId, ["13800000001"], ["7"], ["Ann"], [testPictures.path("ann.png")], ["ann"]);
         }
         function openMulti(threadId, names) {
             var numbers = [], ids = [], photos = [], pinyins = [];
@@ -175,7 +175,7 @@ Item {
             single.editor.text = "hi";
             single.editor.signalSend(single.editor.userType, "hi");
             compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_SMS_SEND),
-                    [["hi", "13800000001", "-1", "7", "Ann", "ann", "/p/ann.png", "-1"]]);
+                    [["hi", "13800000001", "-1", "7", "Ann", "ann", testPictures.path("ann.png"), "-1"]]);
             verify(!single.editor.enabled);
             poolHub.respond(data.error, Cmd.TRADE_PHONE_ANDROID_SMS_SEND, data.answer);
             compare(single.editor.text, data.kept);

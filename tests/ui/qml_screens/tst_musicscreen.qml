@@ -5,7 +5,7 @@ import "qrc:/UI/qml/audio"
 import "qrc:/UI/qml/global"
 
 Item {
-    id: top
+    id: testRoot
     width: 978
     height: 600
 

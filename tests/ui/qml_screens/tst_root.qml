@@ -3,7 +3,7 @@ import QtTest 1.15
 import "qrc:/UI/res/Cmd.js" as Cmd
 
 Item {
-    id: top
+    id: testRoot
     width: 978
     height: 686
 
@@ -212,26 +212,28 @@ Item {
             compare(bottom.sdGauge.percent, 0);
             compare(bottom.phoneGauge.text, "1024.00M/2.00G");
             mouseClick(item("sdCardButton"));
-            compare(sentWith("request", Cmd.TRADE_MENTIONSDIALOG), [["无SD卡"]]);
+            compare(sentWith("window", Cmd.TRADE_MENTIONSDIALOG), [["无SD卡"]]);
             poolHub.notify(false, Cmd.TRADE_PHONE_ANDROID_GET_MEMORY_INFO,
                            ['{"self_total":"2147483648","self_available":"1073741824","sd_total":"1073741824","sd_available":"0"}']);
             mouseClick(item("sdCardButton"));
-            compare(sentWith("request", Cmd.TRADE_MENTIONSDCARDIALOG), [["无SD卡"]]);
+            compare(sentWith("window", Cmd.TRADE_MENTIONSDCARDIALOG), [["无SD卡"]]);
             poolHub.notify(false, Cmd.TRADE_PHONE_ANDROID_FTP_INFO, [""]);
             mouseClick(item("sdCardButton"));
             compare(sentWith("window", Cmd.TRADE_VL_SDCARD_MANAGER_OPEN), [["0"]]);
 
             poolHub.clear();
             mouseClick(item("backupButton"));
-            compare(sentWith("request", Cmd.MENTIONS_BACKUP_IMPORT_OPTION), [["0"]]);
+            compare(sentWith("window", Cmd.MENTIONS_BACKUP_IMPORT_OPTION), [["0"]]);
             poolHub.notify(false, Cmd.TRADE_VL_RESPONSE_ALL_FINISH, []);
             mouseClick(item("backupButton"));
             mouseClick(item("restoreButton"));
-            compare(sentWith("request", Cmd.TRADE_VL_BACKUP_WINDOW_OPEN_OR_CLOSE), [["0"]]);
-            compare(sentWith("request", Cmd.TRADE_VL_IMPORT_WINDOW_OPEN_OR_CLOSE), [["0"]]);
+            compare(sentWith("window", Cmd.TRADE_VL_BACKUP_WINDOW_OPEN_OR_CLOSE), [["0"]]);
+            compare(sentWith("window", Cmd.TRADE_VL_IMPORT_WINDOW_OPEN_OR_CLOSE), [["0"]]);
             poolHub.notify(false, Cmd.TRADE_VL_RESPONSE_ALL_INIT, []);
             mouseClick(item("restoreButton"));
-            compare(sentWith("request", Cmd.MENTIONS_BACKUP_IMPORT_OPTION).length, 2);
+            compare(sentWith("window", Cmd.MENTIONS_BACKUP_IMPORT_OPTION).length, 2);
+            // the window's own business never goes to the dispatcher
+            compare(sentWith("request", Cmd.TRADE_VL_BACKUP_WINDOW_OPEN_OR_CLOSE), []);
             // leaving clears the gauges and the card
             root.mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
             compare(bottom.sdPresent, false);

@@ -45,6 +45,7 @@ TestCase {
             { tag: "repeat download", error: false, code: Cmd.TRADE_PHONE_ANDROID_REPEAT_DWONLOAD, data: ["微信"], want: "error:微信 已存在于任务队列" },
             { tag: "repeat download with error flag", error: true, code: Cmd.TRADE_PHONE_ANDROID_REPEAT_DWONLOAD, data: ["微信"], want: "nothing" },
             { tag: "bad package", error: false, code: Cmd.TRADE_PHONE_ANDROID_SOFT_ERROR, data: [], want: "error:安装失败，错误的安装包！" },
+            { tag: "package refused for its size", error: false, code: Cmd.TRADE_PHONE_ANDROID_SOFT_ERROR, data: ["安装失败，数据包解压后有 3.0 MB，超过上限 2.0 MB"], want: "error:安装失败，数据包解压后有 3.0 MB，超过上限 2.0 MB" },
             { tag: "cancel", error: false, code: Cmd.TRADE_VL_RESPONSE_ALL_CANCEL, data: [], want: "leave:" },
             { tag: "other code", error: false, code: Cmd.TRADE_PHONE_ANDROID_BATTERY_QUERY, data: [], want: "nothing" }
         ];

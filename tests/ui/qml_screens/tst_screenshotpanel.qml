@@ -3,7 +3,7 @@ import QtTest 1.15
 import "qrc:/UI/res/Cmd.js" as Cmd
 
 Item {
-    id: top
+    id: testRoot
     width: 978
     height: 686
 
@@ -54,12 +54,12 @@ Item {
             compare(asked.length, 1);
             compare(asked[0], ["true"]);
             compare(shot.screenshotrflag, false);
-            result(false, "/home/u/shots/vellumar_MI 2S_20260101120000.bmp");
+            result(false, testPictures.path("shots/vellumar_MI 2S_20260101120000.bmp"));
             compare(shot.screenshotrflag, true);
-            compare(buttons.currentScreenPath, "/home/u/shots/vellumar_MI 2S_20260101120000.bmp");
+            compare(buttons.currentScreenPath, testPictures.path("shots/vellumar_MI 2S_20260101120000.bmp"));
             // Shown by file URL, not resolved against the screen's own URL.
             var image = findChild(shot, "screenShotImage");
-            compare(String(image.source), "file:///home/u/shots/vellumar_MI 2S_20260101120000.bmp");
+            compare(String(image.source), "file://" + testPictures.path("shots/vellumar_MI 2S_20260101120000.bmp"));
             tryCompare(image, "opacity", 1);
             buttons.refresh();
             compare(sent("request", Cmd.MENTIONS_UI_CHANGE_SCREEN_SHOT_IMGPATH).length, 2);
@@ -80,23 +80,23 @@ Item {
         }
 
         function test_takeWaitsForAnOutstandingRefresh() {
-            result(false, "/tmp/a.bmp");
+            result(false, testPictures.path("a.bmp"));
             buttons.refresh();
             buttons.takeShot();
             compare(sent("saveScreen").length, 0);
-            result(false, "/tmp/b.bmp");
+            result(false, testPictures.path("b.bmp"));
             buttons.takeShot();
-            compare(sent("saveScreen"), [["/tmp/b.bmp"]]);
+            compare(sent("saveScreen"), [[testPictures.path("b.bmp")]]);
         }
 
         function test_clipboardKeepsTheSize() {
-            result(false, "/tmp/a.bmp");
+            result(false, testPictures.path("a.bmp"));
             buttons.chooseSize(3);
             buttons.chooseTarget(false);
             compare(buttons.isSaveToMinSize, true);
             compare(buttons.isSaveToBigSize, false);
             buttons.takeShot();
-            compare(sent("clipboard"), [["/tmp/a.bmp"]]);
+            compare(sent("clipboard"), [[testPictures.path("a.bmp")]]);
             compare(sent("saveScreen").length, 0);
             var sizes = poolHub.requests().filter(function(r) { return r.kind === "shotSize"; });
             compare(sizes[sizes.length - 1].code, 3);
@@ -129,8 +129,8 @@ Item {
         }
 
         function test_noDevicePageShowsTheDefaultPicture() {
-            result(false, "/tmp/a.bmp");
-            compare(shot.imgPhonePath, "/tmp/a.bmp");
+            result(false, testPictures.path("a.bmp"));
+            compare(shot.imgPhonePath, testPictures.path("a.bmp"));
             root.mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
             compare(shot.imgPhonePath, defaultPicture);
             compare(shot.shotImgWidth, 165);

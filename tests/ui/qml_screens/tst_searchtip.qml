@@ -3,7 +3,7 @@ import QtTest 1.15
 import "qrc:/UI/res/Cmd.js" as Cmd
 
 Item {
-    id: top
+    id: testRoot
     width: 400
     height: 600
 
@@ -73,6 +73,17 @@ Item {
             poolHub.clear();
             callSpy.clear();
             openSpy.clear();
+        }
+
+        function test_contactPhotoFromThePc() {
+            // A contact photo is a file on the PC: the row shows it, not the default head.
+            var photo = fixturesDir + "/apktool/package/res/drawable/icon.png";
+            answer([contactRow({ photourl: photo })], [], "zs");
+            var rows = rowsOf();
+            compare(rows.length, 1);
+            var picture = findChild(rows[0], "rowPhoto");
+            tryCompare(picture, "status", Image.Ready);
+            compare(String(picture.source), "file://" + photo);
         }
 
         function test_emptyAnswerShowsNothingFound() {

@@ -1,6 +1,7 @@
 // Runs the task list tests of its folder with the program's resources and a fake DataPool that
 // records what the screen sends.
 #include "qmltestsupport.h"
+#include "qmlerrors.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -12,6 +13,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        testsupport::failOnQmlErrors(engine);
         testsupport::registerRecordingScreens(engine);
     }
 };

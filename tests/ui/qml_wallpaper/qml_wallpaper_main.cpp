@@ -5,6 +5,7 @@
 #include "fakes/fakewebservice.h"
 #include "qmltestsupport.h"
 #include "testsupport.h"
+#include "qmlerrors.h"
 
 #include <QApplication>
 #include <QColor>
@@ -48,6 +49,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        testsupport::failOnQmlErrors(engine);
         WallpaperHub *hub = WallpaperHub::instance();
         if (!hub->web.listen() || !hub->files.isValid())
             qFatal("the fake wallpaper site did not start");

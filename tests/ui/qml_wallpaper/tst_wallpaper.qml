@@ -4,7 +4,7 @@ import "qrc:/UI/res/Cmd.js" as Cmd
 import "qrc:/UI/qml/wallpaper"
 
 Item {
-    id: top
+    id: testRoot
     width: 978
     height: 600
 
@@ -112,16 +112,16 @@ Item {
         function test_thumbnailReachesOnlyItsPicture() {
             fillAlbum(3);
             fillLibrary(2);
-            poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["404", "/tmp/unknown.jpg"]);
+            poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["404", testPictures.path("unknown.jpg")]);
             for (var i = 0; i < 3; ++i)
                 compare(album.pictures.get(i).localthumbnailPath, "");
             for (var j = 0; j < 2; ++j)
                 compare(library.pictures.get(j).localthumbnailPath, "");
-            poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["101", "/tmp/nail101.jpg"]);
-            poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["501", "/tmp/nail501.jpg"]);
-            compare(album.pictures.get(1).localthumbnailPath, "/tmp/nail101.jpg");
+            poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["101", testPictures.path("nail101.jpg")]);
+            poolHub.notify(false, Cmd.TRADE_IMAGE_GETPHOTOS, ["501", testPictures.path("nail501.jpg")]);
+            compare(album.pictures.get(1).localthumbnailPath, testPictures.path("nail101.jpg"));
             compare(album.pictures.get(0).localthumbnailPath, "");
-            compare(library.pictures.get(1).localthumbnailPath, "/tmp/nail501.jpg");
+            compare(library.pictures.get(1).localthumbnailPath, testPictures.path("nail501.jpg"));
         }
 
         function test_cellShowsThumbnailFile() {
@@ -200,7 +200,7 @@ Item {
             poolHub.notify(false, Cmd.TRADE_IMAGE_PHOTOIMPORT, ["/sdcard/image/", listed]);
             compare(library.pictures.count, 2);
             var fresh = JSON.stringify({ path: "/sdcard/image/new.jpg", id: "183000123", title: "new.jpg",
-                                         localpath: "/home/u/new.jpg", localthumbnailPath: "/home/u/new.jpg" });
+                                         localpath: testPictures.path("new.jpg"), localthumbnailPath: testPictures.path("new.jpg") });
             poolHub.notify(false, Cmd.TRADE_IMAGE_PHOTOIMPORT, ["/sdcard/image/", fresh]);
             poolHub.notify(false, Cmd.TRADE_IMAGE_PHOTOIMPORT, ["/sdcard/image/", fresh]);
             compare(library.pictures.count, 3);
@@ -286,7 +286,7 @@ Item {
             compare(viewer.edgeText, "已是最后一张！");
             // an original for another picture is not taken; the shown one's is
             var file = wallpaperHub.makePicture("orig102.jpg", 640, 480, "#aa5533");
-            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, ["101", "/tmp/o101.jpg"]);
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, ["101", testPictures.path("o101.jpg")]);
             compare(album.pictures.get(1).localpath, "");
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, ["102", file]);
             compare(album.pictures.get(2).localpath, file);
@@ -376,7 +376,7 @@ Item {
             var libraryEntry = findChild(wallpaper.leftMenu, "wallpaperEntry_phoneImgLib");
             verify(albumEntry.visible);
             verify(libraryEntry.visible);
-            verify(libraryEntry.mapToItem(top, 0, 0).y >= albumEntry.mapToItem(top, 0, 0).y + albumEntry.height);
+            verify(libraryEntry.mapToItem(testRoot, 0, 0).y >= albumEntry.mapToItem(testRoot, 0, 0).y + albumEntry.height);
             mouseClick(libraryEntry);
             compare(wallpaper.content.currentPage, library);
             mouseClick(albumEntry);
@@ -401,9 +401,9 @@ Item {
             tryCompare(first.thumbnail, "status", Image.Ready);
             album.grid.positionViewAtBeginning();
             wait(600);
-            var image = grabImage(top);
+            var image = grabImage(testRoot);
             // the first cell shows its red picture, not the default face
-            var p = first.mapToItem(top, 20, 60);
+            var p = first.mapToItem(testRoot, 20, 60);
             var px = image.pixel(p.x, p.y);
             verify(px.r > px.b + 0.2, String(px));
             image.save(wallpaperHub.screenshotDir + "/wallpaper-1-album.png");
@@ -413,8 +413,8 @@ Item {
             poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_GETPIC_ORIGINAL, ["101", big]);
             tryCompare(album.viewer.picture, "status", Image.Ready);
             wait(700);
-            image = grabImage(top);
-            var c = album.viewer.picture.mapToItem(top, album.viewer.picture.width / 2, album.viewer.picture.height / 2 - 100);
+            image = grabImage(testRoot);
+            var c = album.viewer.picture.mapToItem(testRoot, album.viewer.picture.width / 2, album.viewer.picture.height / 2 - 100);
             px = image.pixel(c.x, c.y);
             verify(px.b > px.r + 0.2, String(px));
             image.save(wallpaperHub.screenshotDir + "/wallpaper-2-viewer.png");
@@ -425,8 +425,8 @@ Item {
             var page = wallpaper.content.aibizhiPage;
             tryCompare(page.webView, "loadState", 2, 10000);
             wait(300);
-            image = grabImage(top);
-            var link = page.webView.mapToItem(top, 80, page.webView.evaluateJavaScript("document.getElementById('dl').getBoundingClientRect().top + 10"));
+            image = grabImage(testRoot);
+            var link = page.webView.mapToItem(testRoot, 80, page.webView.evaluateJavaScript("document.getElementById('dl').getBoundingClientRect().top + 10"));
             verify(Qt.colorEqual(image.pixel(link.x, link.y), "#2b86d1"));
             image.save(wallpaperHub.screenshotDir + "/wallpaper-3-web.png");
         }

@@ -23,7 +23,7 @@ Item {
     function columnX(i) { return list.width * splits[i]; }
 
     Rectangle {
-        id: header
+        id: listHeader
         width: parent.width
         height: 20
         color: "#eef2f6"
@@ -72,7 +72,7 @@ Item {
             Rectangle {
                 x: list.columnX(index)
                 width: 2
-                height: header.height
+                height: listHeader.height
                 color: "#c9d1da"
                 MouseArea {
                     anchors.fill: parent
@@ -98,7 +98,7 @@ Item {
     ListView {
         id: view
         objectName: "callLogListView"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom }
         clip: true
         model: MyCalllogsModel
         boundsBehavior: Flickable.StopAtBounds
@@ -151,7 +151,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 asynchronous: true
                 sourceSize: Qt.size(38, 38)
-                source: model.photoUrl !== "" ? "file://" + model.photoUrl : "qrc:/Image/contact/head_def.png"
+                source: model.photoUrl !== "" ? Fn.localFileUrl(model.photoUrl) : "qrc:/Image/contact/head_def.png"
             }
             Text {
                 x: 92

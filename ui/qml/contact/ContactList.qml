@@ -3,6 +3,7 @@ import QtQuick 2.15
 import "../../res/CmFunction.js" as Fn
 import "../../res/Cmd.js" as Cmd
 import "../icontrol"
+import "../../res/CmFunction.js" as Fn
 
 Item {
     id: list
@@ -29,7 +30,7 @@ Item {
     }
 
     Rectangle {
-        id: header
+        id: listHeader
         width: parent.width
         height: 20
         color: "#eef2f6"
@@ -94,7 +95,7 @@ Item {
     ListView {
         id: view
         objectName: "contactListView"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom }
         clip: true
         model: MyContactModel
         boundsBehavior: Flickable.StopAtBounds
@@ -151,7 +152,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 asynchronous: true
                 sourceSize: Qt.size(38, 38)
-                source: model.photoUrl !== "" ? "file://" + model.photoUrl : "qrc:/Image/contact/head_def.png"
+                source: model.photoUrl !== "" ? Fn.localFileUrl(model.photoUrl) : "qrc:/Image/contact/head_def.png"
             }
             Text {
                 objectName: "contactRowName"

@@ -31,7 +31,7 @@ Item {
                 endLabel.text = "成功导出" + num1 + "首音乐，" + "共" + num2 + "首";
             bar.visible = false;
             notice.visible = false;
-            icon.visible = false;
+            mentionIcon.visible = false;
             endLabel.visible = true;
             return;
         }
@@ -42,7 +42,7 @@ Item {
             buttonLabel.text = "取消";
             isEnd = false;
             visible = true;
-            icon.visible = true;
+            mentionIcon.visible = true;
             notice.visible = true;
         }
         notice.text = cmd === Cmd.TRADE_IMAGE_PHOTOEXPORT ? "正在为您导出" + num2 + "张图片，请稍后..."
@@ -55,7 +55,7 @@ Item {
         endLabel.visible = false;
         notice.text = "";
         notice.visible = false;
-        icon.visible = false;
+        mentionIcon.visible = false;
         bar.visible = false;
         bar.value = 0;
     }
@@ -108,7 +108,7 @@ Item {
         Row {
             anchors { left: parent.left; leftMargin: 25; top: titleBar.bottom; topMargin: 30 }
             spacing: 10
-            Image { id: icon; width: 20; height: 31; source: Txt.img_backup_mentions_icon; visible: false }
+            Image { id: mentionIcon; width: 20; height: 31; source: Txt.img_backup_mentions_icon; visible: false }
             Text {
                 id: notice
                 textFormat: Text.PlainText

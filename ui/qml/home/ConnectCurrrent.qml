@@ -18,7 +18,7 @@ Item {
         clip: true
         Text {
             textFormat: Text.PlainText
-            id: name
+            id: phoneName
             objectName: "currentDeviceName"
             property bool scrolling: false
             anchors.verticalCenter: parent.verticalCenter
@@ -27,11 +27,11 @@ Item {
             color: "#2b2b2b"
             font { family: Txt.textType; pixelSize: Lay.CURRENT_DEVICE_FONT_SIZE; bold: true }
             SequentialAnimation on x {
-                running: name.scrolling && name.width > nameBox.width && name.visible && name.Window.visibility !== Window.Hidden && name.Window.visibility !== Window.Minimized
+                running: phoneName.scrolling && phoneName.width > nameBox.width && phoneName.visible && phoneName.Window.visibility !== Window.Hidden && phoneName.Window.visibility !== Window.Minimized
                 loops: Animation.Infinite
-                NumberAnimation { from: 0; to: nameBox.width - name.width; duration: 1500 }
+                NumberAnimation { from: 0; to: nameBox.width - phoneName.width; duration: 1500 }
                 PauseAnimation { duration: 400 }
-                NumberAnimation { from: nameBox.width - name.width; to: 0; duration: 1500 }
+                NumberAnimation { from: nameBox.width - phoneName.width; to: 0; duration: 1500 }
             }
         }
     }
@@ -49,8 +49,8 @@ Item {
         anchors { fill: parent; margins: -2 }
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onEntered: name.scrolling = true
-        onExited: { name.scrolling = false; name.x = name.width <= nameBox.width ? (nameBox.width - name.width) / 2 : 0 }
+        onEntered: phoneName.scrolling = true
+        onExited: { phoneName.scrolling = false; phoneName.x = phoneName.width <= nameBox.width ? (nameBox.width - phoneName.width) / 2 : 0 }
         onClicked: {
             if (dlg.visible) {
                 dlg.visible = false;

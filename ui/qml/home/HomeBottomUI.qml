@@ -9,7 +9,7 @@ import "../../res/CmFunction.js" as Fn
 import "../icontrol"
 
 Item {
-    id: bottom
+    id: bottomBar
     property var phoneGauge: Fn.storageGauge(0, 0)
     property var sdGauge: Fn.storageGauge(0, 0)
     property bool sdPresent: false
@@ -32,6 +32,7 @@ Item {
         else
             dataPool.slotResponseNotifyUI(false, Cmd.TRADE_MENTIONSDCARDIALOG, [Txt.strNoSdCard]);
     }
+    // The windows and the tips are the native window's own business, not requests to the phone.
     function backupClicked(code) {
         if (loadsFinished)
             dataPool.slotResponseNotifyUI(false, code, ["0"]);
@@ -41,8 +42,8 @@ Item {
 
     DataPool {
         id: dataPool
-        onSignalNotifyUI: bottom.handle(error, code, data)
-        onSignalResponseDataReady: bottom.handle(error, code, data)
+        onSignalNotifyUI: bottomBar.handle(error, code, data)
+        onSignalResponseDataReady: bottomBar.handle(error, code, data)
     }
     function handle(error, code, data) {
         if (code === Cmd.TRADE_VL_RESPONSE_ALL_FINISH) {
@@ -70,7 +71,7 @@ Item {
         target: mainObj
         function onSignalMainStateChanged(signalCmd, signalValue) {
             if (signalCmd === Cmd.CHANGE_TO_NO_DEVICE_PAGE)
-                bottom.clear();
+                bottomBar.clear();
         }
     }
 
@@ -93,8 +94,8 @@ Item {
                 objectName: "phoneGaugeBar"
                 anchors.verticalCenter: parent.verticalCenter
                 topText: Txt.strGaugePhone
-                rightText: bottom.phoneGauge.text
-                value: bottom.phoneGauge.percent
+                rightText: bottomBar.phoneGauge.text
+                value: bottomBar.phoneGauge.percent
             }
         }
         Row {
@@ -104,8 +105,8 @@ Item {
                 objectName: "sdGaugeBar"
                 anchors.verticalCenter: parent.verticalCenter
                 topText: Txt.strGaugeSd
-                rightText: bottom.sdGauge.text
-                value: bottom.sdGauge.percent
+                rightText: bottomBar.sdGauge.text
+                value: bottomBar.sdGauge.percent
             }
         }
     }
@@ -113,8 +114,8 @@ Item {
     Row {
         anchors { right: parent.right; rightMargin: 30; verticalCenter: parent.verticalCenter }
         spacing: 12
-        IHomeBackButton { objectName: "sdCardButton"; buttonText: Txt.strBtnSdManager; onSignalButtonClicked: bottom.sdCardClicked() }
-        IHomeBackButton { objectName: "backupButton"; buttonText: Txt.strBtnBackup; onSignalButtonClicked: bottom.backupClicked(Cmd.TRADE_VL_BACKUP_WINDOW_OPEN_OR_CLOSE) }
-        IHomeBackButton { objectName: "restoreButton"; buttonText: Txt.strBtnRestore; onSignalButtonClicked: bottom.backupClicked(Cmd.TRADE_VL_IMPORT_WINDOW_OPEN_OR_CLOSE) }
+        IHomeBackButton { objectName: "sdCardButton"; buttonText: Txt.strBtnSdManager; onSignalButtonClicked: bottomBar.sdCardClicked() }
+        IHomeBackButton { objectName: "backupButton"; buttonText: Txt.strBtnBackup; onSignalButtonClicked: bottomBar.backupClicked(Cmd.TRADE_VL_BACKUP_WINDOW_OPEN_OR_CLOSE) }
+        IHomeBackButton { objectName: "restoreButton"; buttonText: Txt.strBtnRestore; onSignalButtonClicked: bottomBar.backupClicked(Cmd.TRADE_VL_IMPORT_WINDOW_OPEN_OR_CLOSE) }
     }
 }

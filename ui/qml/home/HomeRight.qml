@@ -60,13 +60,13 @@ Item {
         border { width: 1; color: "#e3e9ef" }
 
         Row {
-            id: title
+            id: statsTitle
             x: 24
             y: 18
             Text { textFormat: Text.PlainText; text: Txt.strStatTitle; color: "#2b2b2b"; font { family: Txt.textType; pixelSize: 16; bold: true } }
             Text { textFormat: Text.PlainText; text: ":"; color: "#2b2b2b"; font { family: Txt.textType; pixelSize: 16; bold: true } }
         }
-        Rectangle { anchors { left: parent.left; right: parent.right; top: title.bottom; topMargin: 12; leftMargin: 24; rightMargin: 24 } height: 1; color: "#eef2f5" }
+        Rectangle { anchors { left: parent.left; right: parent.right; top: statsTitle.bottom; topMargin: 12; leftMargin: 24; rightMargin: 24 } height: 1; color: "#eef2f5" }
         Row {
             anchors { left: parent.left; leftMargin: 24; bottom: parent.bottom; bottomMargin: 20 }
             spacing: 80

@@ -57,7 +57,7 @@ Item {
     }
 
     Item {
-        id: left
+        id: homeLeft
         anchors { left: parent.left; top: parent.top; bottom: bottomBar.visible ? bottomBar.top : parent.bottom }
         width: Math.floor(home.width * Lay.HOMELEFT_WIDTH_PERCENT)
         HomeLeft_NOConnect {
@@ -76,15 +76,15 @@ Item {
 
     // A soft divider between the two halves.
     Rectangle {
-        anchors { left: left.right; top: parent.top; topMargin: 30; bottom: left.bottom; bottomMargin: 30 }
+        anchors { left: homeLeft.right; top: parent.top; topMargin: 30; bottom: homeLeft.bottom; bottomMargin: 30 }
         width: 1
-        visible: left.visible && home.state !== "openDebug"
+        visible: homeLeft.visible && home.state !== "openDebug"
         color: "#dde4ea"
     }
 
     Item {
-        id: right
-        anchors { left: left.right; right: parent.right; top: parent.top; bottom: left.bottom }
+        id: homeRight
+        anchors { left: homeLeft.right; right: parent.right; top: parent.top; bottom: homeLeft.bottom }
         IConnectModelSelect {
             id: connectSelect
             objectName: "connectSelect"

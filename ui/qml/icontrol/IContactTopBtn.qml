@@ -8,19 +8,19 @@ Item {
     property string hoverImage: normalImage
     property string pressedImage: hoverImage
     signal signalBtnClicked()
-    width: label.x + label.implicitWidth + 8
+    width: btnLabel.x + btnLabel.implicitWidth + 8
     height: 32
 
     Image {
-        id: icon
+        id: btnIcon
         x: 6
         anchors.verticalCenter: parent.verticalCenter
         source: mouse.pressed ? btn.pressedImage : (mouse.containsMouse ? btn.hoverImage : btn.normalImage)
     }
     Text {
         textFormat: Text.PlainText
-        id: label
-        x: icon.source != "" ? icon.x + icon.width + 4 : 8
+        id: btnLabel
+        x: btnIcon.source != "" ? btnIcon.x + btnIcon.width + 4 : 8
         anchors.verticalCenter: parent.verticalCenter
         text: btn.text
         font.family: "微软雅黑"

@@ -12,11 +12,11 @@ Item {
     property color textColor: Txt.TEXT_COLOR
     property real offset: 0
     width: 120
-    height: label.height
+    height: marqueeLabel.height
     clip: true
     Text {
         textFormat: Text.PlainText
-        id: label
+        id: marqueeLabel
         x: marquee.offset
         text: marquee.text
         color: marquee.textColor
@@ -25,13 +25,13 @@ Item {
     Timer {
         interval: marquee.interval
         repeat: true
-        running: area.containsMouse && label.width > marquee.width && marquee.visible && marquee.Window.visibility !== Window.Hidden && marquee.Window.visibility !== Window.Minimized
-        onTriggered: label.x = label.x - 10 < -label.width ? marquee.width : label.x - 10
+        running: area.containsMouse && marqueeLabel.width > marquee.width && marquee.visible && marquee.Window.visibility !== Window.Hidden && marquee.Window.visibility !== Window.Minimized
+        onTriggered: marqueeLabel.x = marqueeLabel.x - 10 < -marqueeLabel.width ? marquee.width : marqueeLabel.x - 10
     }
     MouseArea {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onExited: label.x = marquee.offset
+        onExited: marqueeLabel.x = marquee.offset
     }
 }

@@ -17,7 +17,7 @@ Item {
 
     Text {
         textFormat: Text.PlainText
-        id: top
+        id: topLine
         anchors { left: parent.left; top: parent.top }
         text: bar.topText
         color: "#3c4650"

@@ -10,12 +10,12 @@ Item {
     property int durationTime: 1000
     property color textColor: Txt.TEXT_COLOR
     width: 120
-    height: label.height
+    height: rollLabel.height
     clip: true
-    readonly property real restX: label.width <= width ? (width - label.width) / 2 : 0
+    readonly property real restX: rollLabel.width <= width ? (width - rollLabel.width) / 2 : 0
     Text {
         textFormat: Text.PlainText
-        id: label
+        id: rollLabel
         x: roll.restX
         text: roll.textdef
         color: roll.textColor
@@ -23,11 +23,11 @@ Item {
     }
     SequentialAnimation {
         id: rolling
-        running: area.containsMouse && label.width > roll.width && roll.visible && roll.Window.visibility !== Window.Hidden && roll.Window.visibility !== Window.Minimized
+        running: area.containsMouse && rollLabel.width > roll.width && roll.visible && roll.Window.visibility !== Window.Hidden && roll.Window.visibility !== Window.Minimized
         loops: Animation.Infinite
-        onRunningChanged: if (!running) label.x = roll.restX
-        NumberAnimation { target: label; property: "x"; from: 0; to: roll.width - label.width; duration: roll.durationTime }
-        NumberAnimation { target: label; property: "x"; to: 0; duration: roll.durationTime }
+        onRunningChanged: if (!running) rollLabel.x = roll.restX
+        NumberAnimation { target: rollLabel; property: "x"; from: 0; to: roll.width - rollLabel.width; duration: roll.durationTime }
+        NumberAnimation { target: rollLabel; property: "x"; to: 0; duration: roll.durationTime }
     }
     MouseArea { id: area; anchors.fill: parent; hoverEnabled: true }
 }

@@ -11,11 +11,11 @@ Item {
     property int iHeight: 20
     property bool isFixWidth: true
     property color textColor: "#646464"
-    width: isFixWidth ? iWidth : Math.min(iWidth, label.width)
+    width: isFixWidth ? iWidth : Math.min(iWidth, marqueeLabel.width)
     height: iHeight
     clip: true
     function mouseEnter() {
-        var overflow = label.width - marquee.width;
+        var overflow = marqueeLabel.width - marquee.width;
         if (overflow <= 0)
             return;
         slide.to = -overflow;
@@ -24,15 +24,15 @@ Item {
     }
     function mouseExit() {
         slide.stop();
-        label.x = 0;
+        marqueeLabel.x = 0;
     }
     Text {
         textFormat: Text.PlainText
-        id: label
+        id: marqueeLabel
         anchors.verticalCenter: parent.verticalCenter
         text: marquee.strText
         color: marquee.textColor
         font { family: marquee.fontFamily; pixelSize: marquee.iFontPixsize }
     }
-    NumberAnimation { id: slide; target: label; property: "x"; from: 0 }
+    NumberAnimation { id: slide; target: marqueeLabel; property: "x"; from: 0 }
 }

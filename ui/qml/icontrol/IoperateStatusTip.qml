@@ -101,7 +101,7 @@ Item {
         height: strip.height
         spacing: 6
         Image {
-            id: icon
+            id: statusIcon
             anchors.verticalCenter: parent.verticalCenter
             source: strip.isGoing ? strip.goingIcon : (strip.isError ? strip.errorIcon : strip.successIcon)
             RotationAnimation on rotation {

@@ -165,7 +165,8 @@ function forResponse(error, code, data) {
     case Cmd.TRADE_PHONE_ANDROID_REPEAT_DWONLOAD:
         return error ? null : result("error", d0 + Txt.strRepeatDownload_e);
     case Cmd.TRADE_PHONE_ANDROID_SOFT_ERROR:
-        return error ? null : result("error", Txt.strSoftError_e);
+        // The program's own text says why, when it knows.
+        return error ? null : result("error", d0 !== "" ? d0 : Txt.strSoftError_e);
     }
     return null;
 }

@@ -9,10 +9,10 @@ Item {
     property string contents: ""
     property bool dangerous: false
     readonly property color textColor: dangerous ? Txt.colorSoftDangerous : "black"
-    height: Math.max(icon.height, titleText.height + contentsText.height + 2) + 6
+    height: Math.max(limitIcon.height, titleText.height + contentsText.height + 2) + 6
 
     Image {
-        id: icon
+        id: limitIcon
         objectName: "limitIcon"
         y: 2
         source: limit.dangerous ? Txt.img_soft_limit_danger : Txt.img_soft_limit_normal
@@ -21,7 +21,7 @@ Item {
         id: titleText
         objectName: "limitTitle"
         textFormat: Text.PlainText
-        anchors { left: icon.right; leftMargin: 4; right: parent.right; top: parent.top }
+        anchors { left: limitIcon.right; leftMargin: 4; right: parent.right; top: parent.top }
         elide: Text.ElideRight
         text: limit.title
         color: limit.textColor

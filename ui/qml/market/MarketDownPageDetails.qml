@@ -12,7 +12,7 @@ Item {
     property int start: 0
     readonly property var shown: suggestions.slice(start, start + 12)
     signal signalInstall(var app, real mx, real my)
-    height: title.height + 8 + (suggestions.length > 0 ? grid.height : empty.height) + 8
+    height: detailTitle.height + 8 + (suggestions.length > 0 ? grid.height : empty.height) + 8
 
     function setSuggestions(list) {
         start = 0;
@@ -23,7 +23,7 @@ Item {
     }
 
     Text {
-        id: title
+        id: detailTitle
         textFormat: Text.PlainText
         x: 4
         text: Txt.strSoftGuessTitle
@@ -33,7 +33,7 @@ Item {
     Text {
         objectName: "guessNext"
         textFormat: Text.PlainText
-        anchors { right: parent.right; rightMargin: 8; verticalCenter: title.verticalCenter }
+        anchors { right: parent.right; rightMargin: 8; verticalCenter: detailTitle.verticalCenter }
         visible: guess.suggestions.length > 12
         text: Txt.strSoftGuessNext
         color: nextMouse.containsMouse ? Txt.colorLinkHover : Txt.colorLink
@@ -44,7 +44,7 @@ Item {
         id: empty
         objectName: "guessEmpty"
         textFormat: Text.PlainText
-        anchors { top: title.bottom; topMargin: 8; left: parent.left; leftMargin: 4 }
+        anchors { top: detailTitle.bottom; topMargin: 8; left: parent.left; leftMargin: 4 }
         visible: guess.suggestions.length === 0
         text: Txt.strSoftNoGuess
         color: "#646464"
@@ -52,7 +52,7 @@ Item {
     }
     Grid {
         id: grid
-        anchors { top: title.bottom; topMargin: 8; horizontalCenter: parent.horizontalCenter }
+        anchors { top: detailTitle.bottom; topMargin: 8; horizontalCenter: parent.horizontalCenter }
         columns: Math.max(1, Math.floor(guess.width / 70))
         visible: guess.suggestions.length > 0
         Repeater {

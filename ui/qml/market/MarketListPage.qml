@@ -12,7 +12,7 @@ Item {
     property bool updatePage: false
     property var menuItems: []
     property alias view: view
-    property alias header: header
+    property alias header: listHeader
     property alias menu: menu
     // The row-click action of the page, after the row was selected or its check flipped.
     signal signalRowAction(int row)
@@ -26,7 +26,7 @@ Item {
         if (!listModel || row < 0 || row >= view.count)
             return;
         if (view.count !== 1)
-            header.headerChecked = false;
+            listHeader.headerChecked = false;
         view.currentIndex = row;
         listModel.setSignalCheckedByIndex(row, true);
         signalRowAction(row);
@@ -35,7 +35,7 @@ Item {
     function checkClick(row) {
         if (!listModel || row < 0 || row >= view.count)
             return;
-        header.headerChecked = false;
+        listHeader.headerChecked = false;
         listModel.setCheckedByIndex(row, !listModel.isMarketChecked(row));
         signalRowAction(row);
     }
@@ -67,7 +67,7 @@ Item {
     }
 
     MarketLocalTop {
-        id: header
+        id: listHeader
         width: parent.width
         listModel: list.listModel
         hasRows: view.count > 0
@@ -76,7 +76,7 @@ Item {
     ListView {
         id: view
         objectName: "marketListView"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom }
         clip: true
         model: list.listModel
         boundsBehavior: Flickable.StopAtBounds

@@ -5,7 +5,7 @@ import "../../res/Text.js" as Txt
 import "../icontrol"
 
 Rectangle {
-    id: top
+    id: localTop
     objectName: "marketLocalTop"
     property var listModel: null
     property bool hasRows: false
@@ -40,34 +40,34 @@ Rectangle {
         width: 14
         height: 14
         anchors.verticalCenter: parent.verticalCenter
-        isChecked: top.headerChecked
-        enabled: top.hasRows
+        isChecked: localTop.headerChecked
+        enabled: localTop.hasRows
         opacity: enabled ? 1 : 0.4
-        onSignalCheckBtnClicked: top.toggleChecked()
+        onSignalCheckBtnClicked: localTop.toggleChecked()
     }
     Text {
         objectName: "nameSort"
         textFormat: Text.PlainText
         x: 74
         anchors.verticalCenter: parent.verticalCenter
-        text: Txt.strSoftName + " " + (top.nameUp ? "\u2191" : "\u2193")
+        text: Txt.strSoftName + " " + (localTop.nameUp ? "\u2191" : "\u2193")
         font { family: Txt.textType; pixelSize: 12 }
         color: "#333333"
-        MouseArea { anchors.fill: parent; anchors.margins: -3; onClicked: top.sortByName() }
+        MouseArea { anchors.fill: parent; anchors.margins: -3; onClicked: localTop.sortByName() }
     }
     Text {
         objectName: "sizeSort"
         textFormat: Text.PlainText
-        x: top.width * 0.5
+        x: localTop.width * 0.5
         anchors.verticalCenter: parent.verticalCenter
-        text: Txt.strSoftSize + " " + (top.sizeUp ? "\u2191" : "\u2193")
+        text: Txt.strSoftSize + " " + (localTop.sizeUp ? "\u2191" : "\u2193")
         font { family: Txt.textType; pixelSize: 12 }
         color: "#333333"
-        MouseArea { anchors.fill: parent; anchors.margins: -3; onClicked: top.sortBySize() }
+        MouseArea { anchors.fill: parent; anchors.margins: -3; onClicked: localTop.sortBySize() }
     }
     Text {
         textFormat: Text.PlainText
-        x: top.width * 0.65
+        x: localTop.width * 0.65
         anchors.verticalCenter: parent.verticalCenter
         text: Txt.strSoftPlace
         font { family: Txt.textType; pixelSize: 12 }
@@ -75,7 +75,7 @@ Rectangle {
     }
     Text {
         textFormat: Text.PlainText
-        x: top.width * 0.85
+        x: localTop.width * 0.85
         anchors.verticalCenter: parent.verticalCenter
         text: Txt.strSoftOperate
         font { family: Txt.textType; pixelSize: 12 }

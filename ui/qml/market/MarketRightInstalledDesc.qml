@@ -7,10 +7,10 @@ Item {
     objectName: "installedPermissions"
     property var permissions: []
     property alias opened: limits.opened
-    height: title.height + 6 + limits.height
+    height: descTitle.height + 6 + limits.height
 
     Text {
-        id: title
+        id: descTitle
         textFormat: Text.PlainText
         x: 4
         text: Txt.strSoftPermissions
@@ -20,7 +20,7 @@ Item {
     Text {
         objectName: "permissionToggle"
         textFormat: Text.PlainText
-        anchors { right: parent.right; rightMargin: 8; verticalCenter: title.verticalCenter }
+        anchors { right: parent.right; rightMargin: 8; verticalCenter: descTitle.verticalCenter }
         text: limits.opened ? Txt.strSoftPermissionsClose : Txt.strSoftPermissionsOpen
         color: toggleMouse.containsMouse ? Txt.colorLinkHover : Txt.colorLink
         font { family: Txt.textType; pixelSize: 12 }
@@ -28,7 +28,7 @@ Item {
     }
     IcontrolLimitShow {
         id: limits
-        anchors { left: parent.left; right: parent.right; top: title.bottom; topMargin: 6 }
+        anchors { left: parent.left; right: parent.right; top: descTitle.bottom; topMargin: 6 }
         permissions: desc.permissions
     }
 }

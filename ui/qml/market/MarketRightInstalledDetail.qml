@@ -11,7 +11,7 @@ Item {
     clip: true
 
     Text {
-        id: title
+        id: detailTitle
         textFormat: Text.PlainText
         x: 4
         text: Txt.strSoftDetails
@@ -21,7 +21,7 @@ Item {
     Text {
         objectName: "moreToggle"
         textFormat: Text.PlainText
-        anchors { right: parent.right; rightMargin: 8; verticalCenter: title.verticalCenter }
+        anchors { right: parent.right; rightMargin: 8; verticalCenter: detailTitle.verticalCenter }
         text: detail.expanded ? Txt.strSoftLess : Txt.strSoftMore
         color: moreMouse.containsMouse ? Txt.colorLinkHover : Txt.colorLink
         font { family: Txt.textType; pixelSize: 12 }
@@ -30,7 +30,7 @@ Item {
     Text {
         objectName: "descriptionText"
         textFormat: Text.PlainText
-        anchors { left: parent.left; leftMargin: 4; right: parent.right; rightMargin: 8; top: title.bottom; topMargin: 6;
+        anchors { left: parent.left; leftMargin: 4; right: parent.right; rightMargin: 8; top: detailTitle.bottom; topMargin: 6;
                   bottom: parent.bottom }
         wrapMode: Text.WrapAnywhere
         elide: Text.ElideRight

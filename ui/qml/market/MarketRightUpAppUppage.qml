@@ -5,7 +5,7 @@ import "../../res/Text.js" as Txt
 import "MarketFormat.js" as Fmt
 
 Item {
-    id: top
+    id: upPage
     objectName: "upDetailTop"
     property string icon: ""
     property string label: ""
@@ -25,7 +25,7 @@ Item {
         height: 48
         asynchronous: true
         sourceSize: Qt.size(48, 48)
-        source: Fmt.iconSource(top.icon, Txt.img_soft_default)
+        source: Fmt.iconSource(upPage.icon, Txt.img_soft_default)
         onStatusChanged: if (status === Image.Error) source = Txt.img_soft_default
     }
     Column {
@@ -36,7 +36,7 @@ Item {
             textFormat: Text.PlainText
             width: parent.width
             elide: Text.ElideRight
-            text: top.label
+            text: upPage.label
             color: "#2b2b2b"
             font { family: Txt.textType; pixelSize: 13; bold: true }
         }
@@ -45,7 +45,7 @@ Item {
             textFormat: Text.PlainText
             width: parent.width
             elide: Text.ElideRight
-            text: Txt.strSoftVersion + ": " + top.currentVersion
+            text: Txt.strSoftVersion + ": " + upPage.currentVersion
             color: "#646464"
             font { family: Txt.textType; pixelSize: 12 }
         }
@@ -54,14 +54,14 @@ Item {
             textFormat: Text.PlainText
             width: parent.width
             elide: Text.ElideRight
-            text: Txt.strSoftUpgradeTo + ": " + top.newVersion
+            text: Txt.strSoftUpgradeTo + ": " + upPage.newVersion
             color: "#2e9d4f"
             font { family: Txt.textType; pixelSize: 12 }
         }
         Text {
             objectName: "upDetailSize"
             textFormat: Text.PlainText
-            text: Txt.strSoftSizeLabel + Fmt.upgradeSize(top.size)
+            text: Txt.strSoftSizeLabel + Fmt.upgradeSize(upPage.size)
             color: "#646464"
             font { family: Txt.textType; pixelSize: 12 }
         }
@@ -80,14 +80,14 @@ Item {
                 hoverEnabled: true
                 onClicked: {
                     var p = mapToItem(null, mouse.x, mouse.y);
-                    top.signalUpgrade(p.x, p.y);
+                    upPage.signalUpgrade(p.x, p.y);
                 }
             }
         }
         Image {
             objectName: "upDetailUninstall"
             source: uninstallMouse.containsMouse ? Txt.img_soft_uninstall_h : Txt.img_soft_uninstall
-            MouseArea { id: uninstallMouse; anchors.fill: parent; anchors.margins: -4; hoverEnabled: true; onClicked: top.signalUninstall() }
+            MouseArea { id: uninstallMouse; anchors.fill: parent; anchors.margins: -4; hoverEnabled: true; onClicked: upPage.signalUninstall() }
         }
     }
 }

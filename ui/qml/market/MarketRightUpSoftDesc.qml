@@ -6,10 +6,10 @@ Item {
     id: desc
     objectName: "upDescription"
     property string description: ""
-    height: title.height + 6 + body.height
+    height: descTitle.height + 6 + body.height
 
     Text {
-        id: title
+        id: descTitle
         textFormat: Text.PlainText
         x: 4
         text: Txt.strSoftDetails
@@ -20,7 +20,7 @@ Item {
         id: body
         objectName: "upDescriptionText"
         textFormat: Text.PlainText
-        anchors { left: parent.left; leftMargin: 4; right: parent.right; rightMargin: 8; top: title.bottom; topMargin: 6 }
+        anchors { left: parent.left; leftMargin: 4; right: parent.right; rightMargin: 8; top: descTitle.bottom; topMargin: 6 }
         wrapMode: Text.WrapAnywhere
         maximumLineCount: 4
         elide: Text.ElideRight

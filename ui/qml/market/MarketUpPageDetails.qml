@@ -4,7 +4,7 @@ import "../../res/Text.js" as Txt
 import "MarketFormat.js" as Fmt
 
 Item {
-    id: top
+    id: details
     objectName: "installedDetailTop"
     property string icon: ""
     property string label: ""
@@ -22,7 +22,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         asynchronous: true
         sourceSize: Qt.size(48, 48)
-        source: Fmt.iconSource(top.icon, Txt.img_soft_default)
+        source: Fmt.iconSource(details.icon, Txt.img_soft_default)
         onStatusChanged: if (status === Image.Error) source = Txt.img_soft_default
     }
     Column {
@@ -33,7 +33,7 @@ Item {
             textFormat: Text.PlainText
             width: parent.width
             elide: Text.ElideRight
-            text: Fmt.noBlanks(top.label)
+            text: Fmt.noBlanks(details.label)
             color: "#2b2b2b"
             font { family: Txt.textType; pixelSize: 13; bold: true }
         }
@@ -43,7 +43,7 @@ Item {
             textFormat: Text.PlainText
             width: parent.width
             elide: Text.ElideRight
-            text: Txt.strSoftVersion + ": " + top.version
+            text: Txt.strSoftVersion + ": " + details.version
             color: "#646464"
             font { family: Txt.textType; pixelSize: 12 }
         }
@@ -52,7 +52,7 @@ Item {
             // An unknown size says nothing rather than "0KB".
             visible: Fmt.kilobytes(top.size) > 0
             textFormat: Text.PlainText
-            text: Txt.strSoftSizeLabel + Fmt.paneSize(top.size)
+            text: Txt.strSoftSizeLabel + Fmt.paneSize(details.size)
             color: "#646464"
             font { family: Txt.textType; pixelSize: 12 }
         }
@@ -62,6 +62,6 @@ Item {
         objectName: "detailUninstall"
         anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
         source: uninstallMouse.containsMouse ? Txt.img_soft_uninstall_h : Txt.img_soft_uninstall
-        MouseArea { id: uninstallMouse; anchors.fill: parent; anchors.margins: -4; hoverEnabled: true; onClicked: top.signalUninstall() }
+        MouseArea { id: uninstallMouse; anchors.fill: parent; anchors.margins: -4; hoverEnabled: true; onClicked: details.signalUninstall() }
     }
 }

@@ -9,12 +9,12 @@ Rectangle {
     color: "white"
 
     MarketLocalTop {
-        id: header
+        id: pageHeader
         width: parent.width
         hasRows: false
     }
     MarketCommonUi {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: pageHeader.bottom; bottom: parent.bottom }
         picture: Txt.img_soft_noupdate
         text: Txt.strSoftNoUpdate
     }

@@ -3,7 +3,7 @@ import QtQuick 2.15
 import "messagedetail"
 
 Item {
-    id: right
+    id: messageRight
     clip: true
     property alias detail: detail
     property alias multiDetail: multiDetail

@@ -4,7 +4,7 @@ import "../../res/Text.js" as Txt
 import "../icontrol"
 
 Rectangle {
-    id: header
+    id: contentHeader
     property var msgModel: null
     property bool sortUp: false
     property alias allChecked: allCheck.isChecked
@@ -18,29 +18,29 @@ Rectangle {
         objectName: "msgAllCheck"
         x: 14; anchors.verticalCenter: parent.verticalCenter
         width: 14; height: 14
-        onSignalCheckBtnClicked: { isChecked = !isChecked; header.msgModel.setMsgTotalChecked(isChecked); }
+        onSignalCheckBtnClicked: { isChecked = !isChecked; contentHeader.msgModel.setMsgTotalChecked(isChecked); }
     }
     Text { x: 40; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText; text: "姓名"
            font { family: Txt.textType; pixelSize: 13 } color: "#6f6f6f" }
-    Rectangle { x: header.divider; width: 1; height: parent.height; color: "#dfdfdf" }
+    Rectangle { x: contentHeader.divider; width: 1; height: parent.height; color: "#dfdfdf" }
     Rectangle {
         objectName: "msgTimeColumn"
-        x: header.divider + 1; width: parent.width - x; height: parent.height
+        x: contentHeader.divider + 1; width: parent.width - x; height: parent.height
         color: "lightblue"
         opacity: timeArea.pressed ? 0.8 : (timeArea.containsMouse ? 0.5 : 0)
         MouseArea {
             id: timeArea
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: { header.sortUp = !header.sortUp; header.msgModel.sortByTime(header.sortUp); }
+            onClicked: { contentHeader.sortUp = !contentHeader.sortUp; contentHeader.msgModel.sortByTime(contentHeader.sortUp); }
         }
     }
-    Text { x: header.divider + 20; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText
+    Text { x: contentHeader.divider + 20; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText
            text: "时间"; font { family: Txt.textType; pixelSize: 13 } color: "#6f6f6f" }
     Image {
-        x: header.divider + 60; anchors.verticalCenter: parent.verticalCenter
+        x: contentHeader.divider + 60; anchors.verticalCenter: parent.verticalCenter
         source: "qrc:/Image/contact/arrows_down.png"
-        rotation: header.sortUp ? 180 : 0
+        rotation: contentHeader.sortUp ? 180 : 0
         Behavior on rotation { NumberAnimation { duration: 300 } }
     }
 }

@@ -4,18 +4,18 @@ import QtQuick 2.15
 Item {
     id: content
     property var msgModel: null
-    property alias header: header
+    property alias header: contentHeader
     property alias listPage: listPage
 
     MsgContentTop {
-        id: header
+        id: contentHeader
         width: parent.width
         msgModel: content.msgModel
     }
     MsgContentListPage {
         id: listPage
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: contentHeader.bottom; bottom: parent.bottom }
         msgModel: content.msgModel
-        divider: header.divider
+        divider: contentHeader.divider
     }
 }

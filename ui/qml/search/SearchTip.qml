@@ -146,9 +146,10 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 5
                 Image {
+                    objectName: "rowPhoto"
                     width: 30; height: 30
                     anchors.verticalCenter: parent.verticalCenter
-                    source: photourl !== "" ? photourl : "qrc:/Image/contact/contact_head_def_s.png"
+                    source: photourl !== "" ? Fn.localFileUrl(photourl) : "qrc:/Image/contact/contact_head_def_s.png"
                 }
                 Column {
                     width: 140

@@ -32,7 +32,7 @@ Item {
 
     // ---- header ----------------------------------------------------------------------------
     Item {
-        id: header
+        id: taskHeader
         objectName: "taskHeader"
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: Lay.TaskManger_HEADER_HEIGHT
@@ -162,7 +162,7 @@ Item {
     Rectangle {
         id: band
         objectName: "taskBand"
-        anchors { left: parent.left; right: parent.right; top: header.bottom }
+        anchors { left: parent.left; right: parent.right; top: taskHeader.bottom }
         height: Math.max(0, taskManger.height - Lay.TaskManger_HEADER_HEIGHT)
         color: Txt.colorTaskBand
         clip: true

@@ -69,7 +69,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
 
         Image {
-            id: icon
+            id: appIcon
             width: 48
             height: 48
             anchors.horizontalCenter: parent.horizontalCenter
@@ -80,7 +80,7 @@ Item {
 
         Item {
             id: stateRow
-            anchors { top: icon.bottom; topMargin: 5; left: parent.left; right: parent.right }
+            anchors { top: appIcon.bottom; topMargin: 5; left: parent.left; right: parent.right }
             height: 16
 
             Text {

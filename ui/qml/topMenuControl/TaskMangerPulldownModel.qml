@@ -21,7 +21,7 @@ Item {
     function startTaskNewAnimation() { taskNew.startTaskNewAnimation() }
 
     AnimatedImage {
-        id: running
+        id: runningImage
         objectName: "taskRunning"
         anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
         width: 38
@@ -31,8 +31,8 @@ Item {
         playing: visible && pulldown.Window.visibility !== Window.Hidden && pulldown.Window.visibility !== Window.Minimized
     }
     Image {
-        id: count
-        anchors.centerIn: running
+        id: countText
+        anchors.centerIn: runningImage
         width: 32
         height: 32
         source: Txt.img_task_count
@@ -47,7 +47,7 @@ Item {
     }
     ITaskNew {
         id: taskNew
-        anchors.centerIn: running
+        anchors.centerIn: runningImage
     }
     Image {
         objectName: "taskArrow"

@@ -3,7 +3,7 @@ import QtQuick 2.15
 import "../../../res/Text.js" as Txt
 
 Rectangle {
-    id: left
+    id: audioLeft
     property int count: 0
     signal signalShowAll()
     color: "#f3f6f9"
@@ -28,7 +28,7 @@ Rectangle {
                 font { family: Txt.textType; pixelSize: 13 }
             }
             Rectangle {
-                visible: left.count > 0
+                visible: audioLeft.count > 0
                 anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
                 width: badge.width + 12; height: 18; radius: 9
                 color: "#2b86d1"
@@ -36,12 +36,12 @@ Rectangle {
                     id: badge
                     textFormat: Text.PlainText
                     anchors.centerIn: parent
-                    text: String(left.count)
+                    text: String(audioLeft.count)
                     color: "white"
                     font { family: Txt.textType; pixelSize: 11 }
                 }
             }
-            MouseArea { anchors.fill: parent; onClicked: left.signalShowAll() }
+            MouseArea { anchors.fill: parent; onClicked: audioLeft.signalShowAll() }
         }
     }
 }

@@ -2,10 +2,10 @@
 import QtQuick 2.15
 
 Rectangle {
-    id: right
+    id: audioRight
     property var page: null
     color: "#f7f9fb"
     AudioRightTop { id: topPart; anchors { left: parent.left; right: parent.right; top: parent.top } }
-    AudioRightMid { id: midPart; page: right.page; anchors { left: parent.left; right: parent.right; top: topPart.bottom } }
-    AudioRightBottom { page: right.page; anchors { left: parent.left; right: parent.right; bottom: parent.bottom } }
+    AudioRightMid { id: midPart; page: audioRight.page; anchors { left: parent.left; right: parent.right; top: topPart.bottom } }
+    AudioRightBottom { page: audioRight.page; anchors { left: parent.left; right: parent.right; bottom: parent.bottom } }
 }

@@ -12,14 +12,14 @@ Rectangle {
     ListModel { id: history }
 
     ContactDetailTop {
-        id: top
+        id: detailTop
         width: parent.width
         height: 100
         pane: detail.pane
     }
     Row {
         id: tabs
-        anchors.top: top.bottom
+        anchors.top: detailTop.bottom
         width: parent.width
         height: 32
         Repeater {
@@ -42,18 +42,18 @@ Rectangle {
         }
     }
     ContactInfo {
-        anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: bottom.top }
+        anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: detailBottom.top }
         visible: detail.currentTab === 0
         pane: detail.pane
     }
     ContactCalllogs {
-        anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: bottom.top }
+        anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: detailBottom.top }
         visible: detail.currentTab === 1
         pane: detail.pane
         model: history
     }
     ContactDetailBottom {
-        id: bottom
+        id: detailBottom
         anchors.bottom: parent.bottom
         width: parent.width
         height: 40

@@ -3,7 +3,7 @@ import QtQuick 2.15
 import "../../message/messagesend"
 
 Rectangle {
-    id: detailBar
+    id: detailBottom
     property var pane: null
     color: "#f3f6f9"
     // The button whose card chooser is open: 0 call, 1 SMS, -1 none.
@@ -19,18 +19,18 @@ Rectangle {
 
     // A call-history row made current while the SMS chooser is open sets both cards to its SIM.
     Connections {
-        target: detailBar.pane
+        target: detailBottom.pane
         function onCurrentSimChanged() {
-            if (detailBar.choosing !== 1)
+            if (detailBottom.choosing !== 1)
                 return;
-            var sim = detailBar.pane.currentSim === "-1" ? "0" : detailBar.pane.currentSim;
-            detailBar.pane.callSim = sim;
-            detailBar.pane.smsSim = sim;
+            var sim = detailBottom.pane.currentSim === "-1" ? "0" : detailBottom.pane.currentSim;
+            detailBottom.pane.callSim = sim;
+            detailBottom.pane.smsSim = sim;
         }
     }
 
     function cardText(sim, verb) {
-        if (!detailBar.pane || !detailBar.pane.dualSim)
+        if (!detailBottom.pane || !detailBottom.pane.dualSim)
             return "  " + verb;
         return (sim === "1" ? "G卡" : "C卡") + (verb === "拨打" ? "拨号" : "发送");
     }
@@ -46,22 +46,22 @@ Rectangle {
                     objectName: index === 0 ? "bottomCall" : "bottomSms"
                     width: 70
                     height: 26
-                    text: !detailBar.pane ? "" : index === 0 ? detailBar.cardText(detailBar.pane.callSim, "拨打")
-                                                          : detailBar.cardText(detailBar.pane.smsSim, "发送")
-                    onSignalBtnClicked: index === 0 ? detailBar.pane.callCurrent() : detailBar.pane.smsCurrent()
+                    text: !detailBottom.pane ? "" : index === 0 ? detailBottom.cardText(detailBottom.pane.callSim, "拨打")
+                                                          : detailBottom.cardText(detailBottom.pane.smsSim, "发送")
+                    onSignalBtnClicked: index === 0 ? detailBottom.pane.callCurrent() : detailBottom.pane.smsCurrent()
                 }
                 // The card chooser of a phone with two SIM cards.
                 CallAndSendMsgItem {
-                    visible: !!detailBar.pane && detailBar.pane.dualSim
+                    visible: !!detailBottom.pane && detailBottom.pane.dualSim
                     width: 18
                     height: 26
                     text: "\u25BE"
                     onSignalBtnClicked: {
-                        var p = mapToItem(detailBar, 0, 0);
-                        simSelect.x = Math.min(p.x, detailBar.width - simSelect.width);
+                        var p = mapToItem(detailBottom, 0, 0);
+                        simSelect.x = Math.min(p.x, detailBottom.width - simSelect.width);
                         simSelect.y = p.y - simSelect.height;
-                        simSelect.cardType = index === 0 ? detailBar.pane.callSim : detailBar.pane.smsSim;
-                        detailBar.choosing = detailBar.choosing === index ? -1 : index;
+                        simSelect.cardType = index === 0 ? detailBottom.pane.callSim : detailBottom.pane.smsSim;
+                        detailBottom.choosing = detailBottom.choosing === index ? -1 : index;
                     }
                 }
             }
@@ -71,8 +71,8 @@ Rectangle {
     SimCardSelect {
         id: simSelect
         z: 5
-        visible: detailBar.choosing >= 0 && !!detailBar.pane && detailBar.pane.dualSim
-        onSignalSimselected: detailBar.cardChosen(cardType)
-        onSignalClose: detailBar.choosing = -1
+        visible: detailBottom.choosing >= 0 && !!detailBottom.pane && detailBottom.pane.dualSim
+        onSignalSimselected: detailBottom.cardChosen(cardType)
+        onSignalClose: detailBottom.choosing = -1
     }
 }

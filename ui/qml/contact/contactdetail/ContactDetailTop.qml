@@ -3,7 +3,7 @@ import QtQuick 2.15
 import "../../../res/CmFunction.js" as Fn
 
 Item {
-    id: top
+    id: detailTop
     property var pane: null
 
     Rectangle {
@@ -19,12 +19,12 @@ Item {
             anchors.fill: parent
             asynchronous: true
             sourceSize: Qt.size(75, 75)
-            source: top.pane.photoUrl !== "" ? "file://" + top.pane.photoUrl : "qrc:/Image/contact/head_def.png"
+            source: detailTop.pane.photoUrl !== "" ? Fn.localFileUrl(detailTop.pane.photoUrl) : "qrc:/Image/contact/head_def.png"
         }
         Text {
             textFormat: Text.PlainText
             anchors.centerIn: parent
-            visible: photoMouse.containsMouse && top.pane.contactId !== ""
+            visible: photoMouse.containsMouse && detailTop.pane.contactId !== ""
             text: "+"
             font.pixelSize: 30
             color: "#2b86d1"
@@ -33,15 +33,15 @@ Item {
             id: photoMouse
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: top.pane.pickPhoto()
+            onClicked: detailTop.pane.pickPhoto()
         }
     }
     Image {
         objectName: "detailStar"
         x: photoFrame.x + photoFrame.width + 10
         y: 24
-        source: top.pane.star === "1" ? "qrc:/Image/contact/star_on.png" : "qrc:/Image/contact/star_off.png"
-        MouseArea { anchors.fill: parent; onClicked: top.pane.toggleStar() }
+        source: detailTop.pane.star === "1" ? "qrc:/Image/contact/star_on.png" : "qrc:/Image/contact/star_off.png"
+        MouseArea { anchors.fill: parent; onClicked: detailTop.pane.toggleStar() }
     }
     Text {
         objectName: "detailName"
@@ -52,7 +52,7 @@ Item {
         textFormat: Text.PlainText
         font.family: "微软雅黑"
         font.pixelSize: 14
-        text: Fn.oneLine(top.pane.contactName)
+        text: Fn.oneLine(detailTop.pane.contactName)
     }
     Rectangle {
         objectName: "detailEdit"
@@ -63,7 +63,7 @@ Item {
         height: 22
         radius: 3
         color: editMouse.containsMouse ? "#2b86d1" : "#e3eef5"
-        visible: top.pane.contactId !== ""
+        visible: detailTop.pane.contactId !== ""
         Text {
             textFormat: Text.PlainText
             anchors.centerIn: parent
@@ -71,6 +71,6 @@ Item {
             font.pixelSize: 12
             color: editMouse.containsMouse ? "white" : "#1a5f9c"
         }
-        MouseArea { id: editMouse; anchors.fill: parent; hoverEnabled: true; onClicked: top.pane.edit() }
+        MouseArea { id: editMouse; anchors.fill: parent; hoverEnabled: true; onClicked: detailTop.pane.edit() }
     }
 }

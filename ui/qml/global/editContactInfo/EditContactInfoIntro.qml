@@ -1,5 +1,6 @@
 // The top of the contact editor: photo, star, name and groups.
 import QtQuick 2.15
+import "../../../res/CmFunction.js" as Fn
 
 Item {
     id: intro
@@ -21,7 +22,7 @@ Item {
             asynchronous: true
             fillMode: Image.PreserveAspectCrop
             source: intro.center && intro.center.photoPath !== ""
-                    ? (intro.center.photoPath.indexOf(":") > 1 ? intro.center.photoPath : "file://" + intro.center.photoPath)
+                    ? (intro.center.photoPath.indexOf(":") > 1 ? intro.center.photoPath : Fn.localFileUrl(intro.center.photoPath))
                     : "qrc:/Image/contact/contact_head_def_b.png"
         }
         Image {

@@ -17,7 +17,7 @@ Rectangle {
     property string lastMsgSendBody: ""
     property bool isEmpertySmsSend: false
     property alias messageList: center.list
-    property alias editor: bottom.editor
+    property alias editor: detailBottom.editor
 
     function first(list) { return list && list.length > 0 ? String(list[0]) : ""; }
     function initDetail(msgId, threadId, numbers, ids, names, photos, pinyins) {
@@ -30,7 +30,7 @@ Rectangle {
         treadId = threadId;
         isEmpertySmsSend = false;
         center.list.setThreadID(msgId, threadId);
-        bottom.endSend(true);
+        detailBottom.endSend(true);
     }
     function clearDetail() {
         initDetail("", "", [""], [""], [""], [""], [""]);
@@ -39,7 +39,7 @@ Rectangle {
         if (contactNumber === "")
             return;
         lastMsgSendBody = text;
-        bottom.startSend();
+        detailBottom.startSend();
         var args = [text, contactNumber, sim, contactId, contactName, contactPinyin, contactPhoto, "-1"];
         if (text === "") {
             // The main program asks whether an empty message should go and answers with 60057.
@@ -58,10 +58,10 @@ Rectangle {
                 if (data.length < 1 || data[0] !== "-1" || !detail.visible)
                     return;
                 if (error) {
-                    bottom.endSend(false);
+                    detailBottom.endSend(false);
                 } else if (data.length === 1) {
                     center.list.setThreadID("-1", detail.treadId);
-                    bottom.endSend(true);
+                    detailBottom.endSend(true);
                 }
             } else if (code === Cmd.TRADE_PHONE_ANDROID_SMS_DEL_CONVERSATION) {
                 if (!error && detail.treadId !== "" && data.indexOf(detail.treadId) >= 0)
@@ -73,12 +73,12 @@ Rectangle {
                 return;
             detail.isEmpertySmsSend = false;
             if (error)
-                bottom.endSend(false);
+                detailBottom.endSend(false);
         }
     }
 
     MessageDetailTop {
-        id: top
+        id: detailTop
         width: parent.width
         photo: detail.contactPhoto
         name: detail.contactName
@@ -86,15 +86,15 @@ Rectangle {
     }
     MessageDetailCenter {
         id: center
-        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: bottom.top }
+        anchors { left: parent.left; right: parent.right; top: detailTop.bottom; bottom: detailBottom.top }
         Connections {
             target: center.list
             function onSignalListEmptied() { detail.clearDetail(); }
-            function onSignalSimClicked(sim) { bottom.setCurrentSim(sim); }
+            function onSignalSimClicked(sim) { detailBottom.setCurrentSim(sim); }
         }
     }
     MessageDetailBottom {
-        id: bottom
+        id: detailBottom
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         onSignalSend: detail.sendMsg(sim, text)
     }

@@ -3,7 +3,7 @@ import QtQuick 2.15
 import "../messagesend"
 
 Item {
-    id: bottom
+    id: detailBottom
     property alias editor: sendEdit
     signal signalSend(string sim, string text)
     height: sendEdit.height
@@ -16,6 +16,6 @@ Item {
         id: sendEdit
         objectName: "sendEdit"
         width: parent.width
-        onSignalSend: bottom.signalSend(sim, text)
+        onSignalSend: detailBottom.signalSend(sim, text)
     }
 }

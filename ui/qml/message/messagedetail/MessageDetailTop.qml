@@ -5,7 +5,7 @@ import "../../../res/Text.js" as Txt
 import "../../icontrol"
 
 Item {
-    id: top
+    id: detailTop
     property string photo: ""
     property string name: ""
     property string number: ""
@@ -14,7 +14,7 @@ Item {
     Image {
         x: 12; anchors.verticalCenter: parent.verticalCenter
         width: 38; height: 38
-        source: top.photo !== "" ? "file://" + top.photo : "qrc:/Image/contact/contact_head_def_s.png"
+        source: detailTop.photo !== "" ? Fn.localFileUrl(detailTop.photo) : "qrc:/Image/contact/contact_head_def_s.png"
     }
     Text {
         objectName: "detailName"
@@ -23,7 +23,7 @@ Item {
         textFormat: Text.PlainText
         font { family: Txt.textType; pixelSize: 18 }
         color: "#333333"
-        text: Fn.oneLine(top.name)
+        text: Fn.oneLine(detailTop.name)
     }
     Text {
         objectName: "detailNumber"
@@ -32,14 +32,14 @@ Item {
         textFormat: Text.PlainText
         font { family: Txt.textType; pixelSize: 12 }
         color: "#6f6f6f"
-        text: top.number
+        text: detailTop.number
     }
     CustomButton {
         id: callButton
         objectName: "callButton"
         x: 190; anchors.verticalCenter: parent.verticalCenter
         width: 22; height: 22
-        visible: top.number !== ""
+        visible: detailTop.number !== ""
         img_n: "qrc:/Image/contact/contact_btn_call_n.png"
         img_h: "qrc:/Image/contact/contact_btn_call_h.png"
         img_p: "qrc:/Image/contact/contact_btn_call_h.png"
@@ -47,7 +47,7 @@ Item {
             if (typeof mainObj === "undefined")
                 return;
             var p = callButton.mapToItem(null, 0, callButton.height);
-            mainObj.mainShowCallBoard(top.number, p.x, p.y);
+            mainObj.mainShowCallBoard(detailTop.number, p.x, p.y);
         }
     }
     Image {

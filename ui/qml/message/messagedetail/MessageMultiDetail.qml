@@ -5,6 +5,7 @@ import MyDataPool 1.1
 import "../../../res/Cmd.js" as Cmd
 import "../../../res/Text.js" as Txt
 import "../../icontrol"
+import "../../../res/CmFunction.js" as Fn
 
 Rectangle {
     id: detail
@@ -18,7 +19,7 @@ Rectangle {
     property string lastMsgSendBody: ""
     property bool isEmpertySmsSend: false
     property alias messageList: center.list
-    property alias editor: bottom.editor
+    property alias editor: detailBottom.editor
     property alias recipients: recipientModel
     property alias recipientPopup: popup
 
@@ -36,20 +37,20 @@ Rectangle {
         for (var i = 0; i < lst_contactNumber.length; ++i) {
             rows.push({ contact_id: lst_contactId[i] || "", contact_number: lst_contactNumber[i],
                         contact_name: lst_contactName[i] ? lst_contactName[i] : "unknown",
-                        contact_photo: lst_contactPhoto[i] ? "file://" + lst_contactPhoto[i]
+                        contact_photo: lst_contactPhoto[i] ? Fn.localFileUrl(lst_contactPhoto[i])
                                                            : "qrc:/Image/contact/contact_head_def_s.png" });
         }
         recipientModel.clear();
         recipientModel.append(rows);
         center.list.setThreadID(msgId, threadId);
-        bottom.endSend(true);
+        detailBottom.endSend(true);
     }
     function clearDetail() {
         initMultiDetail("", "", [""], [""], [""], [""], [""]);
     }
     function sendMsg(sim, text) {
         lastMsgSendBody = text;
-        bottom.startSend();
+        detailBottom.startSend();
         var args = [text, lst_contactNumber.join(";"), sim, lst_contactId.join(";"), lst_contactName.join(";"),
                     lst_ContactPinyin.join(";"), lst_contactPhoto.join(";"), "-1"];
         if (text === "") {
@@ -68,10 +69,10 @@ Rectangle {
                 if (data.length < 1 || data[0] !== "-1" || !detail.visible)
                     return;
                 if (error) {
-                    bottom.endSend(false);
+                    detailBottom.endSend(false);
                 } else if (data.length === 1) {
                     center.list.addPendingSent(detail.lastMsgSendBody);
-                    bottom.endSend(true);
+                    detailBottom.endSend(true);
                 }
             } else if (code === Cmd.TRADE_PHONE_ANDROID_SMS_DEL_CONVERSATION) {
                 if (!error && detail.treadId !== "" && data.indexOf(detail.treadId) >= 0)
@@ -83,29 +84,29 @@ Rectangle {
                 return;
             detail.isEmpertySmsSend = false;
             if (error)
-                bottom.endSend(false);
+                detailBottom.endSend(false);
         }
     }
 
     ListModel { id: recipientModel }
 
     MessageMultiTop {
-        id: top
+        id: multiTop
         width: parent.width
         names: detail.lst_contactName
         onSignalDetailClicked: popup.visible = !popup.visible
     }
     MessageMultiCenter {
         id: center
-        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: bottom.top }
+        anchors { left: parent.left; right: parent.right; top: multiTop.bottom; bottom: detailBottom.top }
         Connections {
             target: center.list
             function onSignalListEmptied() { detail.clearDetail(); }
-            function onSignalSimClicked(sim) { bottom.setCurrentSim(sim); }
+            function onSignalSimClicked(sim) { detailBottom.setCurrentSim(sim); }
         }
     }
     MessageDetailBottom {
-        id: bottom
+        id: detailBottom
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         onSignalSend: detail.sendMsg(sim, text)
     }
@@ -116,7 +117,7 @@ Rectangle {
         objectName: "recipientPopup"
         visible: false
         z: 5
-        y: top.height - 6
+        y: multiTop.height - 6
         width: parent.width
         height: Math.min(recipientList.contentHeight, 220) + 30
 
@@ -188,7 +189,7 @@ Rectangle {
         function onSignalMainMouseClicked(signalCmd, signalValue) {
             if (signalCmd !== Cmd.G_MOUSE_PRESS || !popup.visible || !signalValue)
                 return;
-            var p = top.mapToItem(null, 0, 0);
+            var p = multiTop.mapToItem(null, 0, 0);
             if (signalValue.x < p.x || signalValue.x > p.x + popup.width
                     || signalValue.y < p.y || signalValue.y > p.y + popup.y + popup.height)
                 popup.visible = false;

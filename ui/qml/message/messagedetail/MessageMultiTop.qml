@@ -6,7 +6,7 @@ import "../../../res/Text.js" as Txt
 import "../../icontrol"
 
 Item {
-    id: top
+    id: multiTop
     property var names: []
     signal signalDetailClicked()
     height: 50
@@ -31,7 +31,7 @@ Item {
         textFormat: Text.PlainText
         font { family: Txt.textType; pixelSize: 18 }
         color: "#333333"
-        text: Fn.oneLine(top.namesText(top.names))
+        text: Fn.oneLine(multiTop.namesText(multiTop.names))
     }
     CustomButton {
         objectName: "recipientsButton"
@@ -43,7 +43,7 @@ Item {
         btntext: "详情"
         textcolor: "#333333"
         text_bold: false
-        onSignalonclicked: top.signalDetailClicked()
+        onSignalonclicked: multiTop.signalDetailClicked()
     }
     Image {
         objectName: "headerDivider"

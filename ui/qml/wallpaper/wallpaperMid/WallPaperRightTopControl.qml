@@ -25,11 +25,11 @@ Column {
                 Rectangle {
                     objectName: "wallpaperButton_" + modelData[1]
                     visible: modelData[2]
-                    width: label.width + 20; height: 26; radius: 3
+                    width: buttonLabel.width + 20; height: 26; radius: 3
                     color: area.pressed ? "#dce9f5" : "#ffffff"
                     border.color: "#c5cfd8"
                     Text {
-                        id: label
+                        id: buttonLabel
                         textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: modelData[0]

@@ -14,10 +14,10 @@ Row {
         model: [["上一张", "previous"], ["向左旋转", "turnLeft"], ["向右旋转", "turnRight"], ["下一张", "next"]]
         Rectangle {
             objectName: "viewerButton_" + modelData[1]
-            width: label.width + 24; height: 30; radius: 15
+            width: buttonLabel.width + 24; height: 30; radius: 15
             color: area.pressed ? "#2b86d1" : (area.containsMouse ? "#66ffffff" : "#44ffffff")
             Text {
-                id: label
+                id: buttonLabel
                 textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: modelData[0]

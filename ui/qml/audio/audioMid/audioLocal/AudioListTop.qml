@@ -3,7 +3,7 @@ import QtQuick 2.15
 import "../../../../res/Text.js" as Txt
 
 Rectangle {
-    id: top
+    id: listTop
     property var page: null
     property bool selectAll: false
     property bool nameUp: true
@@ -15,37 +15,37 @@ Rectangle {
     Row {
         anchors.fill: parent
         Item {
-            width: top.width * 0.25; height: parent.height
+            width: listTop.width * 0.25; height: parent.height
             Rectangle {
                 id: box
                 objectName: "selectAllBox"
                 width: 14; height: 14
                 anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                 border.color: "#7a8896"
-                color: top.selectAll ? "#2b86d1" : "white"
+                color: listTop.selectAll ? "#2b86d1" : "white"
                 MouseArea {
                     anchors.fill: parent
-                    enabled: typeof MyAudioDataModel !== "undefined" && MyAudioDataModel.getModelCount() > 0
-                    onClicked: { top.selectAll = !top.selectAll; MyAudioDataModel.setAudioDataTotalChecked(top.selectAll); }
+                    enabled: typeof MyAudioDataModel !== "undefined" && !!MyAudioDataModel && MyAudioDataModel.getModelCount() > 0
+                    onClicked: { listTop.selectAll = !listTop.selectAll; MyAudioDataModel.setAudioDataTotalChecked(listTop.selectAll); }
                 }
             }
             Text {
                 textFormat: Text.PlainText
                 anchors { left: box.right; leftMargin: 8; verticalCenter: parent.verticalCenter }
-                text: "名称 " + (top.nameUp ? "▲" : "▼")
+                text: "名称 " + (listTop.nameUp ? "▲" : "▼")
                 font { family: Txt.textType; pixelSize: 12 }
-                MouseArea { anchors.fill: parent; onClicked: top.sortByName() }
+                MouseArea { anchors.fill: parent; onClicked: listTop.sortByName() }
             }
         }
         Text {
             textFormat: Text.PlainText
-            width: top.width * 0.25
+            width: listTop.width * 0.25
             anchors.verticalCenter: parent.verticalCenter
-            text: "歌手 " + (top.artistUp ? "▲" : "▼")
+            text: "歌手 " + (listTop.artistUp ? "▲" : "▼")
             font { family: Txt.textType; pixelSize: 12 }
-            MouseArea { anchors.fill: parent; onClicked: top.sortByArtist() }
+            MouseArea { anchors.fill: parent; onClicked: listTop.sortByArtist() }
         }
-        Text { textFormat: Text.PlainText; width: top.width * 0.25; anchors.verticalCenter: parent.verticalCenter; text: "专辑"; font { family: Txt.textType; pixelSize: 12 } }
-        Text { textFormat: Text.PlainText; width: top.width * 0.25; anchors.verticalCenter: parent.verticalCenter; text: "时长"; font { family: Txt.textType; pixelSize: 12 } }
+        Text { textFormat: Text.PlainText; width: listTop.width * 0.25; anchors.verticalCenter: parent.verticalCenter; text: "专辑"; font { family: Txt.textType; pixelSize: 12 } }
+        Text { textFormat: Text.PlainText; width: listTop.width * 0.25; anchors.verticalCenter: parent.verticalCenter; text: "时长"; font { family: Txt.textType; pixelSize: 12 } }
     }
 }

@@ -5,10 +5,10 @@ Item {
     id: local
     property var page: null
     AudioLocalTopMenu { id: menu; page: local.page; anchors { left: parent.left; right: parent.right; top: parent.top } }
-    AudioListTop { id: header; page: local.page; anchors { left: parent.left; right: parent.right; top: menu.bottom } }
+    AudioListTop { id: listHeader; page: local.page; anchors { left: parent.left; right: parent.right; top: menu.bottom } }
     AudioListView {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom }
         page: local.page
-        onSignalRowClicked: header.selectAll = false
+        onSignalRowClicked: listHeader.selectAll = false
     }
 }

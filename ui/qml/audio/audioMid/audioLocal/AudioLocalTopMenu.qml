@@ -14,11 +14,11 @@ Rectangle {
             model: [["刷新", "refresh"], ["添加", "import"], ["删除", "delete"], ["导出", "export"], ["设为铃声", "ringtone"]]
             Rectangle {
                 objectName: "audioButton_" + modelData[1]
-                width: label.width + 20; height: 26; radius: 3
+                width: menuLabel.width + 20; height: 26; radius: 3
                 color: area.pressed ? "#dce9f5" : "#ffffff"
                 border.color: "#c5cfd8"
                 Text {
-                    id: label
+                    id: menuLabel
                     textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: modelData[0]
