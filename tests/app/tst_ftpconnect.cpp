@@ -40,6 +40,8 @@ private slots:
 private:
     // A gio in PATH that keeps its arguments and its input.
     void installFakeGio();
+    // A gio in PATH that runs the shell script given.
+    void installGio(const QByteArray &script);
     QStringList gioArguments() const;
     QByteArray gioInput() const;
     static void selectPhone(const QString &serial);
@@ -79,11 +81,15 @@ void FtpConnectTest::cleanup()
 
 void FtpConnectTest::installFakeGio()
 {
-    const QString script = m_bin->filePath("gio");
-    QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
+    installGio("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
                "cat > \"$(dirname \"$0\")/input\"\n");
+}
+
+void FtpConnectTest::installGio(const QByteArray &script)
+{
+    QFile file(m_bin->filePath("gio"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + script);
     file.close();
     QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("PATH", m_bin->path().toUtf8() + ':' + m_path);
@@ -174,14 +180,8 @@ void FtpConnectTest::withoutGioATipSaysWhatIsMissing()
 // what to install, with gio's own reason, and no address is handed to a desktop that cannot open it.
 void FtpConnectTest::failedMountIsToldNotOpened()
 {
-    const QString script = m_bin->filePath("gio");
-    QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/calls\"\ncat > /dev/null\n"
+    installGio("echo \"$1\" >> \"$(dirname \"$0\")/calls\"\ncat > /dev/null\n"
                "echo \"gio: ftp://vellumar@127.0.0.1:2121/: Operation not supported\" >&2\nexit 2\n");
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("PATH", m_bin->path().toUtf8() + ':' + m_path);
     selectPhone("0123456789ABCDEF");
     QList<QPair<QString, QString>> notices;
     UiRequestTargets targets;

@@ -292,6 +292,38 @@ Item {
             compare(mark.source.toString().indexOf("_f.png") > 0, data.failed);
         }
 
+        // Messages that went out (sent, outbox, failed, queued) stand at the right in one green box;
+        // a message just sent to several (outbox) was drawn grey at the left.
+        function test_balloonSide_data() {
+            return [
+                { tag: "inbox", type: "1", sent: false },
+                { tag: "sent", type: "2", sent: true },
+                { tag: "outbox: just sent to several", type: "4", sent: true },
+                { tag: "failed", type: "5", sent: true },
+                { tag: "queued", type: "6", sent: true }
+            ];
+        }
+        function test_balloonSide(data) {
+            openMulti("5", ["Ann", "Bob"]);
+            answer("5", [message("1", data.type, {}), message("2", "1", {})]);
+            var view = findChild(multi.messageList, "messageListView");
+            waitForRendering(view);
+            var row = null;
+            for (var i = 0; i < view.count; ++i) {
+                var candidate = view.itemAtIndex(i);
+                if (candidate && findChild(candidate, "balloonBody").text === "m1")
+                    row = candidate;
+                else
+                    view.currentIndex = i;   // the row under test not focused: its own colour
+            }
+            verify(row);
+            compare(row.sent, data.sent);
+            var box = findChild(row, "balloonBox");
+            verify(box);
+            compare(box.mapToItem(row, 0, 0).x > 20, data.sent);
+            compare(String(box.border.color) === "#b7d9b0", data.sent);
+        }
+
         // The call button opens the dial pad with the conversation's number.
         function test_callButton() {
             openSingle("5");
