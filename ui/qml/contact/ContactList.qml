@@ -3,7 +3,6 @@ import QtQuick 2.15
 import "../../res/CmFunction.js" as Fn
 import "../../res/Cmd.js" as Cmd
 import "../icontrol"
-import "../../res/CmFunction.js" as Fn
 
 Item {
     id: list
