@@ -269,15 +269,7 @@ public:
     // page's connect button; returns once the home page shows the loaded phone.
     void connectByClick()
     {
-        FakeAdb &adb = m_env->adb();
-        adb.setRules({});
-        adb.addRule(FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({qMakePair(serial, QStringLiteral("device"))})));
-        adb.addRule(FakeAdb::rule({"-s", "*", "shell", "pm", "list", "packages", "**"},
-                                  "package:android\npackage:com.vellumar.client\npackage:com.tarna.tmarket\n"
-                                  "@@marlo-dump@@\nPackages:\n  Package [com.vellumar.client]\n    versionCode=27 minSdk=8\n"));
-        adb.addRule(FakeAdb::rule({"-s", "*", "shell", "am", "**"},
-                                  "Broadcasting: Intent { act=com.vellumar.service.start }\n"
-                                  "Broadcast completed: result=0\n@@marlo-rc=0\n"));
+        serveClientPhone(m_env->adb(), serial);
         m_env->usb().plug(FakeUsbSource::phone(serial));
         QQuickItem *select = root()->findChild<QQuickItem *>(QStringLiteral("connectSelect"));
         QVERIFY(select);
