@@ -39,7 +39,7 @@ Item {
         }
         Text {
             objectName: "detailVersion"
-            visible: top.version !== ""
+            visible: details.version !== ""
             textFormat: Text.PlainText
             width: parent.width
             elide: Text.ElideRight
@@ -50,7 +50,7 @@ Item {
         Text {
             objectName: "detailSize"
             // An unknown size says nothing rather than "0KB".
-            visible: Fmt.kilobytes(top.size) > 0
+            visible: Fmt.kilobytes(details.size) > 0
             textFormat: Text.PlainText
             text: Txt.strSoftSizeLabel + Fmt.paneSize(details.size)
             color: "#646464"
