@@ -138,6 +138,8 @@ inline bool waitForFrame(QQuickItem *item)
 inline void clickAt(QQuickItem *item, QPointF at = QPointF(-1, -1), Qt::MouseButton button = Qt::LeftButton,
                     bool twice = false)
 {
+    if (!item)
+        return;  // nothing shown to click: the caller's wait for what follows fails
     waitForFrame(item);
     if (at.x() < 0)
         at = QPointF(item->width() / 2, item->height() / 2);

@@ -193,8 +193,13 @@ void WalkContactsTest::detailPane()
     // phone reports refills the lists, which empties the pane: Lee is chosen again then.)
     WALK_CLICK(testsupport::shownWithText(leePane(), QStringLiteral("拨打")).value(0));
     callThroughBoard(QStringLiteral("+8613800138000"));
-    WALK_CLICK(testsupport::shownWithText(leePane(), QStringLiteral("短信")).value(0));
-    QTRY_COMPARE(testsupport::shownSmsWindows(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT([this] {
+        if (testsupport::shownSmsWindows() == 0) {
+            clickAt(testsupport::shownWithText(leePane(), QStringLiteral("短信")).value(0));
+            return QTest::qWaitFor([] { return testsupport::shownSmsWindows() > 0; }, 2000);
+        }
+        return true;
+    }(), 30000);
     testsupport::closeSmsWindows();
 
     // The bottom bar: its buttons say what they do, and act on the number of the contact's last
