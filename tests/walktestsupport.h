@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWidget>
@@ -140,7 +141,10 @@ inline void clickAt(QQuickItem *item, QPointF at = QPointF(-1, -1), Qt::MouseBut
 {
     if (!item)
         return;  // nothing shown to click: the caller's wait for what follows fails
+    const QPointer<QQuickItem> target(item);
     waitForFrame(item);
+    if (!target)
+        return;  // a list refilled while the frame was drawn: the item is gone
     if (at.x() < 0)
         at = QPointF(item->width() / 2, item->height() / 2);
     const QPoint point = item->mapToScene(at).toPoint();
