@@ -141,9 +141,9 @@ inline void clickAt(QQuickItem *item, QPointF at = QPointF(-1, -1), Qt::MouseBut
 {
     if (!item)
         return;  // nothing shown to click: the caller's wait for what follows fails
-    const QPointer<QQuickItem> target(item);
+    const QPointer<QQuickItem> alive(item);
     waitForFrame(item);
-    if (!target)
+    if (!alive)
         return;  // a list refilled while the frame was drawn: the item is gone
     if (at.x() < 0)
         at = QPointF(item->width() / 2, item->height() / 2);
