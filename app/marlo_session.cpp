@@ -243,25 +243,30 @@ void MARLO::requestKindData(int page)
     }
 }
 
-// A page's lists are read again from the mirror. Their rows stay until the refill replaces them
-// whole, so a refill that fails leaves the page as it was (and able to refresh again).
+// A page's lists are read again from the mirror. A refresh marks pending only the lists it asks
+// for again: a flag no query of the refresh sets again (the photos, the labels) would keep the page
+// "loading" and ignore every later refresh. The rows stay until the refill replaces them whole, so
+// a refill that fails leaves the page as it was (and able to refresh again).
 void MARLO::refreshContactsPage()
 {
-    setDataReadyGroup(ContactsGroup, false);
+    dataReadyFlags[ReadyContacts] = false;
+    dataReadyFlags[ReadyCallLogs] = false;
     requestData(QUERY_GET_ALL_CONTACT_DATA, {});
     requestData(QUERY_GET_ALL_CALLS_DATA, {});
 }
 
 void MARLO::refreshMessagesPage()
 {
-    setDataReadyGroup(MessagesGroup, false);
+    dataReadyFlags[ReadyThreads] = false;
+    dataReadyFlags[ReadySms] = false;
     requestData(QUERY_GET_ALL_THREADS_DATA, {});
     requestData(QUERY_GET_ALL_SMS_DATA, {});
 }
 
 void MARLO::refreshAppsPage()
 {
-    setDataReadyGroup(AppsGroup, false);
+    dataReadyFlags[ReadyApps] = false;
+    dataReadyFlags[ReadyUpdatableApps] = false;
     requestData(QUERY_GET_ALL_APPS_DATA, {});
     requestData(QUERY_GET_ALL_UPDATE_APPS_DATA, {});
 }

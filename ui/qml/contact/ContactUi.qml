@@ -239,8 +239,13 @@ Item {
                     contactPage.currentEntry = "";
             }
         }
+        // A press outside the menu closes it; a press on an entry must reach the entry.
         function onSignalMainMouseClicked(signalCmd, signalValue) {
-            if (signalCmd === "gmousepress")
+            if (signalCmd !== Cmd.G_MOUSE_PRESS || !contextMenu.visible || !signalValue)
+                return;
+            var p = contextMenu.mapToItem(null, 0, 0);
+            if (signalValue.x < p.x || signalValue.x > p.x + contextMenu.width
+                    || signalValue.y < p.y || signalValue.y > p.y + contextMenu.height)
                 contextMenu.visible = false;
         }
     }

@@ -23,6 +23,7 @@ Item {
         ftpReady = false;
     }
 
+    // The windows and the tips these buttons open are the UI requests' (slotResponseNotifyUI).
     function sdCardClicked() {
         if (ftpReady && sdPresent)
             dataPool.slotResponseNotifyUI(false, Cmd.TRADE_VL_SDCARD_MANAGER_OPEN, ["0"]);

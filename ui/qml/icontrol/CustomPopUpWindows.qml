@@ -69,6 +69,7 @@ Rectangle {
 
             Item {
                 id: closeBtn
+                objectName: "popupCloseButton"
                 width: 8; height: 8
                 anchors { right: parent.right; rightMargin: 8; top: parent.top; topMargin: 8 }
                 Image {
@@ -85,6 +86,7 @@ Rectangle {
             }
 
             Item {
+                objectName: "popupMinButton"
                 visible: popup.hasMinSize
                 width: 28; height: 22
                 anchors { right: closeBtn.left; rightMargin: 4; top: parent.top; topMargin: 2 }

@@ -92,18 +92,21 @@ Item {
         id: windowButtons
         anchors { right: parent.right; rightMargin: 4; top: parent.top; topMargin: 1 }
         UiControlBtn {
+            objectName: "windowMinButton"
             width: 36; height: 30
             imgSource: Txt.img_top_min
             onSignalIClicked: if (topMenu.pool) topMenu.pool.slotResponseNotifyUI(false, Cmd.WIDGET_MIN, [])
         }
         Image { source: Txt.img_top_line; height: 30 }
         UiControlBtn {
+            objectName: "windowMaxButton"
             width: 36; height: 30
             imgSource: topMenu.isRoundShow ? Txt.img_top_max : Txt.img_top_restore
             onSignalIClicked: if (topMenu.pool) topMenu.pool.slotResponseNotifyUI(false, Cmd.WIDGET_MAX, [])
         }
         Image { source: Txt.img_top_line; height: 30 }
         UiControlBtn {
+            objectName: "windowCloseButton"
             width: 36; height: 30
             imgSource: Txt.img_top_close
             hoverBg: Txt.img_top_close_h
