@@ -149,8 +149,10 @@ void WalkHomeTest::screenshotButtons()
     const QString folder = m_program.env().home() + QStringLiteral("/saved");
     QVERIFY(QDir().mkpath(folder));
     m_saveAnswer = folder;
+    // The button takes a click once no screenshot is on its way (another may still be coming).
+    QTRY_VERIFY_WITH_TIMEOUT(shown("shotTake")->property("enabledLook").toBool(), 60000);
     WALK_CLICK(shown("shotTake"));
-    QTRY_COMPARE(m_saveNames.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_saveNames.size(), 1, 60000);
     QTRY_COMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
     const QString withFrame = QDir(folder).entryInfoList(QDir::Files).first().filePath();
     QVERIFY2(withFrame.endsWith(QStringLiteral(".png")), qPrintable(withFrame));
