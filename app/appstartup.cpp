@@ -242,6 +242,8 @@ MARLO *startMarlo()
 
     window->slotUiShow();
     window->show();
+    // The X connection has chosen how it draws; programs started from here get the user's settings.
+    restoreOpenGlEnvironmentForChildren();
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     window->move((desktop.width() - window->width()) / 2, (desktop.height() - window->height()) / 2);
 

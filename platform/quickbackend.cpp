@@ -34,7 +34,36 @@ QString openGlRenderer()
     return renderer;
 }
 
+bool &openGlIntegrationSetHere()
+{
+    static bool set = false;
+    return set;
+}
+
+bool backendNamedByUser()
+{
+    for (const char *variable : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    return false;
+}
+
 } // namespace
+
+bool keepOpenGlUnloadedWithoutGpu()
+{
+    if (backendNamedByUser() || hasGpuDeviceNode() || qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        return false;
+    openGlIntegrationSetHere() = qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return openGlIntegrationSetHere();
+}
+
+void restoreOpenGlEnvironmentForChildren()
+{
+    if (openGlIntegrationSetHere())
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    openGlIntegrationSetHere() = false;
+}
 
 bool isSoftwareGlRenderer(const QString &renderer)
 {
