@@ -40,19 +40,22 @@ bool &openGlIntegrationSetHere()
     return set;
 }
 
-bool backendNamedByUser()
+// The backend the user named, empty when none.
+QString backendNamedByUser()
 {
     for (const char *variable : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE"})
         if (!qEnvironmentVariableIsEmpty(variable))
-            return true;
-    return false;
+            return qEnvironmentVariable(variable);
+    return QString();
 }
 
 } // namespace
 
 bool keepOpenGlUnloadedWithoutGpu()
 {
-    if (backendNamedByUser() || hasGpuDeviceNode() || qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+    const QString named = backendNamedByUser();
+    if ((!named.isEmpty() && named != QLatin1String("software")) || hasGpuDeviceNode()
+        || qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         return false;
     openGlIntegrationSetHere() = qputenv("QT_XCB_GL_INTEGRATION", "none");
     return openGlIntegrationSetHere();
