@@ -9,8 +9,8 @@
 //   build/bench/bench_startup --in-display [runs]   in the current display
 //
 // The binary runs from a copy of the application folder whose adb client is the fake one (it lists
-// no phone) and whose log and update hosts are closed ports on loopback, so nothing leaves the
-// machine. QT_QUICK_BACKEND set by the caller is passed on, as a user's would be.
+// no phone) and whose web hosts (log, update, market, wallpapers) are closed ports on loopback, so
+// nothing leaves the machine. QT_QUICK_BACKEND set by the caller is passed on, as a user's would be.
 #include "fakes/fakeadb.h"
 
 #include <QApplication>
@@ -93,10 +93,18 @@ bool layOutApp(const QString &folder)
         return false;
     QByteArray text = config.readAll();
     config.close();
-    // The log uploads and the update check go to closed ports on loopback.
-    const int log = text.indexOf("\nLOGHOST");
-    if (log >= 0)
-        text.replace(log + 1, text.indexOf('\n', log + 1) - log - 1, "LOGHOST = 127.0.0.1:9");
+    // Every host the program may reach is a closed port on loopback.
+    static const char *const hosts[] = {"LOGHOST", "MARKETHOST", "WALLPAPERHOST", "WALLPAPERSITE"};
+    static const char *const pages[] = {"MAKERSITE", "OUTERMARKETURL", "MARKETPCURL", "FPWALLPAPERURL"};
+    const auto point = [&text](const char *key, const QByteArray &value) {
+        const int at = text.indexOf(QByteArray("\n") + key + ' ');
+        if (at >= 0)
+            text.replace(at + 1, text.indexOf('\n', at + 1) - at - 1, QByteArray(key) + " = " + value);
+    };
+    for (const char *key : hosts)
+        point(key, "127.0.0.1:9");
+    for (const char *key : pages)
+        point(key, "http://127.0.0.1:9/");
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate) || config.write(text) != text.size())
         return false;
     config.close();
