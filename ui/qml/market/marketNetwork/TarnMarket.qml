@@ -9,5 +9,10 @@ MarketWebPage {
     requestCode: Cmd.APP_UI_TARNMARKET_SETUP
     statusCode: Cmd.APP_UI_TARNMARKET_STATUS
     answersStatusQuery: true
-    onVisibleChanged: if (visible && webView.url.toString() === "") goStart()
+    function startWhenShown() {
+        if (visible && webView.url.toString() === "")
+            goStart();
+    }
+    onVisibleChanged: startWhenShown()
+    Component.onCompleted: startWhenShown()
 }

@@ -22,5 +22,10 @@ WallPaperWebPage {
             }
         }
     }
-    onVisibleChanged: if (visible && webView.url.toString() === "") webView.url = homeUrl()
+    function startWhenShown() {
+        if (visible && webView.url.toString() === "")
+            webView.url = homeUrl();
+    }
+    onVisibleChanged: startWhenShown()
+    Component.onCompleted: startWhenShown()
 }
