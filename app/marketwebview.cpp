@@ -157,6 +157,8 @@ MarketWebPage *MarketWebView::page()
     });
     connect(main, &QWebFrame::titleChanged, this, &MarketWebView::titleChanged);
     connect(main, &QWebFrame::contentsSizeChanged, this, &MarketWebView::updateContentsHeight);
+
+    // What the screen set before the page existed.
     if (m_offlineCache)
         useOfflineCacheFolder();
     settings->setAttribute(QWebSettings::OfflineWebApplicationCacheEnabled, m_offlineCache);
