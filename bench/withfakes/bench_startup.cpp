@@ -2,7 +2,8 @@
 // marlo binary started in an X server as a user starts it, with a fresh home and with the home of a
 // returning user. The time runs from the start of the process to the moment the X server shows the
 // window's first frame as it stays (its top bar, a row of the home page and the status bar, compared
-// pixel by pixel with the settled window); the memory is the process's VmRSS and VmHWM once it has
+// pixel by pixel with the settled window), and the CPU time the program had used by then (which a
+// busy machine does not stretch as it stretches the wall clock); the memory is the process's VmRSS and VmHWM once it has
 // settled, with what the big libraries and fonts hold of it.
 //
 //   build/bench/bench_startup [runs]        starts itself under xvfb-run (5 runs of each kind)
@@ -44,6 +45,7 @@ constexpr int sampleRows[] = {24, 110, windowHeight - 12};
 struct Snapshot
 {
     double ms;
+    double cpuMs;   // the program's CPU time (user and system, all threads) so far
     QList<QImage> rows;
 };
 
@@ -51,6 +53,8 @@ struct StartFigures
 {
     double shownMs = -1;       // the window's first pixels on the screen
     double firstFrameMs = -1;  // the window as it stays
+    double cpuMs = -1;         // the CPU time the program had used by then: a figure a busy machine
+                               // does not stretch
     double rssMb = 0;
     double hwmMb = 0;
     QStringList parts;         // what the big libraries and fonts hold
@@ -162,6 +166,14 @@ QByteArray procFile(qint64 pid, const char *name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+double cpuMsOf(qint64 pid)
+{
+    const QByteArray stat = procFile(pid, "stat");
+    // The fields after the command's closing parenthesis; utime and stime are fields 14 and 15.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 double statusMb(const QByteArray &status, const char *field)
 {
     for (const QByteArray &line : status.split('\n'))
@@ -229,7 +241,7 @@ StartFigures startOnce(const QString &app, const QString &home)
     if (!program.waitForStarted(30000))
         return {};
     while (clock.elapsed() < watchMs && program.state() == QProcess::Running) {
-        snapshots.append({clock.nsecsElapsed() / 1e6, grabRows(screen, window)});
+        snapshots.append({clock.nsecsElapsed() / 1e6, cpuMsOf(program.processId()), grabRows(screen, window)});
         QThread::msleep(3);
     }
     StartFigures figures;
@@ -254,6 +266,7 @@ StartFigures startOnce(const QString &app, const QString &home)
             figures.shownMs = shot.ms;
         if (difference(shot.rows, settled) < 0.01) {
             figures.firstFrameMs = shot.ms;
+            figures.cpuMs = shot.cpuMs;
             break;
         }
     }
@@ -276,9 +289,10 @@ QString range(QList<double> values, const char *unit, int decimals = 0)
 
 void report(const char *kind, const QList<StartFigures> &runs)
 {
-    QList<double> frames, shown, rss, hwm;
+    QList<double> frames, shown, rss, hwm, cpu;
     for (const StartFigures &run : runs) {
         frames << run.firstFrameMs;
+        cpu << run.cpuMs;
         shown << run.shownMs;
         rss << run.rssMb;
         hwm << run.hwmMb;
@@ -289,6 +303,7 @@ void report(const char *kind, const QList<StartFigures> &runs)
     std::printf("%-16s first frame %s, goal %.0f ms: %s | window on screen %s\n", kind,
                 qPrintable(range(frames, "ms")), firstFrameGoalMs, median >= 0 && median <= firstFrameGoalMs ? "met" : "NOT met",
                 qPrintable(range(shown, "ms")));
+    std::printf("%-16s CPU time used by the first frame %s (all threads)\n", "", qPrintable(range(cpu, "ms")));
     std::printf("%-16s memory before any phone: VmRSS %s, VmHWM %s (the window with a large phone must stay "
                 "within 250 MB)\n",
                 "", qPrintable(range(rss, "MB", 1)), qPrintable(range(hwm, "MB", 1)));
