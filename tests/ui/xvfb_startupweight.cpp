@@ -83,6 +83,18 @@ private slots:
         QVERIFY(!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
     }
 
+    void chineseTextUsesOneFaceOfTheCjkFonts()
+    {
+        // Outside a Chinese locale (the tests run in C.UTF-8) fontconfig's fallback for Chinese text
+        // in the default font would be the collection's Japanese face: its file mapped once more.
+        const QStringList files = mappedFiles();
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray text = maps.readAll();
+        for (const QString &file : matching(files, {QStringLiteral("NotoSansCJK")}))
+            QVERIFY2(text.count(QFile::encodeName(file)) == 1, qPrintable(file));
+    }
+
     void marketStartPageIsFetchedWhenTheMarketIsOpened()
     {
         QQuickItem *root = m_program.root();
