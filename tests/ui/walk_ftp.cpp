@@ -213,12 +213,13 @@ void WalkFtpTest::serverGoneIsSaid()
     clickButton("ftpDownload");
     QTRY_VERIFY_WITH_TIMEOUT(!errorShown().isEmpty(), 30000);
     waitForIdle();
-    QVERIFY2(errorShown().startsWith(QStringLiteral("传输失败：")), qPrintable(errorShown()));
+    // In words the user reads, not the FTP library's English.
+    QCOMPARE(errorShown(), QStringLiteral("传输失败：无法连接手机的文件服务，请检查手机连接"));
     QVERIFY(!QFile::exists(m_pc.filePath("appeared.txt")));
     shoot(QStringLiteral("walk-ftp-3-server-gone"));
     // A refresh cannot log in again: said too, and the stale listing is gone.
     clickButton("ftpRefresh");
-    QTRY_VERIFY_WITH_TIMEOUT(errorShown().startsWith(QStringLiteral("登录失败：")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(errorShown(), QStringLiteral("登录失败：无法连接手机的文件服务，请检查手机连接"), 30000);
     QCOMPARE(phone()->topLevelItemCount(), 0);
 }
 
