@@ -3,18 +3,12 @@
 // makes a task that the task band shows: the package is fetched from the web service, installed
 // with adb on the phone, and the page marks the app installed; a link whose package the service
 // does not have ends in a failed task with its retry.
-#include "app/marketwebview.h"
-#include "fakes/fakewebservice.h"
-
-#include "tasktestsupport.h"
+#include "partnermarket.h"
 #include "walktestsupport.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QStandardPaths>
 
 using testsupport::clickAt;
 using testsupport::FakeAdb;
+using testsupport::PartnerMarket;
 
 class WalkMarketTest : public QObject
 {
@@ -31,20 +25,9 @@ private:
     {
         return m_program.one(QLatin1String(name), under);
     }
-    MarketWebView *partnerView()
-    {
-        QQuickItem *page = shown("tarnPage");
-        return page ? page->property("webView").value<MarketWebView *>() : nullptr;
-    }
-    // The state the page shows beside the app's link (what the program last told it).
-    QString pageState(const QString &item)
-    {
-        return partnerView()->evaluateJavaScript(
-                                QStringLiteral("document.getElementById('status-%1').textContent").arg(item))
-            .toString();
-    }
-    // A click on the page's link at (x, y) of the page.
-    void clickLink(int x, int y) { clickAt(partnerView(), QPointF(x, y)); }
+    MarketWebView *partnerView() { return PartnerMarket::view(m_program.root()); }
+    QString pageState(const QString &item) { return PartnerMarket::shownState(partnerView(), item); }
+    void clickLink(const QPointF &at) { clickAt(partnerView(), at); }
     QStringList installCalls()
     {
         QStringList found;
@@ -56,54 +39,14 @@ private:
     }
 
     testsupport::WalkProgram m_program;
-    FakeWebService m_web;
-    QByteArray m_package;
+    PartnerMarket m_market;
 };
 
 void WalkMarketTest::initTestCase()
 {
-    if (!testsupport::TaskTestEnv::haveAapt())
-        QSKIP("aapt is not installed");
-    // The program reads downloaded packages with the tools beside it.
-    for (const QString &tool : {QStringLiteral("aapt"), QStringLiteral("unzip")})
-        QVERIFY(QFile::link(QStandardPaths::findExecutable(tool), m_program.env().adbDir() + QLatin1Char('/') + tool));
-
-    // The partner market's pages are the fake web service's: its own page with two links, the
-    // package of the first, nothing for the second.
-    QVERIFY(m_web.listen() != 0);
-    QVERIFY(m_web.loadFixtures(testsupport::fixturePath(QStringLiteral("marketweb"))) > 0);
-    QFile page(testsupport::fixturePath(QStringLiteral("marketwalk/partner.html")));
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    FakeWebRoute partner;
-    partner.method = "GET";
-    partner.path = "/1";
-    partner.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-    partner.body = page.readAll().replace("@HOST@", m_web.hostAndPort().toLatin1());
-    m_web.addRoute(partner);
-    const QString apk = testsupport::TaskTestEnv::buildApkIn(m_program.env().home(),
-                                                             m_program.env().home() + QStringLiteral("/web/walkgame.apk"),
-                                                             QStringLiteral("com.walk.game"), QStringLiteral("10"));
-    QVERIFY(!apk.isEmpty());
-    m_package = testsupport::TaskTestEnv::readAll(apk);
-    FakeWebRoute package;
-    package.method = "GET";
-    package.path = "/apps/walkgame.apk";
-    package.body = m_package;
-    package.ranges = true;
-    m_web.addRoute(package);
-    QImage iconPicture(48, 48, QImage::Format_ARGB32);
-    iconPicture.fill(QColor(40, 160, 60));
-    QBuffer iconBytes;
-    QVERIFY(iconBytes.open(QIODevice::WriteOnly) && iconPicture.save(&iconBytes, "PNG"));
-    FakeWebRoute icon;
-    icon.method = "GET";
-    icon.path = "/icons/walkgame.png";
-    icon.headers = {{"Content-Type", "image/png"}};
-    icon.body = iconBytes.data();
-    m_web.addRoute(icon);
-    QVERIFY(SetSysCfgString("SYSTEM", "SYSINFO", "MARKETHOST", m_web.hostAndPort()) == 0);
-    QVERIFY(WriteSysCfg() == 0);
-
+    m_market.setUp(m_program.env());
+    if (QTest::currentTestFailed())
+        return;
     m_program.start();
     m_program.connectByClick();
     m_program.env().adb().addRule(FakeAdb::installSucceeds());
@@ -122,26 +65,26 @@ void WalkMarketTest::partnerPageFromTheTopBar()
     QTRY_VERIFY(partnerView());
     QTRY_COMPARE_WITH_TIMEOUT(partnerView()->loadState(), int(MarketWebView::Ready), 30000);
     QCOMPARE(partnerView()->title(), QStringLiteral("partner"));
-    QVERIFY(m_web.targets().contains(QStringLiteral("/1")));
+    QVERIFY(m_market.web().targets().contains(QStringLiteral("/1")));
     m_program.shoot(m_program.root(), QStringLiteral("walk-market-1-partner"));
 }
 
 void WalkMarketTest::downloadLinkInstallsTheApp()
 {
-    m_web.clearRequests();
+    m_market.web().clearRequests();
     m_program.env().adb().clearCalls();
-    clickLink(120, 75);
+    clickLink(PartnerMarket::goodLink);
     // The download's icon flies from the link to the task list's button, and goes.
     QTRY_VERIFY(shown("downloadAnimation"));
     // The package comes from the web service, adb installs the downloaded file on the phone.
-    QTRY_VERIFY_WITH_TIMEOUT(m_web.targets().contains(QStringLiteral("/apps/walkgame.apk")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_market.requestsFor(PartnerMarket::goodPackagePath) > 0, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!installCalls().isEmpty(), 60000);
     const QString call = installCalls().first();
     QVERIFY2(call.contains(testsupport::WalkProgram::serial), qPrintable(call));
     const QString file = call.section(QLatin1Char(' '), -1);
-    QCOMPARE(testsupport::TaskTestEnv::readAll(file), m_package);
+    QCOMPARE(testsupport::TaskTestEnv::readAll(file), m_market.package());
     // The page marks the app installed.
-    QTRY_COMPARE_WITH_TIMEOUT(pageState(QStringLiteral("777001_a")), QStringLiteral("33"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageState(PartnerMarket::goodItem), QStringLiteral("33"), 30000);
     QTRY_VERIFY(!shown("downloadAnimation"));
 
     // The task band: the task is done, named on the done tab.
@@ -167,10 +110,10 @@ void WalkMarketTest::downloadLinkInstallsTheApp()
 
 void WalkMarketTest::missingPackageFailsInTheBand()
 {
-    m_web.clearRequests();
+    m_market.web().clearRequests();
     m_program.env().adb().clearCalls();
-    clickLink(120, 135);
-    QTRY_VERIFY_WITH_TIMEOUT(m_web.targets().contains(QStringLiteral("/apps/gone.apk")), 30000);
+    clickLink(PartnerMarket::missingLink);
+    QTRY_VERIFY_WITH_TIMEOUT(m_market.requestsFor(PartnerMarket::missingPackagePath) > 0, 30000);
     // The band shows the failed task with its retry; nothing was installed.
     WALK_CLICK(shown("taskHeader"));
     QQuickItem *band = nullptr;
@@ -181,9 +124,9 @@ void WalkMarketTest::missingPackageFailsInTheBand()
     QVERIFY(installCalls().isEmpty());
     m_program.shoot(m_program.root(), QStringLiteral("walk-market-3-failed"));
     // The retry asks the web service again.
-    const int before = m_web.targets().count(QStringLiteral("/apps/gone.apk"));
+    const int before = m_market.requestsFor(PartnerMarket::missingPackagePath);
     WALK_CLICK(shown("taskTileRetry", band));
-    QTRY_VERIFY_WITH_TIMEOUT(m_web.targets().count(QStringLiteral("/apps/gone.apk")) > before, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_market.requestsFor(PartnerMarket::missingPackagePath) > before, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(shown("taskTileError", band), 30000);
     QVERIFY(installCalls().isEmpty());
 }

@@ -1,17 +1,20 @@
 // Walk-through of a phone paired over the WLAN, with mouse and keys only: a code of the right form
 // that no phone answers is refused with a tip, the phone's own code typed into the field pairs it,
-// and the home page shows the loaded phone with the note that screenshots need a cable; the market
-// pages show their WLAN hint, whose switch goes back to the connection choice; the code typed again
-// and sent with the Enter key pairs the phone once more, and the hint closes with its cross.
+// and the home page shows the loaded phone with the note that screenshots need a cable; an app link
+// of the market's page installs its package through the agent; the market pages' WLAN hint, whose
+// switch goes back to the connection choice; the code typed again and sent with the Enter key pairs
+// the phone once more, and the hint closes with its cross.
 // The PC stands at 127.1.0.1 and the fake phone agent at 127.1.1.5 (code n1n5), both on loopback.
 #include "app/mentions.h"
 #include "widgets/ibutton.h"
 #include "device/wifipairing.h"
 
+#include "partnermarket.h"
 #include "walktestsupport.h"
 
 using testsupport::clickAt;
 using testsupport::isShown;
+using testsupport::PartnerMarket;
 
 namespace {
 
@@ -27,6 +30,7 @@ private slots:
     void cleanupTestCase();
     void codeNoPhoneAnswersIsRefused();
     void phonesCodePairs();
+    void marketAppInstalledByTheAgent();
     void marketHintSwitchesToUsb();
     void pairedAgainWithTheEnterKey();
 
@@ -44,12 +48,16 @@ private:
     void openPartnerMarket();
 
     testsupport::WalkProgram m_program{phoneAddress};
+    PartnerMarket m_market;
 };
 
 void WalkWlanTest::initTestCase()
 {
     // This PC's own address on the network, from which a code's phone address is made.
     WifiKeyToIp::setLocalAddressSource([] { return QStringLiteral("127.1.0.1"); });
+    m_market.setUp(m_program.env());
+    if (QTest::currentTestFailed())
+        return;
     m_program.start();
 }
 
@@ -121,6 +129,31 @@ void WalkWlanTest::phonesCodePairs()
     for (const QStringList &call : m_program.env().adb().calls())
         QVERIFY2(!call.contains(QStringLiteral("forward")), qPrintable(call.join(' ')));
     m_program.shoot(m_program.root(), QStringLiteral("walk-wlan-2-paired"));
+}
+
+void WalkWlanTest::marketAppInstalledByTheAgent()
+{
+    // Over the WLAN there is no adb: a package the market page's link fetched goes to the phone
+    // through its agent.
+    openPartnerMarket();
+    MarketWebView *page = nullptr;
+    QTRY_VERIFY((page = PartnerMarket::view(m_program.root())) != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(page->loadState(), int(MarketWebView::Ready), 30000);
+    m_program.env().adb().clearCalls();
+    clickAt(page, PartnerMarket::goodLink);
+    QTRY_VERIFY_WITH_TIMEOUT(m_market.requestsFor(PartnerMarket::goodPackagePath) > 0, 30000);
+    QVERIFY(m_program.agent().waitForCommand(QStringLiteral("installation"), 1, 60000));
+    QTRY_COMPARE_WITH_TIMEOUT(PartnerMarket::shownState(page, PartnerMarket::goodItem), QStringLiteral("33"), 30000);
+    for (const QStringList &call : m_program.env().adb().calls())
+        QVERIFY2(!call.contains(QStringLiteral("install")), qPrintable(call.join(' ')));
+    // The task band names the installed app on its done tab.
+    WALK_CLICK(shown("taskHeader"));
+    QQuickItem *band = nullptr;
+    QTRY_VERIFY((band = shown("taskBand")) != nullptr);
+    WALK_CLICK(shown("taskTabDone"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_program.text(QStringLiteral("Walk Game"), band), 10000);
+    WALK_CLICK(shown("taskHeader"));
+    QTRY_VERIFY(!shown("taskBand"));
 }
 
 void WalkWlanTest::marketHintSwitchesToUsb()
