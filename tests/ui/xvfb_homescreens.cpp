@@ -366,7 +366,7 @@ void XvfbHomeScreensTest::batteryChargingSteps()
         widths.insert(width);
         return widths.size() >= 2;
     };
-    // A step comes every second and a half; the limit is for a bar that never moves.
+    // A step comes every two seconds; the limit is for a bar that never moves.
     QTRY_VERIFY2_WITH_TIMEOUT(shoot(), qPrintable(QStringLiteral("the level bar did not move: %1").arg(widths.values().value(0))),
                               60000);
     for (int width : widths)

@@ -15,7 +15,7 @@ Item {
     property int levelPixels: restPixels
     readonly property int restPixels: Math.max(0, Math.min(levelSpan, Math.floor(levelSpan * betteryValue / 100)))
     readonly property bool charging: betteryValue > 0 && betteryValue < 100
-    property int stepMs: 1500   // one pixel per step
+    property int stepMs: 2000   // one pixel per step
     width: 53
     height: 14
     onRestPixelsChanged: levelPixels = restPixels
