@@ -189,9 +189,11 @@ void QuitWhileBusyTest::everyBusyWorkerEndsAtTheTraysQuit()
     QCOMPARE(stillRunning, QStringList());
     QCOMPARE(WorkerRegistry::running(), QStringList());
     QVERIFY(!workerThreads.isEmpty());
-    const QSet<QString> left = workerThreads & threadIds();
+    // A thread whose QThread has finished leaves the system's list a moment later.
+    QSet<QString> left;
+    (void)QTest::qWaitFor([&] { return (left = workerThreads & threadIds()).isEmpty(); }, busyLimitMs);
     QStringList names;
-    for (const QString &id : left) {
+    for (const QString &id : qAsConst(left)) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(id));
         names << (comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : id);
     }
