@@ -221,18 +221,7 @@ void XvfbHomeScreensTest::connectedPageShowsThePhone()
 // (red above, blue below, in 32-bit RGBA) comes back as a BMP file and fills the phone's screen.
 void XvfbHomeScreensTest::refreshShowsTheCapturedScreen()
 {
-    const int width = 180, height = 320;
-    QByteArray pixels;
-    pixels.reserve(width * height * 4);
-    for (int row = 0; row < height; ++row) {
-        const QByteArray pixel = row < height / 2 ? QByteArray("\xe0\x20\x20\xff", 4) : QByteArray("\x20\x40\xe0\xff", 4);
-        for (int col = 0; col < width; ++col)
-            pixels += pixel;
-    }
-    testsupport::FakeAdbServerScript script;
-    script.header = testsupport::FakeAdbServer::header1(32, width, height, {0, 8, 16, 8, 8, 8, 24, 8});
-    script.pixels = pixels;
-    m_adbServer.setScript(script);
+    m_adbServer.setScript(testsupport::FakeAdbServer::redOverBlueScreen(180, 320));
     CurrentDevice phone;
     phone.selected = true;
     phone.info.device = serial;
