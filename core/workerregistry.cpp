@@ -131,18 +131,13 @@ void tellAll()
 QStringList waitAll(int waitMsecs)
 {
     const QDeadlineTimer deadline(waitMsecs);
-    qint64 toldAt = 0;
+    QElapsedTimer sinceTold;
     {
-        Registry &r = registry();
-        QMutexLocker lock(&r.mutex);
-        if (r.sinceTold.isValid())
-            toldAt = r.sinceTold.elapsed();
+        QMutexLocker lock(&registry().mutex);
+        sinceTold = registry().sinceTold;
     }
-    const QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
+    if (!sinceTold.isValid())
+        sinceTold.start();   // waited for without a tellAll(): the graces start now
     QStringList stillRunning;
     const QList<std::shared_ptr<Entry>> entries = snapshot();
     // The workers with a grace first: they were left alone while the others were told.
@@ -152,7 +147,7 @@ QStringList waitAll(int waitMsecs)
         {
             QMutexLocker lock(&entry->mutex);
             if (entry->thread) {
-                const qint64 graceLeft = entry->graceMsecs - toldAt - clock.elapsed();
+                const qint64 graceLeft = entry->graceMsecs - sinceTold.elapsed();
                 entry->thread->wait(QDeadlineTimer(qBound<qint64>(0, graceLeft, deadline.remainingTime())));
             }
         }
