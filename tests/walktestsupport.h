@@ -150,8 +150,16 @@ inline void clickAt(QQuickItem *item, QPointF at = QPointF(-1, -1), Qt::MouseBut
     const QPoint point = item->mapToScene(at).toPoint();
     QObject *target = eventTarget(item);
     if (auto *widget = qobject_cast<QWidget *>(target)) {
-        twice ? QTest::mouseDClick(widget, button, Qt::NoModifier, point)
-              : QTest::mouseClick(widget, button, Qt::NoModifier, point);
+        if (twice) {
+            // What a widget gets of a user's double-click: press, release, double-click (the
+            // second press), release. QTest's widget double-click alone leaves the button held.
+            QTest::mousePress(widget, button, Qt::NoModifier, point);
+            QTest::mouseRelease(widget, button, Qt::NoModifier, point);
+            QTest::mouseDClick(widget, button, Qt::NoModifier, point);
+            QTest::mouseRelease(widget, button, Qt::NoModifier, point);
+        } else {
+            QTest::mouseClick(widget, button, Qt::NoModifier, point);
+        }
     } else if (auto *window = qobject_cast<QWindow *>(target)) {
         twice ? QTest::mouseDClick(window, button, Qt::NoModifier, point)
               : QTest::mouseClick(window, button, Qt::NoModifier, point);
