@@ -205,7 +205,7 @@ void WalkMusicTest::transport()
     WALK_CLICK(shown("transport_play"));
     QTRY_VERIFY_WITH_TIMEOUT(pauseShown(), 30000);
     QTRY_COMPARE(playing(), QStringLiteral("Alpha"));
-    QVERIFY(!tip()->isVisible());
+    QVERIFY(!tip() || !tip()->isVisible());
     m_program.shoot(m_program.root(), QStringLiteral("walk-music-3-play"));
 
     // Next and previous move along the list in its order.
@@ -224,7 +224,7 @@ void WalkMusicTest::transport()
     WALK_CLICK(shown("transport_play"));
     QTRY_VERIFY(!pauseShown());
     QTRY_VERIFY(m_program.text(QStringLiteral("▶"), shown("transport_play")));
-    QVERIFY(!tip()->isVisible());
+    QVERIFY(!tip() || !tip()->isVisible());
 }
 
 // "添加": the file dialog takes a local mp3, which goes to the phone's music folder.
