@@ -85,14 +85,6 @@ private:
         return button && button->property("color").value<QColor>() == QColor(QStringLiteral("#2b86d1"));
     }
     bool pauseShown() { return m_program.text(QStringLiteral("❚❚"), shown("transport_play")); }
-    MentionDialog *tip() { return m_program.window()->mentionsManager()->dialog(); }
-    void dismissTip()
-    {
-        if (tip() && tip()->isVisible()) {
-            QTest::mouseClick(tip()->okButton(), Qt::LeftButton);
-            QTRY_VERIFY(!tip()->isVisible());
-        }
-    }
     // The commands the fake agent received, by name.
     int received(const char *command) { return m_program.agent().messagesFor(QLatin1String(command)).size(); }
 
@@ -164,14 +156,8 @@ void WalkMusicTest::nothingCheckedSaysSo_data()
 void WalkMusicTest::nothingCheckedSaysSo()
 {
     QFETCH(QString, button);
-    dismissTip();
     m_program.agent().clearRecord();
-    WALK_CLICK(m_program.one(button));
-    QTRY_VERIFY(tip() && tip()->isVisible());
-    QCOMPARE(tip()->titleText(), QString(txtSelectMusic));
-    QCOMPARE(tip()->bodyText(), QString(txtNoMusicSelected));
-    m_program.shoot(m_program.root(), QStringLiteral("walk-music-2-nothing-checked"));
-    dismissTip();
+    testsupport::expectNothingCheckedTip(m_program.one(button), txtSelectMusic, txtNoMusicSelected);
     QVERIFY(!QApplication::activeModalWidget() || !QApplication::activeModalWidget()->inherits("QFileDialog"));
     QCOMPARE(received("deleteFile") + received("setRingtone") + received("media_backup"), 0);
 }
@@ -205,7 +191,7 @@ void WalkMusicTest::transport()
     WALK_CLICK(shown("transport_play"));
     QTRY_VERIFY_WITH_TIMEOUT(pauseShown(), 30000);
     QTRY_COMPARE(playing(), QStringLiteral("Alpha"));
-    QVERIFY(!tip() || !tip()->isVisible());
+    QVERIFY(!testsupport::shownTip());
     m_program.shoot(m_program.root(), QStringLiteral("walk-music-3-play"));
 
     // Next and previous move along the list in its order.
@@ -224,7 +210,7 @@ void WalkMusicTest::transport()
     WALK_CLICK(shown("transport_play"));
     QTRY_VERIFY(!pauseShown());
     QTRY_VERIFY(m_program.text(QStringLiteral("▶"), shown("transport_play")));
-    QVERIFY(!tip() || !tip()->isVisible());
+    QVERIFY(!testsupport::shownTip());
 }
 
 // "添加": the file dialog takes a local mp3, which goes to the phone's music folder.

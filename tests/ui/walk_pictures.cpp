@@ -111,14 +111,6 @@ private:
         const qreal height = picture->property("implicitHeight").toReal();
         return landscape ? width > height : height > width;
     }
-    MentionDialog *tip() { return m_program.window()->mentionsManager()->dialog(); }
-    void dismissTip()
-    {
-        if (tip() && tip()->isVisible()) {
-            QTest::mouseClick(tip()->okButton(), Qt::LeftButton);
-            QTRY_VERIFY(!tip()->isVisible());
-        }
-    }
     int received(const char *command) { return m_program.agent().messagesFor(QLatin1String(command)).size(); }
     QQuickWidget *mainView() { return m_program.window()->mainView(); }
 
@@ -192,13 +184,8 @@ void WalkPicturesTest::nothingSelectedSaysSo_data()
 void WalkPicturesTest::nothingSelectedSaysSo()
 {
     QFETCH(QString, button);
-    dismissTip();
     m_program.agent().clearRecord();
-    WALK_CLICK(m_program.one(button, album()));
-    QTRY_VERIFY(tip() && tip()->isVisible());
-    QCOMPARE(tip()->titleText(), QString(txtSelectPicture));
-    QCOMPARE(tip()->bodyText(), QString(txtNoPictureSelected));
-    dismissTip();
+    testsupport::expectNothingCheckedTip(m_program.one(button, album()), txtSelectPicture, txtNoPictureSelected);
     QCOMPARE(received("deleteFile") + received("setWallpaper") + received("media_backup"), 0);
 }
 
