@@ -190,13 +190,25 @@ void QuitWhileBusyTest::everyBusyWorkerEndsAtTheTraysQuit()
     QCOMPARE(WorkerRegistry::running(), QStringList());
     QVERIFY(!workerThreads.isEmpty());
     // A thread whose QThread has finished leaves the system's list a moment later.
-    QSet<QString> left;
-    (void)QTest::qWaitFor([&] { return (left = workerThreads & threadIds()).isEmpty(); }, busyLimitMs);
-    QStringList names;
-    for (const QString &id : qAsConst(left)) {
+    // Qt's own process-wide threads (the network bearer watcher and the D-Bus connection it opens)
+    // start with the process's first network request, which may fall in the busy phase; they belong
+    // to the application object and end with it, not at the quit.
+    const auto threadName = [](const QString &id) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(id));
-        names << (comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : id);
-    }
+        return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : id;
+    };
+    const QStringList qtOwn{QStringLiteral("Qt bearer threa"), QStringLiteral("QDBusConnection")};
+    const auto workersLeft = [&] {
+        QSet<QString> ids = workerThreads & threadIds();
+        for (auto it = ids.begin(); it != ids.end();)
+            it = qtOwn.contains(threadName(*it)) ? ids.erase(it) : std::next(it);
+        return ids;
+    };
+    QSet<QString> left;
+    (void)QTest::qWaitFor([&] { return (left = workersLeft()).isEmpty(); }, busyLimitMs);
+    QStringList names;
+    for (const QString &id : qAsConst(left))
+        names << threadName(id);
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 of the workers' %2 threads still run: %3")
                                             .arg(left.size())
                                             .arg(workerThreads.size())
