@@ -70,6 +70,7 @@ private slots:
     void letterLookup();
     void firstLetterOfRow();
     void singleSelectionAndCheckedLists();
+    void refillKeepsChecksAndOrder();
     void highlightByName();
     void badIndexChangesNothing();
     void groupFilterSignalsEveryRow();
@@ -148,6 +149,30 @@ void ContactListModelsTest::contactSort()
     QCOMPARE(contactIds(model), order);
     for (int i = 0; i < model.rowCount(); ++i)
         QCOMPARE(model.data(model.index(i), 47).toBool(), ascending);
+}
+
+// The phone reports a change and the list is filled again: the contacts the user checked (the
+// chosen one among them) stay checked while they are there, and the order stays the one the
+// header shows. A list cleared first (another page) starts unchecked.
+void ContactListModelsTest::refillKeepsChecksAndOrder()
+{
+    ContactDataModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setModel({contact("1", "anna", {"1"}), contact("2", "bob", {"2"}), contact("3", "cora", {"3"})});
+    model.mySort(false);
+    model.setContactCheckedByIndex(model.getContactIndexById("1"), true);
+    model.setContactCheckedByIndex(model.getContactIndexById("3"), true);
+
+    // Cora left the phone, Dan came.
+    model.setModel({contact("1", "anna", {"1"}), contact("2", "bob", {"2"}), contact("4", "dan", {"4"})});
+    QCOMPARE(contactIds(model), (QStringList{"4", "2", "1"}));
+    QCOMPARE(model.getAllCheckedContactId(), QStringList{"1"});
+    QCOMPARE(model.data(model.index(0), ContactDataModel::IsUpRole).toBool(), false);
+
+    model.clear();
+    model.setModel({contact("1", "anna", {"1"}), contact("2", "bob", {"2"})});
+    QVERIFY(model.getAllCheckedContactId().isEmpty());
+    QCOMPARE(contactIds(model), (QStringList{"2", "1"}));
 }
 
 void ContactListModelsTest::letterLookup_data()
