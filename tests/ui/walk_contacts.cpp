@@ -39,6 +39,11 @@ private:
         return m_program.one(QLatin1String(name), under);
     }
     QQuickItem *contactRow(const QString &name);
+    // A right click on the contact's row, made again on the row shown anew when a refill took it.
+    void rightClick(const QString &name)
+    {
+        QVERIFY(QTest::qWaitFor([&] { return clickAt(contactRow(name), QPointF(-1, -1), Qt::RightButton); }, 5000));
+    }
     // The detail pane once it shows Lee with his details read (null when it does not within a
     // while: a refill of the lists must never take him away).
     QQuickItem *leePane();
@@ -153,7 +158,7 @@ void WalkContactsTest::contactList()
     QList<QQuickItem *> stars = testsupport::shownNamed(list, QStringLiteral("rowStar"));
     QVERIFY(!stars.isEmpty());
     const QString starBefore = stars.first()->property("source").toString();
-    clickAt(stars.first());
+    WALK_CLICK(testsupport::shownNamed(list, QStringLiteral("rowStar")).value(0));
     QVERIFY(m_program.agent().waitForCommand(QStringLiteral("contact_starred"), 1, 10000));
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         QQuickItem *star = testsupport::shownNamed(list, QStringLiteral("rowStar")).value(0);
@@ -320,22 +325,24 @@ void WalkContactsTest::callLogPage()
     WALK_CLICK(shown("headerCheck", callPage));
     WALK_CLICK(shown("headerCheck", callPage));
 
-    clickAt(testsupport::shownNamed(list, QStringLiteral("callBtn")).first());
+    WALK_CLICK(testsupport::shownNamed(list, QStringLiteral("callBtn")).value(0));
     QTRY_VERIFY(shown("callBoard"));
     m_program.agent().clearRecord();
     WALK_CLICK(shown("callBoardG", shown("callBoard")));
     QVERIFY(m_program.agent().waitForCommand(QStringLiteral("call"), 1, 10000));
     QCOMPARE(m_program.agent().messagesFor(QStringLiteral("call")).first().fields.value("sim").toVariant().toString(),
              QStringLiteral("1"));
+    QTRY_VERIFY(!shown("callBoard"));
 
-    clickAt(testsupport::shownNamed(list, QStringLiteral("smsBtn")).first());
+    WALK_CLICK(testsupport::shownNamed(list, QStringLiteral("smsBtn")).value(0));
     QTRY_COMPARE(testsupport::shownSmsWindows(), 1);
     testsupport::closeSmsWindows();
 
     // The edit button of a row opens the editor (its number's contact, or a new one with it).
-    clickAt(testsupport::shownNamed(list, QStringLiteral("editBtn")).first());
+    WALK_CLICK(testsupport::shownNamed(list, QStringLiteral("editBtn")).value(0));
     QQuickItem *editor = nullptr;
-    QTRY_VERIFY((editor = m_program.popup(MARLO::ContactEditorView)) != nullptr);
+    QTRY_VERIFY2((editor = m_program.popup(MARLO::ContactEditorView)) != nullptr,
+                 qPrintable(testsupport::shownTexts(m_program.root()).join('|')));
     WALK_CLICK(shown("editCancel", editor));
     QTRY_VERIFY(!m_program.popup(MARLO::ContactEditorView));
 
@@ -374,7 +381,7 @@ void WalkContactsTest::topButtonsAndMenu()
 
     // The right-click menu: each entry does what the button of its name does.
     QTRY_VERIFY(contactRow(QStringLiteral("Ann")));
-    testsupport::clickAt(contactRow(QStringLiteral("Ann")), QPointF(-1, -1), Qt::RightButton);
+    rightClick(QStringLiteral("Ann"));
     QQuickItem *menu = nullptr;
     QTRY_VERIFY((menu = shown("contextMenu", page)) != nullptr);
     m_program.shoot(m_program.root(), QStringLiteral("walk-contacts-6-menu"));
@@ -383,7 +390,7 @@ void WalkContactsTest::topButtonsAndMenu()
     QTRY_VERIFY((editor = m_program.popup(MARLO::ContactEditorView)) != nullptr);
     WALK_CLICK(shown("editCancel", editor));
     QTRY_VERIFY(!m_program.popup(MARLO::ContactEditorView));
-    testsupport::clickAt(contactRow(QStringLiteral("Ann")), QPointF(-1, -1), Qt::RightButton);
+    rightClick(QStringLiteral("Ann"));
     QTRY_VERIFY((menu = shown("contextMenu", page)) != nullptr);
     reset.clear();
     WALK_CLICK(m_program.text(QStringLiteral("刷新"), menu));
@@ -405,12 +412,12 @@ void WalkContactsTest::topButtonsAndMenu()
     WALK_CLICK(shown("btnSms", page));
     QTRY_COMPARE(testsupport::shownSmsWindows(), 1);
     testsupport::closeSmsWindows();
-    testsupport::clickAt(contactRow(QStringLiteral("Ann")), QPointF(-1, -1), Qt::RightButton);
+    rightClick(QStringLiteral("Ann"));
     QTRY_VERIFY((menu = shown("contextMenu", page)) != nullptr);
     WALK_CLICK(m_program.text(QStringLiteral("短信群发"), menu));
     QTRY_COMPARE(testsupport::shownSmsWindows(), 1);
     testsupport::closeSmsWindows();
-    testsupport::clickAt(contactRow(QStringLiteral("Ann")), QPointF(-1, -1), Qt::RightButton);
+    rightClick(QStringLiteral("Ann"));
     QTRY_VERIFY((menu = shown("contextMenu", page)) != nullptr);
     m_program.agent().clearRecord();
     WALK_CLICK(m_program.text(QStringLiteral("删除"), menu));
