@@ -102,6 +102,27 @@ Item {
             compare(pane.contactName, "");
         }
 
+        // A refill leaves a scrolled list where it stood; another page starts at the top.
+        function test_refillKeepsThePlace() {
+            var rows = [];
+            for (var i = 0; i < 80; ++i)
+                rows.push({ id: String(i + 1), name: "N" + (100 + i), spelling: "n" + (100 + i), numbers: [String(1000 + i)] });
+            contactRows.fillContacts(rows);
+            var view = findChild(page, "contactListView");
+            waitForRendering(view);
+            view.contentY = 1200;
+            compare(view.contentY, 1200);
+            poolHub.notify(false, Cmd.CONTACT_MODEL_DATA_CHANGED, []);
+            contactRows.fillContacts(rows);
+            tryCompare(view, "contentY", 1200);
+            waitForRendering(view);
+            compare(view.contentY, 1200);
+            page.changePage(Cmd.ContactPageGroupType, Cmd.ContactPageNameStar);
+            contactRows.fillContacts(rows);
+            waitForRendering(view);
+            compare(view.contentY, view.originY);
+        }
+
         function test_deleteAndSms() {
             contacts();
             page.deleteChecked();
