@@ -84,6 +84,7 @@ private slots:
     void callLogCheckStateSignalsOnlyOnChange();
     void callLogInsertAndRemoveSignals();
     void callLogCheckedNumbersKeepDuplicates();
+    void callLogRefillKeepsChecks();
     void qmlCallsNeverThrow();
 
     void feedsHandRowsToTheGuiThread();
@@ -439,6 +440,22 @@ void ContactListModelsTest::callLogCheckedNumbersKeepDuplicates()
     model.setCalllogsCheckedByIndex(1, true);
     QCOMPARE(model.getAllCheckedTelNum(), (QStringList{"555", "555"}));
     model.setCalllogsTotalChecked(false);
+    QVERIFY(model.getAllCheckedId().isEmpty());
+}
+
+// The phone reports a change and the calls are filled again: the checked calls still there stay
+// checked, a new call is not; a list cleared first (another page) starts unchecked.
+void ContactListModelsTest::callLogRefillKeepsChecks()
+{
+    ContactCalllogsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setCallogsModel({call("1", "100"), call("2", "200"), call("3", "300")});
+    model.setCallogsCheckStateById(QStringLiteral("1"), true);
+    model.setCallogsCheckStateById(QStringLiteral("3"), true);
+    model.setCallogsModel({call("1", "100"), call("2", "200"), call("4", "400")});
+    QCOMPARE(model.getAllCheckedId(), QStringList{"1"});
+    model.clear();
+    model.setCallogsModel({call("1", "100")});
     QVERIFY(model.getAllCheckedId().isEmpty());
 }
 
