@@ -1,6 +1,7 @@
 #include "contacts/contactcalllogsmodel.h"
 
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -175,6 +176,17 @@ void ContactCalllogsModel::sortRows(Key key, bool ascending)
 
 void ContactCalllogsModel::setCallogsModel(QList<ContactCallogsData> listCallogData)
 {
+    // A refill after a change on the phone keeps the calls the user checked that are still there;
+    // a page switch clears the list first and so starts unchecked.
+    QSet<QString> checked;
+    for (const ContactCallogsData &row : qAsConst(m_rows)) {
+        if (row.isChecked() && !row.calllogId().isEmpty())
+            checked.insert(row.calllogId());
+    }
+    if (!checked.isEmpty()) {
+        for (ContactCallogsData &row : listCallogData)
+            row.setIsChecked(checked.contains(row.calllogId()));
+    }
     beginResetModel();
     m_rows = std::move(listCallogData);
     sortRows([](const ContactCallogsData &row) { return row.date(); }, false);

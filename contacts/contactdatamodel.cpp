@@ -1,5 +1,7 @@
 #include "contacts/contactdatamodel.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -263,35 +265,60 @@ void ContactDataModel::setVisibleByTarget(QString targetName, QString targetValu
     }
 }
 
-void ContactDataModel::setModel(QList<ContactData> contactDataList)
-{
-    m_rows = std::move(contactDataList);
-    mySort(true);
-}
+namespace {
 
-void ContactDataModel::mySort(bool isUp)
+// The rows in display order: by first letter (each key lower-cased once), the rows without a number
+// behind the others in the order they came.
+QList<ContactData> sortedRows(const QList<ContactData> &rows, bool isUp)
 {
-    beginResetModel();
-    m_isUp = isUp;
-    // Each key is lower-cased once; the rows without a number keep their order behind the others.
     std::vector<std::pair<QString, int>> keyed;
     QList<ContactData> withoutNumbers;
-    keyed.reserve(size_t(m_rows.size()));
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).addresses().isEmpty())
-            withoutNumbers.append(m_rows.at(i));
+    keyed.reserve(size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).addresses().isEmpty())
+            withoutNumbers.append(rows.at(i));
         else
-            keyed.emplace_back(m_rows.at(i).firstLetter().toLower(), i);
+            keyed.emplace_back(rows.at(i).firstLetter().toLower(), i);
     }
     if (isUp)
         std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     else
         std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return b.first < a.first; });
     QList<ContactData> sorted;
-    sorted.reserve(m_rows.size());
+    sorted.reserve(rows.size());
     for (const auto &entry : keyed)
-        sorted.append(m_rows.at(entry.second));
+        sorted.append(rows.at(entry.second));
     sorted.append(withoutNumbers);
+    return sorted;
+}
+
+} // namespace
+
+void ContactDataModel::setModel(QList<ContactData> contactDataList)
+{
+    // A refill after a change on the phone keeps what the user checked (the chosen contact among
+    // them) on the contacts still there, in the order the list's header shows. A page switch
+    // clears the list first and so starts unchecked.
+    QSet<QString> checked;
+    for (const ContactData &row : qAsConst(m_rows)) {
+        if (row.isChecked())
+            checked.insert(row.contactId());
+    }
+    if (!checked.isEmpty()) {
+        for (ContactData &row : contactDataList)
+            row.setIsChecked(checked.contains(row.contactId()));
+    }
+    QList<ContactData> sorted = sortedRows(contactDataList, m_isUp);
+    beginResetModel();
+    m_rows = std::move(sorted);
+    endResetModel();
+}
+
+void ContactDataModel::mySort(bool isUp)
+{
+    QList<ContactData> sorted = sortedRows(m_rows, isUp);
+    beginResetModel();
+    m_isUp = isUp;
     m_rows = std::move(sorted);
     endResetModel();
 }

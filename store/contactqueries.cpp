@@ -202,6 +202,13 @@ void QueryContactCompleteInfoToUi::execute(int, QStringList args)
     STUTACONTACTDETAIL detail;
     if (g_getContactDetail(phoneDatabasePath(), contactId, &detail) != 0)
         return;
+    // A contact the mirror no longer holds (deleted on the phone) is answered as an error naming
+    // the asked id alone: the screens showing it let it go.
+    if (detail.id.isEmpty()) {
+        emit signalResponseDataReady(true, CommandCode::TRADE_PHONE_ANDROID_CONTACT_COMPLETE,
+                                     QStringList{args.first()});
+        return;
+    }
     emit signalResponseDataReady(false, CommandCode::TRADE_PHONE_ANDROID_CONTACT_COMPLETE,
                                  QStringList{contactDetailJson(contactId, detail), detail.photoUrl});
 }

@@ -76,7 +76,8 @@ private:
     QString m_callType;
 };
 
-// 30006: one contact's detail and photo file (args[0]: the contact id).
+// 30006: one contact's detail and photo file (args[0]: the contact id); a contact the mirror does not
+// hold is answered as an error with the asked id alone.
 class QueryContactCompleteInfoToUi : public AbstractDbManager
 {
 public:

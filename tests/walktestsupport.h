@@ -137,16 +137,19 @@ inline bool waitForFrame(QQuickItem *item)
 }
 
 // A mouse click (or a double click) at item's point at (its centre by default), as a user makes it,
-// once the item is drawn.
-inline void clickAt(QQuickItem *item, QPointF at = QPointF(-1, -1), Qt::MouseButton button = Qt::LeftButton,
+// once the item is drawn. False when no click was made: nothing was shown, or a list was refilled
+// while the frame was drawn and the item is gone (its row is made anew; find it again). A released
+// row may outlive the refill for a while, off the window: a click at its old place would land on the
+// new row before the new row is laid out.
+inline bool clickAt(QQuickItem *item, QPointF at = QPointF(-1, -1), Qt::MouseButton button = Qt::LeftButton,
                     bool twice = false)
 {
     if (!item)
-        return;  // nothing shown to click: the caller's wait for what follows fails
+        return false;  // nothing shown to click: the caller's wait for what follows fails
     const QPointer<QQuickItem> alive(item);
     waitForFrame(item);
-    if (!alive)
-        return;  // a list refilled while the frame was drawn: the item is gone
+    if (!alive || !isShown(item))
+        return false;
     if (at.x() < 0)
         at = QPointF(item->width() / 2, item->height() / 2);
     const QPoint point = item->mapToScene(at).toPoint();
@@ -166,6 +169,7 @@ inline void clickAt(QQuickItem *item, QPointF at = QPointF(-1, -1), Qt::MouseBut
         twice ? QTest::mouseDClick(window, button, Qt::NoModifier, point)
               : QTest::mouseClick(window, button, Qt::NoModifier, point);
     }
+    return true;
 }
 
 // Keys go to the active window; Xvfb has no window manager to activate the one a user types into.
@@ -427,16 +431,14 @@ private:
 
 } // namespace testsupport
 
-// Clicks the item an expression finds, failing the test function (with the texts on show) when
-// nothing shown was found.
+// Clicks the item an expression finds (found again when a refill of its list took it away before
+// the click), failing the test function (with the texts on show) when nothing shown was found. The
+// click is made once: the wait stops at the first click made.
 #define WALK_CLICK(finder)                                                                                   \
     do {                                                                                                     \
-        QQuickItem *walkTarget = nullptr;                                                                    \
-        QTRY_VERIFY2_WITH_TIMEOUT((walkTarget = (finder)) != nullptr,                                        \
-                                  qPrintable(QStringLiteral(#finder " not shown; the main window shows: ")   \
-                                             + testsupport::shownTexts(MARLO::existingInstance()             \
-                                                                           ->mainView()->rootObject())       \
-                                                   .join(QLatin1Char('|'))),                                 \
-                                  5000);                                                                     \
-        testsupport::clickAt(walkTarget);                                                                    \
+        const bool walkClicked = QTest::qWaitFor([&] { return testsupport::clickAt(finder); }, 5000);        \
+        QVERIFY2(walkClicked,                                                                                \
+                 qPrintable(QStringLiteral(#finder " not shown; the main window shows: ")                    \
+                            + testsupport::shownTexts(MARLO::existingInstance()->mainView()->rootObject())   \
+                                  .join(QLatin1Char('|'))));                                                 \
     } while (false)

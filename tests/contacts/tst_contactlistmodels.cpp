@@ -70,6 +70,7 @@ private slots:
     void letterLookup();
     void firstLetterOfRow();
     void singleSelectionAndCheckedLists();
+    void refillKeepsChecksAndOrder();
     void highlightByName();
     void badIndexChangesNothing();
     void groupFilterSignalsEveryRow();
@@ -83,6 +84,7 @@ private slots:
     void callLogCheckStateSignalsOnlyOnChange();
     void callLogInsertAndRemoveSignals();
     void callLogCheckedNumbersKeepDuplicates();
+    void callLogRefillKeepsChecks();
     void qmlCallsNeverThrow();
 
     void feedsHandRowsToTheGuiThread();
@@ -148,6 +150,30 @@ void ContactListModelsTest::contactSort()
     QCOMPARE(contactIds(model), order);
     for (int i = 0; i < model.rowCount(); ++i)
         QCOMPARE(model.data(model.index(i), 47).toBool(), ascending);
+}
+
+// The phone reports a change and the list is filled again: the contacts the user checked (the
+// chosen one among them) stay checked while they are there, and the order stays the one the
+// header shows. A list cleared first (another page) starts unchecked.
+void ContactListModelsTest::refillKeepsChecksAndOrder()
+{
+    ContactDataModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setModel({contact("1", "anna", {"1"}), contact("2", "bob", {"2"}), contact("3", "cora", {"3"})});
+    model.mySort(false);
+    model.setContactCheckedByIndex(model.getContactIndexById("1"), true);
+    model.setContactCheckedByIndex(model.getContactIndexById("3"), true);
+
+    // Cora left the phone, Dan came.
+    model.setModel({contact("1", "anna", {"1"}), contact("2", "bob", {"2"}), contact("4", "dan", {"4"})});
+    QCOMPARE(contactIds(model), (QStringList{"4", "2", "1"}));
+    QCOMPARE(model.getAllCheckedContactId(), QStringList{"1"});
+    QCOMPARE(model.data(model.index(0), ContactDataModel::IsUpRole).toBool(), false);
+
+    model.clear();
+    model.setModel({contact("1", "anna", {"1"}), contact("2", "bob", {"2"})});
+    QVERIFY(model.getAllCheckedContactId().isEmpty());
+    QCOMPARE(contactIds(model), (QStringList{"2", "1"}));
 }
 
 void ContactListModelsTest::letterLookup_data()
@@ -414,6 +440,22 @@ void ContactListModelsTest::callLogCheckedNumbersKeepDuplicates()
     model.setCalllogsCheckedByIndex(1, true);
     QCOMPARE(model.getAllCheckedTelNum(), (QStringList{"555", "555"}));
     model.setCalllogsTotalChecked(false);
+    QVERIFY(model.getAllCheckedId().isEmpty());
+}
+
+// The phone reports a change and the calls are filled again: the checked calls still there stay
+// checked, a new call is not; a list cleared first (another page) starts unchecked.
+void ContactListModelsTest::callLogRefillKeepsChecks()
+{
+    ContactCalllogsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setCallogsModel({call("1", "100"), call("2", "200"), call("3", "300")});
+    model.setCallogsCheckStateById(QStringLiteral("1"), true);
+    model.setCallogsCheckStateById(QStringLiteral("3"), true);
+    model.setCallogsModel({call("1", "100"), call("2", "200"), call("4", "400")});
+    QCOMPARE(model.getAllCheckedId(), QStringList{"1"});
+    model.clear();
+    model.setCallogsModel({call("1", "100")});
     QVERIFY(model.getAllCheckedId().isEmpty());
 }
 

@@ -219,6 +219,12 @@ void ContactRoadTest::startupFillsLabelsAndPhotos()
     const QJsonObject json = QJsonDocument::fromJson(data.value(0).toUtf8()).object();
     QVERIFY(json.value("name").toString().startsWith("Lee \"Q\" O'Neil \\ $1 #2"));
     QCOMPARE(json.value("star").toInt(), 1);
+    // A contact the mirror does not hold (gone from the phone): an error naming the asked id.
+    answers.clear();
+    detail.execute(TRADE_PHONE_ANDROID_CONTACT_COMPLETE, {"77"});
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().at(0).toBool(), true);
+    QCOMPARE(answers.first().at(2).toStringList(), QStringList{"77"});
 }
 
 void ContactRoadTest::commands_data()

@@ -37,11 +37,15 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWidget>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +74,8 @@ private slots:
     void newContactEditorShowsNoGroups();
     void editorSavesThroughTheAgent();
     void deletingAsksFirst();
+    void chosenContactStaysThroughPushedChanges_data();
+    void chosenContactStaysThroughPushedChanges();
 
 private:
     QQuickItem *root() const { return m_window->mainView()->rootObject(); }
@@ -370,6 +376,104 @@ void ContactScreenRoadTest::deletingAsksFirst()
     QTest::qWait(50);
     QVERIFY(m_agent.messagesFor(QStringLiteral("contact_delete")).isEmpty());
     box->hide();
+}
+
+namespace {
+
+// The agent's rows of Lee (5) after an edit on the phone: his name and his number.
+QByteArray leeRows(const QString &name)
+{
+    QJsonArray rows;
+    rows.append(QJsonObject{{"_id", 10}, {"mimetype", "vnd.android.cursor.item/name"}, {"raw_contact_id", 5},
+                            {"data1", name}});
+    rows.append(QJsonObject{{"_id", 11}, {"mimetype", "vnd.android.cursor.item/phone_v2"}, {"raw_contact_id", 5},
+                            {"data1", "+86 138-0013-8000"}, {"data2", "2"}});
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+void ContactScreenRoadTest::chosenContactStaysThroughPushedChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("starred on the phone") << "star";
+    QTest::newRow("a call with him") << "call";
+    QTest::newRow("renamed on the phone") << "rename";
+    QTest::newRow("deleted on the phone") << "delete";
+}
+
+// Lee is chosen with a click; the phone then reports a change, the lists are filled again, and the
+// detail pane still shows Lee, updated, with his row still chosen. Only when the phone deleted him
+// does the pane empty.
+void ContactScreenRoadTest::chosenContactStaysThroughPushedChanges()
+{
+    QFETCH(QString, change);
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent.pushConnectionCount() >= 1, 10000);
+    QQuickItem *page = item("contactPage");
+    if (page->property("currentPageMainType").toString() != QLatin1String("groupPage"))
+        click(item("navGroup"));
+    QTRY_COMPARE(page->property("currentPageMainType").toString(), QStringLiteral("groupPage"));
+    QAbstractItemModel *contacts = model("MyContactModel");
+    int lee = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(QMetaObject::invokeMethod(contacts, "getContactIndexById", Q_RETURN_ARG(int, lee),
+                                                       Q_ARG(QString, QStringLiteral("5")))
+                                 && lee >= 0,
+                             10000);
+    clickContactRow(lee);
+    QQuickItem *pane = item("contactRightUi");
+    QTRY_COMPARE(pane->property("contactId").toString(), QStringLiteral("5"));
+    QTRY_VERIFY_WITH_TIMEOUT(pane->property("contactName").toString().startsWith(QStringLiteral("Lee")), 10000);
+    QObject *history = pane->property("callHistory").value<QObject *>();
+    QVERIFY(history);
+    QTRY_VERIFY_WITH_TIMEOUT(history->property("count").toInt() > 0, 10000);
+    const int callsBefore = history->property("count").toInt();
+    const QString starBefore = pane->property("star").toString();
+    auto checkedIds = [contacts] {
+        QStringList ids;
+        QMetaObject::invokeMethod(contacts, "getAllCheckedContactId", Q_RETURN_ARG(QStringList, ids));
+        return ids;
+    };
+    QCOMPARE(checkedIds(), QStringList{"5"});
+    QSignalSpy refills(contacts, &QAbstractItemModel::modelReset);
+
+    const QString newName = QStringLiteral("Lee Renamed");
+    m_agent.answer(QStringLiteral("contacts_data"), FakeAgentReply::message(leeRows(change == "rename" ? newName : QStringLiteral("Lee \"Q\" O'Neil"))));
+    if (change == QLatin1String("star")) {
+        const QString starred = starBefore == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+        m_agent.push(FakeAgentReply::message(
+            QStringLiteral(R"({"flag":7,"k":{"state":"2","id":"5","starred":"%1"}})").arg(starred).toUtf8()));
+        QTRY_COMPARE_WITH_TIMEOUT(pane->property("star").toString(), starred, 20000);
+    } else if (change == QLatin1String("call")) {
+        m_agent.push(FakeAgentReply::message(
+            R"({"flag":8,"c":{"state":"1","_id":"901","number":"+86 138-0013-8000","type":"2","date":"1800000000000","duration":"12"}})"));
+        QTRY_COMPARE_WITH_TIMEOUT(history->property("count").toInt(), callsBefore + 1, 20000);
+    } else if (change == QLatin1String("rename")) {
+        m_agent.push(FakeAgentReply::message(R"({"flag":7,"k":{"state":"2","id":"5","starred":"0"}})"));
+        QTRY_COMPARE_WITH_TIMEOUT(pane->property("contactName").toString(), newName, 20000);
+    } else {
+        m_agent.push(FakeAgentReply::message(R"({"flag":7,"k":{"state":"3","id":"5"}})"));
+        QTRY_COMPARE_WITH_TIMEOUT(pane->property("contactId").toString(), QString(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            int row = 0;
+            QMetaObject::invokeMethod(contacts, "getContactIndexById", Q_RETURN_ARG(int, row),
+                                      Q_ARG(QString, QStringLiteral("5")));
+            return row < 0;
+        }(), 20000);
+        QQuickItem *detailName = testsupport::itemsNamed(pane, QStringLiteral("detailName")).value(0);
+        QVERIFY(detailName);
+        QCOMPARE(detailName->property("text").toString(), QString());
+        return;
+    }
+    // The refill reached the list, and Lee is still the one shown and chosen.
+    QTRY_VERIFY_WITH_TIMEOUT(!refills.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(contacts->rowCount() >= 3, 20000);
+    QCOMPARE(pane->property("contactId").toString(), QStringLiteral("5"));
+    QVERIFY(pane->property("contactName").toString().startsWith(QStringLiteral("Lee")));
+    QQuickItem *detailName = testsupport::itemsNamed(pane, QStringLiteral("detailName")).value(0);
+    QVERIFY(detailName && detailName->isVisible());
+    QVERIFY2(detailName->property("text").toString().startsWith(QStringLiteral("Lee")),
+             qPrintable(detailName->property("text").toString()));
+    QCOMPARE(checkedIds(), QStringList{"5"});
 }
 
 QTEST_MAIN(ContactScreenRoadTest)

@@ -49,6 +49,7 @@ private slots:
     void acceptedPhoneConnects_data();
     void acceptedPhoneConnects();
     void databaseFailureStaysOnThePanel();
+    void agentDeathShowsOnThePages_data();
     void agentDeathShowsOnThePages();
     void unplugDuringTheLoadsGoesBackAtOnce();
 
@@ -59,8 +60,8 @@ private:
     // The drawn texts of the items under item, as a user reads them.
     static QStringList textsUnder(QQuickItem *item);
     void click(QQuickItem *target);
-    // Clicks the top bar's button (0 home, 3 apps, 4 music, 5 pictures) and waits for its page (the
-    // music button's page is the tab group's 6th, the others' their own index).
+    // Clicks the top bar's button (0 home, 1 contacts, 2 messages, 3 apps, 4 music, 5 pictures) and
+    // waits for its page (the music button's page is the tab group's 6th, the others' their own index).
     void openPage(int button, int page = -1);
     // Plugs the phone in (adb lists it ready) and clicks "connect" on the connection panel.
     void plugAndConnect(const QString &serial);
@@ -239,16 +240,38 @@ void RoadFaultsTest::databaseFailureStaysOnThePanel()
     QVERIFY(QDir(sysInfoPaths().dbDir + QLatin1Char('/') + serial).removeRecursively());
 }
 
-// The agent is killed while the messages are pulled: the loads that cannot come fail at once, the
-// status line says the connection is lost and stays, the month's message count, the app, music and
-// picture pages say "not read" instead of zero or "all up to date".
+void RoadFaultsTest::agentDeathShowsOnThePages_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("contactsFail");
+    QTest::addColumn<QString>("serial");
+    // The contacts may have been read by then, or not: their page follows what the loads said.
+    QTest::newRow("while the messages are pulled") << "new_getSms" << false << "KILLED0001";
+    // The messages' pull is kept waiting half-way: both pages are lost with the agent.
+    QTest::newRow("while the contacts are pulled") << "new_getData" << true << "KILLED0002";
+}
+
+// The agent is killed during the loads: the loads that cannot come fail at once, the status line
+// says the connection is lost and stays, the month's message count, the contact, message, app, music
+// and picture pages say "not read" instead of zero, an empty list or "all up to date"; a page read
+// before the agent died shows what it read.
 void RoadFaultsTest::agentDeathShowsOnThePages()
 {
+    QFETCH(QString, command);
+    QFETCH(bool, contactsFail);
+    QFETCH(QString, serial);
     setBulkPacing(testsupport::patientBulkPacing());   // only the fault may end the loads
-    m_agent.dieAt(QStringLiteral("new_getSms"), true);
-    plugAndConnect(QStringLiteral("KILLED0001"));
+    if (contactsFail)
+        testsupport::answerHalfMessagesThenSilence(m_agent);
+    m_agent.dieAt(command, true);
+    plugAndConnect(serial);
     QTRY_VERIFY_WITH_TIMEOUT(finishedLoading(), 60000);
     QVERIFY(m_agent.isDead());
+    const QList<testsupport::Note> finished = testsupport::notesOf(m_notes, TRADE_VL_RESPONSE_ALL_FINISH, true);
+    const QStringList failedPages = finished.last().data.value(0).split(QLatin1Char(','));
+    QVERIFY2(failedPages.contains(QString::number(TRADE_VL_REQUEST_MESSAGE)), qPrintable(failedPages.join(',')));
+    const bool contactsRead = !failedPages.contains(QString::number(TRADE_VL_REQUEST_CONTACT));
+    QVERIFY(!contactsFail || !contactsRead);
 
     QQuickItem *strip = item("statusTip");
     QTRY_COMPARE(strip->property("tipshowtext").toString(), QStringLiteral("与手机的连接已断开,部分数据读取失败,请重新连接手机"));
@@ -259,35 +282,82 @@ void RoadFaultsTest::agentDeathShowsOnThePages()
     QCOMPARE(item("homeRight")->property("smsCount").toString(), QStringLiteral("读取失败"));
     shoot(QStringLiteral("road-agent-lost-home"));
 
-    // The apps page: the counts and the empty update list say the apps were not read.
+    // The contact page: its counts and its empty list say the contacts were not read; read ones are
+    // listed.
+    const QString contactsFailed = QStringLiteral("联系人和通话记录读取失败");
+    openPage(1);
+    QQuickItem *contacts = item("contactPage");
+    QTRY_VERIFY(contacts->isVisible());
+    if (contactsRead) {
+        QTRY_VERIFY2(item("contactListView")->property("count").toInt() > 0, qPrintable(textsUnder(contacts).join('|')));
+        QVERIFY2(!textsUnder(contacts).contains(contactsFailed), qPrintable(textsUnder(contacts).join('|')));
+        QVERIFY(!textsUnder(contacts).contains(QStringLiteral("手机联系人(读取失败)")));
+    } else {
+        // No contact's data came: the list is empty and says why.
+        if (contactsFail)
+            QCOMPARE(item("contactListView")->property("count").toInt(), 0);
+        if (item("contactListView")->property("count").toInt() == 0)
+            QTRY_VERIFY2(textsUnder(contacts).contains(contactsFailed), qPrintable(textsUnder(contacts).join('|')));
+        const QStringList texts = textsUnder(contacts);
+        for (const char *entry : {"收藏夹(读取失败)", "通话记录(读取失败)", "手机联系人(读取失败)"})
+            QVERIFY2(texts.contains(QString::fromUtf8(entry)), qPrintable(texts.join('|')));
+        QVERIFY(!texts.contains(QStringLiteral("手机联系人(0)")));
+        shoot(QStringLiteral("road-agent-lost-contacts"));
+    }
+
+    // The message page: its counts and its empty list say the messages were not read.
+    openPage(2);
+    QQuickItem *messages = item("messageUI");
+    QTRY_VERIFY(messages->isVisible());
+    QTRY_VERIFY2(textsUnder(messages).contains(QStringLiteral("短信读取失败")), qPrintable(textsUnder(messages).join('|')));
+    QCOMPARE(textsUnder(messages).count(QStringLiteral("(读取失败)")), 3);
+    QVERIFY(!textsUnder(messages).contains(QStringLiteral("(0)")));
+    shoot(QStringLiteral("road-agent-lost-messages"));
+
+    // The apps, music and picture pages: each one whose load failed says so in its counts and its
+    // empty list; one read before the agent died (the loads run side by side) shows what it read.
+    const auto failed = [&](int page) { return failedPages.contains(QString::number(page)); };
+    QVERIFY(failed(TRADE_VL_REQUEST_SOFT) || failed(TRADE_VL_REQUEST_MUSIC) || failed(TRADE_VL_REQUEST_PICTURE));
+
     openPage(3);
     QQuickItem *market = item("marketUI");
     QVERIFY(market);
     QTRY_VERIFY(market->isVisible());
-    QTRY_VERIFY2(textsUnder(market).contains(QStringLiteral("已安装应用(读取失败)")), qPrintable(textsUnder(market).join('|')));
-    QVERIFY(!textsUnder(market).contains(QStringLiteral("已安装应用(0)")));
-    QQuickItem *noUpdate = item("noUpdateAppUi");
-    QTRY_VERIFY(noUpdate->isVisible());
-    QVERIFY2(textsUnder(noUpdate).contains(QStringLiteral("应用读取失败")), qPrintable(textsUnder(noUpdate).join('|')));
-    QVERIFY(!textsUnder(noUpdate).contains(QStringLiteral("您的应用都是最新版，暂无可更新应用!")));
-    shoot(QStringLiteral("road-agent-lost-apps"));
+    if (failed(TRADE_VL_REQUEST_SOFT)) {
+        QTRY_VERIFY2(textsUnder(market).contains(QStringLiteral("已安装应用(读取失败)")), qPrintable(textsUnder(market).join('|')));
+        QVERIFY(!textsUnder(market).contains(QStringLiteral("已安装应用(0)")));
+        QQuickItem *noUpdate = item("noUpdateAppUi");
+        QTRY_VERIFY(noUpdate->isVisible());
+        QVERIFY2(textsUnder(noUpdate).contains(QStringLiteral("应用读取失败")), qPrintable(textsUnder(noUpdate).join('|')));
+        QVERIFY(!textsUnder(noUpdate).contains(QStringLiteral("您的应用都是最新版，暂无可更新应用!")));
+        shoot(QStringLiteral("road-agent-lost-apps"));
+    } else {
+        QVERIFY2(!textsUnder(market).contains(QStringLiteral("已安装应用(读取失败)")), qPrintable(textsUnder(market).join('|')));
+    }
 
-    // The music page: its badge and its empty list say the songs were not read.
     openPage(4, 6);
     QQuickItem *music = item("audioPage");
     QTRY_VERIFY(music->isVisible());
-    QTRY_VERIFY2(textsUnder(music).contains(QStringLiteral("音乐读取失败")), qPrintable(textsUnder(music).join('|')));
-    QVERIFY(textsUnder(item("allMusicBadge")).contains(QStringLiteral("读取失败")));
-    shoot(QStringLiteral("road-agent-lost-music"));
+    if (failed(TRADE_VL_REQUEST_MUSIC)) {
+        QTRY_VERIFY2(textsUnder(music).contains(QStringLiteral("音乐读取失败")), qPrintable(textsUnder(music).join('|')));
+        QVERIFY(textsUnder(item("allMusicBadge")).contains(QStringLiteral("读取失败")));
+        shoot(QStringLiteral("road-agent-lost-music"));
+    } else {
+        QVERIFY2(!textsUnder(music).contains(QStringLiteral("音乐读取失败")), qPrintable(textsUnder(music).join('|')));
+    }
 
-    // The picture page: the album's count and its empty grid say the pictures were not read.
     openPage(5);
     QQuickItem *album = item("wallPaperPhonePhoto");
     QTRY_VERIFY(album->isVisible());
-    QTRY_VERIFY2(textsUnder(album).contains(QStringLiteral("图片读取失败")), qPrintable(textsUnder(album).join('|')));
-    QCOMPARE(album->findChild<QQuickItem *>(QStringLiteral("wallpaperCount"))->property("text").toString(), QStringLiteral("读取失败"));
-    QVERIFY(!textsUnder(album).contains(QStringLiteral("0张")));
-    shoot(QStringLiteral("road-agent-lost-pictures"));
+    const QString albumCount = QStringLiteral("wallpaperCount");
+    if (failed(TRADE_VL_REQUEST_PICTURE)) {
+        QTRY_VERIFY2(textsUnder(album).contains(QStringLiteral("图片读取失败")), qPrintable(textsUnder(album).join('|')));
+        QCOMPARE(album->findChild<QQuickItem *>(albumCount)->property("text").toString(), QStringLiteral("读取失败"));
+        QVERIFY(!textsUnder(album).contains(QStringLiteral("0张")));
+        shoot(QStringLiteral("road-agent-lost-pictures"));
+    } else {
+        QVERIFY(album->findChild<QQuickItem *>(albumCount)->property("text").toString() != QStringLiteral("读取失败"));
+    }
     openPage(0);
 }
 

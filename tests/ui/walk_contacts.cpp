@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QColor>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
@@ -38,7 +39,13 @@ private:
         return m_program.one(QLatin1String(name), under);
     }
     QQuickItem *contactRow(const QString &name);
-    // Lee's detail pane, clicked again when a refill of the lists emptied it.
+    // A right click on the contact's row, made again on the row shown anew when a refill took it.
+    void rightClick(const QString &name)
+    {
+        QVERIFY(QTest::qWaitFor([&] { return clickAt(contactRow(name), QPointF(-1, -1), Qt::RightButton); }, 5000));
+    }
+    // The detail pane once it shows Lee with his details read (null when it does not within a
+    // while: a refill of the lists must never take him away).
     QQuickItem *leePane();
     // The call board's card C, then the agent's call with that card.
     void callThroughBoard(const QString &number);
@@ -100,15 +107,12 @@ QQuickItem *WalkContactsTest::leePane()
     QQuickItem *pane = shown("contactRightUi");
     if (!pane)
         return nullptr;
-    if (pane->property("contactId").toString() != QLatin1String("5") || !shown("detailEdit", pane)) {
-        if (QQuickItem *row = contactRow(QStringLiteral("Lee")))
-            clickAt(row);
-        QTest::qWaitFor([this, pane] {
-            return pane->property("contactName").toString().startsWith(QLatin1String("Lee")) && shown("detailEdit", pane)
-                   && !pane->property("editorJson").toString().isEmpty();
-        }, 10000);
-    }
-    return pane;
+    const bool lee = QTest::qWaitFor([this, pane] {
+        return pane->property("contactId").toString() == QLatin1String("5")
+               && pane->property("contactName").toString().startsWith(QLatin1String("Lee")) && shown("detailEdit", pane)
+               && !pane->property("editorJson").toString().isEmpty();
+    }, 10000);
+    return lee ? pane : nullptr;
 }
 
 void WalkContactsTest::callThroughBoard(const QString &number)
@@ -154,7 +158,7 @@ void WalkContactsTest::contactList()
     QList<QQuickItem *> stars = testsupport::shownNamed(list, QStringLiteral("rowStar"));
     QVERIFY(!stars.isEmpty());
     const QString starBefore = stars.first()->property("source").toString();
-    clickAt(stars.first());
+    WALK_CLICK(testsupport::shownNamed(list, QStringLiteral("rowStar")).value(0));
     QVERIFY(m_program.agent().waitForCommand(QStringLiteral("contact_starred"), 1, 10000));
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         QQuickItem *star = testsupport::shownNamed(list, QStringLiteral("rowStar")).value(0);
@@ -189,17 +193,18 @@ void WalkContactsTest::detailPane()
     WALK_CLICK(shown("detailStar", pane));
     QVERIFY(m_program.agent().waitForCommand(QStringLiteral("contact_starred"), 1, 10000));
 
-    // A number's "拨打" goes through the call board; its "短信" opens an SMS window. (A change the
-    // phone reports refills the lists, which empties the pane: Lee is chosen again then.)
+    // The star the phone took refills the lists; Lee stays in the pane, his row still chosen.
+    QQuickItem *lee = contactRow(QStringLiteral("Lee"));
+    QVERIFY(lee);
+    QTRY_VERIFY_WITH_TIMEOUT(leePane() && (lee = contactRow(QStringLiteral("Lee")))
+                                 && lee->parentItem()->property("color").value<QColor>() == QColor("#d6ecf5"),
+                             10000);
+
+    // A number's "拨打" goes through the call board; its "短信" opens an SMS window.
     WALK_CLICK(testsupport::shownWithText(leePane(), QStringLiteral("拨打")).value(0));
     callThroughBoard(QStringLiteral("+8613800138000"));
-    QTRY_VERIFY_WITH_TIMEOUT([this] {
-        if (testsupport::shownSmsWindows() == 0) {
-            clickAt(testsupport::shownWithText(leePane(), QStringLiteral("短信")).value(0));
-            return QTest::qWaitFor([] { return testsupport::shownSmsWindows() > 0; }, 2000);
-        }
-        return true;
-    }(), 30000);
+    WALK_CLICK(testsupport::shownWithText(leePane(), QStringLiteral("短信")).value(0));
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::shownSmsWindows() > 0, 10000);
     testsupport::closeSmsWindows();
 
     // The bottom bar: its buttons say what they do, and act on the number of the contact's last
@@ -211,29 +216,13 @@ void WalkContactsTest::detailPane()
     QVERIFY2(bottomCall->property("text").toString().contains(QStringLiteral("拨")),
              qPrintable(bottomCall->property("text").toString()));
     QVERIFY2(!bottomSms->property("text").toString().isEmpty(), "the message button has a text");
-    // (A refill may empty the pane between the look and the click: then the click does nothing
-    // and is made again on the pane shown anew.)
     m_program.agent().clearRecord();
-    QTRY_VERIFY_WITH_TIMEOUT([this] {
-        if (m_program.agent().messagesFor(QStringLiteral("call")).isEmpty()) {
-            QQuickItem *shownPane = leePane();
-            if (shownPane && !shownPane->property("currentNumber").toString().isEmpty())
-                clickAt(shown("bottomCall", shownPane));
-            return m_program.agent().waitForCommand(QStringLiteral("call"), 1, 2000);
-        }
-        return true;
-    }(), 30000);
+    WALK_CLICK(shown("bottomCall", leePane()));
+    QVERIFY(m_program.agent().waitForCommand(QStringLiteral("call"), 1, 10000));
     QCOMPARE(m_program.agent().messagesFor(QStringLiteral("call")).first().fields.value("sim").toVariant().toString(),
              QStringLiteral("0"));
-    QTRY_VERIFY_WITH_TIMEOUT([this] {
-        if (testsupport::shownSmsWindows() == 0) {
-            QQuickItem *shownPane = leePane();
-            if (shownPane && !shownPane->property("currentNumber").toString().isEmpty())
-                clickAt(shown("bottomSms", shownPane));
-            return QTest::qWaitFor([] { return testsupport::shownSmsWindows() > 0; }, 2000);
-        }
-        return true;
-    }(), 30000);
+    WALK_CLICK(shown("bottomSms", leePane()));
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::shownSmsWindows() > 0, 10000);
     testsupport::closeSmsWindows();
 }
 
@@ -251,6 +240,9 @@ void WalkContactsTest::editors()
     clickAt(name);
     testsupport::keyInto(editor, Qt::Key_End);
     testsupport::typeInto(editor, QStringLiteral(" Jr"));
+    // The phone answers with the id of the contact it changed.
+    m_program.agent().answerSteps(QStringLiteral("contact_update"),
+                                  {FakeAgentReply::ready(), FakeAgentReply::message(R"({"id":"5"})")});
     m_program.agent().clearRecord();
     WALK_CLICK(shown("editSave", editor));
     QVERIFY(m_program.agent().waitForCommand(QStringLiteral("contact_update"), 1, 10000));
@@ -258,6 +250,11 @@ void WalkContactsTest::editors()
     const QJsonObject updated = m_program.agent().fieldsAfter(QStringLiteral("contact_update"));
     QVERIFY2(QJsonDocument(updated).toJson().contains("Jr"), QJsonDocument(updated).toJson().constData());
     QTRY_VERIFY(!m_program.popup(MARLO::ContactEditorView));
+    // The pane shows the saved name once the lists are filled again.
+    QTRY_VERIFY_WITH_TIMEOUT(shown("detailName", pane)
+                                 && shown("detailName", pane)->property("text").toString().contains(QLatin1String(" Jr")),
+                             10000);
+    QCOMPARE(pane->property("contactId").toString(), QStringLiteral("5"));
 
     // "新建": an empty editor; a name and a star, saved as a new contact.
     WALK_CLICK(shown("btnNew"));
@@ -328,22 +325,24 @@ void WalkContactsTest::callLogPage()
     WALK_CLICK(shown("headerCheck", callPage));
     WALK_CLICK(shown("headerCheck", callPage));
 
-    clickAt(testsupport::shownNamed(list, QStringLiteral("callBtn")).first());
+    WALK_CLICK(testsupport::shownNamed(list, QStringLiteral("callBtn")).value(0));
     QTRY_VERIFY(shown("callBoard"));
     m_program.agent().clearRecord();
     WALK_CLICK(shown("callBoardG", shown("callBoard")));
     QVERIFY(m_program.agent().waitForCommand(QStringLiteral("call"), 1, 10000));
     QCOMPARE(m_program.agent().messagesFor(QStringLiteral("call")).first().fields.value("sim").toVariant().toString(),
              QStringLiteral("1"));
+    QTRY_VERIFY(!shown("callBoard"));
 
-    clickAt(testsupport::shownNamed(list, QStringLiteral("smsBtn")).first());
+    WALK_CLICK(testsupport::shownNamed(list, QStringLiteral("smsBtn")).value(0));
     QTRY_COMPARE(testsupport::shownSmsWindows(), 1);
     testsupport::closeSmsWindows();
 
     // The edit button of a row opens the editor (its number's contact, or a new one with it).
-    clickAt(testsupport::shownNamed(list, QStringLiteral("editBtn")).first());
+    WALK_CLICK(testsupport::shownNamed(list, QStringLiteral("editBtn")).value(0));
     QQuickItem *editor = nullptr;
-    QTRY_VERIFY((editor = m_program.popup(MARLO::ContactEditorView)) != nullptr);
+    QTRY_VERIFY2((editor = m_program.popup(MARLO::ContactEditorView)) != nullptr,
+                 qPrintable(testsupport::shownTexts(m_program.root()).join('|')));
     WALK_CLICK(shown("editCancel", editor));
     QTRY_VERIFY(!m_program.popup(MARLO::ContactEditorView));
 
@@ -382,7 +381,7 @@ void WalkContactsTest::topButtonsAndMenu()
 
     // The right-click menu: each entry does what the button of its name does.
     QTRY_VERIFY(contactRow(QStringLiteral("Ann")));
-    testsupport::clickAt(contactRow(QStringLiteral("Ann")), QPointF(-1, -1), Qt::RightButton);
+    rightClick(QStringLiteral("Ann"));
     QQuickItem *menu = nullptr;
     QTRY_VERIFY((menu = shown("contextMenu", page)) != nullptr);
     m_program.shoot(m_program.root(), QStringLiteral("walk-contacts-6-menu"));
@@ -391,7 +390,7 @@ void WalkContactsTest::topButtonsAndMenu()
     QTRY_VERIFY((editor = m_program.popup(MARLO::ContactEditorView)) != nullptr);
     WALK_CLICK(shown("editCancel", editor));
     QTRY_VERIFY(!m_program.popup(MARLO::ContactEditorView));
-    testsupport::clickAt(contactRow(QStringLiteral("Ann")), QPointF(-1, -1), Qt::RightButton);
+    rightClick(QStringLiteral("Ann"));
     QTRY_VERIFY((menu = shown("contextMenu", page)) != nullptr);
     reset.clear();
     WALK_CLICK(m_program.text(QStringLiteral("刷新"), menu));
@@ -413,17 +412,20 @@ void WalkContactsTest::topButtonsAndMenu()
     WALK_CLICK(shown("btnSms", page));
     QTRY_COMPARE(testsupport::shownSmsWindows(), 1);
     testsupport::closeSmsWindows();
-    testsupport::clickAt(contactRow(QStringLiteral("Ann")), QPointF(-1, -1), Qt::RightButton);
+    rightClick(QStringLiteral("Ann"));
     QTRY_VERIFY((menu = shown("contextMenu", page)) != nullptr);
     WALK_CLICK(m_program.text(QStringLiteral("短信群发"), menu));
     QTRY_COMPARE(testsupport::shownSmsWindows(), 1);
     testsupport::closeSmsWindows();
-    testsupport::clickAt(contactRow(QStringLiteral("Ann")), QPointF(-1, -1), Qt::RightButton);
+    rightClick(QStringLiteral("Ann"));
     QTRY_VERIFY((menu = shown("contextMenu", page)) != nullptr);
     m_program.agent().clearRecord();
     WALK_CLICK(m_program.text(QStringLiteral("删除"), menu));
     confirmQuestion();
     QVERIFY(m_program.agent().waitForCommand(QStringLiteral("contact_delete"), 1, 10000));
+    // The phone deleted them: they leave the list, and the pane that showed one of them empties.
+    QTRY_VERIFY_WITH_TIMEOUT(!contactRow(QStringLiteral("Ann")) && !contactRow(QStringLiteral("Lee")), 10000);
+    QTRY_COMPARE(shown("contactRightUi")->property("contactId").toString(), QString());
 }
 
 QTEST_MAIN(WalkContactsTest)

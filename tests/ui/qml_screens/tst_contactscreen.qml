@@ -64,14 +64,63 @@ Item {
             compare(poolHub.requests().length, 0);
         }
 
-        function test_modelChangeReopensThePage() {
+        // A change the phone reports refills the open list in place and reads the chosen contact
+        // again: the pane keeps it (updated) and the row stays chosen; only an answer that the
+        // mirror no longer holds it empties the pane.
+        function test_modelChangeKeepsTheChosenContact() {
             contacts();
-            pane.setContact("1", "", "", "");
+            MyContactModel.setContactSignalCheckedByIndex(MyContactModel.getContactIndexById("2"), true);
+            pane.setContact("2", "", "", "");
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, [JSON.stringify({ id: "2", name: "Bob", star: "0" }), ""]);
+            compare(pane.contactName, "Bob");
             poolHub.clear();
+
             poolHub.notify(false, Cmd.CONTACT_MODEL_DATA_CHANGED, []);
-            compare(MyContactModel.getCount(), 0);
             compare(sentWith("request", Cmd.QUERY_CONTACT_GROUPS), [[""]]);
+            compare(sentWith("request", Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE), [["2"]]);
+            compare(sentWith("request", Cmd.TRADE_MESSAGE_GETCONTACT_CALLLOGS), [["2"]]);
+            compare(pane.contactId, "2");
+            compare(pane.contactName, "Bob");
+
+            contactRows.fillContacts([
+                { id: "1", name: "Ann", spelling: "ann", numbers: ["111"] },
+                { id: "2", name: "Bobby", spelling: "bobby", numbers: ["222"], star: "1" },
+                { id: "4", name: "Dee", spelling: "dee", numbers: ["444"] }
+            ]);
+            compare(MyContactModel.getAllCheckedContactId(), ["2"]);
+            poolHub.respond(false, Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, [JSON.stringify({ id: "2", name: "Bobby", star: "1" }), ""]);
+            compare(pane.contactName, "Bobby");
+            compare(pane.star, "1");
+
+            // Another contact's answer, and the agent's own failed answer, leave it; its own
+            // "not held" answer lets it go.
+            poolHub.respond(true, Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, ["1"]);
+            poolHub.respond(true, Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, ["", ""]);
+            compare(pane.contactId, "2");
+            poolHub.respond(true, Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, ["2"]);
             compare(pane.contactId, "");
+            compare(pane.contactName, "");
+        }
+
+        // A refill leaves a scrolled list where it stood; another page starts at the top.
+        function test_refillKeepsThePlace() {
+            var rows = [];
+            for (var i = 0; i < 80; ++i)
+                rows.push({ id: String(i + 1), name: "N" + (100 + i), spelling: "n" + (100 + i), numbers: [String(1000 + i)] });
+            contactRows.fillContacts(rows);
+            var view = findChild(page, "contactListView");
+            waitForRendering(view);
+            view.contentY = 1200;
+            compare(view.contentY, 1200);
+            poolHub.notify(false, Cmd.CONTACT_MODEL_DATA_CHANGED, []);
+            contactRows.fillContacts(rows);
+            tryCompare(view, "contentY", 1200);
+            waitForRendering(view);
+            compare(view.contentY, 1200);
+            page.changePage(Cmd.ContactPageGroupType, Cmd.ContactPageNameStar);
+            contactRows.fillContacts(rows);
+            waitForRendering(view);
+            compare(view.contentY, view.originY);
         }
 
         function test_deleteAndSms() {

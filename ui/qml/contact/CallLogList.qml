@@ -21,6 +21,14 @@ Item {
             headerChecked = false;
     }
     function columnX(i) { return list.width * splits[i]; }
+    Connections {
+        target: MyCalllogsModel
+        // A refill keeps the checks of the calls still there; a new one is not checked.
+        function onModelReset() {
+            if (list.headerChecked && MyCalllogsModel.getAllCheckedId().length !== MyCalllogsModel.getCount())
+                list.headerChecked = false;
+        }
+    }
 
     Rectangle {
         id: listHeader

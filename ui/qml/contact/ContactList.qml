@@ -12,6 +12,28 @@ Item {
     property real splitRatio: 0.6
     property alias view: view
 
+    // Where the list stands before a refill; the reset that brings the new rows would take it to
+    // the top.
+    property real keptContentY: -1
+    function keepPlace() { keptContentY = view.contentY; }
+    function restorePlace() {
+        if (keptContentY < 0)
+            return;
+        var bottom = Math.max(view.originY, view.originY + view.contentHeight - view.height);
+        view.contentY = Math.max(view.originY, Math.min(keptContentY, bottom));
+        keptContentY = -1;
+    }
+    Connections {
+        target: MyContactModel
+        function onModelReset() {
+            // A refill keeps the checks of the contacts still there; a new one is not checked.
+            if (list.headerChecked && MyContactModel.getAllCheckedContactId().length !== MyContactModel.getCount())
+                list.headerChecked = false;
+            if (list.keptContentY >= 0)
+                Qt.callLater(list.restorePlace);
+        }
+    }
+
     function showInDetail(row) {
         page.setRightUIData(MyContactModel.getContactId(row), "", "", MyContactModel.getContactStar(row));
     }

@@ -61,6 +61,15 @@ Item {
         request(Cmd.TRADE_MESSAGE_GETCONTACT_CALLLOGS, [contactId]);
     }
 
+    // The shown contact read again, after a change on the phone; the details stay on show until
+    // the answers replace them.
+    function reload() {
+        if (contactId === "")
+            return;
+        request(Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE, [contactId]);
+        request(Cmd.TRADE_MESSAGE_GETCONTACT_CALLLOGS, [contactId]);
+    }
+
     function labelOf(list, item) {
         if (String(item.type) === "0")
             return String(item.label === undefined ? "" : item.label);
@@ -133,10 +142,8 @@ Item {
                                     date: String(c.date), type: String(c.type),
                                     sim: c.sim === undefined || c.sim === "" ? "-1" : String(c.sim) });
         }
-        if (callHistory.count > 0) {
-            currentNumber = callHistory.get(0).number;
-            currentSim = callHistory.get(0).sim;
-        }
+        currentNumber = callHistory.count > 0 ? callHistory.get(0).number : "";
+        currentSim = callHistory.count > 0 ? callHistory.get(0).sim : "-1";
     }
 
     function handleLabels(text) {
@@ -199,6 +206,12 @@ Item {
         onSignalResponseDataReady: {
             var value;
             if (code === Cmd.TRADE_PHONE_ANDROID_CONTACT_COMPLETE) {
+                // The mirror no longer holds the contact: it was deleted on the phone.
+                if (error) {
+                    if (data.length === 1 && data[0] === rightUi.contactId && rightUi.contactId !== "")
+                        rightUi.clear();
+                    return;
+                }
                 value = data.length > 0 ? rightUi.parsed(data[0]) : null;
                 if (value && typeof value === "object" && String(value.id) === rightUi.contactId
                         && rightUi.contactId !== "")

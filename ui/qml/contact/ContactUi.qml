@@ -4,7 +4,10 @@ import QtQuick 2.15
 import MyDataPool 1.1
 import "../../res/Cmd.js" as Cmd
 import "../../res/CmFunction.js" as Fn
+import "../../res/Text.js" as Txt
 import "../icontrol"
+import "../icontrol/OperateOutcomes.js" as Outcomes
+import "../market" as Market
 import ".."
 
 Item {
@@ -17,6 +20,9 @@ Item {
     property string callCount: "0"
     property bool addGroupVisible: false
     property bool connected: true
+    // The contacts and call logs could not be read from the phone (its agent was lost during the
+    // loads): the counts and the empty list say so instead of showing an empty phone.
+    property bool loadFailed: false
     property var lastGroupCounts: null
     // The pause between opening all contacts and showing a search hit; tests shorten it.
     property int searchDelay: 800
@@ -51,25 +57,42 @@ Item {
         currentPageSubFlag = pageName;
         MyContactModel.clear();
         MyCalllogsModel.clear();
-        if (pageType === Cmd.ContactPageGroupType) {
-            if (pageName === Cmd.ContactPageNameStar)
+        if (pageType === Cmd.ContactPageGroupType)
+            contactList.headerChecked = false;
+        else
+            callLogList.headerChecked = false;
+        requestList();
+    }
+    // Asks for the rows of the open page.
+    function requestList() {
+        if (currentPageMainType === Cmd.ContactPageGroupType) {
+            if (currentPageSubFlag === Cmd.ContactPageNameStar)
                 request(Cmd.QUERY_CONTACT_STAR, [""]);
-            else if (pageName === Cmd.ContactPageNameGroup)
+            else if (currentPageSubFlag === Cmd.ContactPageNameGroup)
                 request(Cmd.QUERY_CONTACT_GROUPS, [""]);
             else
-                request(Cmd.QUERY_CONTACT_GROUP, [pageName]);
-            contactList.headerChecked = false;
+                request(Cmd.QUERY_CONTACT_GROUP, [currentPageSubFlag]);
         } else {
-            if (pageName === Cmd.ContactPageNameRecord)
+            if (currentPageSubFlag === Cmd.ContactPageNameRecord)
                 request(Cmd.QUERY_CONTACT_CALLLOGS, [""]);
             else
-                request(Cmd.QUERY_CONTACT_CALLLOG, [pageName]);
-            callLogList.headerChecked = false;
+                request(Cmd.QUERY_CONTACT_CALLLOG, [currentPageSubFlag]);
         }
+    }
+    // The phone reported a change (a star, a call, an edit, a deletion): the open list is read
+    // again in place, keeping its checks and where it stands, and the detail pane reads its
+    // contact again; the pane lets the contact go only when the phone no longer has it.
+    function refill() {
+        if (currentPageMainType === Cmd.ContactPageGroupType)
+            contactList.keepPlace();
+        requestList();
+        rightUi.reload();
     }
     function setRightUIData(contactId, contactName, photoUrl, star) {
         rightUi.setContact(contactId, contactName, photoUrl, star);
     }
+    // A navigation count as shown: "not read" rather than a zero the phone never said.
+    function shownCount(count) { return loadFailed ? Txt.strLoadFailedValue : count; }
     function resetNavigation() {
         starCount = "0";
         contactCount = "0";
@@ -210,10 +233,9 @@ Item {
         id: dataPool
         onSignalNotifyUI: {
             if (code === Cmd.CONTACT_MODEL_DATA_CHANGED && !error) {
-                contactPage.openPage(contactPage.currentPageMainType, contactPage.currentPageSubFlag);
-                if (MyContactModel.getCount() === 0)
-                    rightUi.setContact("", "", "", "");
+                contactPage.refill();
             } else if (code === Cmd.TRADE_VL_REQUEST_CONTACT) {
+                contactPage.loadFailed = false;
                 contactPage.resetNavigation();
             } else if (code === Cmd.STARRED_NUMBER_CHANGED || code === Cmd.ALL_GROUPS_NUMBER_CHANGED
                        || code === Cmd.CALLS_GROUPS_DATA_CHANGED) {
@@ -222,7 +244,12 @@ Item {
                 contactPage.request(code, []);
             }
         }
-        onSignalResponseDataReady: contactPage.handleResponse(error, code, data)
+        onSignalResponseDataReady: {
+            var unread = Outcomes.pageLoadFailed(error, code, data, Cmd.TRADE_VL_REQUEST_CONTACT);
+            if (unread !== null)
+                contactPage.loadFailed = unread;
+            contactPage.handleResponse(error, code, data);
+        }
     }
 
     Connections {
@@ -230,6 +257,7 @@ Item {
         function onSignalMainStateChanged(signalCmd, signalValue) {
             if (signalCmd === Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE) {
             } else if (signalCmd === Cmd.CHANGE_TO_NO_DEVICE_PAGE) {
+                contactPage.loadFailed = false;
                 contactPage.resetNavigation();
                 MyContactModel.clear();
                 MyCalllogsModel.clear();
@@ -274,7 +302,7 @@ Item {
                     objectName: "navStar"
                     width: parent.width
                     text: "收藏夹"
-                    count: contactPage.starCount
+                    count: contactPage.shownCount(contactPage.starCount)
                     current: contactPage.currentEntry === "star"
                     onSignalMainCliked: {
                         contactPage.currentEntry = "star";
@@ -288,7 +316,7 @@ Item {
                     objectName: "navRecord"
                     width: parent.width
                     text: "通话记录"
-                    count: contactPage.callCount
+                    count: contactPage.shownCount(contactPage.callCount)
                     current: contactPage.currentEntry === "record"
                     onSignalMainClicked: {
                         contactPage.currentEntry = "record";
@@ -307,7 +335,7 @@ Item {
                             objectName: "navType" + model.type
                             width: navColumn.width
                             text: model.name
-                            count: model.count
+                            count: contactPage.shownCount(model.count)
                             current: contactPage.currentEntry === "type:" + model.type
                             onSignalChangeCurrentPage: {
                                 contactPage.currentEntry = "type:" + model.type;
@@ -322,7 +350,7 @@ Item {
                     width: parent.width
                     text: "手机联系人"
                     checked: true
-                    count: contactPage.contactCount
+                    count: contactPage.shownCount(contactPage.contactCount)
                     current: contactPage.currentEntry === "group"
                     onSignalMainClicked: {
                         contactPage.currentEntry = "group";
@@ -420,6 +448,15 @@ Item {
             anchors { left: parent.left; right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
             visible: contactPage.currentPageMainType === Cmd.ContactPageRecordType
             page: contactPage
+        }
+        Market.MarketCommonUi {
+            objectName: "contactLoadFailed"
+            anchors { left: parent.left; right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
+            anchors.topMargin: 20
+            visible: contactPage.loadFailed
+                     && (contactList.visible ? contactList.view.count === 0 : callLogList.view.count === 0)
+            picture: Txt.img_task_error
+            text: Txt.strLoadFailedContact_e
         }
     }
 

@@ -12,6 +12,8 @@ Rectangle {
     property string callrecordnum: "0"
     property string phonecontactnum: "0"
     property int checkedEntry: 0
+    // The messages could not be read: the counts say so instead of zero.
+    property bool countsUnread: false
     signal signalMsgItemClicked(string pageType, string pageName)
 
     function markAll() { checkedEntry = 0; }
@@ -69,7 +71,8 @@ Rectangle {
                     Text {
                         anchors { left: parent.right; leftMargin: 10; verticalCenter: parent.verticalCenter }
                         textFormat: Text.PlainText; color: "#808080"; font.pixelSize: 13
-                        text: "(" + [leftPane.favNum, leftPane.callrecordnum, leftPane.phonecontactnum][index] + ")"
+                        text: "(" + (leftPane.countsUnread ? Txt.strLoadFailedValue
+                                                           : [leftPane.favNum, leftPane.callrecordnum, leftPane.phonecontactnum][index]) + ")"
                     }
                 }
                 MouseArea {

@@ -3,6 +3,9 @@
 import QtQuick 2.15
 import MyDataPool 1.1
 import "../../res/Cmd.js" as Cmd
+import "../../res/Text.js" as Txt
+import "../icontrol/OperateOutcomes.js" as Outcomes
+import "../market" as Market
 import ".."
 
 Item {
@@ -11,6 +14,9 @@ Item {
     property string currentPageType: Cmd.MsgPageTypeQuery
     property string currentPageName: Cmd.MsgPageNameTotal
     property bool connected: false
+    // The messages could not be read from the phone (its agent was lost during the loads): the
+    // counts and the empty list say so instead of showing a phone without messages.
+    property bool loadFailed: false
     signal signalClickConnectToPhone(bool clicked)
 
     function changePage(pageType, pageName) {
@@ -63,6 +69,8 @@ Item {
     DataPool {
         id: pool
         onSignalNotifyUI: {
+            if (code === Cmd.TRADE_VL_REQUEST_MESSAGE)
+                messageUI.loadFailed = false;
             if (error)
                 return;
             if (code === Cmd.MSG_MODEL_DATA_CHANGED) {
@@ -71,6 +79,11 @@ Item {
                     rightUI.clearDetail();
             }
         }
+        onSignalResponseDataReady: {
+            var unread = Outcomes.pageLoadFailed(error, code, data, Cmd.TRADE_VL_REQUEST_MESSAGE);
+            if (unread !== null)
+                messageUI.loadFailed = unread;
+        }
     }
 
     Connections {
@@ -78,6 +91,7 @@ Item {
         ignoreUnknownSignals: true
         function onSignalMainStateChanged(signalCmd, signalValue) {
             if (signalCmd === Cmd.CHANGE_TO_NO_DEVICE_PAGE) {
+                messageUI.loadFailed = false;
                 MySessionModel.clear();
                 leftUI.resetCounts();
                 rightUI.clearDetail();
@@ -89,6 +103,7 @@ Item {
         id: leftUI
         width: 180
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        countsUnread: messageUI.loadFailed
         onSignalMsgItemClicked: messageUI.changePage(pageType, pageName)
     }
     MessageMidUI {
@@ -98,6 +113,14 @@ Item {
         pageType: messageUI.currentPageType
         onSignalShowConversation: messageUI.setRightUIData(msgId, threadId, numbers, contactIds, contactNames,
                                                            contactPhotos, contactPinyins)
+    }
+    Market.MarketCommonUi {
+        objectName: "messageLoadFailed"
+        anchors { left: midUI.left; right: midUI.right; top: midUI.top; bottom: midUI.bottom }
+        anchors.topMargin: 52
+        visible: messageUI.loadFailed && midUI.list.count === 0
+        picture: Txt.img_task_error
+        text: Txt.strLoadFailedMessage_e
     }
     MessageRightUI {
         id: rightUI
