@@ -93,6 +93,7 @@ class MarloWindowTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -171,6 +172,14 @@ void MarloWindowTest::initTestCase()
     m_window = startMarlo();
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+// The program's own shutdown: no request thread, worker or window outlives the application object.
+void MarloWindowTest::cleanupTestCase()
+{
+    QCOMPARE(shutDownMarlo(), QStringList());
+    QVERIFY(!MARLO::existingInstance());
+    m_window = nullptr;
 }
 
 void MarloWindowTest::init()

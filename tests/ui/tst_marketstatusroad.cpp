@@ -36,6 +36,7 @@ class MarketStatusRoadTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void pageLearnsWhatThePhoneHas_data();
     void pageLearnsWhatThePhoneHas();
 
@@ -63,6 +64,12 @@ void MarketStatusRoadTest::initTestCase()
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
     QVERIFY(partnerPage());
     QTRY_COMPARE_WITH_TIMEOUT(partnerPage()->loadState(), int(MarketWebView::Ready), 20000);
+}
+
+void MarketStatusRoadTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 MarketWebView *MarketStatusRoadTest::partnerPage() const
