@@ -191,6 +191,9 @@ MARLO::~MARLO()
     // The tray menu hangs on the desktop widget, which outlives every window: it goes with this one.
     delete m_trayMenu;
     m_trayMenu = nullptr;
+    // The last close request has finished: closeEvent waited for it.
+    delete m_closeServer;
+    m_closeServer = nullptr;
     if (m_adbManager) {
         // The phone's adb steps are waited for a while; one still running then (a hung adb is
         // stopped by its own time limit) deletes itself when it ends.
