@@ -410,13 +410,15 @@ void FtpWidget::resizeEvent(QResizeEvent *event)
 
 bool FtpWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_title) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    // Only mouse presses and moves are QMouseEvents: look at the type before the cast.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (watched == m_title && (press || event->type() == QEvent::MouseMove)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (press && mouse->button() == Qt::LeftButton) {
             m_dragOffset = mouse->globalPos() - frameGeometry().topLeft();
             return true;
         }
-        if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) && !m_maximised) {
+        if (!press && (mouse->buttons() & Qt::LeftButton) && !m_maximised) {
             move(mouse->globalPos() - m_dragOffset);
             return true;
         }

@@ -188,6 +188,12 @@ MARLO::~MARLO()
     releaseAppModels();
     removeContactListFeeds();
     delete m_tipBox;
+    // The tray menu hangs on the desktop widget, which outlives every window: it goes with this one.
+    delete m_trayMenu;
+    m_trayMenu = nullptr;
+    // The last close request has finished: closeEvent waited for it.
+    delete m_closeServer;
+    m_closeServer = nullptr;
     if (m_adbManager) {
         // The phone's adb steps may end on their own for a while (the quit waited for them
         // already); an adb client still running then is killed and the thread waited for.

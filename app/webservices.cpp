@@ -95,7 +95,14 @@ void installWebServiceSeams()
     StartupSessionHooks hooks = startupSessionHooks();
     hooks.sendPhoneInfo = [](const QString &facts) {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [facts] { (new UserPhoneInfoCollet)->sendPhoneInfo(facts); },
+            QCoreApplication::instance(),
+            [facts] {
+                // It deletes itself once the upload ends; the application takes it along when the
+                // program ends first.
+                auto *upload = new UserPhoneInfoCollet;
+                upload->setParent(QCoreApplication::instance());
+                upload->sendPhoneInfo(facts);
+            },
             Qt::QueuedConnection);
     };
     setStartupSessionHooks(hooks);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages marlo needs (once), then configures and builds it.
-# Usage: scripts/setup.sh [build-dir]
+# Usage: scripts/setup.sh [build-dir]   (MARLO_CMAKE_ARGS: more cmake options; MARLO_JOBS: build jobs)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,6 +22,6 @@ fi
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${MARLO_CMAKE_ARGS:-}
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${MARLO_JOBS:-$(nproc)}"
 # The configuration holds the FTP password: the owner's alone (the program keeps it so, too).
 chmod 600 "$build/app/Resources/etc/marlo.cfg" 2>/dev/null || true

@@ -146,7 +146,9 @@ void MarketCookieRoadTest::cleanupTestCase()
     qInstallMessageHandler(previousHandler);
     shellSeams() = ShellSeams();
     setCurrentDevice(CurrentDevice());
-    delete m_window;
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
+    m_window = nullptr;
 }
 
 QList<FakeWebRequest> MarketCookieRoadTest::requestsNamed(const char *name) const

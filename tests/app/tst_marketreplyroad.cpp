@@ -1,5 +1,6 @@
 // The partner market's guess-fav and recommendation replies, as recorded bodies, through the main
 // window's web-reply slot to their processors and on to the screens.
+#include "app/appstartup.h"
 #include "app/marlo.h"
 #include "core/commandcode.h"
 #include "core/phonestate.h"
@@ -17,6 +18,7 @@ class MarketReplyRoadTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void replies_data();
     void replies();
 
@@ -35,6 +37,12 @@ void MarketReplyRoadTest::initTestCase()
     phone.selected = true;
     phone.info.device = QStringLiteral("SER1");
     setCurrentDevice(phone);
+}
+
+void MarketReplyRoadTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 void MarketReplyRoadTest::replies_data()

@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
@@ -93,6 +94,7 @@ class MarloWindowTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -171,6 +173,22 @@ void MarloWindowTest::initTestCase()
     m_window = startMarlo();
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+// The program's own shutdown: no request thread, worker or window outlives the application object.
+void MarloWindowTest::cleanupTestCase()
+{
+    // The tray menu hangs on the desktop widget, which outlives the window: it must go with it.
+    const QPointer<QMenu> trayMenu = m_window->trayMenu();
+    QVERIFY(trayMenu);
+    // So does the thread of the last close request (closeWithPhoneTellsTheAgent made one).
+    const QPointer<APCloseServer> closeRequest = m_window->closeRequestThread();
+    QVERIFY(closeRequest);
+    QCOMPARE(shutDownMarlo(), QStringList());
+    QVERIFY(!MARLO::existingInstance());
+    QVERIFY(trayMenu.isNull());
+    QVERIFY(closeRequest.isNull());
+    m_window = nullptr;
 }
 
 void MarloWindowTest::init()

@@ -1,4 +1,5 @@
 // The QML bridge: DataInterface (DataPool) and QWheelArea (MyWheelArea).
+#include "app/appstartup.h"
 #include "app/datainterface.h"
 #include "app/marlo.h"
 #include "app/qmltypes.h"
@@ -24,6 +25,7 @@ class QmlBridgeTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
 
     void wheelSteps_data();
@@ -64,6 +66,13 @@ void QmlBridgeTest::initTestCase()
         m_opened << url;
         return true;
     });
+}
+
+// The window goes as the program lets it go, with its views and their QML engines.
+void QmlBridgeTest::cleanupTestCase()
+{
+    QCOMPARE(shutDownMarlo(), QStringList());
+    QVERIFY(!MARLO::existingInstance());
 }
 
 void QmlBridgeTest::cleanup()

@@ -26,6 +26,7 @@ class XvfbDialogsTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void confirmationBoxOverTheWindow();
     void tipOverTheWindow();
     void qtDialogsSpeakChinese();
@@ -54,6 +55,12 @@ void XvfbDialogsTest::initTestCase()
     MARLO::setApplicationFolder(m_folder.path());
     m_window = startMarlo();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void XvfbDialogsTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 void XvfbDialogsTest::confirmationBoxOverTheWindow()

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using testsupport::FakeAdbServer;
 using testsupport::FakeAdbServerScript;
 
@@ -62,15 +64,14 @@ private slots:
 private:
     QString run(AdbClient &client, const QByteArray &serial = QByteArray(), int waitMs = 300000);
 
-    FakeAdbServer *m_server = nullptr;
+    std::unique_ptr<FakeAdbServer> m_server;
     QTemporaryDir m_dir;
     QString m_path;
 };
 
 void AdbClientTest::init()
 {
-    delete m_server;
-    m_server = new FakeAdbServer;
+    m_server = std::make_unique<FakeAdbServer>();
     QVERIFY(m_server->listen() != 0);
     AdbClient::setDefaultServer(QHostAddress::LocalHost, m_server->port());
     m_path = m_dir.filePath(QStringLiteral("shot.bmp"));

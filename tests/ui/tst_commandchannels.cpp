@@ -14,6 +14,7 @@
 #include "app/marlo.h"
 #include "app/qmltypes.h"
 #include "core/commandcode.h"
+#include "store/abstractdbmanager.h"
 #include "store/cdbquerythread.h"
 #include "testsupport.h"
 
@@ -172,6 +173,7 @@ class CommandChannelsTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void everySendHasItsChannel();
     void answeredNoticesStillStandInTheirScreens();
 
@@ -237,6 +239,12 @@ void CommandChannelsTest::initTestCase()
         m_windowCodes << code;
     QVERIFY(m_requestCodes.contains(TRADE_VL_REQUEST_MUSIC));
     QVERIFY(m_windowCodes.contains(WIDGET_MIN));
+}
+
+void CommandChannelsTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 QString CommandChannelsTest::describe(int code) const

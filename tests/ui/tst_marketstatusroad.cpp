@@ -37,6 +37,7 @@ class MarketStatusRoadTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void pageLearnsWhatThePhoneHas_data();
     void pageLearnsWhatThePhoneHas();
 
@@ -69,6 +70,12 @@ void MarketStatusRoadTest::initTestCase()
     QCOMPARE(market.size(), 1);
     testsupport::clickAt(market.first());
     QTRY_COMPARE_WITH_TIMEOUT(partnerPage()->loadState(), int(MarketWebView::Ready), 20000);
+}
+
+void MarketStatusRoadTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 MarketWebView *MarketStatusRoadTest::partnerPage() const

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace CommandCode;
 
 class XvfbAppPagesTest : public QObject
@@ -45,7 +47,7 @@ private:
     QVariantList m_apps;
     MarketDataModel m_installed;
     MarketDataModel m_updatable;
-    QQuickView *m_view = nullptr;
+    std::unique_ptr<QQuickView> m_view;   // declared last: it goes before the models it shows
 };
 
 void XvfbAppPagesTest::initTestCase()
@@ -59,14 +61,14 @@ void XvfbAppPagesTest::initTestCase()
     m_installed.setMarketModel(testsupport::marketRows(m_apps));
     m_updatable.setMarketModel(testsupport::marketRows(m_apps.mid(0, 4)));
 
-    m_view = new QQuickView;
+    m_view = std::make_unique<QQuickView>();
     m_view->rootContext()->setContextProperty(QStringLiteral("MyMarketModel"), &m_installed);
     m_view->rootContext()->setContextProperty(QStringLiteral("MyMarketCanUpModel"), &m_updatable);
     m_view->setSource(QUrl::fromLocalFile(QStringLiteral(MARLO_SOURCE_DIR "/tests/ui/AppPagesHost.qml")));
     QCOMPARE(m_view->status(), QQuickView::Ready);
     m_view->setPosition(20, 20);
     m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     QDir().mkpath(QStringLiteral(MARLO_SCREENSHOT_DIR));
 }
 
@@ -83,14 +85,14 @@ QQuickItem *XvfbAppPagesTest::child(QQuickItem *in, const char *name) const
 // A left click in the middle of the name column of a row of the visible page.
 void XvfbAppPagesTest::clickRow(int row)
 {
-    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(120, 32 + 20 + 48 * row + 24));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 32 + 20 + 48 * row + 24));
 }
 
 void XvfbAppPagesTest::shot(const QString &name, int minColours, QImage &image)
 {
     // The X server shows the change once the scene has been drawn again and the icons, which load
     // in the background, are in: grab until two grabs a moment apart agree.
-    QSignalSpy swapped(m_view, &QQuickWindow::frameSwapped);
+    QSignalSpy swapped(m_view.get(), &QQuickWindow::frameSwapped);
     m_view->update();
     QTRY_VERIFY(swapped.count() > 0);
     QScreen *screen = QGuiApplication::primaryScreen();

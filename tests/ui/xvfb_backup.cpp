@@ -195,6 +195,8 @@ void XvfbBackupTest::initTestCase()
 void XvfbBackupTest::cleanupTestCase()
 {
     QTRY_VERIFY_WITH_TIMEOUT(AgentRequestThread::activeCount() == 0, 10000);
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 void XvfbBackupTest::homeButtonsTipUntilLoadsEnd()

@@ -50,6 +50,7 @@ class XvfbHomeScreensTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void noDeviceShowsBothCards();
     void pluggedPhoneIsListed();
     void connectClickReachesDeviceManager();
@@ -119,6 +120,12 @@ void XvfbHomeScreensTest::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
     QVERIFY(root());
+}
+
+void XvfbHomeScreensTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 void XvfbHomeScreensTest::noDeviceShowsBothCards()

@@ -21,6 +21,7 @@ class XvfbMainWindowTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void opensFramelessShapedAndCentred();
     void rendersItsScreens();
     void maximisesAndRestores();
@@ -45,6 +46,12 @@ void XvfbMainWindowTest::initTestCase()
         QVERIFY(m_window->trayIcon()->isVisible());
     else
         qInfo("no tray host under Xvfb: the tray icon is created but has nowhere to show");
+}
+
+void XvfbMainWindowTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 void XvfbMainWindowTest::opensFramelessShapedAndCentred()

@@ -104,6 +104,7 @@ class XvfbMessageScreenTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void conversationsNewestFirst();
     void singleConversation();
     void sendGoesThroughTheAgent();
@@ -197,6 +198,12 @@ void XvfbMessageScreenTest::initTestCase()
     m_env->usb().plug(FakeUsbSource::phone(serial));
     m_window->requestData(OPEN_USB_CONNECTTION, {serial});
     QTRY_VERIFY_WITH_TIMEOUT(allThreads.snapshot().size() == 6 && allSms.snapshot().size() == 13, 30000);
+}
+
+void XvfbMessageScreenTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 int XvfbMessageScreenTest::rowOfThread(const QString &threadId) const

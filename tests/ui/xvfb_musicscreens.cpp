@@ -24,6 +24,7 @@ class XvfbMusicScreensTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void listWithAPlayingRow();
     void transportButtonsDriveThePlayer();
     void exportPopUpOverThePage();
@@ -48,6 +49,12 @@ void XvfbMusicScreensTest::initTestCase()
     m_window = startMarlo();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+}
+
+void XvfbMusicScreensTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 QImage XvfbMusicScreensTest::shoot(const QString &name)

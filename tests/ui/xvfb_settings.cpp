@@ -45,6 +45,7 @@ class XvfbSettingsTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void settingsWindow();
     void restoredDefaultsShowOneChoicePerRow();
     void closePrompt();
@@ -90,6 +91,12 @@ void XvfbSettingsTest::initTestCase()
     m_window = startMarlo();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+}
+
+void XvfbSettingsTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 void XvfbSettingsTest::settingsWindow()

@@ -90,6 +90,8 @@ void XvfbTaskTest::cleanupTestCase()
 {
     setLocalPathOpener({});
     setSettingValues(m_settings);
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 void XvfbTaskTest::report(const STUDOWNLOAD &task, const QStringList &states)

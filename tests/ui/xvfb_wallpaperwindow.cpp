@@ -26,6 +26,7 @@ class XvfbWallpaperWindowTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void albumWithThumbnails();
     void viewerOverTheAlbum();
 
@@ -54,6 +55,12 @@ void XvfbWallpaperWindowTest::initTestCase()
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
     // What the pages ask of the thumbnail loader.
     shellSeams().setPictureIds = [this](int code, const QStringList &ids) { m_pictureIds.append({code, ids}); };
+}
+
+void XvfbWallpaperWindowTest::cleanupTestCase()
+{
+    // The program's own shutdown: no worker, request thread or window outlives the application.
+    QCOMPARE(shutDownMarlo(), QStringList());
 }
 
 QString XvfbWallpaperWindowTest::picture(const QString &name, const QColor &colour, int width, int height)

@@ -1,5 +1,6 @@
 // Runs the QML tests of its folder with the program's QML types, resources and main window, and a
 // driver that sends notifications from a worker thread.
+#include "app/appstartup.h"
 #include "app/marlo.h"
 #include "app/qmltypes.h"
 #include "store/messagequeries.h"
@@ -87,6 +88,14 @@ public:
 class Setup : public QObject
 {
     Q_OBJECT
+public:
+    // The window goes as the program lets it go, while the application object is still there.
+    ~Setup() override
+    {
+        if (m_folder)
+            shutDownMarlo();
+    }
+
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
