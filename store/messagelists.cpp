@@ -49,12 +49,13 @@ namespace {
 
 void readMessages(DbStatement &select, QList<STUSMSQUERY> *messages)
 {
-    // The messages of a conversation share its number.
+    // The messages of a conversation share its id and number.
+    TextPool threads;
     TextPool addresses;
     while (select.next()) {
         STUSMSQUERY sms;
         sms.id = QString::number(select.columnInt(0));
-        sms.threadId = sharedNumberText(select.columnInt(1));
+        sms.threadId = threads.shared(select.columnInt(1));
         sms.address = addresses.shared(select.columnText(2));
         sms.date = select.columnText(3);
         sms.read = sharedNumberText(select.columnInt(4));

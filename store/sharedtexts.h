@@ -3,13 +3,14 @@
 // a list of 50,000 messages would otherwise hold as many copies of each.
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
 // The decimal text of value, shared for the small numbers that fill most integer columns.
 QString sharedNumberText(int value);
 
-// Hands out one shared copy of each distinct text given to it.
+// Hands out one shared copy of each distinct text (or number's text) given to it.
 class TextPool
 {
 public:
@@ -21,7 +22,15 @@ public:
         m_texts.insert(text);
         return text;
     }
+    QString shared(int value)
+    {
+        auto it = m_numbers.constFind(value);
+        if (it == m_numbers.constEnd())
+            it = m_numbers.insert(value, sharedNumberText(value));
+        return it.value();
+    }
 
 private:
     QSet<QString> m_texts;
+    QHash<int, QString> m_numbers;
 };

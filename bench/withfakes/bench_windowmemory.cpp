@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -74,10 +75,14 @@ bool waitFor(const std::function<bool()> &done, int limitMs)
     return true;
 }
 
-// The window's memory at one step: the peak so far and what it holds now, in MB.
+// The window's memory at one step: the peak so far and what it holds now, in MB; of the allocator's
+// memory, what is in use and what it keeps free.
 void printStep(const char *step)
 {
-    std::printf("  %-34s VmHWM %6.1f MB   VmRSS %6.1f MB\n", step, statusKb("VmHWM") / 1024.0, statusKb("VmRSS") / 1024.0);
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("  %-34s VmHWM %6.1f MB   VmRSS %6.1f MB   heap in use %6.1f MB, free in the allocator %5.1f MB\n",
+                step, statusKb("VmHWM") / 1024.0, statusKb("VmRSS") / 1024.0,
+                (heap.uordblks + heap.hblkhd) / 1048576.0, heap.fordblks / 1048576.0);
     std::fflush(stdout);
 }
 
