@@ -14,6 +14,7 @@
 #include "core/commandcode.h"
 #include "core/sessionstate.h"
 #include "core/uinotifier.h"
+#include "platform/allocatortuning.h"
 
 #include "benchpool.h"
 #include "benchtiming.h"
@@ -145,6 +146,8 @@ void pause(int ms)
 
 int main(int argc, char **argv)
 {
+    // As the program's main() starts.
+    mapLargeBlocksApart();
     QGuiApplication app(argc, argv);
     qmlRegisterType<BenchPool>("MyDataPool", 1, 1, "DataPool");
 

@@ -18,6 +18,7 @@
 #include "core/uinotifier.h"
 #include "device/devicemanager.h"
 #include "device/winmessageproc.h"
+#include "platform/allocatortuning.h"
 #include "benchphone.h"
 #include "processors/startuphandlers.h"
 #include "walktestsupport.h"
@@ -229,6 +230,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     if (args.value(0) == QLatin1String("run")) {
+        // As the program's main() starts.
+        mapLargeBlocksApart();
         QApplication app(argc, argv);
         return runOnce(app, qMax(1, args.value(1).toInt()));
     }
