@@ -7,12 +7,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Widget window;
-    window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window.setWindowModality(Qt::ApplicationModal);
-    window.setAttribute(Qt::WA_TranslucentBackground);
-    window.show();
-    const QString path = Widget::apkPathFromArguments(QCoreApplication::arguments());
-    if (!path.isEmpty())
-        window.loadApk(path);
+    window.showForArguments(QCoreApplication::arguments());
     return app.exec();
 }

@@ -291,6 +291,17 @@ QString Widget::apkPathFromArguments(const QStringList &arguments)
 
 // --- the package ------------------------------------------------------------------------------
 
+void Widget::showForArguments(const QStringList &arguments)
+{
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_TranslucentBackground);
+    show();
+    const QString path = apkPathFromArguments(arguments);
+    if (!path.isEmpty())
+        loadApk(path);
+}
+
 void Widget::loadApk(const QString &path)
 {
     // An absolute path never reads as an option of aapt or unzip.

@@ -34,6 +34,9 @@ public:
     // number of arguments. The first entry is the program.
     static QString apkPathFromArguments(const QStringList &arguments);
 
+    // The tool's window as the program starts it: frameless, on top and modal, shown, with the
+    // package its command line names (if any) loaded.
+    void showForArguments(const QStringList &arguments);
     void loadApk(const QString &path);
     void parseBadging(const QString &output);
     static QString quotedValueAfter(const QString &text, const QString &key);

@@ -225,6 +225,10 @@ MARLO *startMarlo()
         QTextCodec::setCodecForLocale(system);
     // The UI names its Chinese font by its Windows family: map it to the CJK font Debian ships.
     QFont::insertSubstitution(uiFontFamily, QStringLiteral("Noto Sans CJK SC"));
+    // Chinese text in the default font falls back to that same face: outside a Chinese locale
+    // fontconfig would offer the Japanese one of the collection (other glyph forms, and the font
+    // files mapped a second time).
+    QFont::insertSubstitution(QGuiApplication::font().family(), QStringLiteral("Noto Sans CJK SC"));
     registerSessionMetaTypes();
     registerReplyMetaTypes();
     registerMarloQmlTypes();
@@ -242,6 +246,8 @@ MARLO *startMarlo()
 
     window->slotUiShow();
     window->show();
+    // The X connection has chosen how it draws; programs started from here get the user's settings.
+    restoreOpenGlEnvironmentForChildren();
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     window->move((desktop.width() - window->width()) / 2, (desktop.height() - window->height()) / 2);
 

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -311,7 +312,17 @@ FtpWidget::FtpWidget(QWidget *parent, const QString &host, quint16 port) : QWidg
     m_btnMax = makeButton(":/Image/ftp/ftp_max_n", ":/Image/ftp/ftp_max_h", ":/Image/ftp/ftp_max_h");
     m_btnMin = makeButton(":/Image/ftp/ftp_min_n", ":/Image/ftp/ftp_min_h", ":/Image/ftp/ftp_min_h");
 
+    // The controls by name, as tests and style sheets find them.
+    const std::pair<QWidget *, const char *> names[] = {
+        {m_btnUpload, "ftpUpload"},   {m_btnDownload, "ftpDownload"}, {m_btnNewdir, "ftpNewFolder"},
+        {m_btnDelete, "ftpDelete"},   {m_btnRefresh, "ftpRefresh"},   {m_btnClose, "ftpClose"},
+        {m_btnMax, "ftpMaximise"},    {m_btnMin, "ftpMinimise"},      {m_phoneTree, "ftpPhoneTree"},
+        {m_pcTree, "ftpPcTree"}};
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+
     m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("ftpError"));
     m_error->setTextFormat(Qt::PlainText);
     m_error->setStyleSheet(QStringLiteral("color: #c0392b"));
 

@@ -1,6 +1,7 @@
 // marlo: manages an Android phone from the PC.
 #include "app/appstartup.h"
 #include "platform/allocatortuning.h"
+#include "platform/quickbackend.h"
 
 #include <QApplication>
 
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     // Everything marlo writes (mirrors, backups, icons, traces) is the user's own.
     ::umask(077);
     mapLargeBlocksApart();
+    // Without a GPU the screens are drawn in software: no OpenGL is loaded for the windows.
+    keepOpenGlUnloadedWithoutGpu();
     QApplication app(argc, argv);
     return runMarlo(app);
 }

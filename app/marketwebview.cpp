@@ -101,7 +101,14 @@ MarketWebView::MarketWebView(QQuickItem *parent)
     setAcceptHoverEvents(true);
     setFlag(ItemAcceptsInputMethod, true);
     setOpaquePainting(true);
+}
 
+MarketWebPage *MarketWebView::page()
+{
+    if (m_page)
+        return m_page;
+    // The web engine and its page are made with the first address: a screen that never shows its
+    // page never loads them.
     m_page = new MarketWebPage(this);
 
     QWebSettings *settings = m_page->settings();
@@ -150,6 +157,14 @@ MarketWebView::MarketWebView(QQuickItem *parent)
     });
     connect(main, &QWebFrame::titleChanged, this, &MarketWebView::titleChanged);
     connect(main, &QWebFrame::contentsSizeChanged, this, &MarketWebView::updateContentsHeight);
+
+    // What the screen set before the page existed.
+    if (m_offlineCache)
+        useOfflineCacheFolder();
+    settings->setAttribute(QWebSettings::OfflineWebApplicationCacheEnabled, m_offlineCache);
+    settings->setAttribute(QWebSettings::AutoLoadImages, m_autoLoadImages);
+    layOutPage();
+    return m_page;
 }
 
 MarketWebView::~MarketWebView() = default;
@@ -202,8 +217,8 @@ QString MarketWebView::answerConnect(int itype, const QString &params)
 QUrl MarketWebView::url() const
 {
     // While an address given to the view loads, or after it failed, the view names that address.
-    if (m_pendingUrl.isValid())
-        return m_pendingUrl;
+    if (m_pendingUrl.isValid() || !m_page)
+        return m_pendingUrl.isValid() ? m_pendingUrl : m_requestedUrl;
     const QUrl shown = m_page->mainFrame()->url();
     return shown.isEmpty() ? m_requestedUrl : shown;
 }
@@ -214,23 +229,23 @@ void MarketWebView::setUrl(const QUrl &url)
         return;
     m_requestedUrl = url;
     m_pendingUrl = url;
-    m_page->mainFrame()->load(url);
+    page()->mainFrame()->load(url);
     emit urlChanged();
 }
 
 QString MarketWebView::title() const
 {
-    return m_page->mainFrame()->title();
+    return m_page ? m_page->mainFrame()->title() : QString();
 }
 
 int MarketWebView::scrollY() const
 {
-    return m_page->mainFrame()->scrollPosition().y();
+    return m_page ? m_page->mainFrame()->scrollPosition().y() : 0;
 }
 
 void MarketWebView::setScrollY(int y)
 {
-    if (y == scrollY())
+    if (y == scrollY() || !m_page)
         return;
     m_page->mainFrame()->setScrollPosition(QPoint(m_page->mainFrame()->scrollPosition().x(), y));
     emit scrollYChanged();
@@ -257,25 +272,30 @@ void MarketWebView::setPreferredHeight(int height)
 
 bool MarketWebView::offlineCache() const
 {
-    return m_page->settings()->testAttribute(QWebSettings::OfflineWebApplicationCacheEnabled);
+    return m_offlineCache;
 }
 
 void MarketWebView::setOfflineCache(bool on)
 {
-    if (on)
-        useOfflineCacheFolder();
-    m_page->settings()->setAttribute(QWebSettings::OfflineWebApplicationCacheEnabled, on);
+    m_offlineCache = on;
+    if (m_page) {
+        if (on)
+            useOfflineCacheFolder();
+        m_page->settings()->setAttribute(QWebSettings::OfflineWebApplicationCacheEnabled, on);
+    }
     emit settingsChanged();
 }
 
 bool MarketWebView::autoLoadImages() const
 {
-    return m_page->settings()->testAttribute(QWebSettings::AutoLoadImages);
+    return m_autoLoadImages;
 }
 
 void MarketWebView::setAutoLoadImages(bool on)
 {
-    m_page->settings()->setAttribute(QWebSettings::AutoLoadImages, on);
+    m_autoLoadImages = on;
+    if (m_page)
+        m_page->settings()->setAttribute(QWebSettings::AutoLoadImages, on);
     emit settingsChanged();
 }
 
@@ -287,41 +307,48 @@ void MarketWebView::setConnectHandler(const QJSValue &handler)
 
 void MarketWebView::back()
 {
-    m_page->triggerAction(QWebPage::Back);
+    if (m_page)
+        m_page->triggerAction(QWebPage::Back);
 }
 
 void MarketWebView::forward()
 {
-    m_page->triggerAction(QWebPage::Forward);
+    if (m_page)
+        m_page->triggerAction(QWebPage::Forward);
 }
 
 void MarketWebView::reload()
 {
     if (m_loadState == Failed && m_requestedUrl.isValid())
-        m_page->mainFrame()->load(m_requestedUrl);
-    else
+        page()->mainFrame()->load(m_requestedUrl);
+    else if (m_page)
         m_page->triggerAction(QWebPage::Reload);
 }
 
 void MarketWebView::stop()
 {
-    m_page->triggerAction(QWebPage::Stop);
+    if (m_page)
+        m_page->triggerAction(QWebPage::Stop);
 }
 
 QVariant MarketWebView::evaluateJavaScript(const QString &script)
 {
-    return m_page->mainFrame()->evaluateJavaScript(script);
+    return m_page ? m_page->mainFrame()->evaluateJavaScript(script) : QVariant();
 }
 
 void MarketWebView::paint(QPainter *painter)
 {
+    if (!m_page) {
+        painter->fillRect(QRectF(0, 0, width(), height()), Qt::white);
+        return;
+    }
     m_page->mainFrame()->render(painter, QWebFrame::AllLayers, QRegion(0, 0, int(width()), int(height())));
 }
 
 void MarketWebView::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChanged(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    if (newGeometry.size() != oldGeometry.size() && m_page)
         layOutPage();
 }
 
@@ -351,7 +378,7 @@ void MarketWebView::setLoadState(LoadState state)
 
 bool MarketWebView::sendToPage(QEvent *event)
 {
-    return m_page->event(event);
+    return m_page && m_page->event(event);
 }
 
 void MarketWebView::mousePressEvent(QMouseEvent *event)
@@ -433,7 +460,7 @@ void MarketWebView::inputMethodEvent(QInputMethodEvent *event)
 
 QVariant MarketWebView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    return m_page->inputMethodQuery(query);
+    return m_page ? m_page->inputMethodQuery(query) : QVariant();
 }
 
 void MarketWebView::focusInEvent(QFocusEvent *event)

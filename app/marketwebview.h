@@ -140,7 +140,11 @@ private:
     bool sendToPage(QEvent *event);
     QString answerConnect(int itype, const QString &params);
 
+    // The page, made with the first address (page()); until then the view paints white.
+    MarketWebPage *page();
     MarketWebPage *m_page = nullptr;   // child
+    bool m_offlineCache = false;
+    bool m_autoLoadImages = true;
     QPointer<MarketBridge> m_bridge;   // child; made again should it ever be gone
     QUrl m_requestedUrl;   // the last address given to the view
     QUrl m_pendingUrl;     // that address until the frame shows it

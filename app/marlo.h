@@ -255,6 +255,8 @@ private:
     bool showStartupNotices();
     void promptApkAssociation();
 
+    // The backup and restore windows with the folders they start in; once.
+    void createBackupViews();
     QQuickView *createPopupView(PopupView which);
     QQuickView *ensurePopupView(PopupView which, bool centreOnDesktop);
     void moveView(QWindow *view, int dx, int dy);

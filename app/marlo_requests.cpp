@@ -277,6 +277,7 @@ void MARLO::buildRequestTables()
                                             tr(filter.toUtf8().constData()));
     };
     u.reshowView = [this](int code) {
+        createBackupViews();
         reshowOverWindow(m_views[code == TRADE_VL_IMPORT_SETIMPORT_PATH ? RestoreView : BackupView]);
     };
     u.smsWindows = [this](bool error, int code, const QStringList &args) {
@@ -424,9 +425,11 @@ void MARLO::uiWindowRequest(int code, const QStringList &args)
         }
         break;
     case TRADE_VL_BACKUP_WINDOW_OPEN_OR_CLOSE:
+        createBackupViews();
         togglePopupView(BackupView);
         break;
     case TRADE_VL_IMPORT_WINDOW_OPEN_OR_CLOSE:
+        createBackupViews();
         togglePopupView(RestoreView);
         break;
     case TRADE_VL_OPERATEPOPUPTIPS_SHOW:

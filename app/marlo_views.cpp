@@ -16,8 +16,12 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QSurfaceFormat>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -105,18 +109,31 @@ void MARLO::slotUiShow()
     if (!showStartupNotices())
         promptApkAssociation();
 
-    ensurePopupView(BackupView, true);
-    emit signalNotifyUI(false, CommandCode::TRADE_VL_BACKUP_SETBACUP_PATH, QStringList{defaultBackupFolder()});
-
-    ensurePopupView(RestoreView, true);
-    emit signalNotifyUI(false, CommandCode::TRADE_VL_IMPORT_SETIMPORT_PATH, QStringList{latestBackupFolder()});
-    responseNotifyUI(false, CommandCode::TRADE_UIREQUEST_GETBACUP_RECORD, QStringList{QStringLiteral("0")});
+    // The backup and restore windows are made once the window has drawn its first frame (or when
+    // they are first asked for): nobody sees them before.
+    auto firstFrame = std::make_shared<QMetaObject::Connection>();
+    *firstFrame = connect(m_mainView->quickWindow(), &QQuickWindow::afterRendering, this, [this, firstFrame] {
+        disconnect(*firstFrame);
+        QTimer::singleShot(0, this, &MARLO::createBackupViews);
+    }, Qt::DirectConnection);
 
     if (!m_versionIds.isEmpty())
         emit signalNotifyUI(false, CommandCode::APP_NEW_VERSION_SHOW, m_versionIds);
 
     if (shellSeams().registerDeviceNotifications)
         shellSeams().registerDeviceNotifications(quintptr(winId()));
+}
+
+void MARLO::createBackupViews()
+{
+    if (m_views[BackupView])
+        return;
+    ensurePopupView(BackupView, true);
+    emit signalNotifyUI(false, CommandCode::TRADE_VL_BACKUP_SETBACUP_PATH, QStringList{defaultBackupFolder()});
+
+    ensurePopupView(RestoreView, true);
+    emit signalNotifyUI(false, CommandCode::TRADE_VL_IMPORT_SETIMPORT_PATH, QStringList{latestBackupFolder()});
+    responseNotifyUI(false, CommandCode::TRADE_UIREQUEST_GETBACUP_RECORD, QStringList{QStringLiteral("0")});
 }
 
 bool MARLO::showStartupNotices()

@@ -19,6 +19,11 @@ file(GLOB_RECURSE _ui_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/ui"
 list(SORT _ui_files)
 set(_qrc "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/UI\">\n")
 foreach(_f IN LISTS _ui_files)
+  file(SIZE "${CMAKE_SOURCE_DIR}/ui/${_f}" _size)
+  if(_size EQUAL 0)
+    list(REMOVE_ITEM _ui_files "${_f}")   # an empty file holds no screen
+    continue()
+  endif()
   string(APPEND _qrc "  <file alias=\"${_f}\">${CMAKE_SOURCE_DIR}/ui/${_f}</file>\n")
 endforeach()
 # The agent's download address of the configuration, for the WLAN help's text (its QR code is
@@ -34,7 +39,42 @@ marlo_write_if_changed("${MARLO_UI_GEN_DIR}/AgentDownload.js"
 string(APPEND _qrc "  <file alias=\"res/AgentDownload.js\">${MARLO_UI_GEN_DIR}/AgentDownload.js</file>\n")
 string(APPEND _qrc "</qresource>\n</RCC>\n")
 marlo_write_if_changed("${MARLO_UI_GEN_DIR}/marlo_ui.qrc" "${_qrc}")
-qt5_add_resources(_ui_rcc "${MARLO_UI_GEN_DIR}/marlo_ui.qrc")
+
+# The QML and JavaScript are compiled at build time (qmlcachegen): no start compiles them, the first
+# one in a fresh home included. The sources stay in the resources beside the compiled units (packed
+# from a copy of the list under another name, which the units' loader initialises).
+marlo_write_if_changed("${MARLO_UI_GEN_DIR}/marlo_ui_sources.qrc" "${_qrc}")
+get_target_property(_qmake Qt5::qmake IMPORTED_LOCATION)
+get_filename_component(_qt_bin "${_qmake}" DIRECTORY)
+find_program(MARLO_QMLCACHEGEN qmlcachegen HINTS "${_qt_bin}" REQUIRED)
+set(_ui_units)
+foreach(_f IN LISTS _ui_files ITEMS "res/AgentDownload.js")
+  if(_f MATCHES "\\.(qml|js)$")
+    if(_f STREQUAL "res/AgentDownload.js")
+      set(_source "${MARLO_UI_GEN_DIR}/AgentDownload.js")
+    else()
+      set(_source "${CMAKE_SOURCE_DIR}/ui/${_f}")
+    endif()
+    string(REGEX REPLACE "[/.]" "_" _unit "${_f}")
+    set(_unit "${MARLO_UI_GEN_DIR}/qmlcache/${_unit}.cpp")
+    add_custom_command(
+      OUTPUT "${_unit}"
+      COMMAND "${MARLO_QMLCACHEGEN}" "--resource=${MARLO_UI_GEN_DIR}/marlo_ui.qrc" "${_source}" -o "${_unit}"
+      DEPENDS "${_source}" "${MARLO_UI_GEN_DIR}/marlo_ui.qrc"
+      VERBATIM)
+    list(APPEND _ui_units "${_unit}")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY "${MARLO_UI_GEN_DIR}/qmlcache")
+add_custom_command(
+  OUTPUT "${MARLO_UI_GEN_DIR}/qmlcache/qmlcache_loader.cpp"
+  COMMAND "${MARLO_QMLCACHEGEN}"
+          "--resource-file-mapping=${MARLO_UI_GEN_DIR}/marlo_ui.qrc=${MARLO_UI_GEN_DIR}/marlo_ui_sources.qrc"
+          "${MARLO_UI_GEN_DIR}/marlo_ui.qrc" -o "${MARLO_UI_GEN_DIR}/qmlcache/qmlcache_loader.cpp"
+  DEPENDS "${MARLO_UI_GEN_DIR}/marlo_ui.qrc"
+  VERBATIM)
+list(APPEND _ui_units "${MARLO_UI_GEN_DIR}/qmlcache/qmlcache_loader.cpp")
+qt5_add_resources(_ui_rcc "${MARLO_UI_GEN_DIR}/marlo_ui_sources.qrc")
 
 # --- the pictures ---------------------------------------------------------------------------
 set(MARLO_IMAGE_MANIFEST "${CMAKE_SOURCE_DIR}/ui/images/images.txt")
@@ -72,9 +112,9 @@ add_custom_command(
 
 # The screens' layer: objects, not an archive, so their resources register themselves in every
 # program that links them (the shell opens qrc:/UI/qml/main.qml by name).
-add_library(marlo_ui OBJECT ${_ui_rcc} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp")
-target_link_libraries(marlo_ui PUBLIC Qt5::Core)
+add_library(marlo_ui OBJECT ${_ui_rcc} ${_ui_units} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp")
+target_link_libraries(marlo_ui PUBLIC Qt5::Core Qt5::Qml)
 set_target_properties(marlo_ui PROPERTIES AUTOMOC OFF)
-set_source_files_properties(${_ui_rcc} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp"
+set_source_files_properties(${_ui_rcc} ${_ui_units} "${MARLO_UI_GEN_DIR}/qrc_marlo_images.cpp"
                             PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
 marlo_record_layer(ui app)

@@ -302,8 +302,35 @@ CURLcode Mftp::Worker::perform(const QByteArray &urlPath, const Sink &down, cons
     return code;
 }
 
+// What a failure means to the user, in the screens' words; empty where only the library's and the
+// server's own words say it.
+static QString failureWords(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("无法连接手机的文件服务，请检查手机连接");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("手机的文件服务没有响应，请检查手机连接");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("用户名或密码错误");
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return QStringLiteral("手机上没有这个文件");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("与手机的连接中断，请检查手机连接");
+    default:
+        return QString();
+    }
+}
+
 QString Mftp::Worker::failureText(CURLcode code) const
 {
+    const QString words = failureWords(code);
+    if (!words.isEmpty())
+        return words;
     QString text = QString::fromUtf8(m_errorText);
     if (text.isEmpty())
         text = QString::fromUtf8(curl_easy_strerror(code));

@@ -24,14 +24,6 @@ PhononAudioBackend::PhononAudioBackend(const QString &folder, QObject *parent)
                                   : tmp)
                    + QStringLiteral("/music");
     }
-    m_output = new Phonon::AudioOutput(Phonon::MusicCategory, this);
-    m_media = new Phonon::MediaObject(this);
-    m_media->setTickInterval(0);
-    Phonon::createPath(m_media, m_output);
-    connect(m_media, &Phonon::MediaObject::tick, this, &AudioBackend::tick);
-    connect(m_media, &Phonon::MediaObject::stateChanged, this, &PhononAudioBackend::onPhononState);
-    connect(m_media, &Phonon::MediaObject::finished, this, &AudioBackend::finished);
-
     m_ftp = new Mftp(this);
     connect(m_ftp, &Mftp::signalGetFileSuccess, this, [this] { fetched(true); });
     connect(m_ftp, &Mftp::signalFtpError, this, [this](const QString &) { fetched(false); });
@@ -39,11 +31,33 @@ PhononAudioBackend::PhononAudioBackend(const QString &folder, QObject *parent)
 
 PhononAudioBackend::~PhononAudioBackend()
 {
-    m_media->stop();
+    if (m_media)
+        m_media->stop();
+}
+
+void PhononAudioBackend::ensureMedia()
+{
+    if (m_media)
+        return;
+    m_output = new Phonon::AudioOutput(Phonon::MusicCategory, this);
+    m_output->setVolume(m_volume);
+    m_media = new Phonon::MediaObject(this);
+    m_media->setTickInterval(qint32(m_tickInterval));
+    Phonon::createPath(m_media, m_output);
+    connect(m_media, &Phonon::MediaObject::tick, this, &AudioBackend::tick);
+    connect(m_media, &Phonon::MediaObject::stateChanged, this, &PhononAudioBackend::onPhononState);
+    connect(m_media, &Phonon::MediaObject::finished, this, &AudioBackend::finished);
+}
+
+Phonon::MediaObject *PhononAudioBackend::mediaObject()
+{
+    ensureMedia();
+    return m_media;
 }
 
 void PhononAudioBackend::load(const SongSource &song)
 {
+    ensureMedia();
     m_media->stop();
     m_media->clearQueue();
     m_wantPlay = false;
@@ -89,6 +103,7 @@ void PhononAudioBackend::fetched(bool ok)
         return;
     }
     QFile::setPermissions(m_fetchedFile, QFile::ReadOwner | QFile::WriteOwner);
+    ensureMedia();
     m_media->setCurrentSource(Phonon::MediaSource(QUrl::fromLocalFile(m_fetchedFile)));
     setState(Stopped);
     if (m_wantPlay)
@@ -101,6 +116,7 @@ void PhononAudioBackend::play()
         m_wantPlay = true;
         return;
     }
+    ensureMedia();
     m_media->play();
 }
 
@@ -108,7 +124,7 @@ void PhononAudioBackend::pause()
 {
     if (m_state == Loading)
         m_wantPlay = false;
-    else
+    else if (m_media)
         m_media->pause();
 }
 
@@ -121,32 +137,39 @@ void PhononAudioBackend::stop()
             m_ftp->cancel();
         setState(Stopped);
     }
-    m_media->stop();
+    if (m_media)
+        m_media->stop();
 }
 
 void PhononAudioBackend::clearQueue()
 {
-    m_media->clearQueue();
+    if (m_media)
+        m_media->clearQueue();
 }
 
 void PhononAudioBackend::seek(qint64 ms)
 {
-    m_media->seek(ms);
+    if (m_media)
+        m_media->seek(ms);
 }
 
 void PhononAudioBackend::setVolume(double volume)
 {
-    m_output->setVolume(volume);
+    m_volume = volume;
+    if (m_output)
+        m_output->setVolume(volume);
 }
 
 double PhononAudioBackend::volume() const
 {
-    return m_output->volume();
+    return m_output ? m_output->volume() : m_volume;
 }
 
 void PhononAudioBackend::setTickInterval(int ms)
 {
-    m_media->setTickInterval(qint32(ms));
+    m_tickInterval = ms;
+    if (m_media)
+        m_media->setTickInterval(qint32(ms));
 }
 
 AudioBackend::State PhononAudioBackend::state() const
@@ -156,11 +179,12 @@ AudioBackend::State PhononAudioBackend::state() const
 
 qint64 PhononAudioBackend::totalTime() const
 {
-    return m_media->totalTime();
+    return m_media ? m_media->totalTime() : 0;
 }
 
 void PhononAudioBackend::addOutputPath()
 {
+    ensureMedia();
     Phonon::createPath(m_media, m_output);
 }
 

@@ -37,16 +37,21 @@ public:
     void addOutputPath() override;
     Fault lastFault() const override { return m_fault; }
 
-    Phonon::MediaObject *mediaObject() const { return m_media; }
+    // Phonon's objects, made on first use: making them loads the sound system (GStreamer scans its
+    // plug-ins on a first run), which the program's start does not wait for.
+    Phonon::MediaObject *mediaObject();
 
 private:
+    void ensureMedia();
     void fetchNext();
     void fetched(bool ok);
     void setState(State state);
     void onPhononState(Phonon::State newState, Phonon::State oldState);
 
-    Phonon::MediaObject *m_media = nullptr;   // child
-    Phonon::AudioOutput *m_output = nullptr;  // child
+    Phonon::MediaObject *m_media = nullptr;   // child, made by ensureMedia()
+    Phonon::AudioOutput *m_output = nullptr;  // child, made by ensureMedia()
+    double m_volume = 1.0;                    // what the output gets when it is made
+    int m_tickInterval = 0;
     Mftp *m_ftp = nullptr;                    // child: one connection, one transfer at a time
     QString m_folder;
     bool m_fetching = false;                  // a transfer is under way

@@ -34,7 +34,39 @@ QString openGlRenderer()
     return renderer;
 }
 
+bool &openGlIntegrationSetHere()
+{
+    static bool set = false;
+    return set;
+}
+
+// The backend the user named, empty when none.
+QString backendNamedByUser()
+{
+    for (const char *variable : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return qEnvironmentVariable(variable);
+    return QString();
+}
+
 } // namespace
+
+bool keepOpenGlUnloadedWithoutGpu()
+{
+    const QString named = backendNamedByUser();
+    if ((!named.isEmpty() && named != QLatin1String("software")) || hasGpuDeviceNode()
+        || qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        return false;
+    openGlIntegrationSetHere() = qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return openGlIntegrationSetHere();
+}
+
+void restoreOpenGlEnvironmentForChildren()
+{
+    if (openGlIntegrationSetHere())
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    openGlIntegrationSetHere() = false;
+}
 
 bool isSoftwareGlRenderer(const QString &renderer)
 {

@@ -18,3 +18,13 @@ bool isSoftwareGlRenderer(const QString &renderer);
 // QT_QUICK_BACKEND always wins and is reported as it stands. Needs the QGuiApplication; the caller
 // applies the choice before the first Qt Quick window.
 QuickBackendChoice chooseQuickBackend();
+
+// Before the application object: where no GPU can draw and the user named no backend other than
+// "software" (nor an X OpenGL integration), the X connection is told to load none, so making the windows does not load
+// Mesa's software rasteriser (some 45 MB with LLVM) for screens that Qt Quick's own renderer draws.
+// True when it did so; chooseQuickBackend() then finds the software renderer as it would anyway
+// (or the user's).
+bool keepOpenGlUnloadedWithoutGpu();
+// Once the first window is made, the programs started from here get the user's own environment
+// back (the X connection has chosen its integration for the whole run).
+void restoreOpenGlEnvironmentForChildren();

@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -87,9 +88,23 @@ void putContact(STUTACONTACTDATA contact, bool replaceOld)
     });
 }
 
-// The start-up photo batch, shared by the receive workers that handle its items.
+// The start-up photos, shared by the receive workers that handle their items: per request (by its
+// sequence), the photos received so far and how many of its items have come.
+struct PhotoBatch
+{
+    QList<STUSKTRES> chunks;   // the items that brought a photo
+    int received = 0;          // every item, with or without a photo
+};
 QMutex photoMutex;
-QList<STUSKTRES> photoChunks;
+QHash<qint64, PhotoBatch> photoBatches;
+
+int heldPhotoCount()
+{
+    int held = 0;
+    for (const PhotoBatch &batch : qAsConst(photoBatches))
+        held += batch.chunks.size();
+    return held;
+}
 
 } // namespace
 
@@ -358,15 +373,31 @@ ProcessAndroidContactPhotos::~ProcessAndroidContactPhotos() = default;
 
 void ProcessAndroidContactPhotos::handle(bool, STUSKTRES reply)
 {
-    QMutexLocker lock(&photoMutex);
-    if (!reply.reply.isEmpty())
-        photoChunks.append(reply);
-    // The item that brings the count to zero finishes the batch; the stream sends an empty item
-    // for every photo it did not bring, so a short batch ends too.
-    if (pendingContactPhotos.fetch_sub(1) - 1 != 0 || photoChunks.isEmpty())
+    // A request's photos are stored, and the lists refilled to show them, as soon as every item of
+    // that request has come (the stream sends an empty item for each photo it did not bring, so a
+    // short request ends too), not once the phone's last photo has: a large phone's first photos
+    // show within seconds. The item that brings the phone's count to zero stores whatever is held.
+    QList<STUSKTRES> chunks;
+    {
+        QMutexLocker lock(&photoMutex);
+        PhotoBatch &batch = photoBatches[reply.sequence];
+        ++batch.received;
+        const int expected = reply.extra.toInt();
+        if (!reply.reply.isEmpty())
+            batch.chunks.append(reply);
+        const bool last = pendingContactPhotos.fetch_sub(1) - 1 == 0;
+        if (last) {
+            for (const PhotoBatch &held : qAsConst(photoBatches))
+                chunks += held.chunks;
+            photoBatches.clear();
+        } else if (expected > 0 && batch.received >= expected) {
+            chunks = photoBatches.take(reply.sequence).chunks;
+        }
+    }
+    if (chunks.isEmpty())
         return;
     std::map<int, QByteArray> photos;
-    for (const STUSKTRES &chunk : qAsConst(photoChunks))
+    for (const STUSKTRES &chunk : qAsConst(chunks))
         photos[intFromText(chunk.text)] = chunk.reply;
     QMap<int, QString> files;
     RESTAContactPhoto().parse(photos, files);
@@ -374,8 +405,6 @@ void ProcessAndroidContactPhotos::handle(bool, STUSKTRES reply)
         setFailed(true);
         return;
     }
-    photoChunks.clear();
-    lock.unlock();
     queueListRefills();
 }
 
@@ -424,13 +453,13 @@ void ProcessAndrioCantactChangeData::handle(bool, STUSKTRES reply)
 int contactPhotoChunkCount()
 {
     QMutexLocker lock(&photoMutex);
-    return photoChunks.size();
+    return heldPhotoCount();
 }
 
 void clearContactPhotoChunks()
 {
     QMutexLocker lock(&photoMutex);
-    photoChunks.clear();
+    photoBatches.clear();
 }
 
 CHandleRecvData *createContactHandler(int code)

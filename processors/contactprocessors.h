@@ -43,7 +43,7 @@ MARLO_CONTACT_PROCESSOR(ProcessAndroidGroupsDelete)     // 30012: a group remove
         void handle(bool error, STUSKTRES reply) override;                                                            \
     };
 
-MARLO_CONTACT_HANDLER(ProcessAndroidContactPhotos)      // 30085: one photo item each, stored per batch
+MARLO_CONTACT_HANDLER(ProcessAndroidContactPhotos)      // 30085: one photo item each, stored per request
 MARLO_CONTACT_HANDLER(ProcessAndroidContactLabels)      // 30015: the label tables
 MARLO_CONTACT_HANDLER(ProcessAndroidContactPhoto)       // 30014: one contact's changed photo
 MARLO_CONTACT_HANDLER(ProcessAndrioCantactChangeData)   // 30097: a changed contact's rows, refills
@@ -63,6 +63,6 @@ void installContactPhotoReset();
 QString groupMemberCountsJson();
 void sendGroupMemberCounts();
 
-// The photo batch of the start-up load: items collected until the last expected one.
+// The photos of the start-up load: items collected until every item of their request has come.
 int contactPhotoChunkCount();
 void clearContactPhotoChunks();

@@ -15,9 +15,7 @@ inline BulkPacing fastBulkPacing()
     pacing.senderGapMs = 5;
     pacing.connectMs = 10000;
     pacing.readMs = 10000;
-    pacing.receiveIdleMs = 5;
     pacing.receivePassMs = 2;
-    pacing.workerIdleMs = 5;
     pacing.workerPauseMs = 1;
     pacing.photoBatchGapMs = 20;
     pacing.thumbnailBatchGapMs = 20;

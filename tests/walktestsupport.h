@@ -226,12 +226,14 @@ class WalkProgram
 public:
     static inline const QString serial = QStringLiteral("0123456789ABCDEF");
 
-    WalkProgram()
+    // The fake phone agent listens at agentAddress: 127.0.0.1 behind the adb forward of a USB
+    // phone, another loopback address for a phone on the WLAN.
+    explicit WalkProgram(const QHostAddress &agentAddress = QHostAddress(QHostAddress::LocalHost))
     {
         m_env = std::make_unique<PhoneTestEnv>(QStringLiteral("27"));
         m_env->shipPackages();
         addShippedSettings();
-        m_agentPort = m_agent.listen();
+        m_agentPort = m_agent.listen(agentAddress);
         m_agent.loadCannedPhone(fixturePath(QStringLiteral("fakephone")));
         serveMirrorListsPhone(m_agent);
     }

@@ -286,6 +286,10 @@ void RESTAContactPhoto::parse(const std::map<int, QByteArray> &photos, QMap<int,
     const CurrentDevice device = currentDeviceInfo();
     const QString serial = device.selected ? device.info.device : QString();
     const QString model = device.selected ? device.info.model : QString();
+    // A batch of photos shares its time stamp (the names differ by contact id), and the folder is
+    // made once, before the first file.
+    const QString stamp = timeStamp();
+    bool folderMade = false;
     for (const auto &entry : photos) {
         // The agent escapes "#" before "$", so "$" comes back first; the item's own end "$" goes.
         QByteArray bytes = removeDollars(entry.second);
@@ -294,9 +298,12 @@ void RESTAContactPhoto::parse(const std::map<int, QByteArray> &photos, QMap<int,
             continue;
         bytes.replace("#@", "$");
         bytes.replace("#&", "#");
-        const QString path = contactPhotoFilePath(folder, serial, model, QString::number(entry.first), timeStamp());
-        if (!makeContactPhotoFolder(folder))
-            return;
+        const QString path = contactPhotoFilePath(folder, serial, model, QString::number(entry.first), stamp);
+        if (!folderMade) {
+            if (!makeContactPhotoFolder(folder))
+                return;
+            folderMade = true;
+        }
         if (QFile::exists(path))
             QFile::remove(path);
         QFile file(path);

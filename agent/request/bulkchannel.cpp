@@ -74,9 +74,9 @@ void bulkWakePauses()
     pauseWake.notify_all();
 }
 
-void bulkIdleWait(QWaitCondition &wake, int ms)
+void bulkIdleWait(QWaitCondition &wake)
 {
-    wake.wait(&phoneDataQueueMutex, ulong(ms > 0 ? ms : 50));
+    wake.wait(&phoneDataQueueMutex);
 }
 
 int pickShortestQueue(const QVector<int> &queueLengths, int previous)

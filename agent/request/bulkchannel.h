@@ -18,17 +18,15 @@ extern QMutex phoneDataQueueMutex;
 struct BulkPacing
 {
     int managerPassMs = 1000;     // request manager: one hand-off pass per interval
-    int senderIdleMs = 1000;      // a sender with nothing queued looks again after this
+    int senderIdleMs = 1000;      // a sender whose next request is an empty record looks again after this
     int senderGapMs = 1000;       // a sender's pause after each exchange
     int connectMs = 30000;        // a connection to the agent must come up within this
     int readMs = 30000;           // an exchange fails when the agent stays silent this long
     int exchangeMs = 300000;      // and when it has not ended this long after its connection was asked for
     qint64 replyMaxBytes = qint64(256) << 20;   // a reply held longer than this fails its exchange
     qint64 itemMaxBytes = qint64(32) << 20;     // so does one stream item (photo, thumbnail, app icon)
-    int receiveIdleMs = 1000;     // receive manager: pause after a pass that found nothing
     int receivePassMs = 100;      // receive manager: pause after a pass that handed items out
-    int workerIdleMs = 1000;      // a worker with nothing queued looks again after this
-    int workerPauseMs = 300;      // a worker's pause after each item
+    int workerPauseMs = 300;      // a worker's pause after each whole reply (not after a stream's single items)
     int photoBatchGapMs = 1000;   // contact photos: one batch per interval
     int thumbnailBatchGapMs = 1000;   // thumbnails: one pair of batches per interval
     int monitorPassMs = 1000;     // load monitor: one look at the pending table per interval
@@ -49,9 +47,10 @@ extern std::atomic<quint64> bulkGeneration;
 void bulkPause(int ms, const std::atomic<bool> &running);
 // Wakes every bulkPause() to look at its flag again: called after clearing a `running` flag.
 void bulkWakePauses();
-// An idle pass: waits at most `ms` (a short bound when `ms` is 0) for new work, with phoneDataQueueMutex
-// held by the caller. New work or a stop wakes the waiter at once, so an idle thread never spins.
-void bulkIdleWait(QWaitCondition &wake, int ms);
+// An idle pass: waits, with phoneDataQueueMutex held by the caller, until new work or a stop wakes
+// `wake`. There is no time limit: with no phone the channel's threads sleep until there is work,
+// so whoever queues work or clears a running flag does it under the mutex and wakes the condition.
+void bulkIdleWait(QWaitCondition &wake);
 
 // Who hears that an awaited start-up load has been dealt with: the start-up load monitor registers
 // itself when it is made. `failed` when the load's request failed or its reply could not be stored.

@@ -31,6 +31,12 @@ std::function<void(int)> &mediaHandlerHook()
     return hook;
 }
 
+// Whether a worker pauses after an item of this code (see CRecvPhoneData::run).
+bool pausesAfter(int code)
+{
+    return code != CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION && code != CommandCode::TRADE_PHONE_ANDROID_CONTACT_PHOTOS;
+}
+
 } // namespace
 
 void setMediaHandlerHook(std::function<void(int)> hook)
@@ -99,7 +105,10 @@ CRecvPhoneData::CRecvPhoneData() = default;
 
 CRecvPhoneData::~CRecvPhoneData()
 {
-    stop();
+    {
+        QMutexLocker lock(&phoneDataQueueMutex);
+        stop();
+    }
     wait();
 }
 
@@ -137,7 +146,7 @@ void CRecvPhoneData::run()
             QMutexLocker lock(&phoneDataQueueMutex);
             if (m_queue.isEmpty()) {
                 if (m_running)
-                    bulkIdleWait(m_wake, bulkPacing().workerIdleMs);
+                    bulkIdleWait(m_wake);
                 continue;
             }
             next = m_queue.takeFirst();
@@ -159,8 +168,10 @@ void CRecvPhoneData::run()
         ++m_done;
         // The pause leaves the database to the other threads during the loads. A pushed message is
         // one small write: a burst of them is applied back to back, so its refills run once for
-        // the lot instead of once per message.
-        if (next.item.code != CommandCode::TRADE_PHONE_ANDROID_LONG_CONNECTION)
+        // the lot instead of once per message. A contact photo is one item of a stream the agent
+        // has already sent whole, collected in memory and stored with the rest of its request:
+        // a pause after each would make a phone's photos take minutes.
+        if (pausesAfter(next.item.code))
             bulkPause(bulkPacing().workerPauseMs, m_running);
         QMutexLocker lock(&phoneDataQueueMutex);
         m_busy = false;
@@ -307,7 +318,7 @@ void CRecvPhoneDataManager::run()
             QMutexLocker lock(&phoneDataQueueMutex);
             if (m_queue.isEmpty()) {
                 if (m_running)
-                    bulkIdleWait(m_wake, bulkPacing().receiveIdleMs);
+                    bulkIdleWait(m_wake);
                 continue;
             }
             handOut();

@@ -55,6 +55,8 @@ public:
     // handling (up to the end of its pause after it). phoneDataQueueMutex held by the caller.
     int load() const { return m_queue.size() + (m_busy ? 1 : 0); }
     void clearQueue();
+    // Ends the loop at its next look; phoneDataQueueMutex held by the caller, so an idle worker
+    // cannot miss the wake between its look at the flag and its wait.
     void stop()
     {
         m_running = false;

@@ -51,7 +51,10 @@ CRequestPhoneData::CRequestPhoneData() = default;
 CRequestPhoneData::~CRequestPhoneData()
 {
     m_abort = true;
-    stop();
+    {
+        QMutexLocker lock(&phoneDataQueueMutex);
+        stop();
+    }
     wait();
 }
 
@@ -96,7 +99,7 @@ void CRequestPhoneData::run()
             QMutexLocker lock(&phoneDataQueueMutex);
             if (m_queue.isEmpty()) {
                 if (m_running)
-                    bulkIdleWait(m_wake, bulkPacing().senderIdleMs);
+                    bulkIdleWait(m_wake);
                 continue;
             }
             next = m_queue.first();
@@ -189,6 +192,10 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
     result.sequence = request.sequence;
     result.code = int(request.code);
     result.args = request.arguments;
+    // Each item of a photo or thumbnail stream says how many its request asked for, so the
+    // receive side knows when the last of them has been handled, in whatever order they are.
+    if (isItemStreamCode(result.code))
+        result.extra = QString::number(request.arguments.size());
     m_defaultCheck.reset();
     m_itemsDelivered = 0;
     if (!m_socket) {
@@ -403,7 +410,7 @@ void CRequestPhoneDataManager::run()
             QMutexLocker lock(&phoneDataQueueMutex);
             if (m_queue.isEmpty()) {
                 if (m_running)
-                    bulkIdleWait(m_wake, bulkPacing().managerPassMs);
+                    bulkIdleWait(m_wake);
                 continue;
             }
             handOut();

@@ -40,6 +40,8 @@ public:
 
     void clearAbortFlag() { m_abort = false; }
     bool abortFlag() const { return m_abort.load(); }
+    // Ends the loop at its next look; phoneDataQueueMutex held by the caller, so an idle sender
+    // cannot miss the wake between its look at the flag and its wait.
     void stop()
     {
         m_running = false;

@@ -72,7 +72,7 @@ int main(int argc, char **argv)
 
     BulkPacing fast;
     fast.managerPassMs = fast.senderIdleMs = fast.senderGapMs = 1;
-    fast.receiveIdleMs = fast.receivePassMs = fast.workerIdleMs = fast.workerPauseMs = 1;
+    fast.receivePassMs = fast.workerPauseMs = 1;
     fast.monitorPassMs = 1;
     fast.abortPollMs = 5;
     setBulkPacing(fast);

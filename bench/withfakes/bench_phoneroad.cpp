@@ -283,7 +283,7 @@ int runOnce(QApplication &app, bool zeroPacing, int scale)
     BulkPacing pacing;  // the defaults
     if (zeroPacing) {
         pacing.managerPassMs = pacing.senderIdleMs = pacing.senderGapMs = 0;
-        pacing.receiveIdleMs = pacing.receivePassMs = pacing.workerIdleMs = pacing.workerPauseMs = 0;
+        pacing.receivePassMs = pacing.workerPauseMs = 0;
         pacing.photoBatchGapMs = pacing.thumbnailBatchGapMs = pacing.monitorPassMs = 0;
         pacing.abortPollMs = 1;
     }

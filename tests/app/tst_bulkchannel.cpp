@@ -583,6 +583,17 @@ void BulkChannelTest::contactPhotoBatches()
     QCOMPARE(sizes, (QList<int>{50, 300, 300}));
     // Every id gets its item (empty for the ids the phone has no photo of), so counting reaches zero.
     QTRY_COMPARE_WITH_TIMEOUT(handled(TRADE_PHONE_ANDROID_CONTACT_PHOTOS).size(), 650, 10000);
+    // Each item says how many its request asked for, so the receive side can store a request's
+    // photos once all of its items are in, whichever workers handled them.
+    QHash<qint64, int> itemsPerRequest;
+    QHash<qint64, QString> askedPerRequest;
+    for (const Handled &photo : handled(TRADE_PHONE_ANDROID_CONTACT_PHOTOS)) {
+        ++itemsPerRequest[photo.item.sequence];
+        askedPerRequest.insert(photo.item.sequence, photo.item.extra);
+    }
+    QCOMPARE(itemsPerRequest.size(), 3);
+    for (auto it = itemsPerRequest.cbegin(); it != itemsPerRequest.cend(); ++it)
+        QCOMPARE(askedPerRequest.value(it.key()), QString::number(it.value()));
 }
 
 void BulkChannelTest::thumbnailBatches()

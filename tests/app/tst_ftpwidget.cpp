@@ -273,7 +273,7 @@ void FtpWidgetTest::failureIsShown()
     phone->setCurrentItem(child(phone->topLevelItem(0), "vanishing.txt"));
     window->slotbtnDownloardCliced();
     QTRY_VERIFY_WITH_TIMEOUT(!window->errorText().isEmpty(), 15000);
-    QVERIFY2(window->errorText().startsWith(QString::fromUtf8("传输失败：")), qPrintable(window->errorText()));
+    QCOMPARE(window->errorText(), QStringLiteral("传输失败：手机上没有这个文件"));
     QVERIFY(!window->operationPopup()->isVisible());
     QVERIFY(phone->isEnabled());
     QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);

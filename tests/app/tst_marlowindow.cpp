@@ -200,6 +200,8 @@ void MarloWindowTest::startUpBuildsTheViews()
     for (const char *name : MARLO::listModelNames())
         QVERIFY2(context->contextProperty(QString::fromLatin1(name)).isValid(), name);
 
+    // The backup and restore windows are made once the main window has drawn its first frame.
+    QTRY_VERIFY(m_window->popupView(MARLO::BackupView) && m_window->popupView(MARLO::RestoreView));
     for (MARLO::PopupView which : {MARLO::BackupView, MARLO::RestoreView}) {
         QQuickView *view = m_window->popupView(which);
         QVERIFY(view && view->rootObject());

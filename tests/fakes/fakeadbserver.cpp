@@ -113,6 +113,21 @@ QByteArray FakeAdbServer::fail(const QByteArray &message)
     return QByteArrayLiteral("FAIL") + QByteArray::number(message.size(), 16).rightJustified(4, '0') + message;
 }
 
+FakeAdbServerScript FakeAdbServer::redOverBlueScreen(int width, int height)
+{
+    const QByteArray red("\xe0\x20\x20\xff", 4);
+    const QByteArray blue("\x20\x40\xe0\xff", 4);
+    FakeAdbServerScript script;
+    script.header = header1(32, quint32(width), quint32(height), {0, 8, 16, 8, 8, 8, 24, 8});
+    script.pixels.reserve(width * height * 4);
+    for (int row = 0; row < height; ++row) {
+        const QByteArray &pixel = row < height / 2 ? red : blue;
+        for (int col = 0; col < width; ++col)
+            script.pixels += pixel;
+    }
+    return script;
+}
+
 void FakeAdbServer::readFrom(Connection *c)
 {
     if (!c->socket)

@@ -57,6 +57,9 @@ public:
     static QByteArray header1(quint32 bpp, quint32 width, quint32 height, const QList<quint32> &channels,
                               quint32 size = 0);
     static QByteArray fail(const QByteArray &message);
+    // The phone screen of the home page's tests: width x height in 32-bit RGBA, red in the upper
+    // half and blue in the lower, answered whole.
+    static FakeAdbServerScript redOverBlueScreen(int width = 180, int height = 320);
 
 signals:
     // A connection's last answer byte (the frame's last pixel) has gone to the system.

@@ -4,6 +4,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QTextStream>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -44,7 +47,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption rowsOption(QStringLiteral("rows-per-array"),
                                         QStringLiteral("Rows per array of a batched table pull (0: the default)."),
                                         QStringLiteral("rows"), QStringLiteral("0"));
+    const QCommandLineOption photosOption(
+        QStringLiteral("contact-photos"),
+        QStringLiteral("Folder of contact photos, each file named by its contact id, sent for \"contact_photos\"."),
+        QStringLiteral("folder"));
     parser.addOption(portOption);
+    parser.addOption(photosOption);
     parser.addOption(addressOption);
     parser.addOption(phoneOption);
     parser.addOption(pushOption);
@@ -59,6 +67,16 @@ int main(int argc, char *argv[])
     if (const int rows = parser.value(rowsOption).toInt(); rows > 0)
         agent.setTableRowsPerArray(rows);
     agent.prepareTableStreams();
+    if (parser.isSet(photosOption)) {
+        const QDir photos(parser.value(photosOption));
+        QHash<QString, QByteArray> byId;
+        for (const QString &name : photos.entryList(QDir::Files)) {
+            QFile photo(photos.filePath(name));
+            if (photo.open(QIODevice::ReadOnly))
+                byId.insert(name, photo.readAll());
+        }
+        agent.setItems(QStringLiteral("contact_photos"), byId);
+    }
     for (const QString &fault : parser.values(faultOption)) {
         const QString command = fault.section(QLatin1Char('='), 0, 0);
         const QString kind = fault.section(QLatin1Char('='), 1);

@@ -369,8 +369,7 @@ void MftpTest::wrongPasswordIsAnError()
     ftp->connectToServer();
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 15000);
     const QString reason = errors.first().first().toString();
-    QVERIFY2(reason.startsWith(QStringLiteral("登录失败：")), qPrintable(reason));
-    QVERIFY(!reason.contains(QStringLiteral("wrong")));
+    QCOMPARE(reason, QStringLiteral("登录失败：用户名或密码错误"));
     QVERIFY(listed.isEmpty());
     QVERIFY(!ftp->rootNode());
 }

@@ -2,6 +2,8 @@
 // user's QT_QUICK_BACKEND always winning over the probe.
 #include "platform/quickbackend.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QtTest>
 
@@ -15,6 +17,8 @@ private slots:
     void userChoiceWins_data();
     void userChoiceWins();
     void noOpenGlMeansSoftware();
+    void openGlStaysUnloadedWithoutGpu_data();
+    void openGlStaysUnloadedWithoutGpu();
 };
 
 void QuickBackendTest::softwareRenderers_data()
@@ -74,6 +78,42 @@ void QuickBackendTest::noOpenGlMeansSoftware()
     if (!choice.renderer.isEmpty())
         QSKIP("this platform offers OpenGL");
     QCOMPARE(choice.backend, QStringLiteral("software"));
+}
+
+void QuickBackendTest::openGlStaysUnloadedWithoutGpu_data()
+{
+    QTest::addColumn<QByteArray>("backend");      // QT_QUICK_BACKEND, empty: unset
+    QTest::addColumn<QByteArray>("integration");  // QT_XCB_GL_INTEGRATION before, empty: unset
+    QTest::addColumn<bool>("keptUnloaded");
+    QTest::newRow("nothing named") << QByteArray() << QByteArray() << true;
+    QTest::newRow("software named") << QByteArray("software") << QByteArray() << true;
+    QTest::newRow("opengl named") << QByteArray("opengl") << QByteArray() << false;
+    QTest::newRow("integration named by the user") << QByteArray() << QByteArray("xcb_egl") << false;
+}
+
+void QuickBackendTest::openGlStaysUnloadedWithoutGpu()
+{
+    QFETCH(QByteArray, backend);
+    QFETCH(QByteArray, integration);
+    QFETCH(bool, keptUnloaded);
+    if (QFile::exists(QStringLiteral("/dev/nvidiactl"))
+        || !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty())
+        QSKIP("this machine has a GPU device");
+    const QByteArray saved = qgetenv("QT_QUICK_BACKEND");
+    backend.isEmpty() ? qunsetenv("QT_QUICK_BACKEND") : qputenv("QT_QUICK_BACKEND", backend);
+    integration.isEmpty() ? qunsetenv("QT_XCB_GL_INTEGRATION") : qputenv("QT_XCB_GL_INTEGRATION", integration);
+
+    const bool kept = keepOpenGlUnloadedWithoutGpu();
+    const QByteArray during = qgetenv("QT_XCB_GL_INTEGRATION");
+    restoreOpenGlEnvironmentForChildren();
+    const QByteArray after = qgetenv("QT_XCB_GL_INTEGRATION");
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+    qputenv("QT_QUICK_BACKEND", saved);
+
+    QCOMPARE(kept, keptUnloaded);
+    QCOMPARE(during, keptUnloaded ? QByteArray("none") : integration);
+    // The user's own setting is never touched; ours goes once the first window is made.
+    QCOMPARE(after, integration);
 }
 
 QTEST_MAIN(QuickBackendTest)

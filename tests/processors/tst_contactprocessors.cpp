@@ -133,6 +133,7 @@ private slots:
 
     void changedContactRefills();
     void photoBatch();
+    void photosStoredPerRequest();
     void onePhoto();
 
 private:
@@ -739,6 +740,49 @@ void ContactProcessorsTest::photoBatch()
     QCOMPARE(m_localQueries.size(), 4);
     clearContactPhotoChunks();
     pendingContactPhotos = 0;
+}
+
+void ContactProcessorsTest::photosStoredPerRequest()
+{
+    // Two requests of the start-up photos, their items handled interleaved (as by two workers).
+    // Each request's photos are stored and shown as soon as its last item is handled, not when
+    // the phone's last photo has come.
+    clearContactPhotoChunks();
+    pendingContactPhotos = 5;
+    struct Item
+    {
+        qint64 sequence;
+        int asked;
+        const char *id;
+        QByteArray photo;
+        QStringList storedAfter;
+        int refillsAfter;
+    };
+    const QList<Item> items{
+        {41, 2, "7", "seven$", {}, 0},
+        {42, 3, "20", "twenty$", {}, 0},
+        {41, 2, "8", "eight$", {"7", "8"}, 4},
+        {42, 3, "21", QByteArray(), {"7", "8"}, 4},
+        {42, 3, "22", "twenty-two$", {"7", "8", "20", "22"}, 8},
+    };
+    for (const Item &photo : items) {
+        STUSKTRES item;
+        item.code = TRADE_PHONE_ANDROID_CONTACT_PHOTOS;
+        item.sequence = photo.sequence;
+        item.extra = QString::number(photo.asked);
+        item.text = QString::fromLatin1(photo.id);
+        item.reply = photo.photo;
+        std::unique_ptr<CHandleRecvData> handler(createContactHandler(item.code));
+        handler->handle(false, item);
+        QVERIFY(!handler->failed());
+        QCOMPARE(m_db->column("select _id from contact_icons order by _id"), photo.storedAfter);
+        QCOMPARE(m_localQueries.size(), photo.refillsAfter);
+    }
+    QCOMPARE(pendingContactPhotos.load(), 0);
+    QCOMPARE(contactPhotoChunkCount(), 0);
+    QFile eight(m_db->value("select path from contact_icons where _id = 8"));
+    QVERIFY(eight.open(QIODevice::ReadOnly));
+    QCOMPARE(eight.readAll(), QByteArray("eight"));
 }
 
 void ContactProcessorsTest::onePhoto()

@@ -9,6 +9,7 @@
 #include "fakes/fakewebservice.h"
 #include "testsupport.h"
 #include "qmlerrors.h"
+#include "walktestsupport.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -62,6 +63,11 @@ void MarketStatusRoadTest::initTestCase()
     m_window = startMarlo();
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
     QVERIFY(partnerPage());
+    // The partner's page is fetched when the market is first opened.
+    QCOMPARE(partnerPage()->loadState(), int(MarketWebView::Null));
+    const QList<QQuickItem *> market = testsupport::shownWithText(m_window->mainView()->rootObject(), QStringLiteral("软件"));
+    QCOMPARE(market.size(), 1);
+    testsupport::clickAt(market.first());
     QTRY_COMPARE_WITH_TIMEOUT(partnerPage()->loadState(), int(MarketWebView::Ready), 20000);
 }
 

@@ -48,17 +48,7 @@ void WalkHomeTest::initTestCase()
     // The phone's screen: red above, blue below, from the fake adb server's framebuffer service.
     QVERIFY(m_adbServer.listen() != 0);
     AdbClient::setDefaultServer(QHostAddress::LocalHost, m_adbServer.port());
-    const int width = 180, height = 320;
-    QByteArray pixels;
-    for (int row = 0; row < height; ++row) {
-        const QByteArray pixel = row < height / 2 ? QByteArray("\xe0\x20\x20\xff", 4) : QByteArray("\x20\x40\xe0\xff", 4);
-        for (int col = 0; col < width; ++col)
-            pixels += pixel;
-    }
-    testsupport::FakeAdbServerScript script;
-    script.header = testsupport::FakeAdbServer::header1(32, width, height, {0, 8, 16, 8, 8, 8, 24, 8});
-    script.pixels = pixels;
-    m_adbServer.setScript(script);
+    m_adbServer.setScript(testsupport::FakeAdbServer::redOverBlueScreen(180, 320));
     // The save dialog is Qt's own: the user goes to a folder and keeps the proposed name.
     DataInterface::setSaveNameChooser([this](const QString &, const QString &proposed, const QString &) {
         m_saveNames << proposed;

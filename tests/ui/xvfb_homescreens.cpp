@@ -221,18 +221,7 @@ void XvfbHomeScreensTest::connectedPageShowsThePhone()
 // (red above, blue below, in 32-bit RGBA) comes back as a BMP file and fills the phone's screen.
 void XvfbHomeScreensTest::refreshShowsTheCapturedScreen()
 {
-    const int width = 180, height = 320;
-    QByteArray pixels;
-    pixels.reserve(width * height * 4);
-    for (int row = 0; row < height; ++row) {
-        const QByteArray pixel = row < height / 2 ? QByteArray("\xe0\x20\x20\xff", 4) : QByteArray("\x20\x40\xe0\xff", 4);
-        for (int col = 0; col < width; ++col)
-            pixels += pixel;
-    }
-    testsupport::FakeAdbServerScript script;
-    script.header = testsupport::FakeAdbServer::header1(32, width, height, {0, 8, 16, 8, 8, 8, 24, 8});
-    script.pixels = pixels;
-    m_adbServer.setScript(script);
+    m_adbServer.setScript(testsupport::FakeAdbServer::redOverBlueScreen(180, 320));
     CurrentDevice phone;
     phone.selected = true;
     phone.info.device = serial;
@@ -341,8 +330,9 @@ void XvfbHomeScreensTest::sdCardWithoutGioSaysWhatToInstall()
     setCurrentDevice(CurrentDevice());
 }
 
-// A series of shots of the status bar's battery at 86 %: the charging level bar steps through whole
-// pixels from 12 to the full 14 and starts again.
+// Shots of the status bar's battery at 86 %: the charging level bar steps through whole pixels
+// from 12 to the full 14 and starts again. Shots are taken until the bar has been seen at two
+// widths (each width's shot kept), and every width seen lies in that range.
 void XvfbHomeScreensTest::batteryChargingSteps()
 {
     QQuickItem *battery = findItem(root(), "battery");
@@ -351,10 +341,8 @@ void XvfbHomeScreensTest::batteryChargingSteps()
     const QPoint at = battery->mapToScene(QPointF(0, 0)).toPoint() + m_window->geometry().topLeft();
     QScreen *screen = QGuiApplication::primaryScreen();
     QSet<int> widths;
-    for (int shot = 1; shot <= 8; ++shot) {
-        QTest::qWait(130);
+    const auto shoot = [&] {
         const QImage image = screen->grabWindow(0, at.x(), at.y(), int(battery->width()), int(battery->height())).toImage();
-        image.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/battery-%1.png").arg(shot));
         // The level bar starts 2 pixels in (the frame and its gap); read along the icon's middle row.
         int width = 0;
         for (int x = 2; x < 2 + 16; ++x) {
@@ -362,12 +350,15 @@ void XvfbHomeScreensTest::batteryChargingSteps()
             if (colour.green() > colour.red() + 60 && colour.green() > colour.blue() + 60)
                 ++width;
         }
+        if (!widths.contains(width))
+            image.save(QStringLiteral(MARLO_SCREENSHOT_DIR "/battery-%1px.png").arg(width));
         widths.insert(width);
-    }
-    QList<int> seen = widths.values();
-    std::sort(seen.begin(), seen.end());
-    QVERIFY2(seen.size() >= 2, qPrintable(QStringLiteral("the level bar did not move: %1").arg(seen.value(0))));
-    for (int width : seen)
+        return widths.size() >= 2;
+    };
+    // A step comes every two seconds; the limit is for a bar that never moves.
+    QTRY_VERIFY2_WITH_TIMEOUT(shoot(), qPrintable(QStringLiteral("the level bar did not move: %1").arg(widths.values().value(0))),
+                              60000);
+    for (int width : widths)
         QVERIFY2(width >= 12 && width <= 14, qPrintable(QString::number(width)));
 }
 

@@ -114,6 +114,7 @@ Item {
                 visible: !center.wlan
             }
             Image {
+                objectName: "statusWlanMark"
                 anchors.verticalCenter: parent.verticalCenter
                 source: Txt.img_battery_wlan
                 visible: center.wlan
@@ -177,6 +178,9 @@ Item {
                 center.rootText = "";
             } else if (signalCmd === Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE) {
                 center.connected = true;
+                // The connection's kind ("1" USB, "2" WLAN), whichever way the user tried last.
+                if (String(signalValue) === "1" || String(signalValue) === "2")
+                    center.wlan = String(signalValue) === "2";
             }
         }
         function onSignalMainUserDefined(signalCmd, signalValue) {

@@ -4,6 +4,7 @@ import "../res/Text.js" as Txt
 
 Image {
     id: flying
+    objectName: "downloadAnimation"
     property real targetX: 0
     property real targetY: 0
     width: 38

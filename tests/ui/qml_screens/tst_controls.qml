@@ -18,7 +18,8 @@ Item {
     NumMention { id: badge; y: 40 }
     IDownloadProgressbar { id: download; y: 80; width: 200; value: 33 }
     IProgressbar { id: memory; y: 100; width: 250; value: 40 }
-    IbatteryQuery { id: battery; y: 140 }
+    // Quick steps: the tests look at what each step shows, not at how slow they are.
+    IbatteryQuery { id: battery; y: 140; stepMs: 100 }
     TabGroup {
         id: tabs
         y: 160; width: 100; height: 50
@@ -117,7 +118,7 @@ Item {
             compare(battery.levelPixels, data.rest);
             battery.levelPixelsChanged.connect(record);
             // one round up to full and the first step of the next
-            tryVerify(function() { return seen.indexOf(data.rest) >= 0; }, 3000);
+            tryVerify(function() { return seen.indexOf(data.rest) >= 0; }, 30000);
             battery.levelPixelsChanged.disconnect(record);
             // whole pixels, one at a time, from the level up to the full 14, then back to the level
             var expected = data.rest + 1;
@@ -146,7 +147,7 @@ Item {
             battery.setBetteryValue(40);
             var stepper = findChild(battery, "batteryStepper");
             verify(stepper.running);
-            tryVerify(function() { return battery.levelPixels > 5; }, 2000);
+            tryVerify(function() { return battery.levelPixels > 5; }, 30000);
             battery.visible = false;
             verify(!stepper.running);
             compare(battery.levelPixels, 5);

@@ -128,6 +128,27 @@ Item {
             verify(!findChild(buttons, "shotWlanNote").visible);
         }
 
+        // A WLAN code tried in vain, then a phone connected over USB without the USB card's
+        // button (the debugging guide's): the connection's own kind decides, not the last attempt.
+        function test_connectionKindDecidesTheNote_data() {
+            return [
+                { tag: "USB after a WLAN attempt", tried: Cmd.MENTIONS_UI_SCREENSHOOTINWIFIMODEL, kind: "1", note: false },
+                { tag: "WLAN after a USB attempt", tried: Cmd.MENTIONS_UI_SCREENSHOOTINUSBMODEL, kind: "2", note: true }
+            ];
+        }
+        function test_connectionKindDecidesTheNote(data) {
+            root.mainObj.emitSignal("userDefined", data.tried, "");
+            root.mainObj.emitSignal("state", Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE, data.kind);
+            compare(findChild(buttons, "shotWlanNote").visible, data.note);
+            compare(findChild(buttons, "shotButtonRow").visible, !data.note);
+            // The status line shows the battery of a USB phone, the WLAN mark of a WLAN phone.
+            compare(findChild(root, "statusWlanMark").visible, data.note);
+            compare(findChild(root, "battery").visible, !data.note);
+            // A later notice that only says "connected" keeps the kind.
+            root.mainObj.emitSignal("state", Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE, "");
+            compare(findChild(buttons, "shotWlanNote").visible, data.note);
+        }
+
         function test_noDevicePageShowsTheDefaultPicture() {
             result(false, testPictures.path("a.bmp"));
             compare(shot.imgPhonePath, testPictures.path("a.bmp"));

@@ -188,6 +188,12 @@ Item {
 
     Connections {
         target: mainObj
+        // The connection's kind ("1" USB, "2" WLAN), whichever way the user tried last.
+        function onSignalMainStateChanged(signalCmd, signalValue) {
+            if (signalCmd === Cmd.CHANGE_TO_DEVICE_CONNECT_PAGE
+                    && (String(signalValue) === "1" || String(signalValue) === "2"))
+                buttons.wlanMode = String(signalValue) === "2";
+        }
         function onSignalMainUserDefined(signalCmd, signalValue) {
             if (signalCmd === Cmd.MENTIONS_UI_SCREENSHOOTINUSBMODEL)
                 buttons.wlanMode = false;

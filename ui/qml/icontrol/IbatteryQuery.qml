@@ -1,5 +1,7 @@
 // A battery icon with its level and percentage; charging fills the level bar up to full, a whole
-// pixel at a time, once every 1200 ms. The steps stop while the icon cannot be seen.
+// pixel at a time, then starts again from the level. A step redraws the whole window, which costs
+// a software OpenGL renderer tens of milliseconds of CPU, so the steps are slow enough to keep a
+// window at rest nearly idle, and they stop while the icon cannot be seen.
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import "qrc:/UI/res/Text.js" as Txt
@@ -13,7 +15,7 @@ Item {
     property int levelPixels: restPixels
     readonly property int restPixels: Math.max(0, Math.min(levelSpan, Math.floor(levelSpan * betteryValue / 100)))
     readonly property bool charging: betteryValue > 0 && betteryValue < 100
-    readonly property int chargePeriod: 1200
+    property int stepMs: 2000   // one pixel per step
     width: 53
     height: 14
     onRestPixelsChanged: levelPixels = restPixels
@@ -25,11 +27,11 @@ Item {
             stepper.restart();
     }
 
-    // One tick per pixel from the level up to full, then back: restPixels..levelSpan in one period.
+    // One tick per pixel from the level up to full, then back to the level.
     Timer {
         id: stepper
         objectName: "batteryStepper"
-        interval: Math.round(battery.chargePeriod / (battery.levelSpan - battery.restPixels + 1))
+        interval: battery.stepMs
         repeat: true
         running: battery.charging && battery.visible
                  && battery.Window.visibility !== Window.Hidden && battery.Window.visibility !== Window.Minimized

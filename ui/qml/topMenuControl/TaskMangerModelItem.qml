@@ -70,6 +70,7 @@ Item {
 
         Image {
             id: appIcon
+            objectName: "taskTileIcon"
             width: 48
             height: 48
             anchors.horizontalCenter: parent.horizontalCenter

@@ -36,7 +36,7 @@ Item {
         webView.url = startUrl;
     }
     function search(url) {
-        if (webView.url.toString() === "")
+        if (webView.url.toString() === "" && startUrl === "")
             return;
         webView.url = url;
     }

@@ -1,4 +1,4 @@
-// The partner market's software centre; the only market page loaded when the screen is made.
+// The partner market's software centre; it opens at its start page when it is first shown.
 import QtQuick 2.15
 import MyWebView 1.0
 import "../../../res/Cmd.js" as Cmd
@@ -9,5 +9,10 @@ MarketWebPage {
     requestCode: Cmd.APP_UI_TARNMARKET_SETUP
     statusCode: Cmd.APP_UI_TARNMARKET_STATUS
     answersStatusQuery: true
-    Component.onCompleted: goStart()
+    function startWhenShown() {
+        if (visible && webView.url.toString() === "")
+            goStart();
+    }
+    onVisibleChanged: startWhenShown()
+    Component.onCompleted: startWhenShown()
 }

@@ -68,7 +68,7 @@ Item {
     function search(text) {
         var url = MarketSites.searchUrl(text);
         if (currentSoftPage === 0 || currentSoftPage === 1) {
-            if (tarnPage.webView.url.toString() === "")
+            if (tarnPage.webView.url.toString() === "" && tarnPage.startUrl === "")
                 return;
             partnerSelected();
             tabs.currentTab = tarnPage;

@@ -1,5 +1,5 @@
 // The first wallpaper site, on the wallpaper partner's host. It opens with a default phone until
-// the connected phone's own query (40030) arrives.
+// the connected phone's own query (40030) arrives; nothing is fetched before it is first shown.
 import QtQuick 2.15
 import MyDataPool 1.1
 import MyWebView 1.0
@@ -17,9 +17,15 @@ WallPaperWebPage {
         onSignalNotifyUI: {
             if (!error && code === Cmd.APP_UI_WALLPAPER_URL && data.length > 0) {
                 aibizhi.query = data[0];
-                aibizhi.webView.url = aibizhi.homeUrl();
+                if (aibizhi.visible || aibizhi.webView.url.toString() !== "")
+                    aibizhi.webView.url = aibizhi.homeUrl();
             }
         }
     }
-    Component.onCompleted: webView.url = homeUrl()
+    function startWhenShown() {
+        if (visible && webView.url.toString() === "")
+            webView.url = homeUrl();
+    }
+    onVisibleChanged: startWhenShown()
+    Component.onCompleted: startWhenShown()
 }
