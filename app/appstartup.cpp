@@ -6,7 +6,6 @@
 #include "store/namespelling.h"
 
 #include "agent/reply/replydatabase.h"
-#include "agent/request/agentrequestthread.h"
 #include "agent/request/chandlerecvdata.h"
 #include "agent/request/phonedatarequester.h"
 #include "app/bulkworkers.h"
@@ -23,6 +22,8 @@
 #include "core/constants.h"
 #include "core/sessionrecords.h"
 #include "core/toolprocess.h"
+#include "core/webexchange.h"
+#include "core/workerregistry.h"
 #include "device/cping.h"
 #include "device/devicemanager.h"
 #include "device/recognition.h"
@@ -261,23 +262,26 @@ MARLO *startMarlo()
 
 QStringList shutDownMarlo(int waitMsecs)
 {
-    // The exchanges with the agent end first (none starts any more), so no worker waits on one.
-    AgentRequestThread::stopAll(0);
+    // Every worker is told first: no exchange with the agent starts any more, and transfers, adb
+    // runs and the other blocking calls are cut short, so no long-lived worker waits on one.
+    WorkerRegistry::tellAll();
     QStringList stillRunning = LongLivedWorkers::stopAll(waitMsecs);
-    // The WLAN link check ends within its current probe.
-    CPing::instance()->stop();
-    if (!CPing::instance()->wait(2000))
-        stillRunning << QStringLiteral("WLAN link check");
-    // With every worker stopped, the request threads they may have started meanwhile are waited for.
-    if (const int requests = AgentRequestThread::stopAll(waitMsecs))
-        stillRunning << QStringLiteral("%1 agent request thread(s)").arg(requests);
-    for (const QString &name : stillRunning)
-        qWarning("marlo: %s did not stop in time", qPrintable(name));
+    for (const QString &name : qAsConst(stillRunning))
+        qWarning("marlo: %s did not stop when the program quit", qPrintable(name));
+    // Then each of them is waited for (the phone's set-up after its grace), and the thread pools.
+    stillRunning += WorkerRegistry::waitAll(waitMsecs);
 
     // Nothing reports to the window any more: it goes now, with its views and their QML engines,
     // while the application object is still there; what they handed to deleteLater goes with them.
-    delete MARLO::existingInstance();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A thread that would not stop may still use it: then it stays (the process ends without it).
+    if (stillRunning.isEmpty()) {
+        delete MARLO::existingInstance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A worker its end started (told as it starts).
+        stillRunning += WorkerRegistry::waitAll(waitMsecs);
+        // The web requests still pending end with their network access and its thread.
+        releaseWebNetwork();
+    }
     return stillRunning;
 }
 
@@ -292,7 +296,7 @@ void applyQuickBackend()
     qInfo("marlo: Qt Quick backend: %s (%s)", qPrintable(choice.backend), qPrintable(why));
 }
 
-int runMarlo(QApplication &app)
+int runMarlo(QApplication &app, QStringList *stillRunning)
 {
     applyQuickBackend();
     installShellSeams();
@@ -302,6 +306,10 @@ int runMarlo(QApplication &app)
     startMarlo();
     // Shut down as the loop ends, while the application object is there and the deletions posted
     // on the way are still carried out.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] { shutDownMarlo(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [stillRunning] {
+        const QStringList left = shutDownMarlo();
+        if (stillRunning)
+            *stillRunning = left;
+    });
     return app.exec();
 }

@@ -21,15 +21,17 @@ void installQtTranslations();
 // shown main window.
 MARLO *startMarlo();
 
-// The steps as the event loop ends: the agent's request threads are told to end, the stop requests
-// go out in their order, every long-lived thread and request thread is waited for (bounded), then
-// the main window is destroyed with its views. Returns the names of the threads still running when
-// the bound ran out.
-QStringList shutDownMarlo(int waitMsecs = 5000);
+// The steps as the event loop ends: every worker thread is told to stop (its blocking call cut
+// short), the long-lived threads are stopped in their order and waited for, then the workers and
+// the thread pools; each wait is bounded by waitMsecs, and a thread still running then is named
+// on standard error. Then the main window is destroyed with its views. Returns the names of the
+// threads still running when a bound ran out; the window then stays, for the process to end.
+QStringList shutDownMarlo(int waitMsecs = 10000);
 
 // Chooses the Qt Quick scene graph backend for this machine (see platform/quickbackend.h) and says
 // which one draws; before the first Qt Quick window.
 void applyQuickBackend();
 
-// The whole program in the given application object; returns the event loop's value.
-int runMarlo(QApplication &app);
+// The whole program in the given application object; returns the event loop's value, and in
+// *stillRunning the threads that did not stop at quit.
+int runMarlo(QApplication &app, QStringList *stillRunning = nullptr);

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 int main(int argc, char *argv[])
@@ -15,5 +18,13 @@ int main(int argc, char *argv[])
     // Without a GPU the screens are drawn in software: no OpenGL is loaded for the windows.
     keepOpenGlUnloadedWithoutGpu();
     QApplication app(argc, argv);
-    return runMarlo(app);
+    QStringList stillRunning;
+    const int result = runMarlo(app, &stillRunning);
+    if (!stillRunning.isEmpty()) {
+        // A thread that would not stop may still use what the application object's end destroys:
+        // the process ends here instead (the mirror's journal keeps the databases whole).
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }

@@ -189,14 +189,20 @@ MARLO::~MARLO()
     removeContactListFeeds();
     delete m_tipBox;
     if (m_adbManager) {
-        // The phone's adb steps are waited for a while; one still running then (a hung adb is
-        // stopped by its own time limit) deletes itself when it ends.
+        // The phone's adb steps may end on their own for a while (the quit waited for them
+        // already); an adb client still running then is killed and the thread waited for.
         m_adbManager->disconnect(this);
         m_adbManager->exit(0);
-        if (m_adbManager->wait(QDeadlineTimer(5000)))
+        if (!m_adbManager->wait(QDeadlineTimer(AdbManager::quitGraceMs))) {
+            m_adbManager->requestInterruption();
+            m_adbManager->wait(QDeadlineTimer(AdbManager::quitGraceMs));
+        }
+        // Qt aborts on a running thread's deletion: one that would not stop is left, and said.
+        if (!m_adbManager->isRunning())
             delete m_adbManager;
         else
-            connect(m_adbManager, &QThread::finished, m_adbManager, &QObject::deleteLater);
+            qWarning("marlo: the phone's set-up (adb) did not stop when the window closed");
+        m_adbManager = nullptr;
     }
     windowInstance.store(nullptr, std::memory_order_release);
 }

@@ -50,6 +50,8 @@ QThreadPool &partThreads()
     static const bool set = [] {
         pool.setExpiryTimeout(-1);
         pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 2, 8));
+        // Its threads are ended at quit, not after the application object.
+        WorkerRegistry::trackPool(&pool);
         return true;
     }();
     Q_UNUSED(set)

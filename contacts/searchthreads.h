@@ -6,6 +6,7 @@
 #include "contacts/pinyinmatcher.h"
 #include "contacts/searchhitsmodel.h"
 #include "contacts/searchrecords.h"
+#include "core/workerregistry.h"
 
 #include <QThread>
 #include <QVector>
@@ -54,6 +55,7 @@ protected:
 private:
     std::atomic<bool> m_cancelled{false};
     PinyinMatcher m_matcher;
+    TrackedWorker m_tracked{this, QStringLiteral("contact search (SearchContact)"), [this] { cancel(); }};
 };
 
 class SearchSms : public QThread
@@ -88,6 +90,7 @@ protected:
 private:
     std::atomic<bool> m_cancelled{false};
     PinyinMatcher m_matcher;
+    TrackedWorker m_tracked{this, QStringLiteral("message search (SearchSms)"), [this] { cancel(); }};
 };
 
 // Makes the lower-cased texts of the contact and message lists as they are now, unless they are

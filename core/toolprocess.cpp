@@ -2,13 +2,38 @@
 
 #include "core/appenv.h"
 #include "core/constants.h"
+#include "core/workerregistry.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+
+namespace {
+// How often a waiting worker looks whether it was told to stop.
+constexpr int stopCheckMs = 100;
+} // namespace
+
+bool waitForToolEnd(QProcess &process, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (process.waitForFinished(int(qBound<qint64>(0, deadline.remainingTime(), stopCheckMs))))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return true;   // it ended before this wait
+        if (deadline.hasExpired() || WorkerRegistry::shouldStop()) {
+            process.kill();
+            process.waitForFinished(1000);
+            return false;
+        }
+    }
+}
 
 ToolRun runTool(const QString &program, const QStringList &arguments, int timeoutMs, bool mergeChannels,
                 const std::function<void()> &onStarted)
 {
     ToolRun run;
+    if (WorkerRegistry::shouldStop())
+        return run;   // told to stop: nothing new starts
     QProcess process;
     process.setProcessChannelMode(mergeChannels ? QProcess::MergedChannels : QProcess::SeparateChannels);
     process.start(program, arguments, QIODevice::ReadWrite);
@@ -18,11 +43,8 @@ ToolRun runTool(const QString &program, const QStringList &arguments, int timeou
     process.closeWriteChannel();
     if (onStarted)
         onStarted();
-    run.finished = process.waitForFinished(timeoutMs);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(1000);
-    } else if (process.exitStatus() == QProcess::NormalExit) {
+    run.finished = waitForToolEnd(process, timeoutMs);
+    if (run.finished && process.exitStatus() == QProcess::NormalExit) {
         run.exitCode = process.exitCode();
     }
     run.output = process.readAllStandardOutput();

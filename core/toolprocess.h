@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QProcess;
+
 struct ToolRun
 {
     bool started = false;
@@ -26,6 +28,10 @@ constexpr int defaultToolTimeoutMs = 30000;
 // and waits up to timeoutMs for it to finish; a program still running then is killed.
 ToolRun runTool(const QString &program, const QStringList &arguments, int timeoutMs = defaultToolTimeoutMs,
                 bool mergeChannels = false, const std::function<void()> &onStarted = {});
+
+// Waits up to timeoutMs for a started process to end; true when it did. One still running then, or
+// when its worker is told to stop (the program quits), is killed and false returned.
+bool waitForToolEnd(QProcess &process, int timeoutMs);
 
 // The tools in the ADBDIR folder, under the names the program gives them.
 QString adbClientPath();

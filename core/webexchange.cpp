@@ -11,14 +11,28 @@ namespace {
 constexpr int defaultTransferLimitMs = 30000;
 } // namespace
 
+namespace {
+// One per thread, made on first use there: the GUI thread's carries every market and backend
+// exchange; a thread that waits for a lookup of its own gets its own.
+QThreadStorage<QNetworkAccessManager *> &networks()
+{
+    static QThreadStorage<QNetworkAccessManager *> perThread;
+    return perThread;
+}
+} // namespace
+
 QNetworkAccessManager *webNetwork()
 {
-    // One per thread, made on first use there: the GUI thread's carries every market and backend
-    // exchange; a thread that waits for a lookup of its own gets its own.
-    static QThreadStorage<QNetworkAccessManager *> networks;
-    if (!networks.hasLocalData())
-        networks.setLocalData(new QNetworkAccessManager());
-    return networks.localData();
+    if (!networks().hasLocalData() || !networks().localData())
+        networks().setLocalData(new QNetworkAccessManager());
+    return networks().localData();
+}
+
+void releaseWebNetwork()
+{
+    // Deletes the previous one, its pending replies and its thread with it.
+    if (networks().hasLocalData())
+        networks().setLocalData(nullptr);
 }
 
 int webTransferLimitMs()
@@ -59,6 +73,11 @@ void WebExchange::post(const QUrl &target, const WebHeaders &headers, const QByt
     m_reply = webNetwork()->post(request, body);
     connect(m_reply, &QNetworkReply::finished, this, &WebExchange::replyFinished);
     m_limit.start(limitMs > 0 ? limitMs : webTransferLimitMs());
+}
+
+bool WebExchange::isPending() const
+{
+    return !m_reply.isNull();
 }
 
 void WebExchange::cancel()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -17,6 +18,9 @@ using WebHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // The network access of the calling thread, which every exchange made in that thread shares.
 QNetworkAccessManager *webNetwork();
+// Ends the calling thread's network access, with its pending replies and the thread Qt runs its
+// connections in (a later exchange makes a new one). At quit, so that thread ends with the program.
+void releaseWebNetwork();
 
 // WEBTIMEOUT of group SYSINFO: the most milliseconds an exchange may take; 30000 when the setting
 // is missing or out of range.
@@ -38,7 +42,7 @@ public:
     void post(const QUrl &target, const WebHeaders &headers, const QByteArray &body, int limitMs = -1);
     // Drops the pending exchange without a report.
     void cancel();
-    bool isPending() const { return m_reply != nullptr; }
+    bool isPending() const;
 
 signals:
     // Once per exchange. error: the transfer failed, took longer than the limit, or the status was
@@ -49,6 +53,6 @@ private:
     void replyFinished();
     void limitReached();
 
-    QNetworkReply *m_reply = nullptr;
+    QPointer<QNetworkReply> m_reply;   // owned by the network access, which may go first at quit
     QTimer m_limit;
 };

@@ -7,6 +7,7 @@
 #include "core/phonestate.h"
 #include "core/syscfg.h"
 #include "core/toolprocess.h"
+#include "core/workerregistry.h"
 #include "device/adbdevicelist.h"
 #include "device/adboutput.h"
 
@@ -357,7 +358,7 @@ bool AdbManager::agentAnswers()
 {
     const QDeadlineTimer until(agentProbeMs());
     const QByteArray request = escapeAgentText(QStringLiteral("{\"cmd\":\"get_common_infos\"}$")).toUtf8();
-    while (!until.hasExpired()) {
+    while (!until.hasExpired() && !WorkerRegistry::shouldStop()) {
         QTcpSocket socket;
         socket.connectToHost(agentHost(), quint16(agentPort.load()));
         if (socket.waitForConnected(int(qBound<qint64>(1, until.remainingTime(), 1000)))) {
@@ -365,7 +366,8 @@ bool AdbManager::agentAnswers()
             // Any reply ended by "$" (an error marker too) says the agent is there; a connection
             // closed without one is a forward to nothing.
             QByteArray got;
-            while (!until.hasExpired() && socket.state() == QAbstractSocket::ConnectedState) {
+            while (!until.hasExpired() && socket.state() == QAbstractSocket::ConnectedState
+                   && !WorkerRegistry::shouldStop()) {
                 if (!socket.waitForReadyRead(int(qBound<qint64>(1, until.remainingTime(), 1000))))
                     continue;
                 got += socket.readAll();
@@ -373,7 +375,8 @@ bool AdbManager::agentAnswers()
                     return true;
             }
         }
-        QThread::msleep(quint64(qBound<qint64>(0, until.remainingTime(), 300)));
+        if (!WorkerRegistry::shouldStop())
+            QThread::msleep(quint64(qBound<qint64>(0, until.remainingTime(), 300)));
     }
     return false;
 }

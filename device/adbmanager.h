@@ -3,6 +3,8 @@
 // start and the forward of the agent's port. One thread per selection of a phone.
 #pragma once
 
+#include "core/workerregistry.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QSet>
@@ -39,6 +41,10 @@ public:
     // How the installed agent compares with the one shipped with the program.
     enum class VersionDecision { StartAgent, Update, Unreadable };
     enum class InstallMode { Setup, Update };
+
+    // At quit the phone's set-up may finish its adb step this long (an install half done); then
+    // the adb client is killed and the thread waited for.
+    static constexpr int quitGraceMs = 5000;
 
     explicit AdbManager(QObject *parent = nullptr);
     ~AdbManager() override;
@@ -109,6 +115,7 @@ private:
     AdbCommandSet m_commands;
     int m_timeoutMs = 30000;
     std::function<bool()> m_agentProbe;
+    TrackedWorker m_tracked{this, QStringLiteral("phone set-up (AdbManager)"), {}, quitGraceMs};
 };
 
 Q_DECLARE_METATYPE(AdbManager::AdbDevicesState)

@@ -2,6 +2,8 @@
 // address in cycles of four echo requests and reports when the link is lost and when it is back.
 #pragma once
 
+#include "core/workerregistry.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QThread>
@@ -110,4 +112,5 @@ private:
     int m_cycleGapMs = 2000;
     int m_probeGapMs = 1000;
     int m_probeTimeoutMs = 1000;
+    TrackedWorker m_tracked{this, QStringLiteral("WLAN link check (CPing)"), [this] { stop(); }};
 };

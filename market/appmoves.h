@@ -10,6 +10,7 @@
 
 #include "agent/request/agentwire.h"
 #include "core/sessionrecords.h"
+#include "core/workerregistry.h"
 #include "market/taskworkers.h"
 
 #include <QAbstractSocket>
@@ -112,6 +113,8 @@ private:
     QObject *m_relay = nullptr;       // the thread's mailbox for cancel(); guarded by m_relayMutex
     QMutex m_relayMutex;
     bool m_cancelled = false;         // guarded by m_relayMutex
+    // Told at quit: the move ends as failed, its connection aborted.
+    TrackedWorker m_tracked{this, QStringLiteral("WLAN app move (WifiAppMove)"), [this] { cancel(); }};
 };
 
 // A move over USB: "pm install -r" of the app's own package with -f (phone memory) or -s (SD card).

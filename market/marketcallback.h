@@ -2,6 +2,7 @@
 // for the phone's app list, sends the page its answer and ends. It deletes itself when done.
 #pragma once
 
+#include "core/workerregistry.h"
 #include "store/replyrecords.h"
 
 #include <QList>
@@ -34,4 +35,6 @@ private:
     QStringList m_statusEntries;
     int m_statusMarketKind = 0;
     QStringList m_installedEntries;
+    // Told at quit: its event loop ends without an answer.
+    TrackedWorker m_tracked{this, QStringLiteral("market status answer (MarketCallBack)")};
 };

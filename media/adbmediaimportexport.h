@@ -4,6 +4,8 @@
 // and deletes itself when the job has ended.
 #pragma once
 
+#include "core/workerregistry.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
@@ -55,4 +57,6 @@ private:
     QString m_serial;
     QString m_phoneName;             // the pushed file's name on the phone
     bool m_failedToStart = false;
+    // Told at quit: its event loop ends and its adb client is killed with its process object.
+    TrackedWorker m_tracked{this, QStringLiteral("media import and export over adb (MediaImportAndExport)")};
 };

@@ -3,6 +3,8 @@
 // request in the worker's own thread and reports pulled thumbnails through a queued signal.
 #pragma once
 
+#include "core/workerregistry.h"
+
 #include <QImage>
 #include <QStringList>
 #include <QThread>
@@ -52,4 +54,6 @@ private:
     QImage m_image;
     QString m_serial;
     std::atomic<bool> m_stopRequested{false};
+    // Told at quit: no further file, its adb run killed.
+    TrackedWorker m_tracked{this, QStringLiteral("media over adb (AdbMediaPull)"), [this] { m_stopRequested = true; }};
 };

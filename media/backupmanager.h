@@ -2,6 +2,7 @@
 // progress of every contact reported to the screens under code 30000.
 #pragma once
 
+#include "core/workerregistry.h"
 #include "store/contactbackupdb.h"
 
 #include <QHash>
@@ -44,6 +45,8 @@ private:
     std::atomic<bool> m_stop{false};
     const QString m_dbPath;
     const QString m_file;
+    // Told at quit: the backup stops at the next contact and leaves no half file.
+    TrackedWorker m_tracked{this, QStringLiteral("contact backup (TaskContactBackup)"), [this] { stop(); }};
 };
 
 class BackUpManager : public QObject

@@ -18,6 +18,8 @@ const char gvfsFtpMount[] = "/usr/share/gvfs/mounts/ftp.mount";
 // Its error line, when it printed one, goes to *error.
 bool runGio(const QString &gio, const QStringList &arguments, const QByteArray &input, QString *error)
 {
+    if (WorkerRegistry::shouldStop())
+        return false;
     QProcess process;
     process.start(gio, arguments);
     if (!process.waitForStarted(defaultToolTimeoutMs))
@@ -25,11 +27,8 @@ bool runGio(const QString &gio, const QStringList &arguments, const QByteArray &
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(defaultToolTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
+    if (!waitForToolEnd(process, defaultToolTimeoutMs))
         return false;
-    }
     if (error)
         *error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().section(QLatin1Char('\n'), 0, 0);
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -92,6 +91,8 @@ void FtpConnect::slotforwardTwoFinshed()
 {
     if (!overWlan())
         forward(dataPort, dataPort);
+    if (isInterruptionRequested())
+        return;   // the program quits: nothing is mounted or opened
     m_canOpen = mount();
     emit signalforwardFinished();
 }
@@ -117,6 +118,8 @@ bool FtpConnect::mount()
     // no D-Bus session, phone unreachable) leaves nothing for the file manager to open.
     if (runGio(gio, {QStringLiteral("info"), server.toString()}, QByteArray(), nullptr))
         return true;
+    if (isInterruptionRequested())
+        return false;
     emit signalCannotOpen(QStringLiteral("无法挂载手机文件，请确认手机已连接，并安装 gvfs 和 gvfs-backends")
                           + (error.isEmpty() ? QString() : QStringLiteral("（%1）").arg(error)));
     return false;

@@ -3,6 +3,8 @@
 // line or into an address) and opens its "sdcard" folder, where the file manager finds the mount.
 #pragma once
 
+#include "core/workerregistry.h"
+
 #include <QString>
 #include <QThread>
 #include <QUrl>
@@ -52,4 +54,6 @@ private:
     QString m_password;
     quint16 m_port = commandPort;
     bool m_canOpen = false;
+    // Told at quit: its adb and gio runs are killed.
+    TrackedWorker m_tracked{this, QStringLiteral("phone files opener (FtpConnect)")};
 };

@@ -4,6 +4,8 @@
 // pictures page reloads or the phone changes; then it finishes and the worker deletes itself.
 #pragma once
 
+#include "core/workerregistry.h"
+
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
@@ -55,4 +57,6 @@ private:
     QString m_targetFolder;
     QMutex m_waitMutex;
     QWaitCondition m_doneChanged;
+    // Told at quit: the pictures still to fetch are dropped.
+    TrackedWorker m_tracked{this, QStringLiteral("pictures through the agent (GetPicByAp)"), [this] { setDone(); }};
 };

@@ -4,6 +4,7 @@
 #include "core/filehelpers.h"
 #include "core/phonestate.h"
 #include "core/syscfg.h"
+#include "core/workerregistry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -83,15 +84,18 @@ public:
         m_cancel = true;
         m_freshConnection = true;
     }
+    // Drops the queue and ends the thread, the running transfer cut short; does not wait.
+    void requestStop()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        m_jobs.clear();
+        m_cancel = true;
+        m_wake.notify_one();
+    }
     void stop()
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-            m_jobs.clear();
-            m_cancel = true;
-            m_wake.notify_one();
-        }
+        requestStop();
         wait();
     }
     void cancel() { m_cancel = true; }
@@ -218,6 +222,8 @@ private:
     bool m_reportProgress = false;
     QElapsedTimer m_progressClock;
     qint64 m_lastDone = -1;
+    // Told at quit: the transfer is aborted from curl's progress call.
+    TrackedWorker m_tracked{this, QStringLiteral("FTP client (Mftp)"), [this] { requestStop(); }};
 };
 
 CURLcode Mftp::Worker::perform(const QByteArray &urlPath, const Sink &down, const Source &up, qint64 upSize,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/sessionrecords.h"
+#include "core/workerregistry.h"
 
 #include <QStringList>
 #include <QThread>
@@ -56,4 +57,5 @@ protected:
     STUSKTRES reply;
     STUHTTPRES webReply;
     bool error = false;
+    TrackedWorker m_tracked{this, QStringLiteral("reply processor (AbstractDataManager)")};
 };

@@ -342,6 +342,8 @@ ProcessAndroidAudioData::~ProcessAndroidAudioData() = default;
 void ProcessAndroidAudioData::handle(bool, STUSKTRES reply)
 {
     parseAudioDataReply(fullText(reply));
+    // The list has been asked for: from now on the page's refresh asks again.
+    mediaLoadStates[MediaMusic] = 2;
     emit signalRequestDataEx(CommandCode::QUERY_LOACAL_ADUIO_TOTAL, QStringList());
 }
 

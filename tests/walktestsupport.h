@@ -8,6 +8,7 @@
 
 #include "app/appstartup.h"
 #include "app/marlo.h"
+#include "app/mentions.h"
 #include "app/shellseams.h"
 #include "contacts/smswindow.h"
 #include "core/commandcode.h"
@@ -19,6 +20,7 @@
 #include "processors/startuphandlers.h"
 
 #include "bulktestsupport.h"
+#include "widgets/ibutton.h"
 #include "widgets/mbutton.h"
 
 #include "mirrorlistsphone.h"
@@ -150,8 +152,16 @@ inline void clickAt(QQuickItem *item, QPointF at = QPointF(-1, -1), Qt::MouseBut
     const QPoint point = item->mapToScene(at).toPoint();
     QObject *target = eventTarget(item);
     if (auto *widget = qobject_cast<QWidget *>(target)) {
-        twice ? QTest::mouseDClick(widget, button, Qt::NoModifier, point)
-              : QTest::mouseClick(widget, button, Qt::NoModifier, point);
+        if (twice) {
+            // What a widget gets of a user's double-click: press, release, double-click (the
+            // second press), release. QTest's widget double-click alone leaves the button held.
+            QTest::mousePress(widget, button, Qt::NoModifier, point);
+            QTest::mouseRelease(widget, button, Qt::NoModifier, point);
+            QTest::mouseDClick(widget, button, Qt::NoModifier, point);
+            QTest::mouseRelease(widget, button, Qt::NoModifier, point);
+        } else {
+            QTest::mouseClick(widget, button, Qt::NoModifier, point);
+        }
     } else if (auto *window = qobject_cast<QWindow *>(target)) {
         twice ? QTest::mouseDClick(window, button, Qt::NoModifier, point)
               : QTest::mouseClick(window, button, Qt::NoModifier, point);
@@ -191,6 +201,36 @@ inline void keyInto(QQuickItem *item, Qt::Key key)
         QTest::keyClick(widget, key);
     else if (auto *window = qobject_cast<QWindow *>(target))
         QTest::keyClick(window, key);
+}
+
+// The main window's tip pop-up while it is shown, else null.
+inline MentionDialog *shownTip()
+{
+    MARLO *main = MARLO::existingInstance();
+    MentionDialog *tip = main && main->mentionsManager() ? main->mentionsManager()->dialog() : nullptr;
+    return tip && tip->isVisible() ? tip : nullptr;
+}
+
+// Clicks the shown tip away with its OK button.
+inline void dismissTip()
+{
+    if (MentionDialog *tip = shownTip()) {
+        QTest::mouseClick(tip->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(!tip->isVisible());
+    }
+}
+
+// Clicks a button that acts on what is checked while nothing is: the tip pop-up comes up with
+// that title and text, and is clicked away.
+inline void expectNothingCheckedTip(QQuickItem *button, const QString &title, const QString &text)
+{
+    dismissTip();
+    QVERIFY(button);
+    clickAt(button);
+    QTRY_VERIFY(shownTip());
+    QCOMPARE(shownTip()->titleText(), title);
+    QCOMPARE(shownTip()->bodyText(), text);
+    dismissTip();
 }
 
 // The SMS window on show (a frameless top-level window of its own), or null.

@@ -1,6 +1,8 @@
 // FeedbackClose: slides the feedback window up off the screen over half a second, then reports.
 #pragma once
 
+#include "core/workerregistry.h"
+
 #include <QStringList>
 #include <QThread>
 
@@ -36,4 +38,5 @@ private:
     QWindow *m_window = nullptr;
     int m_startY = 0;
     int m_lowerEdge = 0;
+    TrackedWorker m_tracked{this, QStringLiteral("feedback window slide (FeedbackClose)")};
 };

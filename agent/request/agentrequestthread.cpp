@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSet>
 #include <QFile>
 #include <QTcpSocket>
 #include <QTextCodec>
@@ -19,43 +18,11 @@
 
 namespace {
 std::atomic<int> activeThreads{0};
-// Set once the program quits: no exchange starts after it.
-std::atomic<bool> quitting{false};
-
-// Every request thread object alive, for the shutdown path. A thread object is deleted in the
-// thread that made it; the lock keeps it alive while stopAll waits for it.
-QMutex &liveThreadsMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-QSet<AgentRequestThread *> &liveThreads()
-{
-    static QSet<AgentRequestThread *> threads;
-    return threads;
-}
 } // namespace
 
 int AgentRequestThread::activeCount()
 {
     return activeThreads.load();
-}
-
-int AgentRequestThread::stopAll(int waitMsecs)
-{
-    quitting = true;
-    QMutexLocker lock(&liveThreadsMutex());
-    // QThread::quit leaves every event loop running in that thread, the exchange's own included,
-    // and one that has not started yet returns at once.
-    for (AgentRequestThread *thread : qAsConst(liveThreads()))
-        thread->quit();
-    const QDeadlineTimer deadline(waitMsecs);
-    int stillRunning = 0;
-    for (AgentRequestThread *thread : qAsConst(liveThreads())) {
-        if (!thread->wait(deadline))
-            ++stillRunning;
-    }
-    return stillRunning;
 }
 
 QByteArray agentWireBytes(const QString &text)
@@ -74,16 +41,10 @@ AgentRequestThread::AgentRequestThread(Style style, Carry carry, Step step, bool
     registerSessionMetaTypes();
     // Counted from creation, so a thread that has not been scheduled yet is not missed.
     ++activeThreads;
-    QMutexLocker lock(&liveThreadsMutex());
-    liveThreads().insert(this);
 }
 
 AgentRequestThread::~AgentRequestThread()
 {
-    {
-        QMutexLocker lock(&liveThreadsMutex());
-        liveThreads().remove(this);
-    }
     // Deleted through finished(): run() has returned, so the thread is no longer running.
     wait();
     if (!m_countedOut) {
@@ -105,7 +66,7 @@ void AgentRequestThread::run()
     bool tookAgent = false;
     if (m_style == SingleFlight) {
         // Take the agent: one atomic test-and-set, so of several waiting threads exactly one wins.
-        while (!quitting) {
+        while (!isInterruptionRequested()) {
             msleep(pollMs);
             bool expected = false;
             if (agentBusy.compare_exchange_strong(expected, true)) {
@@ -116,7 +77,7 @@ void AgentRequestThread::run()
         if (tookAgent)
             msleep(pollMs);
     }
-    if (!quitting && (m_style != SingleFlight || tookAgent))
+    if (!isInterruptionRequested() && (m_style != SingleFlight || tookAgent))
         exchange();
     if (tookAgent) {
         agentBusy = false;

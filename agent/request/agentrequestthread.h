@@ -5,6 +5,7 @@
 
 #include "agent/request/agentwire.h"
 #include "core/sessionrecords.h"
+#include "core/workerregistry.h"
 
 #include <QAbstractSocket>
 #include <QThread>
@@ -45,12 +46,6 @@ public:
 
     // Request threads created and not yet through their run() (for the shutdown path and for tests).
     static int activeCount();
-
-    // Quitting: no request thread starts an exchange any more, those in one leave it at once
-    // (without a result), and every request thread alive is waited for, at most waitMsecs in all.
-    // Returns how many still run when the bound ran out. For the shutdown path, before the
-    // application object goes.
-    static int stopAll(int waitMsecs);
 
 signals:
     void signalRecieveMsg(bool isError, STUSKTRES result);
@@ -112,6 +107,9 @@ private:
     QEventLoop *m_loop = nullptr;
     QTimer *m_connectTimer = nullptr;
     QTimer *m_silenceTimer = nullptr;
+    // Told at quit: no exchange starts any more, and one under way leaves its event loop at once
+    // (without a result).
+    TrackedWorker m_tracked{this, QStringLiteral("agent request thread")};
 };
 
 // The agent text written to the wire: passed through the system code page (characters it cannot

@@ -1,6 +1,8 @@
 // APCloseServer: on quit, tells the phone agent to close, from a thread of its own.
 #pragma once
 
+#include "core/workerregistry.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QThread>
@@ -46,4 +48,5 @@ private:
     QTcpSocket *m_socket = nullptr;   // only while run() runs
     bool m_connected = false;
     bool m_written = false;
+    TrackedWorker m_tracked{this, QStringLiteral("agent close request (APCloseServer)")};
 };

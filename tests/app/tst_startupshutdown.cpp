@@ -9,6 +9,7 @@
 #include "core/commandcode.h"
 #include "device/devicemanager.h"
 #include "core/phonestate.h"
+#include "core/workerregistry.h"
 #include "fakes/fakeagent.h"
 #include "fakes/phonetestenv.h"
 #include "screenlistener.h"
@@ -145,6 +146,8 @@ void StartupShutdownTest::cleanup()
     }
     m_workers.clear();
     LongLivedWorkers::clear();
+    // A quit tells every later worker to stop at once: the next test starts afresh.
+    WorkerRegistry::resetForTests();
 }
 
 void StartupShutdownTest::workersStartAndStopInTheirOrders()

@@ -607,6 +607,8 @@ void StartupProcessorsTest::songsRefreshTheMusicList()
     QCOMPARE(songs.value("12").album, QStringLiteral("Unknown"));
     QCOMPARE(m_toDispatcher.size(), 1);
     QCOMPARE(m_toDispatcher.first().code, int(CommandCode::QUERY_LOACAL_ADUIO_TOTAL));
+    // The list came: the music page's refresh asks the phone again from now on.
+    QCOMPARE(mediaLoadStates[MediaMusic].load(), 2);
 
     runThreadProcessor(CommandCode::TRADE_PHONE_ANDROID_DELETEMUSICFILE,
                        replyOf(0, R"({"state":"success"}$)", {"/sdcard/Music/a.mp3", "/nowhere.mp3"}));

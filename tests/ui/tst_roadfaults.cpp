@@ -59,8 +59,9 @@ private:
     // The drawn texts of the items under item, as a user reads them.
     static QStringList textsUnder(QQuickItem *item);
     void click(QQuickItem *target);
-    // Clicks the top bar's button of the page (0 home, 3 apps).
-    void openPage(int index);
+    // Clicks the top bar's button (0 home, 3 apps, 4 music, 5 pictures) and waits for its page (the
+    // music button's page is the tab group's 6th, the others' their own index).
+    void openPage(int button, int page = -1);
     // Plugs the phone in (adb lists it ready) and clicks "connect" on the connection panel.
     void plugAndConnect(const QString &serial);
     bool finishedLoading() const;
@@ -96,13 +97,13 @@ void RoadFaultsTest::click(QQuickItem *target)
     QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
-void RoadFaultsTest::openPage(int index)
+void RoadFaultsTest::openPage(int button, int page)
 {
-    QVariant button;
+    QVariant found;
     QVERIFY(QMetaObject::invokeMethod(root()->property("topMenu").value<QQuickItem *>(), "navButton",
-                                      Q_RETURN_ARG(QVariant, button), Q_ARG(QVariant, index)));
-    click(button.value<QQuickItem *>());
-    QTRY_COMPARE(item("centerContent")->property("currentIndex").toInt(), index);
+                                      Q_RETURN_ARG(QVariant, found), Q_ARG(QVariant, button)));
+    click(found.value<QQuickItem *>());
+    QTRY_COMPARE(item("centerContent")->property("currentIndex").toInt(), page < 0 ? button : page);
 }
 
 void RoadFaultsTest::shoot(const QString &name)
@@ -239,8 +240,8 @@ void RoadFaultsTest::databaseFailureStaysOnThePanel()
 }
 
 // The agent is killed while the messages are pulled: the loads that cannot come fail at once, the
-// status line says the connection is lost and stays, the month's message count and the app pages
-// say "not read" instead of zero or "all up to date".
+// status line says the connection is lost and stays, the month's message count, the app, music and
+// picture pages say "not read" instead of zero or "all up to date".
 void RoadFaultsTest::agentDeathShowsOnThePages()
 {
     setBulkPacing(testsupport::patientBulkPacing());   // only the fault may end the loads
@@ -270,6 +271,23 @@ void RoadFaultsTest::agentDeathShowsOnThePages()
     QVERIFY2(textsUnder(noUpdate).contains(QStringLiteral("应用读取失败")), qPrintable(textsUnder(noUpdate).join('|')));
     QVERIFY(!textsUnder(noUpdate).contains(QStringLiteral("您的应用都是最新版，暂无可更新应用!")));
     shoot(QStringLiteral("road-agent-lost-apps"));
+
+    // The music page: its badge and its empty list say the songs were not read.
+    openPage(4, 6);
+    QQuickItem *music = item("audioPage");
+    QTRY_VERIFY(music->isVisible());
+    QTRY_VERIFY2(textsUnder(music).contains(QStringLiteral("音乐读取失败")), qPrintable(textsUnder(music).join('|')));
+    QVERIFY(textsUnder(item("allMusicBadge")).contains(QStringLiteral("读取失败")));
+    shoot(QStringLiteral("road-agent-lost-music"));
+
+    // The picture page: the album's count and its empty grid say the pictures were not read.
+    openPage(5);
+    QQuickItem *album = item("wallPaperPhonePhoto");
+    QTRY_VERIFY(album->isVisible());
+    QTRY_VERIFY2(textsUnder(album).contains(QStringLiteral("图片读取失败")), qPrintable(textsUnder(album).join('|')));
+    QCOMPARE(album->findChild<QQuickItem *>(QStringLiteral("wallpaperCount"))->property("text").toString(), QStringLiteral("读取失败"));
+    QVERIFY(!textsUnder(album).contains(QStringLiteral("0张")));
+    shoot(QStringLiteral("road-agent-lost-pictures"));
     openPage(0);
 }
 

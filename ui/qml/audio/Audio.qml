@@ -3,6 +3,7 @@
 import QtQuick 2.15
 import MyDataPool 1.1
 import "../../res/Cmd.js" as Cmd
+import "../icontrol/OperateOutcomes.js" as Outcomes
 import "../global"
 import ".."
 import "audioLeft"
@@ -19,6 +20,9 @@ Item {
     property alias exportMention: exportMention
     // The number of songs, for the left menu's badge.
     property int songCount: 0
+    // The phone's songs could not be read: the empty list says so instead of showing nothing.
+    property bool loadFailed: false
+    readonly property bool showsLoadFailure: loadFailed && songCount === 0
     Connections {
         target: audio.songModel()
         function onModelReset() { audio.songCount = audio.songModel().getModelCount(); }
@@ -100,8 +104,15 @@ Item {
 
     DataPool {
         id: pool
+        onSignalResponseDataReady: {
+            var unread = Outcomes.pageLoadFailed(error, code, data, Cmd.TRADE_VL_REQUEST_MUSIC);
+            if (unread !== null)
+                audio.loadFailed = unread;
+        }
         onSignalNotifyUI: {
-            if (code === Cmd.AUDIO_MODEL_DATA_CHANGED && !error)
+            if (code === Cmd.TRADE_VL_REQUEST_MUSIC)
+                audio.loadFailed = false;   // read again
+            else if (code === Cmd.AUDIO_MODEL_DATA_CHANGED && !error)
                 audio.reload();
             else if (code === Cmd.TRADE_AUDIO_EXPORT && data.length >= 3)
                 exportMention.setState(code, data[0], data[1], data[2]);
@@ -111,8 +122,11 @@ Item {
         target: typeof mainObj === "undefined" ? null : mainObj
         ignoreUnknownSignals: true
         function onSignalMainStateChanged(signalCmd, signalValue) {
-            if (signalCmd === Cmd.CHANGE_TO_NO_DEVICE_PAGE && audio.songModel())
-                audio.songModel().clear();
+            if (signalCmd === Cmd.CHANGE_TO_NO_DEVICE_PAGE) {
+                audio.loadFailed = false;
+                if (audio.songModel())
+                    audio.songModel().clear();
+            }
         }
     }
     MouseArea {
@@ -125,6 +139,7 @@ Item {
         width: 180
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         count: audio.songCount
+        loadFailed: audio.showsLoadFailure
         onSignalShowAll: { audio.currentPageName = "allmusic"; audio.reload(); }
     }
     AudioMidUi {

@@ -5,6 +5,8 @@ import "../../../res/Text.js" as Txt
 Rectangle {
     id: audioLeft
     property int count: 0
+    // The songs could not be read: the badge says so.
+    property bool loadFailed: false
     signal signalShowAll()
     color: "#f3f6f9"
     Column {
@@ -28,15 +30,16 @@ Rectangle {
                 font { family: Txt.textType; pixelSize: 13 }
             }
             Rectangle {
-                visible: audioLeft.count > 0
+                objectName: "allMusicBadge"
+                visible: audioLeft.count > 0 || audioLeft.loadFailed
                 anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
                 width: badge.width + 12; height: 18; radius: 9
-                color: "#2b86d1"
+                color: audioLeft.loadFailed ? "#d54242" : "#2b86d1"
                 Text {
                     id: badge
                     textFormat: Text.PlainText
                     anchors.centerIn: parent
-                    text: String(audioLeft.count)
+                    text: audioLeft.loadFailed ? Txt.strLoadFailedValue : String(audioLeft.count)
                     color: "white"
                     font { family: Txt.textType; pixelSize: 11 }
                 }

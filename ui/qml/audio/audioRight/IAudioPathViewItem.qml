@@ -16,7 +16,7 @@ Rectangle {
     Column {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
         spacing: 6
-        Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: title; color: canPlay ? "#333333" : "red"; font { family: Txt.textType; pixelSize: 15 } }
+        Text { objectName: "panelTitle"; textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: title; color: canPlay ? "#333333" : "red"; font { family: Txt.textType; pixelSize: 15 } }
         Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: album; color: "#7a8896"; font { family: Txt.textType; pixelSize: 12 } }
         Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: artist; color: "#7a8896"; font { family: Txt.textType; pixelSize: 12 } }
         Text { textFormat: Text.PlainText; text: Fn.getappSizeByMB(size); color: "#7a8896"; font { family: Txt.textType; pixelSize: 12 } }

@@ -5,6 +5,9 @@ import QtQuick 2.15
 import MyDataPool 1.1
 import MyPictureModel 1.0
 import "../../../res/Cmd.js" as Cmd
+import "../../../res/Text.js" as Txt
+import "../../icontrol/OperateOutcomes.js" as Outcomes
+import "../../global"
 import "../WallPaper.js" as Wp
 
 FocusScope {
@@ -19,6 +22,9 @@ FocusScope {
     property bool isgetPic: false
     property bool ispicGot: false
     property bool isconnect: false
+    // The phone's pictures could not be read: the empty page says so instead of "0张".
+    property bool loadFailed: false
+    readonly property bool showsLoadFailure: loadFailed && pictureModel.count === 0
     property alias pictures: pictureModel
     property alias grid: grid
     property alias viewer: viewer
@@ -67,6 +73,7 @@ FocusScope {
         pool.slotResponseNotifyUI(false, Cmd.TRADE_IMAGE_PHOTOIMPORT, ["0"]);
     }
     function refresh() {
+        loadFailed = false;
         clearList();
         page.signalRefreshed();
         pool.slotRequestData(Cmd.TRADE_VL_REQUEST_PICTURE, ["0"]);
@@ -93,6 +100,9 @@ FocusScope {
     }
 
     function handle(error, code, data) {
+        var unread = Outcomes.pageLoadFailed(error, code, data, Cmd.TRADE_VL_REQUEST_PICTURE);
+        if (unread !== null)
+            loadFailed = unread;
         switch (code) {
         case Cmd.TRADE_PHONE_ANDROID_IMAGE_DATA:
             if (!isconnect || data.length !== 2 || Wp.isCameraFolder(data[0]) !== albumPage)
@@ -146,6 +156,7 @@ FocusScope {
             } else if (signalCmd === Cmd.CHANGE_TO_NO_DEVICE_PAGE) {
                 page.clearList();
                 page.isconnect = false;
+                page.loadFailed = false;
             }
         }
     }
@@ -165,6 +176,7 @@ FocusScope {
         page: page
         title: page.headerTitle
         count: pictureModel.count
+        loadFailed: page.showsLoadFailure
     }
 
     GridView {
@@ -188,6 +200,12 @@ FocusScope {
                 onSignalDoubleClicked: page.openViewer(index)
             }
         }
+    }
+
+    PageLoadFailed {
+        anchors.fill: grid
+        visible: page.showsLoadFailure
+        text: Txt.strLoadFailedPicture_e
     }
 
     WallPaperPictureView {

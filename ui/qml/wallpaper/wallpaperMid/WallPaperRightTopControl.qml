@@ -9,6 +9,8 @@ Column {
     property string title: ""
     property int count: 0
     property bool selectAll: false
+    // The pictures could not be read: the count says so.
+    property bool loadFailed: false
 
     Rectangle {
         width: bar.width
@@ -81,7 +83,7 @@ Column {
             objectName: "wallpaperCount"
             textFormat: Text.PlainText
             anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
-            text: bar.count + "张"
+            text: bar.loadFailed ? Txt.strLoadFailedValue : bar.count + "张"
             color: "#5b6b7b"
             font { family: Txt.textType; pixelSize: 12 }
         }

@@ -6,6 +6,7 @@ import "../../../../res/CmFunction.js" as Fn
 
 Rectangle {
     id: row
+    objectName: "audioRow"
     property var page: null
     signal signalClicked()
     height: 32
@@ -31,6 +32,7 @@ Rectangle {
             width: row.width * 0.25; height: parent.height
             Rectangle {
                 id: check
+                objectName: "rowCheck"
                 width: 14; height: 14
                 anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                 border.color: "#7a8896"
@@ -41,6 +43,7 @@ Rectangle {
                 }
             }
             Text {
+                objectName: "rowTitle"
                 textFormat: Text.PlainText
                 anchors { left: check.right; leftMargin: 8; right: parent.right; verticalCenter: parent.verticalCenter }
                 elide: Text.ElideRight
