@@ -1,5 +1,6 @@
 // marlo: manages an Android phone from the PC.
 #include "app/appstartup.h"
+#include "platform/allocatortuning.h"
 #include "platform/quickbackend.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
 {
     // Everything marlo writes (mirrors, backups, icons, traces) is the user's own.
     ::umask(077);
+    mapLargeBlocksApart();
     // Without a GPU the screens are drawn in software: no OpenGL is loaded for the windows.
     keepOpenGlUnloadedWithoutGpu();
     QApplication app(argc, argv);

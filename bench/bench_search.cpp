@@ -3,8 +3,9 @@
 // hits put in the pop-up's model, the real SearchTip's list laid out with them), the time to the
 // answer (70005, with its JSON arrays, handled by the pop-up), and the longest stretch the GUI
 // thread was held while the keys were typed. Each key is typed several times over (the median,
-// fastest and slowest round are printed); one key is typed at once after a refill of the lists,
-// while their search texts are still being made.
+// fastest and slowest round are printed). The first key after a refill of the lists is measured
+// on its own, typed at once (while the lists' search texts are still being made) and half a
+// second later, over several refills.
 //   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software for a machine
 //                                    without a display)
 #include "agent/reply/resultstores.h"
@@ -13,6 +14,7 @@
 #include "core/commandcode.h"
 #include "core/sessionstate.h"
 #include "core/uinotifier.h"
+#include "platform/allocatortuning.h"
 
 #include "benchpool.h"
 #include "benchtiming.h"
@@ -144,6 +146,8 @@ void pause(int ms)
 
 int main(int argc, char **argv)
 {
+    // As the program's main() starts.
+    mapLargeBlocksApart();
     QGuiApplication app(argc, argv);
     qmlRegisterType<BenchPool>("MyDataPool", 1, 1, "DataPool");
 
@@ -217,11 +221,34 @@ int main(int argc, char **argv)
     fillTimer.start();
     refill();
     std::printf("phone filled in %lld ms: 5000 contacts, 50000 SMS, 10000 calls\n", fillTimer.elapsed());
-    // A key typed while the refilled lists' search texts are still being made waits for them.
-    const Stroke atOnce = type(QStringLiteral("z"));
-    std::printf("key z typed at once after a refill: %6d rows  rows in place %3lld ms  answer %3lld ms  longest GUI block %3lld ms\n",
-                atOnce.rows, atOnce.ms, atOnce.answerMs, atOnce.block);
-    // The usual case: the user types a moment after the lists came in.
+    pause(1000);
+
+    // The first key after a refill of the lists, typed at once (while their search texts are being
+    // made) and a moment later (as a user types after the lists came in), a refill before each.
+    const int refillRounds = 7;
+    QVector<qint64> atOnceMs;
+    QVector<qint64> momentLaterMs;
+    qint64 firstKeyBlock = 0;
+    int firstKeyRows = 0;
+    for (int round = 0; round < refillRounds; ++round) {
+        refill();
+        const Stroke atOnce = type(QStringLiteral("z"));
+        atOnceMs << atOnce.ms;
+        firstKeyBlock = std::max(firstKeyBlock, atOnce.block);
+        refill();
+        pause(500);
+        const Stroke later = type(QStringLiteral("z"));
+        momentLaterMs << later.ms;
+        firstKeyBlock = std::max(firstKeyBlock, later.block);
+        firstKeyRows = later.rows;
+    }
+    std::printf("first key after a refill (z, %d rows), rows in place: typed at once %lld ms (%lld..%lld), "
+                "half a second later %lld ms (%lld..%lld) (goal 16 ms); longest GUI block %lld ms\n",
+                firstKeyRows, median(atOnceMs), *std::min_element(atOnceMs.begin(), atOnceMs.end()),
+                *std::max_element(atOnceMs.begin(), atOnceMs.end()), median(momentLaterMs),
+                *std::min_element(momentLaterMs.begin(), momentLaterMs.end()),
+                *std::max_element(momentLaterMs.begin(), momentLaterMs.end()), firstKeyBlock);
+    // The usual case for the keys that follow: the lists came in a while ago.
     refill();
     pause(1000);
 

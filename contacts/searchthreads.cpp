@@ -2,7 +2,7 @@
 
 #include "agent/reply/resultstores.h"
 #include "contacts/searchhitsmodel.h"
-#include "store/jsontext.h"
+#include "core/jsontext.h"
 
 #include <QHash>
 #include <QMutex>
@@ -14,32 +14,22 @@
 #include <malloc.h>
 #include <vector>
 
-// The lists' texts lower-cased, kept while the list they were made from is not refilled, with each
-// entry's JSON object of the search box's answer cut around the texts that depend on the key, so a
-// keystroke only copies pieces.
+// The lists' texts lower-cased, kept while the list they were made from is not refilled. Only what a
+// key is matched against is kept: the answer's objects are written from the records for the hits of
+// each key, so the texts cost little memory beside the lists and are quick to make after a refill.
 struct LoweredContacts
 {
     QList<STUTACONTACTDATA> list;
     QVector<QString> names;
     QVector<QStringList> numbers;
-    // Per number of the contact: the object up to the open "primtKey" value, and from its close.
-    QVector<QStringList> jsonBefore;
-    QVector<QStringList> jsonAfter;
 };
 
 struct LoweredSms
 {
     QList<STUSMSQUERY> list;
-    QVector<QString> names;
-    QVector<QString> addresses;
-    QVector<QString> bodies;
-    // The object after its "resulthead" value with empty "primtKey" and "body" values; where those
-    // two values go; the text without line breaks, escaped.
-    QVector<QString> json;
-    QVector<int> primtKeyAt;
-    QVector<int> bodyAt;
-    QVector<QString> escapedBodies;
-    // The distinct names and numbers, and which of them each message has.
+    // Many messages share a name and a number: each distinct one, lower-cased, is matched once per
+    // key, and each message knows which of them it has. The texts are matched as they stand, a
+    // character lower-cased at a time.
     QVector<QString> distinctNames;
     QVector<QString> distinctAddresses;
     QVector<int> nameOf;
@@ -103,17 +93,6 @@ int partsFor(int n, int smallest = smallestSlice)
     return qBound(1, n / smallest, 32);
 }
 
-QString quoted(const QString &key, const QString &value)
-{
-    return QLatin1Char('"') + key + QStringLiteral("\":\"") + escapeJsonText(value) + QLatin1Char('"');
-}
-
-const QString &smsObjectOpen()
-{
-    static const QString open = QStringLiteral("{\"head\":\"msg\",\"resulthead\":\"");
-    return open;
-}
-
 QMutex loweredMutex;
 std::shared_ptr<const LoweredContacts> loweredContactsCache;
 std::shared_ptr<const LoweredSms> loweredSmsCache;
@@ -155,27 +134,10 @@ std::shared_ptr<const LoweredContacts> loweredContacts(bool *made = nullptr)
     for (const STUTACONTACTDATA &c : list) {
         fresh->names.append(c.name.toLower());
         QStringList numbers;
-        QStringList before;
-        QStringList after;
-        const QString head = quoted(QStringLiteral("resulthead"), withoutLineBreaks(c.name));
-        const QString tail = QLatin1Char(',')
-                             + QStringList{quoted(QStringLiteral("star"), c.star), quoted(QStringLiteral("photo"), c.photo),
-                                           quoted(QStringLiteral("source"), c.source),
-                                           quoted(QStringLiteral("firstletter"), c.firstLetter),
-                                           quoted(QStringLiteral("photourl"), c.photoUrl)}
-                                   .join(QLatin1Char(','))
-                             + QLatin1Char('}');
-        const QString idAndName = QStringLiteral("\",") + quoted(QStringLiteral("contactId"), c.id) + QLatin1Char(',')
-                                  + quoted(QStringLiteral("name"), c.name) + QLatin1Char(',');
-        for (const QString &n : c.addresses) {
+        numbers.reserve(c.addresses.size());
+        for (const QString &n : c.addresses)
             numbers.append(n.toLower());
-            before.append(QStringLiteral("{\"head\":\"contact\",") + head + QLatin1Char(',')
-                          + quoted(QStringLiteral("resultleft"), n) + QStringLiteral(",\"resultright\":\"\",\"primtKey\":\""));
-            after.append(idAndName + quoted(QStringLiteral("address"), n) + tail);
-        }
         fresh->numbers.append(numbers);
-        fresh->jsonBefore.append(before);
-        fresh->jsonAfter.append(after);
     }
     // The texts of the list before its refill are freed here, after the lock.
     std::shared_ptr<const LoweredContacts> before = fresh;
@@ -188,6 +150,27 @@ std::shared_ptr<const LoweredContacts> loweredContacts(bool *made = nullptr)
     return fresh;
 }
 
+// Each distinct text of the messages' field, lower-cased, into values, and its place there per
+// message. Texts are told apart by the characters they share: the mirror's messages of one contact
+// share their name and number, so this costs no hashing of texts; two equal texts apart are matched
+// twice, with the same outcome.
+template <class Field>
+void distinctLowered(const QList<STUSMSQUERY> &list, Field field, QVector<QString> *values, QVector<int> *of)
+{
+    QHash<const QChar *, int> seen;
+    of->resize(list.size());
+    int *places = of->data();
+    for (const STUSMSQUERY &s : list) {
+        const QString &text = s.*field;
+        auto it = seen.constFind(text.constData());
+        if (it == seen.constEnd()) {
+            it = seen.insert(text.constData(), values->size());
+            values->append(text.toLower());
+        }
+        *places++ = it.value();
+    }
+}
+
 std::shared_ptr<const LoweredSms> loweredSms(bool *made = nullptr)
 {
     if (auto cached = cachedSms(allSms.snapshot()))
@@ -198,66 +181,8 @@ std::shared_ptr<const LoweredSms> loweredSms(bool *made = nullptr)
         return cached;
     auto fresh = std::make_shared<LoweredSms>();
     fresh->list = list;
-    const int n = list.size();
-    fresh->names.resize(n);
-    fresh->addresses.resize(n);
-    fresh->bodies.resize(n);
-    fresh->json.resize(n);
-    fresh->primtKeyAt.resize(n);
-    fresh->bodyAt.resize(n);
-    fresh->escapedBodies.resize(n);
-    // Made side by side, each part into its own places.
-    QString *names = fresh->names.data();
-    QString *addresses = fresh->addresses.data();
-    QString *bodies = fresh->bodies.data();
-    QString *jsons = fresh->json.data();
-    int *primtKeyAt = fresh->primtKeyAt.data();
-    int *bodyAt = fresh->bodyAt.data();
-    QString *escapedBodies = fresh->escapedBodies.data();
-    const int parts = partsFor(n);
-    inParallel(parts, [&](int part) {
-        for (int i = n * qint64(part) / parts, end = n * qint64(part + 1) / parts; i < end; ++i) {
-            const STUSMSQUERY &s = list.at(i);
-            names[i] = s.contactName.toLower();
-            addresses[i] = s.address.toLower();
-            bodies[i] = s.body.toLower();
-            QString json = QStringLiteral("\",") + quoted(QStringLiteral("resultleft"), s.contactName) + QLatin1Char(',')
-                           + quoted(QStringLiteral("resultright"), s.date) + QStringLiteral(",\"primtKey\":\"");
-            primtKeyAt[i] = json.size();
-            json += QStringLiteral("\",")
-                    + QStringList{quoted(QStringLiteral("sim"), s.sim), quoted(QStringLiteral("msgId"), s.id),
-                                  quoted(QStringLiteral("address"), s.address), quoted(QStringLiteral("date"), s.date),
-                                  quoted(QStringLiteral("read"), s.read), quoted(QStringLiteral("status"), s.status),
-                                  quoted(QStringLiteral("type"), s.type)}
-                          .join(QLatin1Char(','))
-                    + QStringLiteral(",\"body\":\"");
-            bodyAt[i] = json.size();
-            json += QStringLiteral("\",")
-                    + QStringList{quoted(QStringLiteral("thread_id"), s.threadId),
-                                  quoted(QStringLiteral("contact_id"), s.contactId),
-                                  quoted(QStringLiteral("name"), s.contactName),
-                                  quoted(QStringLiteral("firstletter"), s.pinyin), quoted(QStringLiteral("photourl"), s.photoFile)}
-                          .join(QLatin1Char(','))
-                    + QLatin1Char('}');
-            jsons[i] = json;
-            escapedBodies[i] = escapeJsonText(withoutLineBreaks(s.body));
-        }
-    });
-    // Many messages share a name and a number: each distinct one is matched once per key.
-    const auto distinct = [n](const QVector<QString> &texts, QVector<QString> *values, QVector<int> *of) {
-        QHash<QString, int> seen;
-        of->resize(n);
-        for (int i = 0; i < n; ++i) {
-            auto it = seen.constFind(texts.at(i));
-            if (it == seen.constEnd()) {
-                it = seen.insert(texts.at(i), values->size());
-                values->append(texts.at(i));
-            }
-            (*of)[i] = it.value();
-        }
-    };
-    distinct(fresh->names, &fresh->distinctNames, &fresh->nameOf);
-    distinct(fresh->addresses, &fresh->distinctAddresses, &fresh->addressOf);
+    distinctLowered(list, &STUSMSQUERY::contactName, &fresh->distinctNames, &fresh->nameOf);
+    distinctLowered(list, &STUSMSQUERY::address, &fresh->distinctAddresses, &fresh->addressOf);
     // The texts of the list before its refill are freed here, after the lock.
     std::shared_ptr<const LoweredSms> before = fresh;
     {
@@ -267,6 +192,113 @@ std::shared_ptr<const LoweredSms> loweredSms(bool *made = nullptr)
     if (made)
         *made = true;
     return fresh;
+}
+
+// A character lower-cased on its own (ASCII without a table look-up).
+inline ushort lowered(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return u >= 'A' && u <= 'Z' ? ushort(u + ('a' - 'A')) : u;
+    return ushort(QChar::toLower(u));
+}
+
+// Where the lower-cased key first stands in text, each character of text lower-cased on its own;
+// -1 when nowhere. The place is the same in text: nothing is made of it.
+int indexOfLowered(const QString &text, const QString &key)
+{
+    const int n = text.size();
+    const int k = key.size();
+    if (k == 0 || k > n)
+        return -1;
+    const QChar *t = text.constData();
+    const QChar *p = key.constData();
+    const ushort first = p[0].unicode();
+    for (int i = 0, last = n - k; i <= last; ++i) {
+        if (lowered(t[i]) != first)
+            continue;
+        int j = 1;
+        while (j < k && lowered(t[i + j]) == p[j].unicode())
+            ++j;
+        if (j == k)
+            return i;
+    }
+    return -1;
+}
+
+// `,"key":"value"` (without the comma for the first field), the value escaped.
+void appendField(QString &out, QLatin1String key, const QString &value, bool first = false)
+{
+    if (!first)
+        out += QLatin1Char(',');
+    out += QLatin1Char('"');
+    out += key;
+    out += QLatin1String("\":\"");
+    appendJsonEscaped(out, value);
+    out += QLatin1Char('"');
+}
+
+// The answer's object of a contact hit on one of its numbers.
+void appendContactObject(QString &out, const STUTACONTACTDATA &c, const QString &number, const QString &matched)
+{
+    out += QLatin1Char('{');
+    appendField(out, QLatin1String("head"), QStringLiteral("contact"), true);
+    appendField(out, QLatin1String("resulthead"), withoutLineBreaks(c.name));
+    appendField(out, QLatin1String("resultleft"), number);
+    appendField(out, QLatin1String("resultright"), QString());
+    appendField(out, QLatin1String("primtKey"), matched);
+    appendField(out, QLatin1String("contactId"), c.id);
+    appendField(out, QLatin1String("name"), c.name);
+    appendField(out, QLatin1String("address"), number);
+    appendField(out, QLatin1String("star"), c.star);
+    appendField(out, QLatin1String("photo"), c.photo);
+    appendField(out, QLatin1String("source"), c.source);
+    appendField(out, QLatin1String("firstletter"), c.firstLetter);
+    appendField(out, QLatin1String("photourl"), c.photoUrl);
+    out += QLatin1Char('}');
+}
+
+// The answer's object of a message hit; text is the message's text as the row shows it (without
+// line breaks, or the excerpt around a match in it).
+void appendSmsObject(QString &out, const STUSMSQUERY &s, const QString &text, const QString &matched)
+{
+    out += QLatin1Char('{');
+    appendField(out, QLatin1String("head"), QStringLiteral("msg"), true);
+    appendField(out, QLatin1String("resulthead"), text);
+    appendField(out, QLatin1String("resultleft"), s.contactName);
+    appendField(out, QLatin1String("resultright"), s.date);
+    appendField(out, QLatin1String("primtKey"), matched);
+    appendField(out, QLatin1String("sim"), s.sim);
+    appendField(out, QLatin1String("msgId"), s.id);
+    appendField(out, QLatin1String("address"), s.address);
+    appendField(out, QLatin1String("date"), s.date);
+    appendField(out, QLatin1String("read"), s.read);
+    appendField(out, QLatin1String("status"), s.status);
+    appendField(out, QLatin1String("type"), s.type);
+    appendField(out, QLatin1String("body"), text);
+    appendField(out, QLatin1String("thread_id"), s.threadId);
+    appendField(out, QLatin1String("contact_id"), s.contactId);
+    appendField(out, QLatin1String("name"), s.contactName);
+    appendField(out, QLatin1String("firstletter"), s.pinyin);
+    appendField(out, QLatin1String("photourl"), s.photoFile);
+    out += QLatin1Char('}');
+}
+
+// The objects of pieces written side by side, each object after a comma, as one JSON array.
+QString joinedArray(const std::vector<QString> &pieces)
+{
+    qsizetype size = 1;
+    for (const QString &piece : pieces)
+        size += piece.size();
+    if (size == 1)
+        return QString();
+    QString json;
+    json.reserve(int(size));
+    for (const QString &piece : pieces)
+        json += piece;
+    json[0] = QLatin1Char('[');
+    json += QLatin1Char(']');
+    return json;
 }
 
 // The matched part of text, or a null string when key does not match it.
@@ -289,26 +321,6 @@ void releaseAway(Container &&container)
         return;
     QThreadPool::globalInstance()->start([held = std::move(container)]() mutable { held = Container(); });
 }
-
-// The escaped form of the matched texts, made once per distinct text in a row of equal ones.
-class EscapedMatch
-{
-public:
-    const QString &of(const QString &matched)
-    {
-        if (!m_made || matched != m_raw) {
-            m_raw = matched;
-            m_escaped = escapeJsonText(matched);
-            m_made = true;
-        }
-        return m_escaped;
-    }
-
-private:
-    QString m_raw;
-    QString m_escaped;
-    bool m_made = false;
-};
 
 } // namespace
 
@@ -384,53 +396,19 @@ QString searchExcerpt(const QString &text, int p, int k)
 QStringList contactHitObjects(const STUTACONTACTDATASEARCHRESULT &hit)
 {
     QStringList objects;
-    const STUTACONTACTDATA &c = hit.contact;
-    for (const QString &number : c.addresses) {
-        const QStringList fields = {
-            quoted(QStringLiteral("head"), QStringLiteral("contact")),
-            quoted(QStringLiteral("resulthead"), withoutLineBreaks(c.name)),
-            quoted(QStringLiteral("resultleft"), number),
-            quoted(QStringLiteral("resultright"), QString()),
-            quoted(QStringLiteral("primtKey"), hit.matchedText),
-            quoted(QStringLiteral("contactId"), c.id),
-            quoted(QStringLiteral("name"), c.name),
-            quoted(QStringLiteral("address"), number),
-            quoted(QStringLiteral("star"), c.star),
-            quoted(QStringLiteral("photo"), c.photo),
-            quoted(QStringLiteral("source"), c.source),
-            quoted(QStringLiteral("firstletter"), c.firstLetter),
-            quoted(QStringLiteral("photourl"), c.photoUrl),
-        };
-        objects.append(QLatin1Char('{') + fields.join(QLatin1Char(',')) + QLatin1Char('}'));
+    for (const QString &number : hit.contact.addresses) {
+        QString object;
+        appendContactObject(object, hit.contact, number, hit.matchedText);
+        objects.append(object);
     }
     return objects;
 }
 
 QString smsHitObject(const STUSMSQUERYSEARCHRESULT &hit)
 {
-    const STUSMSQUERY &s = hit.sms;
-    const QString body = withoutLineBreaks(s.body);
-    const QStringList fields = {
-        quoted(QStringLiteral("head"), QStringLiteral("msg")),
-        quoted(QStringLiteral("resulthead"), body),
-        quoted(QStringLiteral("resultleft"), s.contactName),
-        quoted(QStringLiteral("resultright"), s.date),
-        quoted(QStringLiteral("primtKey"), hit.matchedText),
-        quoted(QStringLiteral("sim"), s.sim),
-        quoted(QStringLiteral("msgId"), s.id),
-        quoted(QStringLiteral("address"), s.address),
-        quoted(QStringLiteral("date"), s.date),
-        quoted(QStringLiteral("read"), s.read),
-        quoted(QStringLiteral("status"), s.status),
-        quoted(QStringLiteral("type"), s.type),
-        quoted(QStringLiteral("body"), body),
-        quoted(QStringLiteral("thread_id"), s.threadId),
-        quoted(QStringLiteral("contact_id"), s.contactId),
-        quoted(QStringLiteral("name"), s.contactName),
-        quoted(QStringLiteral("firstletter"), s.pinyin),
-        quoted(QStringLiteral("photourl"), s.photoFile),
-    };
-    return QLatin1Char('{') + fields.join(QLatin1Char(',')) + QLatin1Char('}');
+    QString object;
+    appendSmsObject(object, hit.sms, withoutLineBreaks(hit.sms.body), hit.matchedText);
+    return object;
 }
 
 SearchContact::SearchContact() = default;
@@ -532,42 +510,36 @@ void SearchContact::slotSearchContact()
             return a.pinyin.toLower() < b.pinyin.toLower();
         });
         for (const STUTACONTACTLIST &e : qAsConst(entries)) {
-            items.append(QLatin1Char('{')
-                         + QStringList{quoted(QStringLiteral("id"), e.contactId), quoted(QStringLiteral("name"), e.name),
-                                       quoted(QStringLiteral("address"), e.number),
-                                       quoted(QStringLiteral("firstletter"), e.pinyin),
-                                       quoted(QStringLiteral("photourl"), e.photoUrl),
-                                       quoted(QStringLiteral("iscontactSelect"), e.selected)}
-                               .join(QLatin1Char(','))
-                         + QLatin1Char('}'));
+            QString item(QLatin1Char('{'));
+            appendField(item, QLatin1String("id"), e.contactId, true);
+            appendField(item, QLatin1String("name"), e.name);
+            appendField(item, QLatin1String("address"), e.number);
+            appendField(item, QLatin1String("firstletter"), e.pinyin);
+            appendField(item, QLatin1String("photourl"), e.photoUrl);
+            appendField(item, QLatin1String("iscontactSelect"), e.selected);
+            item += QLatin1Char('}');
+            items.append(item);
         }
         return;
     }
     if (m_cancelled)
         return;
-    // The answer's array, an object per row: measured first and then written in one go.
-    if (contactHits.isEmpty())
-        return;
-    EscapedMatch escaped;
-    QVector<QString> matched(contactHits.size());
-    qsizetype size = 2;
-    for (int r = 0; r < contactHits.size(); ++r) {
-        const SearchContactHit &hit = contactHits.at(r);
-        matched[r] = escaped.of(hit.matched);
-        size += lowered->jsonBefore.at(hit.contact).at(hit.number).size() + matched.at(r).size()
-                + lowered->jsonAfter.at(hit.contact).at(hit.number).size() + 1;
-    }
-    json.reserve(int(size));
-    json.append(QLatin1Char('['));
-    for (int r = 0; r < contactHits.size(); ++r) {
-        const SearchContactHit &hit = contactHits.at(r);
-        if (r > 0)
-            json.append(QLatin1Char(','));
-        json.append(lowered->jsonBefore.at(hit.contact).at(hit.number));
-        json.append(matched.at(r));
-        json.append(lowered->jsonAfter.at(hit.contact).at(hit.number));
-    }
-    json.append(QLatin1Char(']'));
+    // The answer's array, an object per row, written by parts side by side.
+    const int rowParts = partsFor(contactHits.size(), smallestSlice / 4);
+    std::vector<QString> pieces(static_cast<size_t>(rowParts));
+    inParallel(rowParts, [&](int part) {
+        QString &piece = pieces[size_t(part)];
+        const int from = int(qint64(contactHits.size()) * part / rowParts);
+        const int end = int(qint64(contactHits.size()) * (part + 1) / rowParts);
+        piece.reserve((end - from) * 320);
+        for (int r = from; r < end; ++r) {
+            const SearchContactHit &hit = contactHits.at(r);
+            const STUTACONTACTDATA &contact = lowered->list.at(hit.contact);
+            piece += QLatin1Char(',');
+            appendContactObject(piece, contact, contact.addresses.at(hit.number), hit.matched);
+        }
+    });
+    json = joinedArray(pieces);
 }
 
 void SearchContact::slotSearchContactFinish()
@@ -605,8 +577,8 @@ void SearchSms::run()
 namespace {
 
 // One part of the message list, searched by a thread of its own: its hits (the message, the match,
-// for a hit in the text the excerpt), then, once they are the pop-up's rows, their escaped texts
-// for the answer.
+// for a hit in the text the excerpt), then, once they are the pop-up's rows, their objects of the
+// answer.
 struct SmsSlice
 {
     int from = 0;
@@ -614,9 +586,7 @@ struct SmsSlice
     QVector<SearchSmsHit> found; // moved to the rows once every part is done
     int first = 0;               // the place of the part's first hit among the rows
     int count = 0;
-    QVector<QString> matched;    // escaped, per hit
-    QVector<QString> excerpts;   // escaped, per hit; null for a hit on the name or number
-    qsizetype jsonSize = 0;      // its objects, each with the comma before it
+    QString json;                // its objects, each after a comma
 };
 
 // What the key matches in each distinct name and number (null: nothing).
@@ -641,54 +611,22 @@ void searchSmsSlice(const LoweredSms &lowered, const SmsKeyMatches &matches, con
         if (keyword.isEmpty())
             continue;
         const QString &body = lowered.list.at(i).body;
-        const int at = lowered.bodies.at(i).indexOf(keyword);
-        if (at < 0 || lowered.bodies.at(i).size() != body.size())
+        const int at = indexOfLowered(body, keyword);
+        if (at < 0)
             continue;
         slice.found.append({i, body.mid(at, keyword.size()), withoutLineBreaks(searchExcerpt(body, at, keyword.size()))});
     }
 }
 
-// The escaped texts of the slice's hits (rows[first, first + count)) and the size of its objects.
-void escapeSmsSlice(const LoweredSms &lowered, const QVector<SearchSmsHit> &rows, SmsSlice &slice)
+// Writes the objects of the slice's hits (rows[first, first + count)), each after a comma.
+void writeSmsSlice(const LoweredSms &lowered, const QVector<SearchSmsHit> &rows, SmsSlice &slice)
 {
-    EscapedMatch escaped;
-    const QString &open = smsObjectOpen();
-    slice.matched.resize(slice.count);
-    slice.excerpts.resize(slice.count);
-    for (int k = 0; k < slice.count; ++k) {
-        const SearchSmsHit &hit = rows.at(slice.first + k);
-        slice.matched[k] = escaped.of(hit.matched);
-        if (!hit.excerpt.isNull())
-            slice.excerpts[k] = escapeJsonText(hit.excerpt);
-        const QString &text = hit.excerpt.isNull() ? lowered.escapedBodies.at(hit.sms) : slice.excerpts.at(k);
-        slice.jsonSize += 1 + open.size() + 2 * text.size() + slice.matched.at(k).size() + lowered.json.at(hit.sms).size();
-    }
-}
-
-// Writes the slice's objects at to, each after a comma: the object's start, the text (or its
-// excerpt) as "resulthead", the cached middle with the match and the text again as "body", the
-// cached end.
-void writeSmsSlice(const LoweredSms &lowered, const QVector<SearchSmsHit> &rows, const SmsSlice &slice, QChar *to)
-{
-    const auto put = [&to](const QString &text, int from, int end) {
-        std::copy(text.constData() + from, text.constData() + end, to);
-        to += end - from;
-    };
-    const QString &open = smsObjectOpen();
-    for (int k = 0; k < slice.count; ++k) {
-        const int sms = rows.at(slice.first + k).sms;
-        const QString &text = slice.excerpts.at(k).isNull() ? lowered.escapedBodies.at(sms) : slice.excerpts.at(k);
-        const QString &rest = lowered.json.at(sms);
-        const int primtKeyAt = lowered.primtKeyAt.at(sms);
-        const int bodyAt = lowered.bodyAt.at(sms);
-        *to++ = QLatin1Char(',');
-        put(open, 0, open.size());
-        put(text, 0, text.size());
-        put(rest, 0, primtKeyAt);
-        put(slice.matched.at(k), 0, slice.matched.at(k).size());
-        put(rest, primtKeyAt, bodyAt);
-        put(text, 0, text.size());
-        put(rest, bodyAt, rest.size());
+    slice.json.reserve(slice.count * 420);
+    for (int k = slice.first; k < slice.first + slice.count; ++k) {
+        const SearchSmsHit &hit = rows.at(k);
+        const STUSMSQUERY &sms = lowered.list.at(hit.sms);
+        slice.json += QLatin1Char(',');
+        appendSmsObject(slice.json, sms, hit.excerpt.isNull() ? withoutLineBreaks(sms.body) : hit.excerpt, hit.matched);
     }
 }
 
@@ -749,32 +687,25 @@ void SearchSms::slotSearchSms()
     rows.smsHits = found;
     emit signalRowsReady();
 
-    // The answer's array: "[" in place of the first object's comma, then "]". The parts escape
-    // their texts, then write their objects side by side while this thread makes room for the
-    // hits the finish signal carries; then every thread fills a share of the hits (a hit's copy
-    // touches a dozen texts of the list, far apart in memory: one thread alone would wait on them
-    // for milliseconds).
+    // The answer's array: the parts write their objects side by side while this thread makes room
+    // for the hits the finish signal carries; then every thread fills a share of the hits (a hit's
+    // copy touches a dozen texts of the list, far apart in memory: one thread alone would wait on
+    // them for milliseconds).
     if (hitCount > 0) {
-        inParallel(parts, [&](int i) { escapeSmsSlice(*lowered, found, slices[size_t(i)]); });
-        qsizetype jsonSize = 0;
-        for (const SmsSlice &slice : slices)
-            jsonSize += slice.jsonSize;
-        json = QString(int(jsonSize + 1), Qt::Uninitialized);
-        QChar *base = json.data();
-        std::vector<QChar *> starts;
-        for (const SmsSlice &slice : slices) {
-            starts.push_back(base);
-            base += slice.jsonSize;
-        }
         inParallel(parts + 1, [&](int i) {
             if (i > 0) {
-                writeSmsSlice(*lowered, found, slices[size_t(i - 1)], starts[size_t(i - 1)]);
+                writeSmsSlice(*lowered, found, slices[size_t(i - 1)]);
                 return;
             }
             hits.reserve(hitCount);
             for (int k = 0; k < hitCount; ++k)
                 hits.append(STUSMSQUERYSEARCHRESULT());
         });
+        std::vector<QString> pieces;
+        pieces.reserve(slices.size());
+        for (SmsSlice &slice : slices)
+            pieces.push_back(std::move(slice.json));
+        json = joinedArray(pieces);
         // The list is not shared while it is filled: each share's elements are its own.
         inParallel(parts, [&](int i) {
             const SmsSlice &slice = slices[size_t(i)];
@@ -787,8 +718,6 @@ void SearchSms::slotSearchSms()
                     hit.sms.body = f.excerpt;
             }
         });
-        json[0] = QLatin1Char('[');
-        json[json.size() - 1] = QLatin1Char(']');
     }
     // The parts' pieces are many small texts: a pool thread frees them.
     if (hitCount >= 1000) {

@@ -14,27 +14,34 @@ void appendControl(QString &out, QChar c)
     }
 }
 
-void appendEscaped(QString &out, const QString &text)
+} // namespace
+
+void appendJsonEscaped(QString &out, const QString &text)
 {
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (c.unicode() < 0x20) {
-            appendControl(out, c);
+    // Runs without anything to escape are appended whole.
+    const QChar *run = text.constData();
+    const QChar *const end = run + text.size();
+    for (const QChar *c = run; c != end; ++c) {
+        const ushort u = c->unicode();
+        if (u >= 0x20 && u != '"' && u != '\\')
+            continue;
+        out.append(run, int(c - run));
+        run = c + 1;
+        if (u < 0x20) {
+            appendControl(out, *c);
         } else {
-            out += c;
+            out += QLatin1Char('\\');
+            out += *c;
         }
     }
+    out.append(run, int(end - run));
 }
-
-} // namespace
 
 QString jsonEscaped(const QString &text)
 {
     QString out;
     out.reserve(text.size() + 8);
-    appendEscaped(out, text);
+    appendJsonEscaped(out, text);
     return out;
 }
 
@@ -43,7 +50,7 @@ QString jsonQuoted(const QString &text)
     QString out;
     out.reserve(text.size() + 10);
     out += QLatin1Char('"');
-    appendEscaped(out, text);
+    appendJsonEscaped(out, text);
     out += QLatin1Char('"');
     return out;
 }

@@ -3,6 +3,7 @@
 #include "store/contactdb.h"
 #include "store/dbstatement.h"
 #include "store/messagelists.h"
+#include "store/sharedtexts.h"
 #include "store/sqliteadmin.h"
 
 #include <QHash>
@@ -18,15 +19,17 @@ int readCalls(const QString &path, const char *sql, QList<STUTACALLLOG> *calls)
     DbStatement query(db.handle(), sql);
     if (!query.isValid())
         return -1;
+    // The calls of a caller share the number.
+    TextPool numbers;
     while (query.next()) {
         STUTACALLLOG call;
         call.id = QString::number(query.columnInt(0));
-        call.number = query.columnText(1);
+        call.number = numbers.shared(query.columnText(1));
         call.date = query.columnText(2);
-        call.duration = QString::number(query.columnInt(3));
-        call.type = QString::number(query.columnInt(4));
-        call.newFlag = QString::number(query.columnInt(5));
-        call.sim = QString::number(query.columnInt(6));
+        call.duration = sharedNumberText(query.columnInt(3));
+        call.type = sharedNumberText(query.columnInt(4));
+        call.newFlag = sharedNumberText(query.columnInt(5));
+        call.sim = sharedNumberText(query.columnInt(6));
         calls->append(call);
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "store/contactdb.h"
 #include "store/contactnumberindex.h"
 #include "store/dbstatement.h"
+#include "store/sharedtexts.h"
 #include "store/sqliteadmin.h"
 
 #include <QHash>
@@ -46,41 +47,22 @@ int g_getContactList(const QString &path, QList<STUTACONTACTDATA> *contacts)
 
 namespace {
 
-// Decimal texts of the small numbers that fill most integer columns (flags, types, thread ids),
-// shared instead of made anew for every row.
-class IntTexts
-{
-public:
-    IntTexts()
-    {
-        for (int i = 0; i < int(sizeof(m_texts) / sizeof(m_texts[0])); ++i)
-            m_texts[i] = QString::number(i + low);
-    }
-    QString operator()(int value) const
-    {
-        const int at = value - low;
-        return at >= 0 && at < int(sizeof(m_texts) / sizeof(m_texts[0])) ? m_texts[at] : QString::number(value);
-    }
-
-private:
-    static constexpr int low = -1;
-    QString m_texts[8192];
-};
-
 void readMessages(DbStatement &select, QList<STUSMSQUERY> *messages)
 {
-    static const IntTexts text;
+    // The messages of a conversation share its id and number.
+    TextPool threads;
+    TextPool addresses;
     while (select.next()) {
         STUSMSQUERY sms;
         sms.id = QString::number(select.columnInt(0));
-        sms.threadId = text(select.columnInt(1));
-        sms.address = select.columnText(2);
+        sms.threadId = threads.shared(select.columnInt(1));
+        sms.address = addresses.shared(select.columnText(2));
         sms.date = select.columnText(3);
-        sms.read = text(select.columnInt(4));
-        sms.status = text(select.columnInt(5));
-        sms.type = text(select.columnInt(6));
+        sms.read = sharedNumberText(select.columnInt(4));
+        sms.status = sharedNumberText(select.columnInt(5));
+        sms.type = sharedNumberText(select.columnInt(6));
         sms.body = select.columnText(7);
-        sms.sim = text(select.columnInt(8));
+        sms.sim = sharedNumberText(select.columnInt(8));
         messages->append(sms);
     }
 }
@@ -137,6 +119,8 @@ int g_getAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages)
         auto owner = owners.find(sms.address);
         if (owner == owners.end())
             owner = owners.insert(sms.address, index.find(sms.address));
+        else
+            sms.address = owner.key();   // one copy of a number without dashes, too
         if (const STUTACONTACTDATA *contact = owner.value()) {
             sms.contactId = contact->id;
             sms.contactName = contact->name;

@@ -306,21 +306,29 @@ int CProcessItemStream::process(BulkStreamPeer &peer, const QByteArray &chunk, S
         if (result.args.isEmpty())
             return BulkFailed;   // more items than were asked for: stop at the first unpaired one
         result.reply = piece;
-        result.text = result.args.takeFirst();
-        peer.deliver(result);
+        deliverNext(peer, result);
         result.reply.clear();
-        result.text.clear();
     }
+}
+
+void CProcessItemStream::deliverNext(BulkStreamPeer &peer, STUSKTRES &result)
+{
+    // The item goes out without the arguments still to come: a copy of them in every queued item
+    // would cost memory in the square of a batch's size, and take a copy of the list each time.
+    QStringList rest = std::move(result.args);
+    result.args = QStringList();
+    result.text = rest.takeFirst();
+    peer.deliver(result);
+    result.text.clear();
+    result.args = std::move(rest);
 }
 
 void CProcessItemStream::deliverMissing(BulkStreamPeer &peer, STUSKTRES &result)
 {
     while (!result.args.isEmpty()) {
         result.reply.clear();
-        result.text = result.args.takeFirst();
-        peer.deliver(result);
+        deliverNext(peer, result);
     }
-    result.text.clear();
 }
 
 bool isItemStreamCode(int code)

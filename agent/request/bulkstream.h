@@ -156,15 +156,17 @@ private:
 // Byte items back to back, each ended by "$", then "done$"; the PC sends nothing in between.
 // Item i belongs to argument i of the request:
 //   request {"cmd":"contact_photos","id":"7,9"}$    agent: <photo 7>$<photo 9>$done$
-// Each item goes out as soon as its "$" arrives, with its argument in `text`; the arguments still
-// unpaired stay in `args`. When the stream ends short, the unpaired arguments go out as empty items,
-// so whoever counts the items reaches zero.
+// Each item goes out as soon as its "$" arrives, with its argument in `text` and no `args`; the
+// arguments still unpaired stay in the stream's `args`. When the stream ends short, the unpaired
+// arguments go out as empty items, so whoever counts the items reaches zero.
 class CProcessItemStream : public CProcessSocketData
 {
 public:
     int process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result) override;
     // Hands out one empty item for each argument still unpaired.
     static void deliverMissing(BulkStreamPeer &peer, STUSKTRES &result);
+    // Hands out the next argument's item with result's reply.
+    static void deliverNext(BulkStreamPeer &peer, STUSKTRES &result);
     qint64 itemBytes() const override { return m_pending.size(); }
 
 private:

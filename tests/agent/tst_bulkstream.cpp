@@ -293,7 +293,9 @@ void BulkStreamTest::itemStreams()
         for (int i = 0; i < replies.size(); ++i) {
             QCOMPARE(run.items.at(i).reply, replies.at(i));
             QCOMPARE(run.items.at(i).text, args.at(i));
-            QCOMPARE(run.items.at(i).args, args.mid(i + 1));
+            // An item carries no copy of the arguments still to come: a batch's queued items
+            // would hold memory in the square of its size.
+            QVERIFY(run.items.at(i).args.isEmpty());
         }
     }
 }

@@ -1,0 +1,11 @@
+#include "platform/allocatortuning.h"
+
+#include <malloc.h>
+
+#include <mutex>
+
+void mapLargeBlocksApart()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+}
