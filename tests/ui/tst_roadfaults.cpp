@@ -31,6 +31,7 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QQuickWidget>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -339,9 +340,15 @@ void RoadFaultsTest::agentDeathShowsOnThePages()
     QQuickItem *music = item("audioPage");
     QTRY_VERIFY(music->isVisible());
     if (failed(TRADE_VL_REQUEST_MUSIC)) {
-        QTRY_VERIFY2(textsUnder(music).contains(QStringLiteral("音乐读取失败")), qPrintable(textsUnder(music).join('|')));
-        QVERIFY(textsUnder(item("allMusicBadge")).contains(QStringLiteral("读取失败")));
-        shoot(QStringLiteral("road-agent-lost-music"));
+        // Songs read before the agent died are listed with their count; an empty list says it was
+        // not read.
+        const QStringList badge = textsUnder(item("allMusicBadge"));
+        if (!badge.contains(QStringLiteral("读取失败"))) {
+            QVERIFY2(!badge.contains(QStringLiteral("0")), qPrintable(badge.join('|')));
+        } else {
+            QTRY_VERIFY2(textsUnder(music).contains(QStringLiteral("音乐读取失败")), qPrintable(textsUnder(music).join('|')));
+            shoot(QStringLiteral("road-agent-lost-music"));
+        }
     } else {
         QVERIFY2(!textsUnder(music).contains(QStringLiteral("音乐读取失败")), qPrintable(textsUnder(music).join('|')));
     }
@@ -350,11 +357,17 @@ void RoadFaultsTest::agentDeathShowsOnThePages()
     QQuickItem *album = item("wallPaperPhonePhoto");
     QTRY_VERIFY(album->isVisible());
     const QString albumCount = QStringLiteral("wallpaperCount");
+    const auto shownCount = [&] { return album->findChild<QQuickItem *>(albumCount)->property("text").toString(); };
     if (failed(TRADE_VL_REQUEST_PICTURE)) {
-        QTRY_VERIFY2(textsUnder(album).contains(QStringLiteral("图片读取失败")), qPrintable(textsUnder(album).join('|')));
-        QCOMPARE(album->findChild<QQuickItem *>(albumCount)->property("text").toString(), QStringLiteral("读取失败"));
+        // The list may have come before the agent died, its thumbnails not: the pictures read are
+        // shown with their count; an empty album says it was not read, never "0张".
+        QTRY_VERIFY2(shownCount() == QStringLiteral("读取失败") || QRegularExpression(QStringLiteral("^[1-9][0-9]*张$")).match(shownCount()).hasMatch(),
+                     qPrintable(shownCount()));
+        if (shownCount() == QStringLiteral("读取失败")) {
+            QTRY_VERIFY2(textsUnder(album).contains(QStringLiteral("图片读取失败")), qPrintable(textsUnder(album).join('|')));
+            shoot(QStringLiteral("road-agent-lost-pictures"));
+        }
         QVERIFY(!textsUnder(album).contains(QStringLiteral("0张")));
-        shoot(QStringLiteral("road-agent-lost-pictures"));
     } else {
         QVERIFY(album->findChild<QQuickItem *>(albumCount)->property("text").toString() != QStringLiteral("读取失败"));
     }
