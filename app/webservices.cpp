@@ -57,7 +57,10 @@ void installWebServiceSeams()
     if (!seams.sendUserInfo)
         seams.sendUserInfo = [](const QString &start, const QString &end, const QString &bits,
                                 std::function<void()> finished) {
+            // It deletes itself once the post ends; the application takes it along when the
+            // program ends first.
             auto *info = new UserInfo(start, end, bits);
+            info->setParent(QCoreApplication::instance());
             QObject::connect(info, &UserInfo::signalFinished, info, [info, finished] {
                 if (finished)
                     finished();
@@ -68,7 +71,8 @@ void installWebServiceSeams()
         };
     if (!seams.uploadDownCountLog)
         seams.uploadDownCountLog = [](const QString &start, std::function<void()> finished) {
-            auto *upload = new LogCollection;
+            auto *upload = new LogCollection;   // deletes itself at the end, as the post above
+            upload->setParent(QCoreApplication::instance());
             upload->setStartTime(start);
             QObject::connect(upload, &LogCollection::finished, upload, [finished] {
                 if (finished)
