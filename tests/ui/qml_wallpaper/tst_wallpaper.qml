@@ -304,6 +304,24 @@ Item {
             verify(viewer.model === null);
         }
 
+        // A picture clicked while the closed viewer still fades out is chosen: the fading viewer
+        // takes no clicks.
+        function test_closingViewerLetsClicksThrough() {
+            fillAlbum(3);
+            var viewer = album.viewer;
+            album.openViewer(0);
+            tryCompare(viewer, "opacity", 1);
+            keyClick(Qt.Key_Escape);
+            verify(viewer.model === null);
+            verify(viewer.visible);   // still fading
+            var target = cell(album, 2);
+            var at = target.mapToItem(viewer, target.width / 2, target.height / 2);
+            verify(viewer.contains(Qt.point(at.x, at.y)));
+            mouseClick(target);
+            compare(album.pictures.selectedCount, 1);
+            verify(cell(album, 2).selected);
+        }
+
         // --- the wallpaper web pages ------------------------------------------------------------
 
         function test_firstPageOpensDefaultQueryUntilThePhoneIsKnown() {

@@ -18,6 +18,8 @@ FocusScope {
     property alias picture: picture
     opacity: 0
     visible: opacity > 0
+    // While it fades out after closing, clicks reach the pictures under it.
+    enabled: model !== null
     Behavior on opacity { NumberAnimation { duration: 500 } }
 
     function open(list, index) {
