@@ -12,8 +12,6 @@
 // QT_QUICK_BACKEND set by the caller is passed on and wins over the probe, as in the program; the
 // parent then makes both phone runs with it.
 #include "benchwindow.h"
-#include "platform/allocatortuning.h"
-#include "platform/quickbackend.h"
 
 #include <ctime>
 #include <unistd.h>
@@ -88,9 +86,7 @@ int runOnce(bool withPhone)
 int main(int argc, char **argv)
 {
     if (argc > 1) {
-        // As the program's main() starts.
-        mapLargeBlocksApart();
-        keepOpenGlUnloadedWithoutGpu();
+        bench::prepareAsTheProgram();
         QApplication app(argc, argv);
         return runOnce(qstrcmp(argv[1], "phone") == 0);
     }

@@ -8,8 +8,6 @@
 //   build/bench/bench_photos           one run under xvfb-run
 //   build/bench/bench_photos run       one run in the current display
 #include "benchwindow.h"
-#include "platform/allocatortuning.h"
-#include "platform/quickbackend.h"
 
 #include <QAbstractItemModel>
 #include <QImage>
@@ -155,9 +153,7 @@ int runOnce()
 int main(int argc, char **argv)
 {
     if (argc > 1) {
-        // As the program's main() starts.
-        mapLargeBlocksApart();
-        keepOpenGlUnloadedWithoutGpu();
+        bench::prepareAsTheProgram();
         QApplication app(argc, argv);
         return runOnce();
     }

@@ -12,8 +12,6 @@
 // QT_QUICK_BACKEND set by the caller is passed on and wins over the probe, as in the program.
 #include "agent/reply/resultstores.h"
 #include "benchwindow.h"
-#include "platform/allocatortuning.h"
-#include "platform/quickbackend.h"
 #include "walktestsupport.h"
 
 #include <QApplication>
@@ -156,9 +154,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     if (args.value(0) == QLatin1String("run")) {
-        // As the program's main() starts.
-        mapLargeBlocksApart();
-        keepOpenGlUnloadedWithoutGpu();
+        bench::prepareAsTheProgram();
         QApplication app(argc, argv);
         return runOnce(qMax(1, args.value(1).toInt()), args.value(2));
     }

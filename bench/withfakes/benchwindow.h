@@ -13,6 +13,8 @@
 #include "device/winmessageproc.h"
 #include "benchphone.h"
 #include "fakes/phonetestenv.h"
+#include "platform/allocatortuning.h"
+#include "platform/quickbackend.h"
 #include "processors/contactprocessors.h"
 #include "processors/startuphandlers.h"
 
@@ -35,6 +37,14 @@
 #include <sys/resource.h>
 
 namespace bench {
+
+// What the program's main() does before it makes the application object: large blocks mapped
+// apart from the heaps, and no OpenGL loaded on a machine without a GPU unless a backend asks.
+inline void prepareAsTheProgram()
+{
+    mapLargeBlocksApart();
+    keepOpenGlUnloadedWithoutGpu();
+}
 
 // CPU seconds this process has used, user and system.
 inline double cpuSeconds()
