@@ -1,5 +1,7 @@
 #include "contacts/contactcalllogsmodel.h"
 
+#include "contacts/contactphotorows.h"
+
 #include <QDebug>
 #include <QSet>
 
@@ -224,6 +226,13 @@ void ContactCalllogsModel::setCallogsPhotoUrl(int index, QString photoUrl)
 void ContactCalllogsModel::setCallogsPhotoUrlById(QString id, QString photoUrl)
 {
     setCallogsPhotoUrl(indexOfIdOrThrow(id), photoUrl);
+}
+
+void ContactCalllogsModel::setContactPhotos(const QHash<QString, QString> &photos)
+{
+    setPhotosInRows(this, m_rows, PhotoUrlRole, photos, [](ContactCallogsData &row, const QHash<QString, QString> &photos) {
+        return !row.contactId().isEmpty() && setRowPhoto(row, row.contactId(), photos);
+    });
 }
 
 void ContactCalllogsModel::refreashModel()

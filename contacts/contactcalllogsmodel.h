@@ -91,6 +91,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<ContactCallogsData> &rows() const { return m_rows; }
+    // Photos stored after the rows came (contact id -> photo file, empty for none): the calls of
+    // those contacts change their photo in place, nothing else changes.
+    void setContactPhotos(const QHash<QString, QString> &photos);
 
 public slots:
     void addContactCallogData(int index, ContactCallogsData callogData);

@@ -1,5 +1,7 @@
 #include "contacts/contactdatamodel.h"
 
+#include "contacts/contactphotorows.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -87,6 +89,13 @@ void ContactDataModel::rowChanged(int row)
 {
     const QModelIndex at = index(row);
     emit dataChanged(at, at);
+}
+
+void ContactDataModel::setContactPhotos(const QHash<QString, QString> &photos)
+{
+    setPhotosInRows(this, m_rows, PhotoUrlRole, photos, [](ContactData &row, const QHash<QString, QString> &photos) {
+        return setRowPhoto(row, row.contactId(), photos);
+    });
 }
 
 void ContactDataModel::addContactData(ContactData contactData) { m_rows.append(contactData); }

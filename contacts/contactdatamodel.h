@@ -102,6 +102,9 @@ public:
 
     // The rows as they stand, in display order.
     const QList<ContactData> &rows() const { return m_rows; }
+    // Photos stored after the rows came (contact id -> photo file, empty for none): the rows of
+    // those contacts change their photo in place, nothing else changes.
+    void setContactPhotos(const QHash<QString, QString> &photos);
 
 public slots:
     void addContactData(ContactData contactData);

@@ -3,6 +3,7 @@
 #include "agent/reply/resultstores.h"
 #include "store/contactlistseams.h"
 #include "store/contactmodelfeed.h"
+#include "store/listrefill.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -40,6 +41,7 @@ public:
             QMutexLocker lock(&m_mutex);
             model = m_model;
         }
+        QMutexLocker order(&listRefillMutex());
         const QList<STUTACONTACTDATA> contacts = allContacts.snapshot();
         QList<ContactData> rows;
         for (const STUTACONTACTDATA &contact : contacts) {
@@ -75,7 +77,13 @@ void installContactListFeeds(ContactDataModel *contacts, ContactCalllogsModel *c
 
     ContactListSeams seams;
     QPointer<ContactCalllogsModel> model = callLogs;
+    QPointer<ContactDataModel> contactModel = contacts;
+    seams.showContactPhotos = [model, contactModel](const QHash<QString, QString> &photos) {
+        handOver(contactModel, photos, &ContactDataModel::setContactPhotos);
+        handOver(model, photos, &ContactCalllogsModel::setContactPhotos);
+    };
     seams.showCallLogs = [model](const std::function<bool(const QString &)> &select) {
+        QMutexLocker order(&listRefillMutex());
         const QList<STUTACALLLOG> calls = allCallLogs.snapshot();
         QList<ContactCallogsData> rows;
         for (const STUTACALLLOG &call : calls) {

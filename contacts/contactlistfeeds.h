@@ -1,6 +1,7 @@
 // Connects the contact and call-log list models to the local queries that fill them: the queries
 // run in the local-query thread, build the rows from one copy of the program-wide lists there, and
-// hand the finished list to the model in the GUI thread as one queued call.
+// hand the finished list to the model in the GUI thread as one queued call. Contact photos stored
+// later reach the models' rows the same way, in place.
 #pragma once
 
 #include "contacts/contactcalllogsmodel.h"

@@ -1,5 +1,6 @@
 #include "contacts/messagedatamodel.h"
 
+#include "contacts/contactphotorows.h"
 #include "contacts/keyedsort.h"
 
 #include <algorithm>
@@ -194,4 +195,16 @@ QString MessageDataModel::getFirstLetterByIndex(int index) const
 int MessageDataModel::getCount() const
 {
     return m_rows.size();
+}
+
+void MessageDataModel::setContactPhotos(const QHash<QString, QString> &photos)
+{
+    setPhotosInRows(this, m_rows, PhotoUrlRole, photos, [](MessageData &row, const QHash<QString, QString> &photos) {
+        const QString contactId = row.contactId().value(0);
+        const auto found = contactId.isEmpty() ? photos.constEnd() : photos.constFind(contactId);
+        if (found == photos.constEnd() || row.photoUrl().value(0) == found.value())
+            return false;
+        row.setPhotoUrl(found.value());
+        return true;
+    });
 }

@@ -97,6 +97,9 @@ public:
     // Empties the model (a new phone, reloaded message lists).
     void clear();
     const QList<MessageData> &rows() const { return m_rows; }
+    // Photos stored after the rows came (contact id -> photo file, empty for none): the messages of
+    // those contacts change their photo in place, nothing else changes.
+    void setContactPhotos(const QHash<QString, QString> &photos);
 
 public slots:
     void sortByTime(bool isUp);

@@ -3,6 +3,8 @@
 #include "contacts/messagedatamodel.h"
 #include "contacts/messagequerymodel.h"
 
+#include <QCoreApplication>
+
 MessageListFeed::MessageListFeed(MessageDataModel *messages, MessageQueryModel *conversations)
     : m_messages(messages), m_conversations(conversations)
 {
@@ -49,4 +51,19 @@ void MessageListFeed::showConversations(const QList<STUTACONVERSATION> &conversa
         if (model)
             model->setMsgQueryModel(rows);
     }, Qt::QueuedConnection);
+}
+
+void MessageListFeed::showContactPhotos(const QHash<QString, QString> &photos)
+{
+    QPointer<MessageDataModel> messages = m_messages;
+    QPointer<MessageQueryModel> conversations = m_conversations;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [messages, conversations, photos] {
+            if (messages)
+                messages->setContactPhotos(photos);
+            if (conversations)
+                conversations->setContactPhotos(photos);
+        },
+        Qt::QueuedConnection);
 }

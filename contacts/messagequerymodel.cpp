@@ -1,5 +1,6 @@
 #include "contacts/messagequerymodel.h"
 
+#include "contacts/contactphotorows.h"
 #include "contacts/keyedsort.h"
 
 #include <QDebug>
@@ -180,6 +181,29 @@ void MessageQueryModel::setMsgQueryCheckState(int row, bool isChecked)
 void MessageQueryModel::setMsgQueryCheckStateByThreadId(const QString &id, bool isChecked)
 {
     setMsgQueryCheckState(requireThread(id), isChecked);
+}
+
+void MessageQueryModel::setContactPhotos(const QHash<QString, QString> &photos)
+{
+    setPhotosInRows(this, m_rows, PhotoUrlRole, photos, [](MessageQueryData &row, const QHash<QString, QString> &photos) {
+        const QStringList ids = row.contactId();
+        QStringList files = row.photoUrl();
+        bool changed = false;
+        for (int i = 0; i < ids.size(); ++i) {
+            const auto found = photos.constFind(ids.at(i));
+            if (found == photos.constEnd() || ids.at(i).isEmpty())
+                continue;
+            while (files.size() <= i)
+                files.append(QString());
+            if (files.at(i) != found.value()) {
+                files[i] = found.value();
+                changed = true;
+            }
+        }
+        if (changed)
+            row.setPhotoUrl(files);
+        return changed;
+    });
 }
 
 void MessageQueryModel::setMsgQueryPhotoUrl(int row, const QStringList &photoUrl)

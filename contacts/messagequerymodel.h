@@ -85,6 +85,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<MessageQueryData> &rows() const { return m_rows; }
+    // Photos stored after the rows came (contact id -> photo file, empty for none): each recipient
+    // of those contacts changes its photo in place, nothing else changes.
+    void setContactPhotos(const QHash<QString, QString> &photos);
 
 public slots:
     void addMsgQueryData(int index, const MessageQueryData &msgQueryData);

@@ -14,6 +14,8 @@
 #include "store/contactlistseams.h"
 #include "store/dbstatement.h"
 #include "store/jsontext.h"
+#include "store/listrefill.h"
+#include "store/messagemodelfeed.h"
 #include "store/phonedatabase.h"
 
 #include <QDateTime>
@@ -65,6 +67,60 @@ void queueListRefills()
     for (int code : {QUERY_GET_ALL_CONTACT_DATA, QUERY_GET_ALL_CALLS_DATA, QUERY_GET_ALL_THREADS_DATA,
                      QUERY_GET_ALL_SMS_DATA})
         hooks.queueLocalQuery(code, QStringList{QString()});
+}
+
+// Sets each row's photo from photos (contact id -> photo file) where the row's contact has one.
+template <class Row>
+void setRowPhotos(QList<Row> &rows, QString Row::*contactId, QString Row::*photo, const QHash<QString, QString> &photos)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto found = photos.constFind(rows.at(i).*contactId);
+        if (found != photos.constEnd() && rows.at(i).*photo != found.value())
+            rows[i].*photo = found.value();
+    }
+}
+
+// Photos just stored in the mirror (contact id -> photo file, empty for none) go into the
+// program-wide lists and the screens' list rows in place: only the rows of those contacts change,
+// and the lists are not read again.
+void showStoredPhotos(const QHash<QString, QString> &photos)
+{
+    QMutexLocker order(&listRefillMutex());
+    allContacts.edit([&](QList<STUTACONTACTDATA> &contacts) {
+        setRowPhotos(contacts, &STUTACONTACTDATA::id, &STUTACONTACTDATA::photoUrl, photos);
+        return 0;
+    });
+    allCallLogs.edit([&](QList<STUTACALLLOG> &calls) {
+        setRowPhotos(calls, &STUTACALLLOG::contactId, &STUTACALLLOG::photoFile, photos);
+        return 0;
+    });
+    allSms.edit([&](QList<STUSMSQUERY> &messages) {
+        setRowPhotos(messages, &STUSMSQUERY::contactId, &STUSMSQUERY::photoFile, photos);
+        return 0;
+    });
+    allThreads.edit([&](QList<STUTATHREAD> &threads) {
+        for (int i = 0; i < threads.size(); ++i) {
+            bool concerned = false;
+            for (const STUTARECIPIENT &recipient : threads.at(i).recipients)
+                concerned = concerned || photos.contains(recipient.contactId);
+            if (concerned)
+                setRowPhotos(threads[i].recipients, &STUTARECIPIENT::contactId, &STUTARECIPIENT::photoFile, photos);
+        }
+        return 0;
+    });
+    if (const auto show = contactListSeams().showContactPhotos)
+        show(photos);
+    if (MessageModelFeed *feed = messageModelFeed())
+        feed->showContactPhotos(photos);
+}
+
+void showStoredPhotos(const QMap<int, QString> &files)
+{
+    QHash<QString, QString> photos;
+    photos.reserve(files.size());
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        photos.insert(QString::number(it.key()), it.value());
+    showStoredPhotos(photos);
 }
 
 // Puts the stored contact into the program-wide list: an entry of the same id is replaced (its
@@ -240,24 +296,8 @@ void ProcessAndroidContactNewPhoto::process()
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QMap<int, QString> files;
     files.insert(intFromText(contactId), target);
-    if (g_replaceContactIcons(phoneDatabasePath(), files) == 0) {
-        allContacts.edit([&](QList<STUTACONTACTDATA> &contacts) {
-            for (STUTACONTACTDATA &contact : contacts) {
-                if (contact.id == contactId) {
-                    contact.photoUrl = target;
-                    break;
-                }
-            }
-            return 0;
-        });
-        allCallLogs.edit([&](QList<STUTACALLLOG> &calls) {
-            for (STUTACALLLOG &call : calls) {
-                if (call.contactId == contactId)
-                    call.photoFile = target;
-            }
-            return 0;
-        });
-    }
+    if (g_replaceContactIcons(phoneDatabasePath(), files) == 0)
+        showStoredPhotos(QHash<QString, QString>{{contactId, target}});
     notify(CONTACT_MODEL_DATA_CHANGED);
     emit signalGetAllThreads();
     emit signalGetAllSms();
@@ -373,7 +413,7 @@ ProcessAndroidContactPhotos::~ProcessAndroidContactPhotos() = default;
 
 void ProcessAndroidContactPhotos::handle(bool, STUSKTRES reply)
 {
-    // A request's photos are stored, and the lists refilled to show them, as soon as every item of
+    // A request's photos are stored, and set into the lists to show them, as soon as every item of
     // that request has come (the stream sends an empty item for each photo it did not bring, so a
     // short request ends too), not once the phone's last photo has: a large phone's first photos
     // show within seconds. The item that brings the phone's count to zero stores whatever is held.
@@ -405,7 +445,7 @@ void ProcessAndroidContactPhotos::handle(bool, STUSKTRES reply)
         setFailed(true);
         return;
     }
-    queueListRefills();
+    showStoredPhotos(files);
 }
 
 ProcessAndroidContactLabels::~ProcessAndroidContactLabels() = default;
@@ -437,6 +477,8 @@ void ProcessAndroidContactPhoto::handle(bool error, STUSKTRES reply)
     }
     if (g_replaceContactIcons(phoneDatabasePath(), files) != 0)
         setFailed(true);
+    else
+        showStoredPhotos(files);
 }
 
 ProcessAndrioCantactChangeData::~ProcessAndrioCantactChangeData() = default;

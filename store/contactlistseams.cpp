@@ -14,6 +14,8 @@ void setContactListSeams(const ContactListSeams &seams)
         installed.replaceAllContacts = seams.replaceAllContacts;
     if (seams.showCallLogs)
         installed.showCallLogs = seams.showCallLogs;
+    if (seams.showContactPhotos)
+        installed.showContactPhotos = seams.showContactPhotos;
 }
 
 ContactListSeams contactListSeams()

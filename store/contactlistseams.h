@@ -5,6 +5,7 @@
 
 #include "store/replyrecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -18,6 +19,9 @@ struct ContactListSeams
     // type the selector accepts, in list order, and replaces the call-log model's rows with them in
     // the GUI thread as one call. Called from the local-query thread.
     std::function<void(const std::function<bool(const QString &callType)> &select)> showCallLogs;
+    // Sets the photo of the contact and call-log models' rows of the contacts given (contact id ->
+    // photo file, empty for none) in the GUI thread, in place. Called from any thread.
+    std::function<void(const QHash<QString, QString> &photos)> showContactPhotos;
 };
 
 // Installs the parts that are set, keeping those installed before; any thread.

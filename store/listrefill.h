@@ -3,10 +3,22 @@
 #pragma once
 
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <functional>
 #include <initializer_list>
 #include <utility>
+
+// Held by every refill from its read to its replace, by a query that hands a list's rows to a model
+// from its copy of the list to the hand-over, and by a writer that changes the lists and the models'
+// rows in place after it changed the mirror: such a change then never falls between a refill's
+// read and its replace, nor between a copy and its hand-over, where the older rows would undo it.
+inline QMutex &listRefillMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
 
 // Reads the rows into a fresh list, which replaces the program-wide list as a whole, so no reader
 // in another thread ever sees it empty while it is read again. A read that fails (read returns
@@ -19,9 +31,13 @@ bool refillList(const std::function<int(QList<Row> *rows)> &read,
                 const std::function<void(bool error, int code)> &tell)
 {
     QList<Row> rows;
-    const bool refilled = read(&rows) == 0;
-    if (refilled)
-        replace(std::move(rows));
+    bool refilled = false;
+    {
+        QMutexLocker lock(&listRefillMutex());
+        refilled = read(&rows) == 0;
+        if (refilled)
+            replace(std::move(rows));
+    }
     for (int code : notices)
         tell(!refilled, code);
     return refilled;

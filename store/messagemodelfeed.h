@@ -4,6 +4,7 @@
 
 #include "store/replyrecords.h"
 
+#include <QHash>
 #include <QList>
 
 class MessageModelFeed
@@ -15,6 +16,9 @@ public:
     virtual void showMessages(const QList<STUSMSQUERY> &messages) = 0;
     // Replaces the conversation model's rows the same way; the model sorts them itself.
     virtual void showConversations(const QList<STUTACONVERSATION> &conversations) = 0;
+    // Sets the photo of both models' rows of the contacts given (contact id -> photo file, empty for
+    // none) in the GUI thread, in place. Called from any thread; a feed without photos ignores it.
+    virtual void showContactPhotos(const QHash<QString, QString> &photos) { Q_UNUSED(photos) }
 };
 
 // The installed feed (not owned), or null while none is installed.

@@ -182,6 +182,7 @@ void QueryMsgSessionTotal::execute(int, QStringList)
     MirrorLists *lists = mirrorLists();
     if (!feed || !lists)
         return;
+    QMutexLocker order(&listRefillMutex());
     QList<STUTACONVERSATION> rows;
     for (const STUTATHREAD &thread : lists->threads()) {
         STUTACONVERSATION row;
@@ -210,6 +211,7 @@ void showMessagesWhere(Keep keep)
     MirrorLists *lists = mirrorLists();
     if (!feed || !lists)
         return;
+    QMutexLocker order(&listRefillMutex());
     QList<STUSMSQUERY> rows;
     for (const STUSMSQUERY &sms : lists->messages()) {
         if (keep(sms))

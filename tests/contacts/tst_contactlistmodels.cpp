@@ -49,6 +49,26 @@ QStringList contactIds(const ContactDataModel &model)
     return ids;
 }
 
+// "id=file" pairs as the photo map.
+QHash<QString, QString> photoMap(const QStringList &pairs)
+{
+    QHash<QString, QString> photos;
+    for (const QString &pair : pairs)
+        photos.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    return photos;
+}
+
+// The rows each dataChanged named, as "first-last", and the roles it named.
+QStringList changedRanges(const QSignalSpy &spy, QVector<int> *roles)
+{
+    QStringList ranges;
+    for (const QList<QVariant> &change : spy) {
+        ranges << QStringLiteral("%1-%2").arg(change.at(0).toModelIndex().row()).arg(change.at(1).toModelIndex().row());
+        *roles += change.at(2).value<QVector<int>>();
+    }
+    return ranges;
+}
+
 QStringList callIds(const ContactCalllogsModel &model)
 {
     QStringList ids;
@@ -71,6 +91,9 @@ private slots:
     void firstLetterOfRow();
     void singleSelectionAndCheckedLists();
     void refillKeepsChecksAndOrder();
+    void photosSetInPlace_data();
+    void photosSetInPlace();
+    void callLogPhotosSetInPlace();
     void highlightByName();
     void badIndexChangesNothing();
     void groupFilterSignalsEveryRow();
@@ -174,6 +197,85 @@ void ContactListModelsTest::refillKeepsChecksAndOrder()
     model.setModel({contact("1", "anna", {"1"}), contact("2", "bob", {"2"})});
     QVERIFY(model.getAllCheckedContactId().isEmpty());
     QCOMPARE(contactIds(model), (QStringList{"2", "1"}));
+}
+
+// Photos stored after the list came: only the rows of those contacts change, only their photo,
+// told as runs of rows; nothing is reset, the checks and the order stay.
+void ContactListModelsTest::photosSetInPlace_data()
+{
+    QTest::addColumn<QStringList>("before");   // the photo of anna, bob, cora (ids 1, 2, 3)
+    QTest::addColumn<QStringList>("photos");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("ranges");
+    const QStringList none{"", "", ""};
+    QTest::newRow("first and last") << none << QStringList{"1=/p/1", "3=/p/3"} << QStringList{"/p/1", "", "/p/3"}
+                                    << QStringList{"0-0", "2-2"};
+    QTest::newRow("neighbours in one run") << none << QStringList{"2=/p/2", "3=/p/3"} << QStringList{"", "/p/2", "/p/3"}
+                                           << QStringList{"1-2"};
+    QTest::newRow("the same photo again") << QStringList{"", "/p/2", ""} << QStringList{"2=/p/2"}
+                                          << QStringList{"", "/p/2", ""} << QStringList{};
+    QTest::newRow("a photo taken away") << QStringList{"/p/1", "/p/2", ""} << QStringList{"2="}
+                                        << QStringList{"/p/1", "", ""} << QStringList{"1-1"};
+    QTest::newRow("a contact not listed") << none << QStringList{"9=/p/9"} << none << QStringList{};
+}
+
+void ContactListModelsTest::photosSetInPlace()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, photos);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, ranges);
+    ContactDataModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<ContactData> rows{contact("1", "anna", {"1"}), contact("2", "bob", {"2"}), contact("3", "cora", {"3"})};
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].setPhotoUrl(before.at(i));
+    model.setModel(rows);
+    model.setContactCheckedByIndex(1, true);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    model.setContactPhotos(photoMap(photos));
+
+    QStringList shown;
+    for (int i = 0; i < model.rowCount(); ++i)
+        shown << model.data(model.index(i), ContactDataModel::PhotoUrlRole).toString();
+    QCOMPARE(shown, after);
+    QVector<int> roles;
+    QCOMPARE(changedRanges(changes, &roles), ranges);
+    for (int role : qAsConst(roles))
+        QCOMPARE(role, int(ContactDataModel::PhotoUrlRole));
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(contactIds(model), (QStringList{"1", "2", "3"}));
+    QCOMPARE(model.getAllCheckedContactId(), QStringList{"2"});
+}
+
+void ContactListModelsTest::callLogPhotosSetInPlace()
+{
+    ContactCalllogsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Newest first: c (Lee), b (nobody's number), a (Lee).
+    QList<ContactCallogsData> calls{call("a", "1"), call("b", "2"), call("c", "3")};
+    calls[0].setContactId(QStringLiteral("5"));
+    calls[2].setContactId(QStringLiteral("5"));
+    model.setCallogsModel(calls);
+    model.setCallogsCheckState(1, true);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    // A photo keyed by the empty id must not reach the call of nobody.
+    model.setContactPhotos(photoMap({"5=/p/5", "=/p/none"}));
+
+    QStringList shown;
+    for (int i = 0; i < model.rowCount(); ++i)
+        shown << model.data(model.index(i), ContactCalllogsModel::PhotoUrlRole).toString();
+    QCOMPARE(shown, (QStringList{"/p/5", "", "/p/5"}));
+    QVector<int> roles;
+    QCOMPARE(changedRanges(changes, &roles), (QStringList{"0-0", "2-2"}));
+    QCOMPARE(roles, (QVector<int>{ContactCalllogsModel::PhotoUrlRole, ContactCalllogsModel::PhotoUrlRole}));
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(callIds(model), (QStringList{"c", "b", "a"}));
+    QCOMPARE(model.getAllCheckedId(), QStringList{"b"});
 }
 
 void ContactListModelsTest::letterLookup_data()
@@ -508,6 +610,7 @@ void ContactListModelsTest::feedsHandRowsToTheGuiThread()
     missed.id = QStringLiteral("m");
     missed.type = QStringLiteral("3");
     missed.date = QStringLiteral("5");
+    missed.contactId = QStringLiteral("2");
     STUTACALLLOG incoming = missed;
     incoming.id = QStringLiteral("i");
     incoming.type = QStringLiteral("1");
@@ -525,6 +628,16 @@ void ContactListModelsTest::feedsHandRowsToTheGuiThread()
     QCOMPARE(contacts.getContactId(0), QStringLiteral("2"));
     QTRY_COMPARE(callLogs.rowCount(), 1);
     QCOMPARE(callIds(callLogs), QStringList{"m"});
+
+    // Photos stored later reach the rows the same way, in the GUI thread.
+    std::unique_ptr<QThread> photos(QThread::create([] {
+        contactListSeams().showContactPhotos({{QStringLiteral("2"), QStringLiteral("/p/2")}});
+    }));
+    photos->start();
+    QVERIFY(photos->wait(5000));
+    QCOMPARE(contacts.data(contacts.index(0), ContactDataModel::PhotoUrlRole).toString(), QString());
+    QTRY_COMPARE(contacts.data(contacts.index(0), ContactDataModel::PhotoUrlRole).toString(), QStringLiteral("/p/2"));
+    QCOMPARE(callLogs.data(callLogs.index(0), ContactCalllogsModel::PhotoUrlRole).toString(), QStringLiteral("/p/2"));
 
     removeContactListFeeds();
     QVERIFY(!contactModelFeed());

@@ -452,6 +452,8 @@ private:
             c->script = m_owner->scriptFor(c->command);
             if (c->script.responder)
                 c->script.steps = c->script.responder(message.fields);
+            if (m_owner->holdsAnswers(c->command) && !c->script.steps.isEmpty())
+                c->script.steps.first().held = true;
             if (c->command == QLatin1String("long_connection")) {
                 c->push = true;
                 QMutexLocker lock(&m_owner->m_mutex);
@@ -718,6 +720,7 @@ void FakePhoneAgent::clearScripts()
     m_canned.clear();
     m_tableStreams.clear();
     m_heldReleased = false;
+    m_heldCommands.clear();
 }
 
 int FakePhoneAgent::loadCannedPhone(const QString &folder)
@@ -801,6 +804,18 @@ void FakePhoneAgent::releaseHeld()
         m_heldReleased = true;
     }
     QMetaObject::invokeMethod(m_server, [this] { m_server->drainHeld(); }, Qt::BlockingQueuedConnection);
+}
+
+void FakePhoneAgent::holdAnswers(const QString &command)
+{
+    QMutexLocker lock(&m_mutex);
+    m_heldCommands.insert(command);
+}
+
+bool FakePhoneAgent::holdsAnswers(const QString &command) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_heldCommands.contains(command);
 }
 
 void FakePhoneAgent::setRecordLimit(qint64 bytes)

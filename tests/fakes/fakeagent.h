@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -170,6 +171,8 @@ public:
     // Lets the replies made with untilReleased() go out: those waiting now and those to come,
     // until clearScripts().
     void releaseHeld();
+    // The command's answers, scripted or canned, wait like those made with untilReleased().
+    void holdAnswers(const QString &command);
     // Messages longer than this (unescaped) are recorded by size and digest only (0: all kept;
     // below 0: messages above 1 MiB are only counted, for benchmarks).
     void setRecordLimit(qint64 bytes);
@@ -216,6 +219,7 @@ public:
 private:
     friend class FakeAgentServer;
     FakeAgentScript scriptFor(const QString &command) const;
+    bool holdsAnswers(const QString &command) const;
     QByteArray tableStreamFor(const QString &command) const;   // m_mutex held
     void record(const FakeAgentMessage &message);
 
@@ -228,6 +232,7 @@ private:
     int m_pushConnections = 0;
     int m_splitGapMs = 5;
     bool m_heldReleased = false;
+    QSet<QString> m_heldCommands;
     int m_tableRowsPerArray = 2;
     qint64 m_recordLimit = 0;
     QHash<QString, QByteArray> m_backupData;

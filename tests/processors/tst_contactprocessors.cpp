@@ -731,13 +731,13 @@ void ContactProcessorsTest::photoBatch()
     QFile nine(m_db->value("select path from contact_icons where _id = 9"));
     QVERIFY(nine.open(QIODevice::ReadOnly));
     QCOMPARE(nine.readAll(), QByteArray("nine#"));
-    QCOMPARE(m_localQueries.size(), 4);
+    QVERIFY(m_localQueries.isEmpty());
 
     // Beyond the count nothing more is processed.
     std::unique_ptr<CHandleRecvData> late(createContactHandler(item.code));
     late->handle(false, item);
     QCOMPARE(pendingContactPhotos.load(), -1);
-    QCOMPARE(m_localQueries.size(), 4);
+    QVERIFY(m_localQueries.isEmpty());
     clearContactPhotoChunks();
     pendingContactPhotos = 0;
 }
@@ -745,10 +745,37 @@ void ContactProcessorsTest::photoBatch()
 void ContactProcessorsTest::photosStoredPerRequest()
 {
     // Two requests of the start-up photos, their items handled interleaved (as by two workers).
-    // Each request's photos are stored and shown as soon as its last item is handled, not when
-    // the phone's last photo has come.
+    // Each request's photos are stored as soon as its last item is handled, not when the phone's
+    // last photo has come, and set into the program-wide lists and the list models in place: no
+    // list is read again.
     clearContactPhotoChunks();
     pendingContactPhotos = 5;
+    allContacts.replace({listed("7", "Seven"), listed("8", "Eight"), listed("20", "Twenty"), listed("21", "Other"),
+                         listed("22", "Twenty-two")});
+    STUTACALLLOG call;
+    call.contactId = "8";
+    STUTACALLLOG stranger;
+    stranger.number = "100";
+    allCallLogs.replace({call, stranger});
+    STUSMSQUERY sms;
+    sms.contactId = "20";
+    allSms.replace({sms});
+    STUTATHREAD thread;
+    STUTARECIPIENT other, twentyTwo;
+    other.contactId = "21";
+    twentyTwo.contactId = "22";
+    thread.recipients = {other, twentyTwo};
+    allThreads.replace({thread});
+    QList<QHash<QString, QString>> told;
+    ContactListSeams seams;
+    seams.showContactPhotos = [&told](const QHash<QString, QString> &photos) { told << photos; };
+    setContactListSeams(seams);
+    // The recorder goes with this function, however it ends.
+    struct SilenceModels
+    {
+        ~SilenceModels() { setContactListSeams(ContactListSeams{{}, {}, [](const QHash<QString, QString> &) {}}); }
+    } silence;
+
     struct Item
     {
         qint64 sequence;
@@ -756,14 +783,13 @@ void ContactProcessorsTest::photosStoredPerRequest()
         const char *id;
         QByteArray photo;
         QStringList storedAfter;
-        int refillsAfter;
     };
     const QList<Item> items{
-        {41, 2, "7", "seven$", {}, 0},
-        {42, 3, "20", "twenty$", {}, 0},
-        {41, 2, "8", "eight$", {"7", "8"}, 4},
-        {42, 3, "21", QByteArray(), {"7", "8"}, 4},
-        {42, 3, "22", "twenty-two$", {"7", "8", "20", "22"}, 8},
+        {41, 2, "7", "seven$", {}},
+        {42, 3, "20", "twenty$", {}},
+        {41, 2, "8", "eight$", {"7", "8"}},
+        {42, 3, "21", QByteArray(), {"7", "8"}},
+        {42, 3, "22", "twenty-two$", {"7", "8", "20", "22"}},
     };
     for (const Item &photo : items) {
         STUSKTRES item;
@@ -776,13 +802,36 @@ void ContactProcessorsTest::photosStoredPerRequest()
         handler->handle(false, item);
         QVERIFY(!handler->failed());
         QCOMPARE(m_db->column("select _id from contact_icons order by _id"), photo.storedAfter);
-        QCOMPARE(m_localQueries.size(), photo.refillsAfter);
+        QStringList withPhoto;
+        for (const STUTACONTACTDATA &contact : allContacts.snapshot()) {
+            if (!contact.photoUrl.isEmpty())
+                withPhoto << contact.id;
+        }
+        QCOMPARE(withPhoto, photo.storedAfter);
+        QVERIFY(m_localQueries.isEmpty());
     }
     QCOMPARE(pendingContactPhotos.load(), 0);
     QCOMPARE(contactPhotoChunkCount(), 0);
-    QFile eight(m_db->value("select path from contact_icons where _id = 8"));
+    auto stored = [this](const char *id) {
+        return m_db->value(QStringLiteral("select path from contact_icons where _id = %1").arg(QLatin1String(id)));
+    };
+    QFile eight(stored("8"));
     QVERIFY(eight.open(QIODevice::ReadOnly));
     QCOMPARE(eight.readAll(), QByteArray("eight"));
+    // Each contact's photo is the file stored for it, in every list that shows the contact.
+    QCOMPARE(allContacts.snapshot().at(1).photoUrl, stored("8"));
+    QCOMPARE(allCallLogs.snapshot().at(0).photoFile, stored("8"));
+    QCOMPARE(allCallLogs.snapshot().at(1).photoFile, QString());
+    QCOMPARE(allSms.snapshot().at(0).photoFile, stored("20"));
+    QCOMPARE(allThreads.snapshot().at(0).recipients.at(0).photoFile, QString());
+    QCOMPARE(allThreads.snapshot().at(0).recipients.at(1).photoFile, stored("22"));
+    // The models were told once per request, of that request's photos.
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.at(0), (QHash<QString, QString>{{"7", stored("7")}, {"8", stored("8")}}));
+    QCOMPARE(told.at(1), (QHash<QString, QString>{{"20", stored("20")}, {"22", stored("22")}}));
+
+    allSms.clear();
+    allThreads.clear();
 }
 
 void ContactProcessorsTest::onePhoto()

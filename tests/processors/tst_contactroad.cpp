@@ -199,10 +199,9 @@ void ContactRoadTest::startupFillsLabelsAndPhotos()
     loader.start();
     QVERIFY(loader.wait(5000));
     QTRY_COMPARE_WITH_TIMEOUT(pendingContactPhotos.load(), 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(queuedCount(), 4, 5000);
-    QCOMPARE(takeQueries(), (QList<int>{QUERY_GET_ALL_CONTACT_DATA, QUERY_GET_ALL_CALLS_DATA,
-                                        QUERY_GET_ALL_THREADS_DATA, QUERY_GET_ALL_SMS_DATA}));
-    QCOMPARE(m_db->column("select _id from contact_icons"), QStringList{"5"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_db->column("select _id from contact_icons"), QStringList{"5"}, 5000);
+    // Set into the lists in place: no list is read again for the photos.
+    QCOMPARE(takeQueries(), QList<int>{});
     const QString photo = m_db->value("select path from contact_icons where _id = 5");
     QCOMPARE(QDir(sysInfoPaths().contactIconsDir).entryList(QDir::Files), QStringList{QFileInfo(photo).fileName()});
     QFile file(photo);

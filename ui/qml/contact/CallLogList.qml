@@ -157,6 +157,7 @@ Item {
                       : model.type === "2" ? "qrc:/Image/contact/call_out.png" : "qrc:/Image/contact/call_missed.png"
             }
             Image {
+                objectName: "callRowPhoto"
                 x: 48
                 width: 38
                 height: 38

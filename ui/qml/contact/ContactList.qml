@@ -167,6 +167,7 @@ Item {
                 }
             }
             Image {
+                objectName: "contactRowPhoto"
                 x: 48
                 width: 38
                 height: 38

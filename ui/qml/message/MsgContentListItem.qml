@@ -65,7 +65,7 @@ Rectangle {
         visible: !item.multi
         Repeater {
             model: photoUrl
-            Image { width: 38; height: 38; source: modelData ? Fn.localFileUrl(modelData) : "qrc:/Image/contact/contact_head_def_s.png" }
+            Image { objectName: "msgRowPhoto"; width: 38; height: 38; source: modelData ? Fn.localFileUrl(modelData) : "qrc:/Image/contact/contact_head_def_s.png" }
         }
     }
     Column {
