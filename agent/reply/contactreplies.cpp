@@ -262,13 +262,66 @@ QString RESTAContactBackup::parse(const QString &reply)
 
 // ---- photos ----
 
+namespace {
+
+// The photo files of one phone and time: "<serial>_<model>_<contact id>_<time>" in the folder, each
+// part a safe name component without blanks. The parts the photos share are made once.
+class PhotoFileNames
+{
+public:
+    PhotoFileNames(const QString &folder, const QString &serial, const QString &model, const QString &timeText)
+        : m_folder(folder + QLatin1Char('/'))
+        , m_head(namePart(serial) + QLatin1Char('_') + namePart(model) + QLatin1Char('_'))
+        , m_tail(QLatin1Char('_') + namePart(timeText))
+    {
+    }
+
+    QString path(const QString &contactId) const
+    {
+        return m_folder + leftUtf8Bytes(m_head + namePart(contactId) + m_tail, 255);
+    }
+
+private:
+    QString m_folder;
+    QString m_head;
+    QString m_tail;
+};
+
+// A photo item back to the picture's bytes, in one pass: every "$" goes (the item's end among
+// them), then "#@" is "$" and "#&" is "#" (the agent escapes "#" before "$").
+QByteArray photoBytes(const QByteArray &escaped)
+{
+    QByteArray bytes(escaped.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    bool afterHash = false;
+    for (const char c : escaped) {
+        if (c == '$')
+            continue;
+        if (afterHash) {
+            afterHash = false;
+            if (c == '@' || c == '&') {
+                *out++ = c == '@' ? '$' : '#';
+                continue;
+            }
+            *out++ = '#';
+        }
+        if (c == '#')
+            afterHash = true;
+        else
+            *out++ = c;
+    }
+    if (afterHash)
+        *out++ = '#';
+    bytes.truncate(int(out - bytes.constData()));
+    return bytes;
+}
+
+} // namespace
+
 QString contactPhotoFilePath(const QString &folder, const QString &serial, const QString &model,
                              const QString &contactId, const QString &timeText)
 {
-    QString name = namePart(serial) + QLatin1Char('_') + namePart(model) + QLatin1Char('_') + namePart(contactId)
-        + QLatin1Char('_') + namePart(timeText);
-    name.remove(QLatin1Char(' '));
-    return folder + QLatin1Char('/') + leftUtf8Bytes(name, 255);
+    return PhotoFileNames(folder, serial, model, timeText).path(contactId);
 }
 
 bool isEmptyContactPhoto(const QByteArray &escaped)
@@ -288,26 +341,22 @@ void RESTAContactPhoto::parse(const std::map<int, QByteArray> &photos, QMap<int,
     const QString model = device.selected ? device.info.model : QString();
     // A batch of photos shares its time stamp (the names differ by contact id), and the folder is
     // made once, before the first file.
-    const QString stamp = timeStamp();
+    const PhotoFileNames names(folder, serial, model, timeStamp());
     bool folderMade = false;
     for (const auto &entry : photos) {
-        // The agent escapes "#" before "$", so "$" comes back first; the item's own end "$" goes.
-        QByteArray bytes = removeDollars(entry.second);
+        const QByteArray bytes = photoBytes(entry.second);
         // An empty file would stand for a photo that no picture reader can open.
         if (bytes.isEmpty())
             continue;
-        bytes.replace("#@", "$");
-        bytes.replace("#&", "#");
-        const QString path = contactPhotoFilePath(folder, serial, model, QString::number(entry.first), stamp);
+        const QString path = names.path(QString::number(entry.first));
         if (!folderMade) {
             if (!makeContactPhotoFolder(folder))
                 return;
             folderMade = true;
         }
-        if (QFile::exists(path))
-            QFile::remove(path);
+        // A file of the same name (the same second) is written over.
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
         file.setPermissions(ownerOnlyFile);
         const bool written = file.write(bytes) == bytes.size();

@@ -5,7 +5,7 @@
 // ones showed, how many times the list gained photos on the way, and this process's CPU time
 // meanwhile (goal 2 % of one core).
 //
-//   build/bench/bench_photos           one run under xvfb-run
+//   build/bench/bench_photos [runs]    runs (1 unless given) under xvfb-run, one after the other
 //   build/bench/bench_photos run       one run in the current display
 #include "benchwindow.h"
 
@@ -110,18 +110,13 @@ int runOnce()
     const int shownAtLoaded = shown.withPhoto;
     double firstMs = shown.withPhoto > 0 ? 0 : -1;
     int steps = 0;   // looks at which more photos were shown than at the look before
-    // The list is looked at only after it changed, so the looking costs next to nothing.
-    bool changed = false;
-    QObject watch;   // the connections go with it, before `changed`
-    const auto markChanged = [&] { changed = true; };
-    QObject::connect(model, &QAbstractItemModel::modelReset, &watch, markChanged);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, &watch, markChanged);
-    QObject::connect(model, &QAbstractItemModel::layoutChanged, &watch, markChanged);
-    QObject::connect(model, &QAbstractItemModel::dataChanged, &watch, markChanged);
-    const bool all = bench::waitUntil([&] {
-        if (!changed)
-            return false;
-        changed = false;
+    // The list is looked at only after it changed, once per turn of the event loop whatever the
+    // number of changes, and nothing polls meanwhile: the looking costs next to nothing.
+    QEventLoop arrival;
+    QTimer look;
+    look.setSingleShot(true);
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, &arrival, [&] {
         const Shown now = shownPhotos(model);
         if (now.withPhoto > shown.withPhoto) {
             ++steps;
@@ -129,8 +124,21 @@ int runOnce()
                 firstMs = clock.elapsed();
         }
         shown = now;
-        return shown.rows == contacts && shown.withPhoto == contacts;
-    }, 600000, 50);
+        if (shown.rows == contacts && shown.withPhoto == contacts)
+            arrival.quit();
+    });
+    const auto markChanged = [&] {
+        if (!look.isActive())
+            look.start();
+    };
+    QObject::connect(model, &QAbstractItemModel::modelReset, &look, markChanged);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &look, markChanged);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &look, markChanged);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &look, markChanged);
+    QTimer::singleShot(600000, &arrival, &QEventLoop::quit);
+    if (!(shown.rows == contacts && shown.withPhoto == contacts))
+        arrival.exec();
+    const bool all = shown.rows == contacts && shown.withPhoto == contacts;
     const double seconds = clock.elapsed() / 1000.0;
     const double cpu = bench::cpuSeconds() - cpuBefore;
     const double percent = 100.0 * cpu / qMax(seconds, 0.001);
@@ -152,10 +160,15 @@ int runOnce()
 
 int main(int argc, char **argv)
 {
-    if (argc > 1) {
+    if (argc > 1 && QByteArray(argv[1]) == "run") {
         bench::prepareAsTheProgram();
         QApplication app(argc, argv);
         return runOnce();
     }
-    return bench::runEachInXvfb(argv[0], {{QStringLiteral("run")}});
+    // bench_photos [runs]: that many runs, each in an X server, a home and a phone of its own.
+    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 1;
+    QList<QStringList> each;
+    for (int i = 0; i < runs; ++i)
+        each << QStringList{QStringLiteral("run")};
+    return bench::runEachInXvfb(argv[0], each);
 }

@@ -289,6 +289,8 @@ void ContactRepliesTest::photoFiles()
     setCurrentDevice(phone);
     std::map<int, QByteArray> photos;
     photos[12] = QByteArray("a#@b#&c") + '$';
+    // Escapes next to each other, split by a "$", and a "#" at the end.
+    photos[13] = QByteArray("#&@#$@##&#&#@#") + '$';
     photos[3] = QByteArray("three$");
     photos[7] = QByteArray();
     photos[8] = QByteArray("$");   // a contact without a photo
@@ -301,8 +303,9 @@ void ContactRepliesTest::photoFiles()
     writer.parse(photos, files);
     QCOMPARE(QFileInfo(folder).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // No file for a contact without a photo: an empty one is no picture.
-    QCOMPARE(files.keys(), (QList<int>{3, 12, 40}));
+    QCOMPARE(files.keys(), (QList<int>{3, 12, 13, 40}));
     QCOMPARE(fileText(files.value(12)), QString("a$b#c"));
+    QCOMPARE(fileText(files.value(13)), QString("#@$###$#"));
     QCOMPARE(fileText(files.value(3)), QString("three"));
     QCOMPARE(QDir(folder).entryList({"SER1_ModelX_7_*", "SER1_ModelX_8_*"}, QDir::Files), QStringList());
     QCOMPARE(QFileInfo(files.value(12)).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
