@@ -93,9 +93,20 @@ void ContactDataModel::rowChanged(int row)
 
 void ContactDataModel::setContactPhotos(const QHash<QString, QString> &photos)
 {
-    setPhotosInRows(this, m_rows, PhotoUrlRole, photos, [](ContactData &row, const QHash<QString, QString> &photos) {
-        return setRowPhoto(row, row.contactId(), photos);
+    bool changed = false;
+    setPhotosInRows(this, m_rows, PhotoUrlRole, photos, [&changed](ContactData &row, const QHash<QString, QString> &photos) {
+        const bool set = setRowPhoto(row, row.contactId(), photos);
+        changed = changed || set;
+        return set;
     });
+    if (changed)
+        emit photosChanged();
+}
+
+QVariant ContactDataModel::getContactPhotoUrlById(QString contactId)
+{
+    const int row = getContactIndexById(contactId);
+    return row < 0 ? QVariant() : QVariant(m_rows.at(row).photoUrl());
 }
 
 void ContactDataModel::addContactData(ContactData contactData) { m_rows.append(contactData); }

@@ -103,8 +103,12 @@ public:
     // The rows as they stand, in display order.
     const QList<ContactData> &rows() const { return m_rows; }
     // Photos stored after the rows came (contact id -> photo file, empty for none): the rows of
-    // those contacts change their photo in place, nothing else changes.
+    // those contacts change their photo in place, nothing else changes; photosChanged() follows
+    // when any did.
     void setContactPhotos(const QHash<QString, QString> &photos);
+
+signals:
+    void photosChanged();
 
 public slots:
     void addContactData(ContactData contactData);
@@ -116,6 +120,8 @@ public slots:
     int getIndexByFistLetter(QString firstLetter);
     int getContactIndex(QString contactName);
     QString getContactStar(int index);
+    // The photo file of the contact's row: "" for none, undefined when no row is the contact's.
+    QVariant getContactPhotoUrlById(QString contactId);
     int getContactIndexById(QString contactId);
     bool isContactChecked(int index);
     void setContactPhoto(int index, bool isPhoto);

@@ -234,8 +234,12 @@ void ContactListModelsTest::photosSetInPlace()
     model.setContactCheckedByIndex(1, true);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy photosChanged(&model, &ContactDataModel::photosChanged);
 
     model.setContactPhotos(photoMap(photos));
+    QCOMPARE(photosChanged.count(), ranges.isEmpty() ? 0 : 1);
+    QCOMPARE(model.getContactPhotoUrlById("2"), QVariant(after.at(1)));
+    QVERIFY(!model.getContactPhotoUrlById("9").isValid());
 
     QStringList shown;
     for (int i = 0; i < model.rowCount(); ++i)

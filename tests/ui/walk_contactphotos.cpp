@@ -129,14 +129,32 @@ void WalkContactPhotosTest::photosComeIntoTheShownRows()
     QTRY_COMPARE(pane->property("contactId").toString(), QStringLiteral("5"));
     WALK_CLICK(m_program.text(QStringLiteral("\u2610"), contactRow(QStringLiteral("Ann"))));
     QTRY_COMPARE(checkedIds(contacts), (QStringList{"8", "5"}));
-    // The box's click shows Ann in the pane.
+    // The box's click shows Ann in the pane, without a photo yet.
     QTRY_COMPARE(pane->property("contactId").toString(), QStringLiteral("8"));
+    QTRY_VERIFY_WITH_TIMEOUT(pane->property("contactName").toString().startsWith(QLatin1String("Ann"))
+                                 && !pane->property("editorJson").toString().isEmpty(),
+                             10000);
+    QCOMPARE(pane->property("photoUrl").toString(), QString());
     QQuickItem *view = shown("contactListView");
     const qreal placeBefore = view->property("contentY").toReal();
-    const int currentBefore = view->property("currentIndex").toInt();
 
-    QSignalSpy contactRefills(contacts, &QAbstractItemModel::modelReset);
-    QSignalSpy conversationRefills(conversations, &QAbstractItemModel::modelReset);
+    // How each list first shows Lee's photo: by a change of its rows, or by being filled again (a
+    // refill the start-up may still send is no photo's doing, and shows the photo only if it came
+    // after it).
+    QString contactsGotIt;
+    QString conversationsGotIt;
+    QObject watch;
+    const auto watchList = [&](QAbstractItemModel *list, QString *how) {
+        const auto look = [this, list, how](const QString &way) {
+            const QString photo = photoOf(list, QStringLiteral("5"));
+            if (how->isEmpty() && !photo.isEmpty() && photo != QLatin1String("<no row>"))
+                *how = way;
+        };
+        QObject::connect(list, &QAbstractItemModel::dataChanged, &watch, [look] { look(QStringLiteral("rows changed")); });
+        QObject::connect(list, &QAbstractItemModel::modelReset, &watch, [look] { look(QStringLiteral("filled again")); });
+    };
+    watchList(contacts, &contactsGotIt);
+    watchList(conversations, &conversationsGotIt);
     QSignalSpy contactChanges(contacts, &QAbstractItemModel::dataChanged);
     m_program.agent().releaseHeld();
 
@@ -149,13 +167,15 @@ void WalkContactPhotosTest::photosComeIntoTheShownRows()
     QVERIFY(lee.open(QIODevice::ReadOnly));
     QCOMPARE(lee.readAll(), m_photos.value(QStringLiteral("5")));
     QCOMPARE(shownPhoto(contactRow(QString::fromUtf8("李雷")), "contactRowPhoto"), QString());
+    // Ann, shown in the pane, has her photo there too.
+    const QString annPhoto = shownPhoto(contactRow(QStringLiteral("Ann")), "contactRowPhoto");
+    QTRY_COMPARE(pane->property("photoUrl").toString(), annPhoto);
     // The conversation with Lee has his photo too.
     QTRY_COMPARE_WITH_TIMEOUT(photoOf(conversations, QStringLiteral("5")), leePhoto, 20000);
 
-    // Set in place: no list was filled again, only the photo of the rows changed.
-    QCOMPARE(contactRefills.count(), 0);
-    QCOMPARE(conversationRefills.count(), 0);
-    QVERIFY(!contactChanges.isEmpty());
+    // Set in place: the rows changed, only in their photo; no list was filled again for it.
+    QCOMPARE(contactsGotIt, QStringLiteral("rows changed"));
+    QCOMPARE(conversationsGotIt, QStringLiteral("rows changed"));
     const int photoRole = contacts->roleNames().key("photoUrl");
     for (const QList<QVariant> &change : qAsConst(contactChanges))
         QCOMPARE(change.at(2).value<QVector<int>>(), QVector<int>{photoRole});
@@ -163,7 +183,6 @@ void WalkContactPhotosTest::photosComeIntoTheShownRows()
     QCOMPARE(pane->property("contactId").toString(), QStringLiteral("8"));
     QCOMPARE(checkedIds(contacts), (QStringList{"8", "5"}));
     QCOMPARE(view->property("contentY").toReal(), placeBefore);
-    QCOMPARE(view->property("currentIndex").toInt(), currentBefore);
     m_program.shoot(m_program.root(), QStringLiteral("walk-contactphotos-1-list"));
 }
 

@@ -29,6 +29,18 @@ Item {
     property string smsSim: "-1"
     property alias pool: pool
 
+    // A photo stored after the contact was chosen shows here as it does in the list.
+    Connections {
+        target: MyContactModel
+        function onPhotosChanged() {
+            if (rightUi.contactId === "")
+                return;
+            var photo = MyContactModel.getContactPhotoUrlById(rightUi.contactId);
+            if (photo !== undefined && photo !== rightUi.photoUrl)
+                rightUi.photoUrl = photo;
+        }
+    }
+
     function request(code, args) { pool.slotRequestData(code, args); }
     function notify(code, args) { pool.slotResponseNotifyUI(false, code, args); }
     function parsed(text) {
