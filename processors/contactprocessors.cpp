@@ -94,10 +94,7 @@ void showStoredPhotos(const QHash<QString, QString> &photos)
         setRowPhotos(calls, &STUTACALLLOG::contactId, &STUTACALLLOG::photoFile, photos);
         return 0;
     });
-    allSms.edit([&](QList<STUSMSQUERY> &messages) {
-        setRowPhotos(messages, &STUSMSQUERY::contactId, &STUSMSQUERY::photoFile, photos);
-        return 0;
-    });
+    allSms.edit([&](SmsList &messages) { messages.setContactPhotos(photos); });
     allThreads.edit([&](QList<STUTATHREAD> &threads) {
         for (int i = 0; i < threads.size(); ++i) {
             bool concerned = false;

@@ -4,6 +4,7 @@
 #include "agent/reply/resultstores.h"
 #include "contacts/contactcalllogsmodel.h"
 #include "contacts/contactdatamodel.h"
+#include "contacts/messagedatamodel.h"
 #include "contacts/contactlistfeeds.h"
 #include "store/contactlistseams.h"
 #include "store/contactmodelfeed.h"
@@ -94,6 +95,7 @@ private slots:
     void photosSetInPlace_data();
     void photosSetInPlace();
     void callLogPhotosSetInPlace();
+    void messagePhotosSetInPlace();
     void highlightByName();
     void badIndexChangesNothing();
     void groupFilterSignalsEveryRow();
@@ -280,6 +282,80 @@ void ContactListModelsTest::callLogPhotosSetInPlace()
     QCOMPARE(resets.count(), 0);
     QCOMPARE(callIds(model), (QStringList{"c", "b", "a"}));
     QCOMPARE(model.getAllCheckedId(), QStringList{"b"});
+}
+
+void ContactListModelsTest::messagePhotosSetInPlace()
+{
+    // Ann (contact 5) has messages from two numbers, interleaved by date with Bob's and a stranger's.
+    const auto message = [](const QString &id, const QString &address, const QString &contactId, const QString &name) {
+        STUSMSQUERY sms;
+        sms.id = id;
+        sms.date = QStringLiteral("100") + id;
+        sms.address = address;
+        sms.contactId = contactId;
+        sms.contactName = name.isEmpty() ? address : name;
+        sms.pinyin = name;
+        sms.body = QStringLiteral("text ") + id;
+        sms.photoFile = contactId == QLatin1String("6") ? QStringLiteral("/p/bob") : QString();
+        return sms;
+    };
+    const SmsList messages{message("1", "111", "5", "ann"), message("2", "222", "6", "bob"),
+                           message("3", "112", "5", "ann"), message("4", "333", "", ""),
+                           message("5", "111", "5", "ann")};
+    MessageDataModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setModel(messages);
+    model.sortByTime(true);
+    QStringList order;
+    for (int i = 0; i < model.rowCount(); ++i)
+        order << model.getMessageId(i);
+    model.setMsgCheckedByIndex(1, true);
+    const QStringList checked = model.getAllCheckedId();
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    // Bob's photo is the one he has; the empty id must not reach the stranger.
+    model.setContactPhotos(photoMap({"5=/p/5", "6=/p/bob", "=/p/none"}));
+
+    QStringList expected;
+    QStringList expectedRanges;
+    int first = -1;
+    for (int i = 0; i <= model.rowCount(); ++i) {
+        const bool ann = i < model.rowCount()
+                         && model.data(model.index(i), MessageDataModel::ContactIdRole).toStringList() == QStringList{"5"};
+        if (i < model.rowCount()) {
+            const QString contactId = model.data(model.index(i), MessageDataModel::ContactIdRole).toStringList().value(0);
+            expected << (ann ? "/p/5" : contactId == QLatin1String("6") ? "/p/bob" : "");
+        }
+        if (ann && first < 0)
+            first = i;
+        if (!ann && first >= 0) {
+            expectedRanges << QStringLiteral("%1-%2").arg(first).arg(i - 1);
+            first = -1;
+        }
+    }
+    QStringList shown;
+    for (int i = 0; i < model.rowCount(); ++i)
+        shown << model.data(model.index(i), MessageDataModel::PhotoUrlRole).toStringList().value(0);
+    QCOMPARE(shown, expected);
+    QCOMPARE(expected.count(QStringLiteral("/p/5")), 3);
+    QVector<int> roles;
+    QCOMPARE(changedRanges(changes, &roles), expectedRanges);
+    for (int role : qAsConst(roles))
+        QCOMPARE(role, int(MessageDataModel::PhotoUrlRole));
+    QCOMPARE(resets.count(), 0);
+    QStringList orderAfter;
+    for (int i = 0; i < model.rowCount(); ++i)
+        orderAfter << model.getMessageId(i);
+    QCOMPARE(orderAfter, order);
+    QCOMPARE(model.getAllCheckedId(), checked);
+    // The list the model was made from keeps its photos.
+    QCOMPARE(messages.photoFile(0), QString());
+
+    // The same photos again change nothing.
+    changes.clear();
+    model.setContactPhotos(photoMap({"5=/p/5"}));
+    QCOMPARE(changes.count(), 0);
 }
 
 void ContactListModelsTest::letterLookup_data()
