@@ -36,6 +36,16 @@ ContactData::ContactData(const STUTACONTACTDATA &contact)
 {
 }
 
+bool ContactData::sameAs(const ContactData &other) const
+{
+    return m_contactId == other.m_contactId && m_contactName == other.m_contactName
+           && m_addresses == other.m_addresses && m_emails == other.m_emails && m_groups == other.m_groups
+           && m_star == other.m_star && m_location == other.m_location && m_photo == other.m_photo
+           && m_photoUrl == other.m_photoUrl && m_contactVisible == other.m_contactVisible
+           && m_firstLetter == other.m_firstLetter && m_isHighLight == other.m_isHighLight
+           && m_callerLoc == other.m_callerLoc && m_isChecked == other.m_isChecked;
+}
+
 ContactDataModel::ContactDataModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -329,6 +339,14 @@ void ContactDataModel::setModel(QList<ContactData> contactDataList)
             row.setIsChecked(checked.contains(row.contactId()));
     }
     QList<ContactData> sorted = sortedRows(contactDataList, m_isUp);
+    // The lists are refilled for more than the contacts' own changes (a refill of the calls, both
+    // refills of a load): rows that came back as they are shown are not laid out again.
+    if (sorted.size() == m_rows.size() && !m_rows.isEmpty()
+        && std::equal(sorted.cbegin(), sorted.cend(), m_rows.cbegin(),
+                      [](const ContactData &a, const ContactData &b) { return a.sameAs(b); })) {
+        emit rowsUnchanged();
+        return;
+    }
     beginResetModel();
     m_rows = std::move(sorted);
     endResetModel();

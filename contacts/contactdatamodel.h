@@ -46,6 +46,9 @@ public:
     void setCallerLoc(const QString &value) { m_callerLoc = value; }
     void setIsChecked(bool value) { m_isChecked = value; }
 
+    // Whether every field the list shows is the same.
+    bool sameAs(const ContactData &other) const;
+
     bool operator==(const ContactData &other) const
     {
         return m_contactId == other.m_contactId && m_contactName == other.m_contactName;
@@ -109,6 +112,8 @@ public:
 
 signals:
     void photosChanged();
+    // A refill brought the rows the list already shows: nothing was reset.
+    void rowsUnchanged();
 
 public slots:
     void addContactData(ContactData contactData);

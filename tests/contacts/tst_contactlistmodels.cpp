@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -96,6 +97,8 @@ private slots:
     void photosSetInPlace();
     void callLogPhotosSetInPlace();
     void messagePhotosSetInPlace();
+    void sameRowsNotResetAgain_data();
+    void sameRowsNotResetAgain();
     void highlightByName();
     void badIndexChangesNothing();
     void groupFilterSignalsEveryRow();
@@ -356,6 +359,76 @@ void ContactListModelsTest::messagePhotosSetInPlace()
     changes.clear();
     model.setContactPhotos(photoMap({"5=/p/5"}));
     QCOMPARE(changes.count(), 0);
+}
+
+void ContactListModelsTest::sameRowsNotResetAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("same rows") << "" << false;
+    QTest::newRow("same rows, another order") << "reversed" << false;
+    QTest::newRow("name") << "name" << true;
+    QTest::newRow("number") << "number" << true;
+    QTest::newRow("email") << "email" << true;
+    QTest::newRow("group") << "group" << true;
+    QTest::newRow("star") << "star" << true;
+    QTest::newRow("photo") << "photo" << true;
+    QTest::newRow("one contact less") << "fewer" << true;
+}
+
+void ContactListModelsTest::sameRowsNotResetAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, reset);
+    const auto rows = [](const QString &change) {
+        QList<ContactData> list{contact("1", "anna", {"1"}), contact("2", "bob", {"2"}), contact("3", "cora", {"3"})};
+        for (ContactData &row : list) {
+            row.setEmails({row.contactId() + "@mail"});
+            row.setGroups({"7"});
+            row.setStar("0");
+            row.setPhotoUrl("/p/" + row.contactId());
+        }
+        ContactData &bob = list[1];
+        if (change == "name")
+            bob.setContactName("bobby");
+        else if (change == "number")
+            bob.setAddresses({"2", "22"});
+        else if (change == "email")
+            bob.setEmails({"other@mail"});
+        else if (change == "group")
+            bob.setGroups({"7", "8"});
+        else if (change == "star")
+            bob.setStar("1");
+        else if (change == "photo")
+            bob.setPhotoUrl(QString());
+        else if (change == "fewer")
+            list.removeLast();
+        else if (change == "reversed")
+            std::reverse(list.begin(), list.end());
+        return list;
+    };
+    ContactDataModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setModel(rows(QString()));
+    model.setContactCheckedByIndex(1, true);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy unchanged(&model, &ContactDataModel::rowsUnchanged);
+
+    // The calls' refill and the contacts' own both hand the contact list over.
+    model.setModel(rows(change));
+    QCOMPARE(resets.count(), reset ? 1 : 0);
+    QCOMPARE(unchanged.count(), reset ? 0 : 1);
+    QStringList names;
+    for (int i = 0; i < model.rowCount(); ++i)
+        names << model.data(model.index(i), ContactDataModel::ContactNameRole).toString();
+    QStringList expected;
+    QList<ContactData> wanted = rows(change);
+    std::sort(wanted.begin(), wanted.end(), [](const ContactData &a, const ContactData &b) { return a.contactId() < b.contactId(); });
+    for (const ContactData &row : qAsConst(wanted))
+        expected << row.contactName();
+    QCOMPARE(names, expected);
+    QCOMPARE(model.getAllCheckedContactId(), QStringList{"2"});
+    QCOMPARE(model.data(model.index(1), ContactDataModel::StarRole).toString(), change == "star" ? "1" : "0");
 }
 
 void ContactListModelsTest::letterLookup_data()

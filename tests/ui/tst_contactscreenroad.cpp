@@ -434,7 +434,9 @@ void ContactScreenRoadTest::chosenContactStaysThroughPushedChanges()
         return ids;
     };
     QCOMPARE(checkedIds(), QStringList{"5"});
+    // A refill whose rows came back as they are shown is not laid out again.
     QSignalSpy refills(contacts, &QAbstractItemModel::modelReset);
+    QSignalSpy kept(contacts, SIGNAL(rowsUnchanged()));
 
     const QString newName = QStringLiteral("Lee Renamed");
     m_agent.answer(QStringLiteral("contacts_data"), FakeAgentReply::message(leeRows(change == "rename" ? newName : QStringLiteral("Lee \"Q\" O'Neil"))));
@@ -465,7 +467,7 @@ void ContactScreenRoadTest::chosenContactStaysThroughPushedChanges()
         return;
     }
     // The refill reached the list, and Lee is still the one shown and chosen.
-    QTRY_VERIFY_WITH_TIMEOUT(!refills.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!refills.isEmpty() || !kept.isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(contacts->rowCount() >= 3, 20000);
     QCOMPARE(pane->property("contactId").toString(), QStringLiteral("5"));
     QVERIFY(pane->property("contactName").toString().startsWith(QStringLiteral("Lee")));

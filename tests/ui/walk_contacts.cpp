@@ -374,9 +374,11 @@ void WalkContactsTest::topButtonsAndMenu()
 
     // "刷新" reads the lists again from the phone's mirror.
     QAbstractItemModel *model = contactModel();
+    // Rows that came back as they are shown are not laid out again.
     QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy kept(model, SIGNAL(rowsUnchanged()));
     WALK_CLICK(shown("btnRefresh", page));
-    QTRY_VERIFY(!reset.isEmpty());
+    QTRY_VERIFY(!reset.isEmpty() || !kept.isEmpty());
     QTRY_VERIFY(contactRow(QStringLiteral("Ann")));
 
     // The right-click menu: each entry does what the button of its name does.
@@ -393,8 +395,9 @@ void WalkContactsTest::topButtonsAndMenu()
     rightClick(QStringLiteral("Ann"));
     QTRY_VERIFY((menu = shown("contextMenu", page)) != nullptr);
     reset.clear();
+    kept.clear();
     WALK_CLICK(m_program.text(QStringLiteral("刷新"), menu));
-    QTRY_VERIFY(!reset.isEmpty());
+    QTRY_VERIFY(!reset.isEmpty() || !kept.isEmpty());
     QTRY_VERIFY(contactRow(QStringLiteral("Ann")));
 
     // All checked: "短信群发" (the button and the menu's) opens an SMS window; the menu's "删除"

@@ -32,6 +32,8 @@ Item {
             if (list.keptContentY >= 0)
                 Qt.callLater(list.restorePlace);
         }
+        // Nothing moved: the kept place is not needed any more.
+        function onRowsUnchanged() { list.keptContentY = -1; }
     }
 
     function showInDetail(row) {
