@@ -15,9 +15,42 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Writes the bytes as the whole of a file only its owner may read: a new file is made 0600 in one
+// call; one of the same name (the same second) is written over and made 0600 again. Thousands of
+// photos come in a batch, so no call is spent on anything else.
+bool writePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0 && errno == EEXIST) {
+        fd = ::open(name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+            ::close(fd);
+            return false;
+        }
+    }
+    if (fd < 0)
+        return false;
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        data += written;
+        left -= written;
+    }
+    return ::close(fd) == 0 && left == 0;
+}
 
 } // namespace
 
@@ -354,14 +387,7 @@ void RESTAContactPhoto::parse(const std::map<int, QByteArray> &photos, QMap<int,
                 return;
             folderMade = true;
         }
-        // A file of the same name (the same second) is written over.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
-        file.setPermissions(ownerOnlyFile);
-        const bool written = file.write(bytes) == bytes.size();
-        file.close();
-        if (!written)
+        if (!writePrivateFile(path, bytes))
             return;
         files[entry.first] = path;
     }

@@ -309,6 +309,30 @@ void ContactRepliesTest::photoFiles()
     QCOMPARE(fileText(files.value(3)), QString("three"));
     QCOMPARE(QDir(folder).entryList({"SER1_ModelX_7_*", "SER1_ModelX_8_*"}, QDir::Files), QStringList());
     QCOMPARE(QFileInfo(files.value(12)).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // A photo stored again within the same second meets a file of its name (here longer and open
+    // to all): it is written over as a whole and made private again.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList premade;
+    for (int later = 0; later < 3; ++later) {
+        const QString path = contactPhotoFilePath(folder, "SER1", "Model X", "3",
+                                                  now.addSecs(later).toString("yyyyMMddHHmmss"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("an older and much longer picture");
+        old.close();
+        QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        premade << path;
+    }
+    std::map<int, QByteArray> again;
+    again[3] = QByteArray("new$");
+    QMap<int, QString> writtenAgain;
+    writer.parse(again, writtenAgain);
+    QCOMPARE(fileText(writtenAgain.value(3)), QString("new"));
+    QCOMPARE(QFileInfo(writtenAgain.value(3)).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(premade.contains(writtenAgain.value(3)));
+    for (const QString &path : qAsConst(premade))
+        QFile::remove(path);
     setCurrentDevice(CurrentDevice());
 }
 
