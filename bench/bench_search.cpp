@@ -152,6 +152,8 @@ int main(int argc, char **argv)
     qmlRegisterType<BenchPool>("MyDataPool", 1, 1, "DataPool");
 
     SearchManager manager;
+    // As the program's window: its pop-up reads the rows, not the answer's arrays.
+    manager.setAnswerArrays(false);
     QQuickView view;
     view.rootContext()->setContextProperty(QStringLiteral("MySearchModel"), manager.hitsModel());
     view.setResizeMode(QQuickView::SizeRootObjectToView);

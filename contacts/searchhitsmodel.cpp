@@ -87,9 +87,30 @@ void SearchHitRows::addSmsHits(const QList<STUSMSQUERYSEARCHRESULT> &hits)
 {
     // A reported hit in the text holds its excerpt as its body already.
     for (const STUSMSQUERYSEARCHRESULT &hit : hits) {
-        smsHits.append({messages.size(), hit.matchedText, QString()});
+        smsHits.append({messages.size(), hit.matchedText, -1});
         messages.append(hit.sms);
     }
+}
+
+QString SearchHitRows::smsMatched(const SearchSmsHit &hit) const
+{
+    if (hit.at < 0)
+        return hit.matched;
+    return messages.at(hit.sms).body.mid(hit.at, keyLength);
+}
+
+QString SearchHitRows::smsText(const SearchSmsHit &hit) const
+{
+    const QString &body = messages.at(hit.sms).body;
+    return withoutLineBreaks(hit.at < 0 ? body : searchExcerpt(body, hit.at, keyLength));
+}
+
+STUSMSQUERYSEARCHRESULT SearchHitRows::smsResult(const SearchSmsHit &hit) const
+{
+    STUSMSQUERYSEARCHRESULT result{messages.at(hit.sms), smsMatched(hit)};
+    if (hit.at >= 0)
+        result.sms.body = smsText(hit);
+    return result;
 }
 
 void SearchHitsModel::setHits(SearchHitRows rows)
@@ -183,12 +204,12 @@ QString SearchHitsModel::valueAt(int row, int key) const
     switch (key) {
     case Head: return QStringLiteral("msg");
     case ResultHead:
-    case Body: return hit.excerpt.isNull() ? withoutLineBreaks(s.body) : hit.excerpt;
+    case Body: return m_rows.smsText(hit);
     case ResultLeft:
     case Name: return s.contactName;
     case ResultRight:
     case Date: return s.date;
-    case PrimtKey: return hit.matched;
+    case PrimtKey: return m_rows.smsMatched(hit);
     case Sim: return s.sim;
     case MsgId: return s.id;
     case Address: return s.address;

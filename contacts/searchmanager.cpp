@@ -107,8 +107,9 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
             if (contacts == contactSearch)
                 takeRows(contacts->rows, true);
         });
-        connect(contacts, &SearchContact::signalSearchContactFinish, this, &SearchManager::slotSearchContact);
+        connect(contacts, &SearchContact::signalSearchDone, this, [this, contacts] { contactHalfDone(contacts); });
         contactSearch = contacts;
+        contacts->writeJson = m_answerArrays;
         contacts->setParams(code, tag, key);
         contacts->start(QThread::InheritPriority);
     }
@@ -118,53 +119,58 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
             if (sms == smsSearch)
                 takeRows(sms->rows, false);
         });
-        connect(sms, &SearchSms::signalSearchSmsFinish, this, &SearchManager::slotSearchSms);
+        connect(sms, &SearchSms::signalSearchDone, this, [this, sms] { smsHalfDone(sms); });
         smsSearch = sms;
+        sms->writeJson = m_answerArrays;
         sms->setKeyword(key);
         sms->start(QThread::InheritPriority);
     }
 }
 
+void SearchManager::contactHalfDone(SearchContact *search)
+{
+    if (search != contactSearch)
+        return;
+    contactJson = std::move(search->json);
+    if (!m_contactRowsIn)
+        takeRows(search->rows, true);
+    contactDone = true;
+    sendIfComplete();
+}
+
+void SearchManager::smsHalfDone(SearchSms *search)
+{
+    if (search != smsSearch)
+        return;
+    smsJson = std::move(search->json);
+    if (!m_smsRowsIn)
+        takeRows(search->rows, false);
+    smsDone = true;
+    sendIfComplete();
+}
+
 void SearchManager::slotSearchContact(const QList<STUTACONTACTDATASEARCHRESULT> &hits)
 {
-    auto *search = qobject_cast<SearchContact *>(sender());
-    if (search) {
-        if (search != contactSearch)
-            return;
-        contactJson = std::move(search->json);
-        if (!m_contactRowsIn)
-            takeRows(search->rows, true);
-    } else {
-        QStringList items;
-        for (const STUTACONTACTDATASEARCHRESULT &hit : hits)
-            items.append(contactHitObjects(hit));
-        m_rows.contacts.clear();
-        m_rows.contactHits.clear();
-        m_rows.addContactHits(hits);
-        contactJson = jsonArray(items);
-    }
+    QStringList items;
+    for (const STUTACONTACTDATASEARCHRESULT &hit : hits)
+        items.append(contactHitObjects(hit));
+    m_rows.contacts.clear();
+    m_rows.contactHits.clear();
+    m_rows.addContactHits(hits);
+    contactJson = jsonArray(items);
     contactDone = true;
     sendIfComplete();
 }
 
 void SearchManager::slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits)
 {
-    auto *search = qobject_cast<SearchSms *>(sender());
-    if (search) {
-        if (search != smsSearch)
-            return;
-        smsJson = std::move(search->json);
-        if (!m_smsRowsIn)
-            takeRows(search->rows, false);
-    } else {
-        QStringList items;
-        for (const STUSMSQUERYSEARCHRESULT &hit : hits)
-            items.append(smsHitObject(hit));
-        m_rows.messages.clear();
-        m_rows.smsHits.clear();
-        m_rows.addSmsHits(hits);
-        smsJson = jsonArray(items);
-    }
+    QStringList items;
+    for (const STUSMSQUERYSEARCHRESULT &hit : hits)
+        items.append(smsHitObject(hit));
+    m_rows.messages.clear();
+    m_rows.smsHits.clear();
+    m_rows.addSmsHits(hits);
+    smsJson = jsonArray(items);
     smsDone = true;
     sendIfComplete();
 }
@@ -179,6 +185,7 @@ void SearchManager::takeRows(const SearchHitRows &from, bool contacts)
     } else {
         m_rows.messages = from.messages;
         m_rows.smsHits = from.smsHits;
+        m_rows.keyLength = from.keyLength;
         m_smsRowsIn = true;
     }
     showRowsIfComplete();

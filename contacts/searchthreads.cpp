@@ -5,6 +5,7 @@
 #include "core/jsontext.h"
 
 #include <QHash>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -436,22 +437,15 @@ void SearchContact::slotSearchContact()
 {
     const std::shared_ptr<const LoweredContacts> lowered = loweredContacts();
     const bool lookup = code == 120001;
-    // What the key matched: the contact, the number (-1: the name, so every number) and the match.
-    struct Found
-    {
-        int contact;
-        int number;
-        QString matched;
-    };
     // What the key matches, found side by side in parts of the list: per contact its name, or
     // else each of its numbers it matches (number -1: the name; the match as it stands).
     const int listSize = lowered->list.size();
     // A name costs more to match than a message text: the parts are smaller.
     const int parts = partsFor(listSize, smallestSlice / 8);
-    std::vector<QVector<Found>> matchedIn(size_t(qMax(parts, 1)));
+    std::vector<QVector<SearchContactHit>> matchedIn(size_t(qMax(parts, 1)));
     inParallel(parts, [&](int part) {
         PinyinMatcher matcher;
-        QVector<Found> &into = matchedIn[size_t(part)];
+        QVector<SearchContactHit> &into = matchedIn[size_t(part)];
         for (int i = int(qint64(listSize) * part / parts), end = int(qint64(listSize) * (part + 1) / parts); i < end; ++i) {
             if (i % cancelCheckEvery == 0 && m_cancelled)
                 return;
@@ -470,42 +464,19 @@ void SearchContact::slotSearchContact()
     });
     if (m_cancelled)
         return;
-    // The search box's rows, a row per number, one object of the answer each.
-    QVector<SearchContactHit> contactHits;
-    if (!lookup) {
-        // The pop-up's rows first: they can be shown while the answer is written.
-        for (const QVector<Found> &partFound : matchedIn) {
-            for (const Found &f : partFound) {
-                const int numbers = lowered->numbers.at(f.contact).size();
-                for (int n = qMax(f.number, 0), end = f.number < 0 ? numbers : f.number + 1; n < end; ++n)
-                    contactHits.append({f.contact, n, f.matched});
-            }
-        }
-        rows.contacts = lowered->list;
-        rows.contactHits = contactHits;
-        emit signalRowsReady();
-    }
-    for (const QVector<Found> &partFound : matchedIn) {
-        for (const Found &f : partFound) {
-            const STUTACONTACTDATA &contact = lowered->list.at(f.contact);
-            if (lookup) {
-                if (f.number < 0) {
-                    for (const QString &number : contact.addresses)
-                        entries.append({contact.id, contact.name, number, contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
-                } else {
-                    entries.append({contact.id, contact.name, lowered->numbers.at(f.contact).at(f.number), contact.firstLetter,
-                                    contact.photoUrl, QStringLiteral("0")});
-                }
-            } else if (f.number < 0) {
-                hits.append({contact, f.matched});
-            } else {
-                STUTACONTACTDATA one = contact;
-                one.addresses = QStringList{contact.addresses.at(f.number)};
-                hits.append({one, f.matched});
-            }
-        }
-    }
+    for (QVector<SearchContactHit> &partFound : matchedIn)
+        m_found += std::move(partFound);
     if (lookup) {
+        for (const SearchContactHit &f : qAsConst(m_found)) {
+            const STUTACONTACTDATA &contact = lowered->list.at(f.contact);
+            if (f.number < 0) {
+                for (const QString &number : contact.addresses)
+                    entries.append({contact.id, contact.name, number, contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
+            } else {
+                entries.append({contact.id, contact.name, lowered->numbers.at(f.contact).at(f.number), contact.firstLetter,
+                                contact.photoUrl, QStringLiteral("0")});
+            }
+        }
         std::stable_sort(entries.begin(), entries.end(), [](const STUTACONTACTLIST &a, const STUTACONTACTLIST &b) {
             return a.pinyin.toLower() < b.pinyin.toLower();
         });
@@ -522,7 +493,17 @@ void SearchContact::slotSearchContact()
         }
         return;
     }
-    if (m_cancelled)
+    // The search box's rows, a row per number, one object of the answer each.
+    QVector<SearchContactHit> contactHits;
+    for (const SearchContactHit &f : qAsConst(m_found)) {
+        const int numbers = lowered->numbers.at(f.contact).size();
+        for (int n = qMax(f.number, 0), end = f.number < 0 ? numbers : f.number + 1; n < end; ++n)
+            contactHits.append({f.contact, n, f.matched});
+    }
+    rows.contacts = lowered->list;
+    rows.contactHits = contactHits;
+    emit signalRowsReady();
+    if (!writeJson || m_cancelled)
         return;
     // The answer's array, an object per row, written by parts side by side.
     const int rowParts = partsFor(contactHits.size(), smallestSlice / 4);
@@ -545,12 +526,28 @@ void SearchContact::slotSearchContact()
 void SearchContact::slotSearchContactFinish()
 {
     if (!m_cancelled) {
-        if (code == 120001)
+        if (code == 120001) {
             emit signalContactSearchFinish(code, tag, items);
-        else
-            emit signalSearchContactFinish(hits);
+        } else {
+            if (isSignalConnected(QMetaMethod::fromSignal(&SearchContact::signalSearchContactFinish))) {
+                // A name hit holds the contact, a number hit the contact with that number alone.
+                for (const SearchContactHit &f : qAsConst(m_found)) {
+                    const STUTACONTACTDATA &contact = rows.contacts.at(f.contact);
+                    if (f.number < 0) {
+                        hits.append({contact, f.matched});
+                    } else {
+                        STUTACONTACTDATA one = contact;
+                        one.addresses = QStringList{contact.addresses.at(f.number)};
+                        hits.append({one, f.matched});
+                    }
+                }
+                emit signalSearchContactFinish(hits);
+            }
+            emit signalSearchDone();
+        }
     }
     releaseAway(std::move(hits));
+    releaseAway(std::move(m_found));
     releaseAway(std::move(rows.contactHits));
     deleteLater();
 }
@@ -576,9 +573,8 @@ void SearchSms::run()
 
 namespace {
 
-// One part of the message list, searched by a thread of its own: its hits (the message, the match,
-// for a hit in the text the excerpt), then, once they are the pop-up's rows, their objects of the
-// answer.
+// One part of the message list, searched by a thread of its own: its hits, then, once they are the
+// pop-up's rows, their objects of the answer.
 struct SmsSlice
 {
     int from = 0;
@@ -605,28 +601,25 @@ void searchSmsSlice(const LoweredSms &lowered, const SmsKeyMatches &matches, con
         const QString &onName = matches.names.at(lowered.nameOf.at(i));
         const QString &matched = onName.isNull() ? matches.addresses.at(lowered.addressOf.at(i)) : onName;
         if (!matched.isNull()) {
-            slice.found.append({i, matched, QString()});
+            slice.found.append({i, matched, -1});
             continue;
         }
         if (keyword.isEmpty())
             continue;
-        const QString &body = lowered.list.at(i).body;
-        const int at = indexOfLowered(body, keyword);
-        if (at < 0)
-            continue;
-        slice.found.append({i, body.mid(at, keyword.size()), withoutLineBreaks(searchExcerpt(body, at, keyword.size()))});
+        const int at = indexOfLowered(lowered.list.at(i).body, keyword);
+        if (at >= 0)
+            slice.found.append({i, QString(), at});
     }
 }
 
-// Writes the objects of the slice's hits (rows[first, first + count)), each after a comma.
-void writeSmsSlice(const LoweredSms &lowered, const QVector<SearchSmsHit> &rows, SmsSlice &slice)
+// Writes the objects of the slice's hits (rows.smsHits[first, first + count)), each after a comma.
+void writeSmsSlice(const SearchHitRows &rows, SmsSlice &slice)
 {
     slice.json.reserve(slice.count * 420);
     for (int k = slice.first; k < slice.first + slice.count; ++k) {
-        const SearchSmsHit &hit = rows.at(k);
-        const STUSMSQUERY &sms = lowered.list.at(hit.sms);
+        const SearchSmsHit &hit = rows.smsHits.at(k);
         slice.json += QLatin1Char(',');
-        appendSmsObject(slice.json, sms, hit.excerpt.isNull() ? withoutLineBreaks(sms.body) : hit.excerpt, hit.matched);
+        appendSmsObject(slice.json, rows.messages.at(hit.sms), rows.smsText(hit), rows.smsMatched(hit));
     }
 }
 
@@ -684,54 +677,32 @@ void SearchSms::slotSearchSms()
         slice.found = QVector<SearchSmsHit>();
     }
     rows.messages = lowered->list;
-    rows.smsHits = found;
+    rows.smsHits = std::move(found);
+    rows.keyLength = keyword.size();
     emit signalRowsReady();
+    if (!writeJson || hitCount == 0 || m_cancelled)
+        return;
 
-    // The answer's array: the parts write their objects side by side while this thread makes room
-    // for the hits the finish signal carries; then every thread fills a share of the hits (a hit's
-    // copy touches a dozen texts of the list, far apart in memory: one thread alone would wait on
-    // them for milliseconds).
-    if (hitCount > 0) {
-        inParallel(parts + 1, [&](int i) {
-            if (i > 0) {
-                writeSmsSlice(*lowered, found, slices[size_t(i - 1)]);
-                return;
-            }
-            hits.reserve(hitCount);
-            for (int k = 0; k < hitCount; ++k)
-                hits.append(STUSMSQUERYSEARCHRESULT());
-        });
-        std::vector<QString> pieces;
-        pieces.reserve(slices.size());
-        for (SmsSlice &slice : slices)
-            pieces.push_back(std::move(slice.json));
-        json = joinedArray(pieces);
-        // The list is not shared while it is filled: each share's elements are its own.
-        inParallel(parts, [&](int i) {
-            const SmsSlice &slice = slices[size_t(i)];
-            for (int k = slice.first; k < slice.first + slice.count; ++k) {
-                const SearchSmsHit &f = found.at(k);
-                STUSMSQUERYSEARCHRESULT &hit = hits[k];
-                hit.sms = lowered->list.at(f.sms);
-                hit.matchedText = f.matched;
-                if (!f.excerpt.isNull())
-                    hit.sms.body = f.excerpt;
-            }
-        });
-    }
-    // The parts' pieces are many small texts: a pool thread frees them.
-    if (hitCount >= 1000) {
-        QThreadPool::globalInstance()->start([held = std::move(slices), found = std::move(found)]() mutable {
-            held.clear();
-            found = QVector<SearchSmsHit>();
-        });
-    }
+    // The answer's array: the parts write their objects side by side.
+    inParallel(parts, [&](int i) { writeSmsSlice(rows, slices[size_t(i)]); });
+    std::vector<QString> pieces;
+    pieces.reserve(slices.size());
+    for (SmsSlice &slice : slices)
+        pieces.push_back(std::move(slice.json));
+    json = joinedArray(pieces);
 }
 
 void SearchSms::slotSearchSmsFinish()
 {
-    if (!m_cancelled)
-        emit signalSearchSmsFinish(hits);
+    if (!m_cancelled) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&SearchSms::signalSearchSmsFinish))) {
+            hits.reserve(rows.smsHits.size());
+            for (const SearchSmsHit &hit : qAsConst(rows.smsHits))
+                hits.append(rows.smsResult(hit));
+            emit signalSearchSmsFinish(hits);
+        }
+        emit signalSearchDone();
+    }
     releaseAway(std::move(hits));
     releaseAway(std::move(rows.smsHits));
     deleteLater();

@@ -189,7 +189,7 @@ private slots:
             }
             for (int i = 0; i < messages; ++i) {
                 out.messages.append(sms(QString::number(i), QStringLiteral("msg%1").arg(i), "1", "text"));
-                out.smsHits.append({i, QStringLiteral("m"), QString()});
+                out.smsHits.append({i, QStringLiteral("m"), -1});
             }
             return out;
         };
@@ -233,7 +233,7 @@ private slots:
         SearchHitsModel model;
         SearchHitRows rows;
         rows.messages = {sms("1", "a", "1", "x"), sms("2", "b", "2", "y")};
-        rows.smsHits = {{1, QStringLiteral("y"), QString()}};
+        rows.smsHits = {{1, QStringLiteral("y"), -1}};
         rows.contacts = {contact("1", "a", {"1"}, "a")};
         rows.contactHits = {{0, 0, QStringLiteral("a")}};
         QList<STUSMSQUERY> messages = rows.messages;
