@@ -2,28 +2,8 @@
 
 #include "contacts/searchthreads.h"
 
-#include <QThread>
-#include <QThreadPool>
 
 namespace {
-
-constexpr int bigRelease = 1000; // rows freed away from the GUI thread above this
-
-// Frees a list whose last reference this is a few thousand records at a time, with a pause between:
-// its records may come from the GUI thread's allocator, whose lock every free takes, and freed in
-// one go they would keep it from the GUI thread for many milliseconds.
-template <class T>
-void releaseGently(QList<T> &list)
-{
-    if (!list.isDetached()) {
-        list = QList<T>();
-        return;
-    }
-    while (!list.isEmpty()) {
-        list.erase(list.begin() + qMax(0, list.size() - 2048), list.end());
-        QThread::usleep(100);
-    }
-}
 
 enum Key {
     Head,
@@ -124,16 +104,8 @@ void SearchHitsModel::setHits(SearchHitRows rows)
     if (count() != before)
         emit countChanged();
     // The views have let go of the old rows. Their records are shared with the lists searched, but
-    // once those were refilled, these are the last references to tens of thousands of records:
-    // those, and thousands of hits, are freed by a pool thread, not while the GUI thread waits.
-    const bool lastOfAList = rows.messages.isDetached() || rows.contacts.isDetached();
-    if (lastOfAList || rows.contactHits.size() + rows.smsHits.size() > bigRelease) {
-        QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable {
-            releaseGently(rows.messages);
-            releaseGently(rows.contacts);
-            rows = SearchHitRows();
-        });
-    }
+    // once those were refilled, these are the last references to tens of thousands of records.
+    releaseRowsAway(std::move(rows));
 }
 
 void SearchHitsModel::setSectionCollapsed(const QString &head, bool collapsed)

@@ -49,6 +49,7 @@ SearchManager::SearchManager(QObject *parent)
 
 SearchManager::~SearchManager()
 {
+    setKeyInFlight(false);
     // A search still running answers no one; it is stopped and left to finish on its own.
     stop(contactSearch);
     stop(smsSearch);
@@ -89,6 +90,7 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
     stop(smsSearch);
     contactSearch = nullptr;
     smsSearch = nullptr;
+    setKeyInFlight(true);
     m_page = page;
     m_globalKey = key;
     contactDone = page == 2;
@@ -198,6 +200,7 @@ void SearchManager::showRowsIfComplete()
     m_hits->setHits(std::move(m_rows));
     m_rows = SearchHitRows();
     m_rowsShown = true;
+    setKeyInFlight(false);
 }
 
 void SearchManager::sendIfComplete()

@@ -118,11 +118,59 @@ std::shared_ptr<const LoweredSms> cachedSms(const QList<STUSMSQUERY> &list)
     return nullptr;
 }
 
-// made, when given, is set when the texts were made here.
-std::shared_ptr<const LoweredContacts> loweredContacts(bool *made = nullptr)
+std::atomic<bool> keyInFlight{false};
+
+// Returns once no key is being answered, or after half a second: a key left in flight holds
+// nothing back for long.
+void waitForNoKeyInFlight()
+{
+    for (int waited = 0; keyInFlight && waited < 500; ++waited)
+        QThread::msleep(1);
+}
+
+// Frees the records of list, when this is its last reference, a few thousand at a time, pausing
+// while a key is answered.
+template <class T>
+void releaseGently(QList<T> &list)
+{
+    if (!list.isDetached()) {
+        list = QList<T>();
+        return;
+    }
+    while (!list.isEmpty()) {
+        waitForNoKeyInFlight();
+        list.erase(list.begin() + qMax(0, list.size() - 2048), list.end());
+        QThread::usleep(100);
+    }
+}
+
+// The texts of the lists before their refill may hold the last references to their records.
+void letGo(std::shared_ptr<const LoweredContacts> &&before)
+{
+    if (!before)
+        return;
+    SearchHitRows rows;
+    rows.contacts = before->list;
+    before.reset();
+    releaseRowsAway(std::move(rows));
+}
+
+void letGo(std::shared_ptr<const LoweredSms> &&before)
+{
+    if (!before)
+        return;
+    SearchHitRows rows;
+    rows.messages = before->list;
+    before.reset();
+    releaseRowsAway(std::move(rows));
+}
+
+// The texts made from the contact list as it is now; those they replace are let go by a pool thread.
+std::shared_ptr<const LoweredContacts> loweredContacts()
 {
     if (auto cached = cachedContacts(allContacts.snapshot()))
         return cached;
+    std::shared_ptr<const LoweredContacts> before; // outlives the lock
     QMutexLocker making(&makingContacts);
     // The list as it is now: it may have been refilled, or made, while this waited.
     const QList<STUTACONTACTDATA> list = allContacts.snapshot();
@@ -140,14 +188,13 @@ std::shared_ptr<const LoweredContacts> loweredContacts(bool *made = nullptr)
             numbers.append(n.toLower());
         fresh->numbers.append(numbers);
     }
-    // The texts of the list before its refill are freed here, after the lock.
-    std::shared_ptr<const LoweredContacts> before = fresh;
+    before = fresh;
     {
         QMutexLocker lock(&loweredMutex);
         std::swap(before, loweredContactsCache);
     }
-    if (made)
-        *made = true;
+    making.unlock();
+    letGo(std::move(before));
     return fresh;
 }
 
@@ -172,10 +219,11 @@ void distinctLowered(const QList<STUSMSQUERY> &list, Field field, QVector<QStrin
     }
 }
 
-std::shared_ptr<const LoweredSms> loweredSms(bool *made = nullptr)
+std::shared_ptr<const LoweredSms> loweredSms()
 {
     if (auto cached = cachedSms(allSms.snapshot()))
         return cached;
+    std::shared_ptr<const LoweredSms> before; // outlives the lock
     QMutexLocker making(&makingSms);
     const QList<STUSMSQUERY> list = allSms.snapshot();
     if (auto cached = cachedSms(list))
@@ -184,14 +232,13 @@ std::shared_ptr<const LoweredSms> loweredSms(bool *made = nullptr)
     fresh->list = list;
     distinctLowered(list, &STUSMSQUERY::contactName, &fresh->distinctNames, &fresh->nameOf);
     distinctLowered(list, &STUSMSQUERY::address, &fresh->distinctAddresses, &fresh->addressOf);
-    // The texts of the list before its refill are freed here, after the lock.
-    std::shared_ptr<const LoweredSms> before = fresh;
+    before = fresh;
     {
         QMutexLocker lock(&loweredMutex);
         std::swap(before, loweredSmsCache);
     }
-    if (made)
-        *made = true;
+    making.unlock();
+    letGo(std::move(before));
     return fresh;
 }
 
@@ -327,14 +374,32 @@ void releaseAway(Container &&container)
 
 void prepareSearchTexts()
 {
-    bool made = false;
-    loweredContacts(&made);
-    loweredSms(&made);
-    // The lists before the refill were freed just now, in hundreds of thousands of small pieces,
-    // which the allocator sorts back in at the next large request in their arena, perhaps the GUI
-    // thread's; sorted in here instead, away from it.
-    if (made)
-        malloc_trim(0);
+    loweredContacts();
+    loweredSms();
+}
+
+void releaseRowsAway(SearchHitRows &&rows)
+{
+    const bool lastOfAList = rows.messages.isDetached() || rows.contacts.isDetached();
+    if (!lastOfAList && rows.contactHits.size() + rows.smsHits.size() < 1000)
+        return;
+    QThreadPool::globalInstance()->start([rows = std::move(rows), lastOfAList]() mutable {
+        releaseGently(rows.messages);
+        releaseGently(rows.contacts);
+        rows = SearchHitRows();
+        // A list freed here leaves hundreds of thousands of small pieces, which the allocator
+        // sorts back in at the next large request in their arena, perhaps the GUI thread's;
+        // sorted in here instead, away from it.
+        if (lastOfAList) {
+            waitForNoKeyInFlight();
+            malloc_trim(0);
+        }
+    });
+}
+
+void setKeyInFlight(bool inFlight)
+{
+    keyInFlight = inFlight;
 }
 
 void prepareSearchTextsSoon()
@@ -548,7 +613,7 @@ void SearchContact::slotSearchContactFinish()
     }
     releaseAway(std::move(hits));
     releaseAway(std::move(m_found));
-    releaseAway(std::move(rows.contactHits));
+    releaseRowsAway(std::move(rows));
     deleteLater();
 }
 
@@ -704,6 +769,6 @@ void SearchSms::slotSearchSmsFinish()
         emit signalSearchDone();
     }
     releaseAway(std::move(hits));
-    releaseAway(std::move(rows.smsHits));
+    releaseRowsAway(std::move(rows));
     deleteLater();
 }

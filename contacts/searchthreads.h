@@ -113,6 +113,15 @@ void prepareSearchTexts();
 // prepareSearchTexts on a pool thread, unless it is queued there already.
 void prepareSearchTextsSoon();
 
+// Rows let go of by the search (those of an earlier answer, or a search's own) can hold the last
+// references to lists that were refilled since: tens of thousands of records, made by the thread
+// that filled the list. A pool thread frees them a few thousand records at a time and waits while a
+// key of the search box is being answered: freed in one go they keep the allocator of the thread
+// that made them (often the GUI thread's) busy for 100 ms and more.
+void releaseRowsAway(SearchHitRows &&rows);
+// Set from a key of the search box until its rows are in the pop-up.
+void setKeyInFlight(bool inFlight);
+
 // text with every CR LF pair, then every LF, removed.
 QString withoutLineBreaks(QString text);
 // The excerpt of a message text around a match at position at of length keyLength: ten characters
