@@ -1,11 +1,12 @@
 // Search as you type on a large phone (5,000 contacts, 50,000 SMS, 10,000 calls): for each keystroke,
 // the time from the search request to the pop-up's rows in place (the search in its workers, the
 // hits put in the pop-up's model, the real SearchTip's list laid out with them), the time to the
-// answer (70005, with its JSON arrays, handled by the pop-up), and the longest stretch the GUI
+// answer (70005 handled by the pop-up), and the longest stretch the GUI
 // thread was held while the keys were typed. Each key is typed several times over (the median,
 // fastest and slowest round are printed). The first key after a refill of the lists is measured
 // on its own, typed at once (while the lists' search texts are still being made) and half a
-// second later, over several refills.
+// second later, over several refills. The search answers as in the program's window, whose pop-up
+// reads the rows: without the answer's JSON arrays; two keys are then typed again with them.
 //   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software for a machine
 //                                    without a display)
 #include "agent/reply/resultstores.h"
@@ -245,7 +246,7 @@ int main(int argc, char **argv)
         firstKeyRows = later.rows;
     }
     std::printf("first key after a refill (z, %d rows), rows in place: typed at once %lld ms (%lld..%lld), "
-                "half a second later %lld ms (%lld..%lld) (goal 16 ms); longest GUI block %lld ms\n",
+                "half a second later %lld ms (%lld..%lld) (goal 16 ms); longest GUI block %lld ms (goal 16 ms)\n",
                 firstKeyRows, median(atOnceMs), *std::min_element(atOnceMs.begin(), atOnceMs.end()),
                 *std::max_element(atOnceMs.begin(), atOnceMs.end()), median(momentLaterMs),
                 *std::min_element(momentLaterMs.begin(), momentLaterMs.end()),
@@ -285,7 +286,28 @@ int main(int argc, char **argv)
                         median(answerMs), block);
         }
     }
-    std::printf("rows in place per keystroke: median at most %lld ms, slowest %lld ms (goal 16 ms); longest GUI block %lld ms\n",
+    std::printf("rows in place per keystroke: median at most %lld ms, slowest %lld ms (goal 16 ms); longest GUI block %lld ms (goal 16 ms)\n",
                 worstMedian, worst, worstBlock);
+
+    // The answer for a reader of its JSON arrays (the pop-up takes the rows instead): written only
+    // when asked for, the same rows in place.
+    manager.setAnswerArrays(true);
+    for (const QString &key : {QStringLiteral("1"), QStringLiteral("zs")}) {
+        QVector<qint64> rowsMs;
+        QVector<qint64> answerMs;
+        qint64 block = 0;
+        int rows = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const Stroke stroke = type(key);
+            rowsMs << stroke.ms;
+            answerMs << stroke.answerMs;
+            block = std::max(block, stroke.block);
+            rows = stroke.rows;
+        }
+        std::printf("with the answer's JSON arrays: key %-3s %6d rows  rows in place %3lld ms (%lld..%lld)  answer %3lld ms  "
+                    "longest GUI block %3lld ms\n",
+                    qPrintable(key), rows, median(rowsMs), *std::min_element(rowsMs.begin(), rowsMs.end()),
+                    *std::max_element(rowsMs.begin(), rowsMs.end()), median(answerMs), block);
+    }
     return 0;
 }
