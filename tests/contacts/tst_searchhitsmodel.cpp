@@ -127,6 +127,35 @@ private slots:
         QCOMPARE(manager.hitsModel()->count(), rows.size());
     }
 
+    // A window whose pop-up reads the rows turns the answer's arrays off: the answer keeps its
+    // shape with empty arrays, and the rows are those of the answer with its arrays, key for key.
+    void rowsWithoutTheArrays_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("shape");
+        QTest::newRow("home, hits in names, numbers and texts") << 0 << "138" << QStringList{"", "", "138"};
+        QTest::newRow("home, body excerpt") << 0 << "ghi" << QStringList{"", "", "ghi"};
+        QTest::newRow("contacts page") << 1 << "zs" << QStringList{"", "zs"};
+        QTest::newRow("messages page") << 2 << "010" << QStringList{"", "010"};
+    }
+    void rowsWithoutTheArrays()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, key);
+        QFETCH(QStringList, shape);
+        SearchManager withArrays;
+        const QStringList full = answer(withArrays, page, key);
+        const QList<QVariantMap> expected = answerRows(full);
+        QVERIFY(!expected.isEmpty());
+        SearchManager rowsOnly;
+        rowsOnly.setAnswerArrays(false);
+        QAbstractItemModelTester tester(rowsOnly.hitsModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(answer(rowsOnly, page, key), shape);
+        QCOMPARE(modelRows(*rowsOnly.hitsModel()), expected);
+        QCOMPARE(modelRows(*withArrays.hitsModel()), expected);
+    }
+
     // Each answer swaps the rows in with one reset, never row by row, and before it is sent: a view
     // told of the answer finds its rows in place.
     void oneResetBeforeTheAnswer()
