@@ -2,7 +2,6 @@
 
 #include "contacts/searchthreads.h"
 
-
 namespace {
 
 enum Key {
@@ -76,12 +75,12 @@ QString SearchHitRows::smsMatched(const SearchSmsHit &hit) const
 {
     if (hit.at < 0)
         return hit.matched;
-    return messages.at(hit.sms).body.mid(hit.at, keyLength);
+    return messages.bodyView(hit.sms).mid(hit.at, keyLength).toString();
 }
 
 QString SearchHitRows::smsText(const SearchSmsHit &hit) const
 {
-    const QString &body = messages.at(hit.sms).body;
+    const QString body = messages.body(hit.sms);
     return withoutLineBreaks(hit.at < 0 ? body : searchExcerpt(body, hit.at, keyLength));
 }
 
@@ -172,26 +171,27 @@ QString SearchHitsModel::valueAt(int row, int key) const
         }
     }
     const SearchSmsHit &hit = m_rows.smsHits.at(row - contactRows);
-    const STUSMSQUERY &s = m_rows.messages.at(hit.sms);
+    const SmsList &m = m_rows.messages;
+    const int i = hit.sms;
     switch (key) {
     case Head: return QStringLiteral("msg");
     case ResultHead:
     case Body: return m_rows.smsText(hit);
     case ResultLeft:
-    case Name: return s.contactName;
+    case Name: return m.contactName(i);
     case ResultRight:
-    case Date: return s.date;
+    case Date: return m.date(i);
     case PrimtKey: return m_rows.smsMatched(hit);
-    case Sim: return s.sim;
-    case MsgId: return s.id;
-    case Address: return s.address;
-    case Read: return s.read;
-    case Status: return s.status;
-    case Type: return s.type;
-    case ThreadId: return s.threadId;
-    case MessageContactId: return s.contactId;
-    case FirstLetter: return s.pinyin;
-    case PhotoUrl: return s.photoFile;
+    case Sim: return m.sim(i);
+    case MsgId: return m.id(i);
+    case Address: return m.address(i);
+    case Read: return m.read(i);
+    case Status: return m.status(i);
+    case Type: return m.type(i);
+    case ThreadId: return m.threadId(i);
+    case MessageContactId: return m.contactId(i);
+    case FirstLetter: return m.pinyin(i);
+    case PhotoUrl: return m.photoFile(i);
     default: return QString();
     }
 }

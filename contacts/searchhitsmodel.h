@@ -5,6 +5,7 @@
 #pragma once
 
 #include "contacts/searchrecords.h"
+#include "store/smslist.h"
 
 #include <QAbstractListModel>
 #include <QVector>
@@ -35,7 +36,7 @@ struct SearchHitRows
 {
     QList<STUTACONTACTDATA> contacts;
     QVector<SearchContactHit> contactHits;
-    QList<STUSMSQUERY> messages;
+    SmsList messages;
     QVector<SearchSmsHit> smsHits;
     int keyLength = 0; // the key's, for the hits in message texts
 

@@ -27,14 +27,12 @@ struct LoweredContacts
 
 struct LoweredSms
 {
-    QList<STUSMSQUERY> list;
-    // Many messages share a name and a number: each distinct one, lower-cased, is matched once per
-    // key, and each message knows which of them it has. The texts are matched as they stand, a
-    // character lower-cased at a time.
-    QVector<QString> distinctNames;
-    QVector<QString> distinctAddresses;
-    QVector<int> nameOf;
-    QVector<int> addressOf;
+    SmsList list;
+    // The messages of one party (number and contact) share its name and number: each party's,
+    // lower-cased, is matched once per key (by the party's index in the list). The texts are
+    // matched as they stand, a character lower-cased at a time.
+    QVector<QString> partyNames;
+    QVector<QString> partyAddresses;
 };
 
 namespace {
@@ -110,7 +108,7 @@ std::shared_ptr<const LoweredContacts> cachedContacts(const QList<STUTACONTACTDA
     return nullptr;
 }
 
-std::shared_ptr<const LoweredSms> cachedSms(const QList<STUSMSQUERY> &list)
+std::shared_ptr<const LoweredSms> cachedSms(const SmsList &list)
 {
     QMutexLocker lock(&loweredMutex);
     if (loweredSmsCache && loweredSmsCache->list.isSharedWith(list))
@@ -142,6 +140,13 @@ void releaseGently(QList<T> &list)
         list.erase(list.begin() + qMax(0, list.size() - 2048), list.end());
         QThread::usleep(100);
     }
+}
+
+// A message list is a few large blocks and the texts its messages share: freed at once.
+void releaseGently(SmsList &list)
+{
+    waitForNoKeyInFlight();
+    list = SmsList();
 }
 
 // The texts of the lists before their refill may hold the last references to their records.
@@ -198,40 +203,24 @@ std::shared_ptr<const LoweredContacts> loweredContacts()
     return fresh;
 }
 
-// Each distinct text of the messages' field, lower-cased, into values, and its place there per
-// message. Texts are told apart by the characters they share: the mirror's messages of one contact
-// share their name and number, so this costs no hashing of texts; two equal texts apart are matched
-// twice, with the same outcome.
-template <class Field>
-void distinctLowered(const QList<STUSMSQUERY> &list, Field field, QVector<QString> *values, QVector<int> *of)
-{
-    QHash<const QChar *, int> seen;
-    of->resize(list.size());
-    int *places = of->data();
-    for (const STUSMSQUERY &s : list) {
-        const QString &text = s.*field;
-        auto it = seen.constFind(text.constData());
-        if (it == seen.constEnd()) {
-            it = seen.insert(text.constData(), values->size());
-            values->append(text.toLower());
-        }
-        *places++ = it.value();
-    }
-}
-
 std::shared_ptr<const LoweredSms> loweredSms()
 {
     if (auto cached = cachedSms(allSms.snapshot()))
         return cached;
     std::shared_ptr<const LoweredSms> before; // outlives the lock
     QMutexLocker making(&makingSms);
-    const QList<STUSMSQUERY> list = allSms.snapshot();
+    const SmsList list = allSms.snapshot();
     if (auto cached = cachedSms(list))
         return cached;
     auto fresh = std::make_shared<LoweredSms>();
     fresh->list = list;
-    distinctLowered(list, &STUSMSQUERY::contactName, &fresh->distinctNames, &fresh->nameOf);
-    distinctLowered(list, &STUSMSQUERY::address, &fresh->distinctAddresses, &fresh->addressOf);
+    const QVector<SmsList::Party> &parties = list.parties();
+    fresh->partyNames.reserve(parties.size());
+    fresh->partyAddresses.reserve(parties.size());
+    for (const SmsList::Party &party : parties) {
+        fresh->partyNames.append(party.contactName.toLower());
+        fresh->partyAddresses.append(party.address.toLower());
+    }
     before = fresh;
     {
         QMutexLocker lock(&loweredMutex);
@@ -253,13 +242,13 @@ inline ushort lowered(QChar c)
 
 // Where the lower-cased key first stands in text, each character of text lower-cased on its own;
 // -1 when nowhere. The place is the same in text: nothing is made of it.
-int indexOfLowered(const QString &text, const QString &key)
+int indexOfLowered(QStringView text, const QString &key)
 {
-    const int n = text.size();
+    const int n = int(text.size());
     const int k = key.size();
     if (k == 0 || k > n)
         return -1;
-    const QChar *t = text.constData();
+    const QChar *t = text.data();
     const QChar *p = key.constData();
     const ushort first = p[0].unicode();
     for (int i = 0, last = n - k; i <= last; ++i) {
@@ -650,7 +639,7 @@ struct SmsSlice
     QString json;                // its objects, each after a comma
 };
 
-// What the key matches in each distinct name and number (null: nothing).
+// What the key matches in each party's name and number (null: nothing).
 struct SmsKeyMatches
 {
     QVector<QString> names;
@@ -663,15 +652,16 @@ void searchSmsSlice(const LoweredSms &lowered, const SmsKeyMatches &matches, con
     for (int i = slice.from; i < slice.to; ++i) {
         if (i % cancelCheckEvery == 0 && cancelled)
             return;
-        const QString &onName = matches.names.at(lowered.nameOf.at(i));
-        const QString &matched = onName.isNull() ? matches.addresses.at(lowered.addressOf.at(i)) : onName;
+        const int party = lowered.list.partyIndex(i);
+        const QString &onName = matches.names.at(party);
+        const QString &matched = onName.isNull() ? matches.addresses.at(party) : onName;
         if (!matched.isNull()) {
             slice.found.append({i, matched, -1});
             continue;
         }
         if (keyword.isEmpty())
             continue;
-        const int at = indexOfLowered(lowered.list.at(i).body, keyword);
+        const int at = indexOfLowered(lowered.list.bodyView(i), keyword);
         if (at >= 0)
             slice.found.append({i, QString(), at});
     }
@@ -696,10 +686,10 @@ void SearchSms::slotSearchSms()
     // A long list is cut in parts searched side by side; the answer keeps the list's order.
     const int size = lowered->list.size();
     const int parts = partsFor(size);
-    // Each distinct name and number is matched once, side by side.
+    // Each party's name and number is matched once, side by side.
     SmsKeyMatches matches;
-    matches.names.resize(lowered->distinctNames.size());
-    matches.addresses.resize(lowered->distinctAddresses.size());
+    matches.names.resize(lowered->partyNames.size());
+    matches.addresses.resize(lowered->partyAddresses.size());
     QString *names = matches.names.data();
     QString *addresses = matches.addresses.data();
     inParallel(parts, [&](int part) {
@@ -712,8 +702,8 @@ void SearchSms::slotSearchSms()
                 into[k] = matchIn(matcher, texts.at(k), keyword);
             }
         };
-        matchRange(lowered->distinctNames, names);
-        matchRange(lowered->distinctAddresses, addresses);
+        matchRange(lowered->partyNames, names);
+        matchRange(lowered->partyAddresses, addresses);
     });
     if (m_cancelled)
         return;
