@@ -4,7 +4,6 @@
 #include "contacts/searchhitsmodel.h"
 #include "core/jsontext.h"
 
-#include <QHash>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QSemaphore>
@@ -16,8 +15,8 @@
 #include <vector>
 
 // The lists' texts lower-cased, kept while the list they were made from is not refilled. Only what a
-// key is matched against is kept: the answer's objects are written from the records for the hits of
-// each key, so the texts cost little memory beside the lists and are quick to make after a refill.
+// key is matched against is kept: a key's rows read the rest from the lists, so the texts cost
+// little memory beside the lists and are quick to make after a refill.
 struct LoweredContacts
 {
     QList<STUTACONTACTDATA> list;
