@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <malloc.h>
 #include <vector>
@@ -115,13 +116,19 @@ std::shared_ptr<const LoweredSms> cachedSms(const SmsList &list)
     return nullptr;
 }
 
-std::atomic<bool> keyInFlight{false};
+// When the key in flight was typed (on a steady clock, in milliseconds), 0 when none is.
+std::atomic<qint64> keyTypedAt{0};
 
-// Returns once no key is being answered, or after half a second: a key left in flight holds
-// nothing back for long.
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() + 1;
+}
+
+// Returns once no key is being answered, or half a second after it was typed: a key whose rows
+// never come (its search stopped at quit) holds nothing back for long.
 void waitForNoKeyInFlight()
 {
-    for (int waited = 0; keyInFlight && waited < 500; ++waited)
+    for (qint64 typed = keyTypedAt; typed != 0 && steadyMs() - typed < 500; typed = keyTypedAt)
         QThread::msleep(1);
 }
 
@@ -387,7 +394,7 @@ void releaseRowsAway(SearchHitRows &&rows)
 
 void setKeyInFlight(bool inFlight)
 {
-    keyInFlight = inFlight;
+    keyTypedAt = inFlight ? steadyMs() : 0;
 }
 
 void prepareSearchTextsSoon()
