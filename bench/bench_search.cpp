@@ -260,30 +260,38 @@ int main(int argc, char **argv)
                                QStringLiteral("Station")};
     // Each word typed several times over; per key the median, fastest and slowest round.
     const int rounds = 7;
+    struct Rounds
+    {
+        QVector<qint64> rowsMs;
+        QVector<qint64> answerMs;
+        qint64 block = 0;
+        int rows = 0;
+        qint64 fastest() const { return *std::min_element(rowsMs.begin(), rowsMs.end()); }
+        qint64 slowest() const { return *std::max_element(rowsMs.begin(), rowsMs.end()); }
+    };
+    const auto typeRounds = [&](const QString &key) {
+        Rounds out;
+        for (int round = 0; round < rounds; ++round) {
+            const Stroke stroke = type(key);
+            out.rowsMs << stroke.ms;
+            out.answerMs << stroke.answerMs;
+            out.block = std::max(out.block, stroke.block);
+            out.rows = stroke.rows;
+        }
+        return out;
+    };
     qint64 worst = 0;
     qint64 worstMedian = 0;
     qint64 worstBlock = 0;
     for (const QString &word : words) {
         for (int length = 1; length <= word.size(); ++length) {
             const QString key = word.left(length);
-            QVector<qint64> rowsMs;
-            QVector<qint64> answerMs;
-            qint64 block = 0;
-            int rows = 0;
-            for (int round = 0; round < rounds; ++round) {
-                const Stroke stroke = type(key);
-                rowsMs << stroke.ms;
-                answerMs << stroke.answerMs;
-                block = std::max(block, stroke.block);
-                rows = stroke.rows;
-            }
-            const qint64 slowest = *std::max_element(rowsMs.begin(), rowsMs.end());
-            worst = std::max(worst, slowest);
-            worstMedian = std::max(worstMedian, median(rowsMs));
-            worstBlock = std::max(worstBlock, block);
+            const Rounds r = typeRounds(key);
+            worst = std::max(worst, r.slowest());
+            worstMedian = std::max(worstMedian, median(r.rowsMs));
+            worstBlock = std::max(worstBlock, r.block);
             std::printf("key %-8s %6d rows  rows in place %3lld ms (%lld..%lld)  answer %3lld ms  longest GUI block %3lld ms\n",
-                        qPrintable(key), rows, median(rowsMs), *std::min_element(rowsMs.begin(), rowsMs.end()), slowest,
-                        median(answerMs), block);
+                        qPrintable(key), r.rows, median(r.rowsMs), r.fastest(), r.slowest(), median(r.answerMs), r.block);
         }
     }
     std::printf("rows in place per keystroke: median at most %lld ms, slowest %lld ms (goal 16 ms); longest GUI block %lld ms (goal 16 ms)\n",
@@ -293,21 +301,10 @@ int main(int argc, char **argv)
     // when asked for, the same rows in place.
     manager.setAnswerArrays(true);
     for (const QString &key : {QStringLiteral("1"), QStringLiteral("zs")}) {
-        QVector<qint64> rowsMs;
-        QVector<qint64> answerMs;
-        qint64 block = 0;
-        int rows = 0;
-        for (int round = 0; round < rounds; ++round) {
-            const Stroke stroke = type(key);
-            rowsMs << stroke.ms;
-            answerMs << stroke.answerMs;
-            block = std::max(block, stroke.block);
-            rows = stroke.rows;
-        }
+        const Rounds r = typeRounds(key);
         std::printf("with the answer's JSON arrays: key %-3s %6d rows  rows in place %3lld ms (%lld..%lld)  answer %3lld ms  "
                     "longest GUI block %3lld ms\n",
-                    qPrintable(key), rows, median(rowsMs), *std::min_element(rowsMs.begin(), rowsMs.end()),
-                    *std::max_element(rowsMs.begin(), rowsMs.end()), median(answerMs), block);
+                    qPrintable(key), r.rows, median(r.rowsMs), r.fastest(), r.slowest(), median(r.answerMs), r.block);
     }
     return 0;
 }

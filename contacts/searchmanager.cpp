@@ -109,7 +109,10 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
             if (contacts == contactSearch)
                 takeRows(contacts->rows, true);
         });
-        connect(contacts, &SearchContact::signalSearchDone, this, [this, contacts] { contactHalfDone(contacts); });
+        connect(contacts, &SearchContact::signalSearchDone, this, [this, contacts] {
+            if (contacts == contactSearch)
+                halfDone(std::move(contacts->json), contacts->rows, true);
+        });
         contactSearch = contacts;
         contacts->writeJson = m_answerArrays;
         contacts->setParams(code, tag, key);
@@ -121,7 +124,10 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
             if (sms == smsSearch)
                 takeRows(sms->rows, false);
         });
-        connect(sms, &SearchSms::signalSearchDone, this, [this, sms] { smsHalfDone(sms); });
+        connect(sms, &SearchSms::signalSearchDone, this, [this, sms] {
+            if (sms == smsSearch)
+                halfDone(std::move(sms->json), sms->rows, false);
+        });
         smsSearch = sms;
         sms->writeJson = m_answerArrays;
         sms->setKeyword(key);
@@ -129,25 +135,12 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
     }
 }
 
-void SearchManager::contactHalfDone(SearchContact *search)
+void SearchManager::halfDone(QString &&json, const SearchHitRows &rows, bool contacts)
 {
-    if (search != contactSearch)
-        return;
-    contactJson = std::move(search->json);
-    if (!m_contactRowsIn)
-        takeRows(search->rows, true);
-    contactDone = true;
-    sendIfComplete();
-}
-
-void SearchManager::smsHalfDone(SearchSms *search)
-{
-    if (search != smsSearch)
-        return;
-    smsJson = std::move(search->json);
-    if (!m_smsRowsIn)
-        takeRows(search->rows, false);
-    smsDone = true;
+    (contacts ? contactJson : smsJson) = std::move(json);
+    if (!(contacts ? m_contactRowsIn : m_smsRowsIn))
+        takeRows(rows, contacts);
+    (contacts ? contactDone : smsDone) = true;
     sendIfComplete();
 }
 

@@ -60,9 +60,9 @@ private:
     // The rows of one of the current search's halves, taken as it announces them; the pop-up's
     // model gets both at once, before the answer is written.
     void takeRows(const SearchHitRows &from, bool contacts);
-    // One half of the current search is done: its answer's array is taken.
-    void contactHalfDone(SearchContact *search);
-    void smsHalfDone(SearchSms *search);
+    // One half of the current search is done: its answer's array is taken (and its rows, when they
+    // were not announced before).
+    void halfDone(QString &&json, const SearchHitRows &rows, bool contacts);
     void showRowsIfComplete();
     void sendIfComplete();
     // An answer's large texts are also held here, so whoever else holds them (the screens'

@@ -155,23 +155,15 @@ void releaseGently(SmsList &list)
     list = SmsList();
 }
 
-// The texts of the lists before their refill may hold the last references to their records.
-void letGo(std::shared_ptr<const LoweredContacts> &&before)
+// The texts of the lists before their refill may hold the last references to their records: their
+// list goes to the releaser in its place among the rows.
+template <class Texts, class List>
+void letGo(std::shared_ptr<const Texts> &&before, List SearchHitRows::*place)
 {
     if (!before)
         return;
     SearchHitRows rows;
-    rows.contacts = before->list;
-    before.reset();
-    releaseRowsAway(std::move(rows));
-}
-
-void letGo(std::shared_ptr<const LoweredSms> &&before)
-{
-    if (!before)
-        return;
-    SearchHitRows rows;
-    rows.messages = before->list;
+    rows.*place = before->list;
     before.reset();
     releaseRowsAway(std::move(rows));
 }
@@ -205,7 +197,7 @@ std::shared_ptr<const LoweredContacts> loweredContacts()
         std::swap(before, loweredContactsCache);
     }
     making.unlock();
-    letGo(std::move(before));
+    letGo(std::move(before), &SearchHitRows::contacts);
     return fresh;
 }
 
@@ -233,7 +225,7 @@ std::shared_ptr<const LoweredSms> loweredSms()
         std::swap(before, loweredSmsCache);
     }
     making.unlock();
-    letGo(std::move(before));
+    letGo(std::move(before), &SearchHitRows::messages);
     return fresh;
 }
 
