@@ -46,33 +46,6 @@ int g_getContactList(const QString &path, QList<STUTACONTACTDATA> *contacts)
 
 namespace {
 
-// Each message gets the first contact (in contact-list order) that has its number, else its
-// address as its name; the messages of one number share what they get.
-void readMessages(DbStatement &select, const ContactNumberIndex &index, SmsListBuilder &messages)
-{
-    while (select.next()) {
-        QString address = select.columnText(2);
-        if (address.contains(QLatin1Char('-')))
-            address.remove(QLatin1Char('-'));
-        int party = messages.partyOfAddress(address);
-        if (party < 0) {
-            SmsList::Party owner;
-            owner.address = address;
-            if (const STUTACONTACTDATA *contact = index.find(address)) {
-                owner.contactId = contact->id;
-                owner.contactName = contact->name;
-                owner.pinyin = contact->firstLetter;
-                owner.photoFile = contact->photoUrl;
-            }
-            if (owner.contactName.isEmpty())
-                owner.contactName = address;
-            party = messages.addParty(owner);
-        }
-        messages.append(select.columnInt(0), select.columnInt(1), party, select.columnText(3), select.columnInt(4),
-                        select.columnInt(5), select.columnInt(6), select.columnText(7), select.columnInt(8));
-    }
-}
-
 STUTARECIPIENT recipientOf(QString address, const ContactNumberIndex &index)
 {
     address.remove(QLatin1Char('-'));
@@ -87,6 +60,24 @@ STUTARECIPIENT recipientOf(QString address, const ContactNumberIndex &index)
     if (recipient.name.isEmpty())
         recipient.name = address;
     return recipient;
+}
+
+// Each message gets the first contact (in contact-list order) that has its number, else its
+// address as its name; the messages of one number share what they get.
+void readMessages(DbStatement &select, const ContactNumberIndex &index, SmsListBuilder &messages)
+{
+    while (select.next()) {
+        QString address = select.columnText(2);
+        if (address.contains(QLatin1Char('-')))
+            address.remove(QLatin1Char('-'));
+        int party = messages.partyOfAddress(address);
+        if (party < 0) {
+            const STUTARECIPIENT owner = recipientOf(address, index);
+            party = messages.addParty({owner.number, owner.contactId, owner.name, owner.pinyin, owner.photoFile});
+        }
+        messages.append(select.columnInt(0), select.columnInt(1), party, select.columnText(3), select.columnInt(4),
+                        select.columnInt(5), select.columnInt(6), select.columnText(7), select.columnInt(8));
+    }
 }
 
 } // namespace

@@ -67,22 +67,22 @@ QList<STUSMSQUERY> SmsList::toList() const
     return records;
 }
 
+bool SmsList::holds(qint64 value, bool isText, const QString &text) const
+{
+    if (isText)
+        return m_texts.at(int(value)) == text;
+    qint64 number = 0;
+    return plainNumber(text, &number) && number == value;
+}
+
 bool SmsList::hasId(int i, const QString &id) const
 {
-    const Row &row = m_rows.at(i);
-    if (row.flags & IdIsText)
-        return m_texts.at(int(row.id)) == id;
-    qint64 value = 0;
-    return plainNumber(id, &value) && value == row.id;
+    return holds(m_rows.at(i).id, m_rows.at(i).flags & IdIsText, id);
 }
 
 bool SmsList::hasDate(int i, const QString &date) const
 {
-    const Row &row = m_rows.at(i);
-    if (row.flags & DateIsText)
-        return m_texts.at(int(row.date)) == date;
-    qint64 value = 0;
-    return plainNumber(date, &value) && value == row.date;
+    return holds(m_rows.at(i).date, m_rows.at(i).flags & DateIsText, date);
 }
 
 int SmsList::indexOfId(const QString &id) const

@@ -172,6 +172,8 @@ private:
         return isText ? m_texts.at(int(value)) : QString::number(value);
     }
     void appendRowOf(const SmsList &from, int i);
+    // Whether a number or text field (value, as a row holds it) is that text.
+    bool holds(qint64 value, bool isText, const QString &text) const;
     // Removes the rows at those places (in rising order).
     void removeRows(const QVector<int> &gone);
 
