@@ -44,7 +44,6 @@ public:
     // are then never written out as text. Without them the answer keeps its shape, [contacts,
     // messages, key] as the page asks, with empty text for the arrays.
     void setAnswerArrays(bool on) { m_answerArrays = on; }
-    bool answerArrays() const { return m_answerArrays; }
 
 signals:
     void signalAllFinish(const QStringList &results);
