@@ -5,7 +5,8 @@
 //
 // Readers ask for a field of message i (cheap: a shared text or a view into the buffer) or for the
 // whole record (at(i): made on demand). Copies are cheap: the tables are implicitly shared, and a
-// list whose rows are removed does not copy the texts or the tables.
+// list whose rows are removed does not copy the texts or the tables (a removed message's text
+// stays in the buffer until the list is read again from the mirror).
 #pragma once
 
 #include "store/replyrecords.h"
@@ -19,7 +20,6 @@
 
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 
 class SmsList
 {
@@ -27,7 +27,7 @@ public:
     // Who a message is from or to: its number and the contact that has it.
     struct Party
     {
-        QString address;      // without dashes
+        QString address;      // without dashes, as read from the mirror
         QString contactId;    // empty when no contact has the number
         QString contactName;  // the number when no contact has it
         QString pinyin;
