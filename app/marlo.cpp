@@ -154,6 +154,8 @@ MARLO::MARLO(QWidget *parent)
     connect(this, &MARLO::signalNotifyUI, m_adbMediaPull, &AdbMediaPull::slotGetRefreshment);
     connect(m_adbMediaPull, &AdbMediaPull::signalAdbPullMediaStep, this, &MARLO::signalNotifyUI);
     m_searchManager = new SearchManager(this);
+    // The search pop-up reads its rows from the manager's hits model, not from the answer's text.
+    m_searchManager->setAnswerArrays(false);
     connect(m_searchManager, &SearchManager::signalAllFinish, this, &MARLO::slotAllFinish);
     connect(m_searchManager, &SearchManager::signalContactSearch, this, &MARLO::slotContactSearch);
     // The song list, before the request tables that fill it.

@@ -1,11 +1,12 @@
 // Search as you type on a large phone (5,000 contacts, 50,000 SMS, 10,000 calls): for each keystroke,
 // the time from the search request to the pop-up's rows in place (the search in its workers, the
 // hits put in the pop-up's model, the real SearchTip's list laid out with them), the time to the
-// answer (70005, with its JSON arrays, handled by the pop-up), and the longest stretch the GUI
+// answer (70005 handled by the pop-up), and the longest stretch the GUI
 // thread was held while the keys were typed. Each key is typed several times over (the median,
 // fastest and slowest round are printed). The first key after a refill of the lists is measured
 // on its own, typed at once (while the lists' search texts are still being made) and half a
-// second later, over several refills.
+// second later, over several refills. The search answers as in the program's window, whose pop-up
+// reads the rows: without the answer's JSON arrays; two keys are then typed again with them.
 //   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software for a machine
 //                                    without a display)
 #include "agent/reply/resultstores.h"
@@ -152,6 +153,8 @@ int main(int argc, char **argv)
     qmlRegisterType<BenchPool>("MyDataPool", 1, 1, "DataPool");
 
     SearchManager manager;
+    // As the program's window: its pop-up reads the rows, not the answer's arrays.
+    manager.setAnswerArrays(false);
     QQuickView view;
     view.rootContext()->setContextProperty(QStringLiteral("MySearchModel"), manager.hitsModel());
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -243,7 +246,7 @@ int main(int argc, char **argv)
         firstKeyRows = later.rows;
     }
     std::printf("first key after a refill (z, %d rows), rows in place: typed at once %lld ms (%lld..%lld), "
-                "half a second later %lld ms (%lld..%lld) (goal 16 ms); longest GUI block %lld ms\n",
+                "half a second later %lld ms (%lld..%lld) (goal 16 ms); longest GUI block %lld ms (goal 16 ms)\n",
                 firstKeyRows, median(atOnceMs), *std::min_element(atOnceMs.begin(), atOnceMs.end()),
                 *std::max_element(atOnceMs.begin(), atOnceMs.end()), median(momentLaterMs),
                 *std::min_element(momentLaterMs.begin(), momentLaterMs.end()),
@@ -257,33 +260,51 @@ int main(int argc, char **argv)
                                QStringLiteral("Station")};
     // Each word typed several times over; per key the median, fastest and slowest round.
     const int rounds = 7;
+    struct Rounds
+    {
+        QVector<qint64> rowsMs;
+        QVector<qint64> answerMs;
+        qint64 block = 0;
+        int rows = 0;
+        qint64 fastest() const { return *std::min_element(rowsMs.begin(), rowsMs.end()); }
+        qint64 slowest() const { return *std::max_element(rowsMs.begin(), rowsMs.end()); }
+    };
+    const auto typeRounds = [&](const QString &key) {
+        Rounds out;
+        for (int round = 0; round < rounds; ++round) {
+            const Stroke stroke = type(key);
+            out.rowsMs << stroke.ms;
+            out.answerMs << stroke.answerMs;
+            out.block = std::max(out.block, stroke.block);
+            out.rows = stroke.rows;
+        }
+        return out;
+    };
     qint64 worst = 0;
     qint64 worstMedian = 0;
     qint64 worstBlock = 0;
     for (const QString &word : words) {
         for (int length = 1; length <= word.size(); ++length) {
             const QString key = word.left(length);
-            QVector<qint64> rowsMs;
-            QVector<qint64> answerMs;
-            qint64 block = 0;
-            int rows = 0;
-            for (int round = 0; round < rounds; ++round) {
-                const Stroke stroke = type(key);
-                rowsMs << stroke.ms;
-                answerMs << stroke.answerMs;
-                block = std::max(block, stroke.block);
-                rows = stroke.rows;
-            }
-            const qint64 slowest = *std::max_element(rowsMs.begin(), rowsMs.end());
-            worst = std::max(worst, slowest);
-            worstMedian = std::max(worstMedian, median(rowsMs));
-            worstBlock = std::max(worstBlock, block);
+            const Rounds r = typeRounds(key);
+            worst = std::max(worst, r.slowest());
+            worstMedian = std::max(worstMedian, median(r.rowsMs));
+            worstBlock = std::max(worstBlock, r.block);
             std::printf("key %-8s %6d rows  rows in place %3lld ms (%lld..%lld)  answer %3lld ms  longest GUI block %3lld ms\n",
-                        qPrintable(key), rows, median(rowsMs), *std::min_element(rowsMs.begin(), rowsMs.end()), slowest,
-                        median(answerMs), block);
+                        qPrintable(key), r.rows, median(r.rowsMs), r.fastest(), r.slowest(), median(r.answerMs), r.block);
         }
     }
-    std::printf("rows in place per keystroke: median at most %lld ms, slowest %lld ms (goal 16 ms); longest GUI block %lld ms\n",
+    std::printf("rows in place per keystroke: median at most %lld ms, slowest %lld ms (goal 16 ms); longest GUI block %lld ms (goal 16 ms)\n",
                 worstMedian, worst, worstBlock);
+
+    // The answer for a reader of its JSON arrays (the pop-up takes the rows instead): written only
+    // when asked for, the same rows in place.
+    manager.setAnswerArrays(true);
+    for (const QString &key : {QStringLiteral("1"), QStringLiteral("zs")}) {
+        const Rounds r = typeRounds(key);
+        std::printf("with the answer's JSON arrays: key %-3s %6d rows  rows in place %3lld ms (%lld..%lld)  answer %3lld ms  "
+                    "longest GUI block %3lld ms\n",
+                    qPrintable(key), r.rows, median(r.rowsMs), r.fastest(), r.slowest(), median(r.answerMs), r.block);
+    }
     return 0;
 }

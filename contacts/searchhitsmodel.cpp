@@ -2,34 +2,7 @@
 
 #include "contacts/searchthreads.h"
 
-#include <QThread>
-#include <QThreadPool>
-
 namespace {
-
-constexpr int bigRelease = 1000; // rows freed away from the GUI thread above this
-
-// Frees a list whose last reference this is a few thousand records at a time, with a pause between:
-// its records may come from the GUI thread's allocator, whose lock every free takes, and freed in
-// one go they would keep it from the GUI thread for many milliseconds.
-template <class T>
-void releaseGently(QList<T> &list)
-{
-    if (!list.isDetached()) {
-        list = QList<T>();
-        return;
-    }
-    while (!list.isEmpty()) {
-        list.erase(list.begin() + qMax(0, list.size() - 2048), list.end());
-        QThread::usleep(100);
-    }
-}
-
-// A message list is a few large blocks and its shared texts: freed at once.
-void releaseGently(SmsList &list)
-{
-    list = SmsList();
-}
 
 enum Key {
     Head,
@@ -93,9 +66,30 @@ void SearchHitRows::addSmsHits(const QList<STUSMSQUERYSEARCHRESULT> &hits)
 {
     // A reported hit in the text holds its excerpt as its body already.
     for (const STUSMSQUERYSEARCHRESULT &hit : hits) {
-        smsHits.append({messages.size(), hit.matchedText, QString()});
+        smsHits.append({messages.size(), hit.matchedText, -1});
         messages.append(hit.sms);
     }
+}
+
+QString SearchHitRows::smsMatched(const SearchSmsHit &hit) const
+{
+    if (hit.at < 0)
+        return hit.matched;
+    return messages.bodyView(hit.sms).mid(hit.at, keyLength).toString();
+}
+
+QString SearchHitRows::smsText(const SearchSmsHit &hit) const
+{
+    const QString body = messages.body(hit.sms);
+    return withoutLineBreaks(hit.at < 0 ? body : searchExcerpt(body, hit.at, keyLength));
+}
+
+STUSMSQUERYSEARCHRESULT SearchHitRows::smsResult(const SearchSmsHit &hit) const
+{
+    STUSMSQUERYSEARCHRESULT result{messages.at(hit.sms), smsMatched(hit)};
+    if (hit.at >= 0)
+        result.sms.body = smsText(hit);
+    return result;
 }
 
 void SearchHitsModel::setHits(SearchHitRows rows)
@@ -109,16 +103,8 @@ void SearchHitsModel::setHits(SearchHitRows rows)
     if (count() != before)
         emit countChanged();
     // The views have let go of the old rows. Their records are shared with the lists searched, but
-    // once those were refilled, these are the last references to tens of thousands of records:
-    // those, and thousands of hits, are freed by a pool thread, not while the GUI thread waits.
-    const bool lastOfAList = rows.messages.isDetached() || rows.contacts.isDetached();
-    if (lastOfAList || rows.contactHits.size() + rows.smsHits.size() > bigRelease) {
-        QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable {
-            releaseGently(rows.messages);
-            releaseGently(rows.contacts);
-            rows = SearchHitRows();
-        });
-    }
+    // once those were refilled, these are the last references to tens of thousands of records.
+    releaseRowsAway(std::move(rows));
 }
 
 void SearchHitsModel::setSectionCollapsed(const QString &head, bool collapsed)
@@ -185,26 +171,27 @@ QString SearchHitsModel::valueAt(int row, int key) const
         }
     }
     const SearchSmsHit &hit = m_rows.smsHits.at(row - contactRows);
-    const STUSMSQUERY &s = m_rows.messages.at(hit.sms);
+    const SmsList &m = m_rows.messages;
+    const int i = hit.sms;
     switch (key) {
     case Head: return QStringLiteral("msg");
     case ResultHead:
-    case Body: return hit.excerpt.isNull() ? withoutLineBreaks(s.body) : hit.excerpt;
+    case Body: return m_rows.smsText(hit);
     case ResultLeft:
-    case Name: return s.contactName;
+    case Name: return m.contactName(i);
     case ResultRight:
-    case Date: return s.date;
-    case PrimtKey: return hit.matched;
-    case Sim: return s.sim;
-    case MsgId: return s.id;
-    case Address: return s.address;
-    case Read: return s.read;
-    case Status: return s.status;
-    case Type: return s.type;
-    case ThreadId: return s.threadId;
-    case MessageContactId: return s.contactId;
-    case FirstLetter: return s.pinyin;
-    case PhotoUrl: return s.photoFile;
+    case Date: return m.date(i);
+    case PrimtKey: return m_rows.smsMatched(hit);
+    case Sim: return m.sim(i);
+    case MsgId: return m.id(i);
+    case Address: return m.address(i);
+    case Read: return m.read(i);
+    case Status: return m.status(i);
+    case Type: return m.type(i);
+    case ThreadId: return m.threadId(i);
+    case MessageContactId: return m.contactId(i);
+    case FirstLetter: return m.pinyin(i);
+    case PhotoUrl: return m.photoFile(i);
     default: return QString();
     }
 }

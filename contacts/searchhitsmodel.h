@@ -19,13 +19,15 @@ struct SearchContactHit
     QString matched;
 };
 
-// A message row: the message's place in the list searched, what the key matched and, for a hit in
-// the message's text, the excerpt around it (null otherwise: the row shows the whole text).
+// A message row: the message's place in the list searched and where the key matched. A hit on the
+// name or the number holds what the key matched there; a hit in the message's text holds only where
+// the key stands in it (the matched characters and the excerpt around them are read from the text
+// when a row is shown), so tens of thousands of such hits cost no texts of their own.
 struct SearchSmsHit
 {
     int sms = 0;
-    QString matched;
-    QString excerpt;
+    QString matched; // null for a hit in the text
+    int at = -1;     // a hit in the text: where the key stands in it
 };
 
 // The rows of one answer: the lists searched (shared with the lists they were taken from) and the
@@ -36,10 +38,19 @@ struct SearchHitRows
     QVector<SearchContactHit> contactHits;
     SmsList messages;
     QVector<SearchSmsHit> smsHits;
+    int keyLength = 0; // the key's, for the hits in message texts
 
     // The rows of the hits a search reports: a contact hit gives a row per number it holds.
     void addContactHits(const QList<STUTACONTACTDATASEARCHRESULT> &hits);
     void addSmsHits(const QList<STUSMSQUERYSEARCHRESULT> &hits);
+
+    // What the key matched in a message hit's message.
+    QString smsMatched(const SearchSmsHit &hit) const;
+    // The message hit's text as its row shows it: without line breaks, for a hit in the text only
+    // the excerpt around the match.
+    QString smsText(const SearchSmsHit &hit) const;
+    // The record a message hit reports: the message, its text the excerpt for a hit in the text.
+    STUSMSQUERYSEARCHRESULT smsResult(const SearchSmsHit &hit) const;
 };
 
 class SearchHitsModel : public QAbstractListModel

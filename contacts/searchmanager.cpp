@@ -49,6 +49,7 @@ SearchManager::SearchManager(QObject *parent)
 
 SearchManager::~SearchManager()
 {
+    setKeyInFlight(false);
     // A search still running answers no one; it is stopped and left to finish on its own.
     stop(contactSearch);
     stop(smsSearch);
@@ -89,6 +90,7 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
     stop(smsSearch);
     contactSearch = nullptr;
     smsSearch = nullptr;
+    setKeyInFlight(true);
     m_page = page;
     m_globalKey = key;
     contactDone = page == 2;
@@ -107,8 +109,12 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
             if (contacts == contactSearch)
                 takeRows(contacts->rows, true);
         });
-        connect(contacts, &SearchContact::signalSearchContactFinish, this, &SearchManager::slotSearchContact);
+        connect(contacts, &SearchContact::signalSearchDone, this, [this, contacts] {
+            if (contacts == contactSearch)
+                halfDone(std::move(contacts->json), contacts->rows, true);
+        });
         contactSearch = contacts;
+        contacts->writeJson = m_answerArrays;
         contacts->setParams(code, tag, key);
         contacts->start(QThread::InheritPriority);
     }
@@ -118,53 +124,48 @@ void SearchManager::searchAll(int code, const QString &tag, const QString &key)
             if (sms == smsSearch)
                 takeRows(sms->rows, false);
         });
-        connect(sms, &SearchSms::signalSearchSmsFinish, this, &SearchManager::slotSearchSms);
+        connect(sms, &SearchSms::signalSearchDone, this, [this, sms] {
+            if (sms == smsSearch)
+                halfDone(std::move(sms->json), sms->rows, false);
+        });
         smsSearch = sms;
+        sms->writeJson = m_answerArrays;
         sms->setKeyword(key);
         sms->start(QThread::InheritPriority);
     }
 }
 
+void SearchManager::halfDone(QString &&json, const SearchHitRows &rows, bool contacts)
+{
+    (contacts ? contactJson : smsJson) = std::move(json);
+    if (!(contacts ? m_contactRowsIn : m_smsRowsIn))
+        takeRows(rows, contacts);
+    (contacts ? contactDone : smsDone) = true;
+    sendIfComplete();
+}
+
 void SearchManager::slotSearchContact(const QList<STUTACONTACTDATASEARCHRESULT> &hits)
 {
-    auto *search = qobject_cast<SearchContact *>(sender());
-    if (search) {
-        if (search != contactSearch)
-            return;
-        contactJson = std::move(search->json);
-        if (!m_contactRowsIn)
-            takeRows(search->rows, true);
-    } else {
-        QStringList items;
-        for (const STUTACONTACTDATASEARCHRESULT &hit : hits)
-            items.append(contactHitObjects(hit));
-        m_rows.contacts.clear();
-        m_rows.contactHits.clear();
-        m_rows.addContactHits(hits);
-        contactJson = jsonArray(items);
-    }
+    QStringList items;
+    for (const STUTACONTACTDATASEARCHRESULT &hit : hits)
+        items.append(contactHitObjects(hit));
+    m_rows.contacts.clear();
+    m_rows.contactHits.clear();
+    m_rows.addContactHits(hits);
+    contactJson = jsonArray(items);
     contactDone = true;
     sendIfComplete();
 }
 
 void SearchManager::slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits)
 {
-    auto *search = qobject_cast<SearchSms *>(sender());
-    if (search) {
-        if (search != smsSearch)
-            return;
-        smsJson = std::move(search->json);
-        if (!m_smsRowsIn)
-            takeRows(search->rows, false);
-    } else {
-        QStringList items;
-        for (const STUSMSQUERYSEARCHRESULT &hit : hits)
-            items.append(smsHitObject(hit));
-        m_rows.messages.clear();
-        m_rows.smsHits.clear();
-        m_rows.addSmsHits(hits);
-        smsJson = jsonArray(items);
-    }
+    QStringList items;
+    for (const STUSMSQUERYSEARCHRESULT &hit : hits)
+        items.append(smsHitObject(hit));
+    m_rows.messages.clear();
+    m_rows.smsHits.clear();
+    m_rows.addSmsHits(hits);
+    smsJson = jsonArray(items);
     smsDone = true;
     sendIfComplete();
 }
@@ -179,6 +180,7 @@ void SearchManager::takeRows(const SearchHitRows &from, bool contacts)
     } else {
         m_rows.messages = from.messages;
         m_rows.smsHits = from.smsHits;
+        m_rows.keyLength = from.keyLength;
         m_smsRowsIn = true;
     }
     showRowsIfComplete();
@@ -191,6 +193,7 @@ void SearchManager::showRowsIfComplete()
     m_hits->setHits(std::move(m_rows));
     m_rows = SearchHitRows();
     m_rowsShown = true;
+    setKeyInFlight(false);
 }
 
 void SearchManager::sendIfComplete()

@@ -39,12 +39,18 @@ public:
 
     // The rows of the latest answer of the search box, for its pop-up.
     SearchHitsModel *hitsModel() const { return m_hits; }
+    // Whether the search box's answer carries its hits as JSON arrays (on unless turned off). A
+    // window whose pop-up reads the rows from hitsModel() turns them off: tens of thousands of hits
+    // are then never written out as text. Without them the answer keeps its shape, [contacts,
+    // messages, key] as the page asks, with empty text for the arrays.
+    void setAnswerArrays(bool on) { m_answerArrays = on; }
 
 signals:
     void signalAllFinish(const QStringList &results);
     void signalContactSearch(int code, const QString &tag, const QStringList &items);
 
 public slots:
+    // One half of the answer from hits a caller found on its own (not one of this manager's searches).
     void slotSearchContact(const QList<STUTACONTACTDATASEARCHRESULT> &hits);
     void slotSearchSms(const QList<STUSMSQUERYSEARCHRESULT> &hits);
     void slotContactSearch(int code, const QString &tag, const QStringList &items);
@@ -53,6 +59,9 @@ private:
     // The rows of one of the current search's halves, taken as it announces them; the pop-up's
     // model gets both at once, before the answer is written.
     void takeRows(const SearchHitRows &from, bool contacts);
+    // One half of the current search is done: its answer's array is taken (and its rows, when they
+    // were not announced before).
+    void halfDone(QString &&json, const SearchHitRows &rows, bool contacts);
     void showRowsIfComplete();
     void sendIfComplete();
     // An answer's large texts are also held here, so whoever else holds them (the screens'
@@ -69,5 +78,6 @@ private:
     bool m_contactRowsIn = false;
     bool m_smsRowsIn = false;
     bool m_rowsShown = false; // the current search's rows are in the model
+    bool m_answerArrays = true;
     QVector<QString> m_heldTexts;
 };

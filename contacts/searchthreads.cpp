@@ -4,19 +4,20 @@
 #include "contacts/searchhitsmodel.h"
 #include "core/jsontext.h"
 
-#include <QHash>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <malloc.h>
 #include <vector>
 
 // The lists' texts lower-cased, kept while the list they were made from is not refilled. Only what a
-// key is matched against is kept: the answer's objects are written from the records for the hits of
-// each key, so the texts cost little memory beside the lists and are quick to make after a refill.
+// key is matched against is kept: a key's rows read the rest from the lists, so the texts cost
+// little memory beside the lists and are quick to make after a refill.
 struct LoweredContacts
 {
     QList<STUTACONTACTDATA> list;
@@ -27,13 +28,11 @@ struct LoweredContacts
 struct LoweredSms
 {
     SmsList list;
-    // Many messages share a name and a number: each distinct one, lower-cased, is matched once per
-    // key, and each message knows which of them it has. The texts are matched as they stand, a
-    // character lower-cased at a time.
-    QVector<QString> distinctNames;
-    QVector<QString> distinctAddresses;
-    QVector<int> nameOf;
-    QVector<int> addressOf;
+    // The messages of one party (number and contact) share its name and number: each party's,
+    // lower-cased, is matched once per key (by the party's index in the list). The texts are
+    // matched as they stand, a character lower-cased at a time.
+    QVector<QString> partyNames;
+    QVector<QString> partyAddresses;
 };
 
 namespace {
@@ -117,11 +116,64 @@ std::shared_ptr<const LoweredSms> cachedSms(const SmsList &list)
     return nullptr;
 }
 
-// made, when given, is set when the texts were made here.
-std::shared_ptr<const LoweredContacts> loweredContacts(bool *made = nullptr)
+// When the key in flight was typed (on a steady clock, in milliseconds), 0 when none is.
+std::atomic<qint64> keyTypedAt{0};
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() + 1;
+}
+
+// Returns once no key is being answered, or half a second after it was typed: a key whose rows
+// never come (its search stopped at quit) holds nothing back for long.
+void waitForNoKeyInFlight()
+{
+    for (qint64 typed = keyTypedAt; typed != 0 && steadyMs() - typed < 500; typed = keyTypedAt)
+        QThread::msleep(1);
+}
+
+// Frees the records of list, when this is its last reference, a few thousand at a time, pausing
+// while a key is answered.
+template <class T>
+void releaseGently(QList<T> &list)
+{
+    if (!list.isDetached()) {
+        list = QList<T>();
+        return;
+    }
+    while (!list.isEmpty()) {
+        waitForNoKeyInFlight();
+        list.erase(list.begin() + qMax(0, list.size() - 2048), list.end());
+        QThread::usleep(100);
+    }
+}
+
+// A message list is a few large blocks and the texts its messages share: freed at once.
+void releaseGently(SmsList &list)
+{
+    waitForNoKeyInFlight();
+    list = SmsList();
+}
+
+// The texts of the lists before their refill may hold the last references to their records: their
+// list goes to the releaser in its place among the rows.
+template <class Texts, class List>
+void letGo(std::shared_ptr<const Texts> &&before, List SearchHitRows::*place)
+{
+    if (!before)
+        return;
+    SearchHitRows rows;
+    rows.*place = before->list;
+    before.reset();
+    releaseRowsAway(std::move(rows));
+}
+
+// The texts made from the contact list as it is now; those they replace are let go by a pool thread.
+std::shared_ptr<const LoweredContacts> loweredContacts()
 {
     if (auto cached = cachedContacts(allContacts.snapshot()))
         return cached;
+    std::shared_ptr<const LoweredContacts> before; // outlives the lock
     QMutexLocker making(&makingContacts);
     // The list as it is now: it may have been refilled, or made, while this waited.
     const QList<STUTACONTACTDATA> list = allContacts.snapshot();
@@ -139,58 +191,41 @@ std::shared_ptr<const LoweredContacts> loweredContacts(bool *made = nullptr)
             numbers.append(n.toLower());
         fresh->numbers.append(numbers);
     }
-    // The texts of the list before its refill are freed here, after the lock.
-    std::shared_ptr<const LoweredContacts> before = fresh;
+    before = fresh;
     {
         QMutexLocker lock(&loweredMutex);
         std::swap(before, loweredContactsCache);
     }
-    if (made)
-        *made = true;
+    making.unlock();
+    letGo(std::move(before), &SearchHitRows::contacts);
     return fresh;
 }
 
-// Each distinct text of the messages' field, lower-cased, into values, and its place there per
-// message. Texts are told apart by the characters they share: the mirror's messages of one contact
-// share their name and number, so this costs no hashing of texts; two equal texts apart are matched
-// twice, with the same outcome.
-template <class Field>
-void distinctLowered(const SmsList &list, Field field, QVector<QString> *values, QVector<int> *of)
-{
-    QHash<const QChar *, int> seen;
-    of->resize(list.size());
-    int *places = of->data();
-    for (int i = 0; i < list.size(); ++i) {
-        const QString &text = (list.*field)(i);
-        auto it = seen.constFind(text.constData());
-        if (it == seen.constEnd()) {
-            it = seen.insert(text.constData(), values->size());
-            values->append(text.toLower());
-        }
-        *places++ = it.value();
-    }
-}
-
-std::shared_ptr<const LoweredSms> loweredSms(bool *made = nullptr)
+std::shared_ptr<const LoweredSms> loweredSms()
 {
     if (auto cached = cachedSms(allSms.snapshot()))
         return cached;
+    std::shared_ptr<const LoweredSms> before; // outlives the lock
     QMutexLocker making(&makingSms);
     const SmsList list = allSms.snapshot();
     if (auto cached = cachedSms(list))
         return cached;
     auto fresh = std::make_shared<LoweredSms>();
     fresh->list = list;
-    distinctLowered(list, &SmsList::contactName, &fresh->distinctNames, &fresh->nameOf);
-    distinctLowered(list, &SmsList::address, &fresh->distinctAddresses, &fresh->addressOf);
-    // The texts of the list before its refill are freed here, after the lock.
-    std::shared_ptr<const LoweredSms> before = fresh;
+    const QVector<SmsList::Party> &parties = list.parties();
+    fresh->partyNames.reserve(parties.size());
+    fresh->partyAddresses.reserve(parties.size());
+    for (const SmsList::Party &party : parties) {
+        fresh->partyNames.append(party.contactName.toLower());
+        fresh->partyAddresses.append(party.address.toLower());
+    }
+    before = fresh;
     {
         QMutexLocker lock(&loweredMutex);
         std::swap(before, loweredSmsCache);
     }
-    if (made)
-        *made = true;
+    making.unlock();
+    letGo(std::move(before), &SearchHitRows::messages);
     return fresh;
 }
 
@@ -326,14 +361,32 @@ void releaseAway(Container &&container)
 
 void prepareSearchTexts()
 {
-    bool made = false;
-    loweredContacts(&made);
-    loweredSms(&made);
-    // The lists before the refill were freed just now, in hundreds of thousands of small pieces,
-    // which the allocator sorts back in at the next large request in their arena, perhaps the GUI
-    // thread's; sorted in here instead, away from it.
-    if (made)
-        malloc_trim(0);
+    loweredContacts();
+    loweredSms();
+}
+
+void releaseRowsAway(SearchHitRows &&rows)
+{
+    const bool lastOfAList = rows.messages.isDetached() || rows.contacts.isDetached();
+    if (!lastOfAList && rows.contactHits.size() + rows.smsHits.size() < 1000)
+        return;
+    QThreadPool::globalInstance()->start([rows = std::move(rows), lastOfAList]() mutable {
+        releaseGently(rows.messages);
+        releaseGently(rows.contacts);
+        rows = SearchHitRows();
+        // A list freed here leaves hundreds of thousands of small pieces, which the allocator
+        // sorts back in at the next large request in their arena, perhaps the GUI thread's;
+        // sorted in here instead, away from it.
+        if (lastOfAList) {
+            waitForNoKeyInFlight();
+            malloc_trim(0);
+        }
+    });
+}
+
+void setKeyInFlight(bool inFlight)
+{
+    keyTypedAt = inFlight ? steadyMs() : 0;
 }
 
 void prepareSearchTextsSoon()
@@ -436,22 +489,15 @@ void SearchContact::slotSearchContact()
 {
     const std::shared_ptr<const LoweredContacts> lowered = loweredContacts();
     const bool lookup = code == 120001;
-    // What the key matched: the contact, the number (-1: the name, so every number) and the match.
-    struct Found
-    {
-        int contact;
-        int number;
-        QString matched;
-    };
     // What the key matches, found side by side in parts of the list: per contact its name, or
     // else each of its numbers it matches (number -1: the name; the match as it stands).
     const int listSize = lowered->list.size();
     // A name costs more to match than a message text: the parts are smaller.
     const int parts = partsFor(listSize, smallestSlice / 8);
-    std::vector<QVector<Found>> matchedIn(size_t(qMax(parts, 1)));
+    std::vector<QVector<SearchContactHit>> matchedIn(size_t(qMax(parts, 1)));
     inParallel(parts, [&](int part) {
         PinyinMatcher matcher;
-        QVector<Found> &into = matchedIn[size_t(part)];
+        QVector<SearchContactHit> &into = matchedIn[size_t(part)];
         for (int i = int(qint64(listSize) * part / parts), end = int(qint64(listSize) * (part + 1) / parts); i < end; ++i) {
             if (i % cancelCheckEvery == 0 && m_cancelled)
                 return;
@@ -470,42 +516,19 @@ void SearchContact::slotSearchContact()
     });
     if (m_cancelled)
         return;
-    // The search box's rows, a row per number, one object of the answer each.
-    QVector<SearchContactHit> contactHits;
-    if (!lookup) {
-        // The pop-up's rows first: they can be shown while the answer is written.
-        for (const QVector<Found> &partFound : matchedIn) {
-            for (const Found &f : partFound) {
-                const int numbers = lowered->numbers.at(f.contact).size();
-                for (int n = qMax(f.number, 0), end = f.number < 0 ? numbers : f.number + 1; n < end; ++n)
-                    contactHits.append({f.contact, n, f.matched});
-            }
-        }
-        rows.contacts = lowered->list;
-        rows.contactHits = contactHits;
-        emit signalRowsReady();
-    }
-    for (const QVector<Found> &partFound : matchedIn) {
-        for (const Found &f : partFound) {
-            const STUTACONTACTDATA &contact = lowered->list.at(f.contact);
-            if (lookup) {
-                if (f.number < 0) {
-                    for (const QString &number : contact.addresses)
-                        entries.append({contact.id, contact.name, number, contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
-                } else {
-                    entries.append({contact.id, contact.name, lowered->numbers.at(f.contact).at(f.number), contact.firstLetter,
-                                    contact.photoUrl, QStringLiteral("0")});
-                }
-            } else if (f.number < 0) {
-                hits.append({contact, f.matched});
-            } else {
-                STUTACONTACTDATA one = contact;
-                one.addresses = QStringList{contact.addresses.at(f.number)};
-                hits.append({one, f.matched});
-            }
-        }
-    }
+    for (QVector<SearchContactHit> &partFound : matchedIn)
+        m_found += std::move(partFound);
     if (lookup) {
+        for (const SearchContactHit &f : qAsConst(m_found)) {
+            const STUTACONTACTDATA &contact = lowered->list.at(f.contact);
+            if (f.number < 0) {
+                for (const QString &number : contact.addresses)
+                    entries.append({contact.id, contact.name, number, contact.firstLetter, contact.photoUrl, QStringLiteral("0")});
+            } else {
+                entries.append({contact.id, contact.name, lowered->numbers.at(f.contact).at(f.number), contact.firstLetter,
+                                contact.photoUrl, QStringLiteral("0")});
+            }
+        }
         std::stable_sort(entries.begin(), entries.end(), [](const STUTACONTACTLIST &a, const STUTACONTACTLIST &b) {
             return a.pinyin.toLower() < b.pinyin.toLower();
         });
@@ -522,7 +545,17 @@ void SearchContact::slotSearchContact()
         }
         return;
     }
-    if (m_cancelled)
+    // The search box's rows, a row per number, one object of the answer each.
+    QVector<SearchContactHit> contactHits;
+    for (const SearchContactHit &f : qAsConst(m_found)) {
+        const int numbers = lowered->numbers.at(f.contact).size();
+        for (int n = qMax(f.number, 0), end = f.number < 0 ? numbers : f.number + 1; n < end; ++n)
+            contactHits.append({f.contact, n, f.matched});
+    }
+    rows.contacts = lowered->list;
+    rows.contactHits = contactHits;
+    emit signalRowsReady();
+    if (!writeJson || m_cancelled)
         return;
     // The answer's array, an object per row, written by parts side by side.
     const int rowParts = partsFor(contactHits.size(), smallestSlice / 4);
@@ -545,13 +578,29 @@ void SearchContact::slotSearchContact()
 void SearchContact::slotSearchContactFinish()
 {
     if (!m_cancelled) {
-        if (code == 120001)
+        if (code == 120001) {
             emit signalContactSearchFinish(code, tag, items);
-        else
-            emit signalSearchContactFinish(hits);
+        } else {
+            if (isSignalConnected(QMetaMethod::fromSignal(&SearchContact::signalSearchContactFinish))) {
+                // A name hit holds the contact, a number hit the contact with that number alone.
+                for (const SearchContactHit &f : qAsConst(m_found)) {
+                    const STUTACONTACTDATA &contact = rows.contacts.at(f.contact);
+                    if (f.number < 0) {
+                        hits.append({contact, f.matched});
+                    } else {
+                        STUTACONTACTDATA one = contact;
+                        one.addresses = QStringList{contact.addresses.at(f.number)};
+                        hits.append({one, f.matched});
+                    }
+                }
+                emit signalSearchContactFinish(hits);
+            }
+            emit signalSearchDone();
+        }
     }
     releaseAway(std::move(hits));
-    releaseAway(std::move(rows.contactHits));
+    releaseAway(std::move(m_found));
+    releaseRowsAway(std::move(rows));
     deleteLater();
 }
 
@@ -576,9 +625,8 @@ void SearchSms::run()
 
 namespace {
 
-// One part of the message list, searched by a thread of its own: its hits (the message, the match,
-// for a hit in the text the excerpt), then, once they are the pop-up's rows, their objects of the
-// answer.
+// One part of the message list, searched by a thread of its own: its hits, then, once they are the
+// pop-up's rows, their objects of the answer.
 struct SmsSlice
 {
     int from = 0;
@@ -589,7 +637,7 @@ struct SmsSlice
     QString json;                // its objects, each after a comma
 };
 
-// What the key matches in each distinct name and number (null: nothing).
+// What the key matches in each party's name and number (null: nothing).
 struct SmsKeyMatches
 {
     QVector<QString> names;
@@ -602,32 +650,29 @@ void searchSmsSlice(const LoweredSms &lowered, const SmsKeyMatches &matches, con
     for (int i = slice.from; i < slice.to; ++i) {
         if (i % cancelCheckEvery == 0 && cancelled)
             return;
-        const QString &onName = matches.names.at(lowered.nameOf.at(i));
-        const QString &matched = onName.isNull() ? matches.addresses.at(lowered.addressOf.at(i)) : onName;
+        const int party = lowered.list.partyIndex(i);
+        const QString &onName = matches.names.at(party);
+        const QString &matched = onName.isNull() ? matches.addresses.at(party) : onName;
         if (!matched.isNull()) {
-            slice.found.append({i, matched, QString()});
+            slice.found.append({i, matched, -1});
             continue;
         }
         if (keyword.isEmpty())
             continue;
-        const QStringView text = lowered.list.bodyView(i);
-        const int at = indexOfLowered(text, keyword);
-        if (at < 0)
-            continue;
-        const QString body = text.toString();
-        slice.found.append({i, body.mid(at, keyword.size()), withoutLineBreaks(searchExcerpt(body, at, keyword.size()))});
+        const int at = indexOfLowered(lowered.list.bodyView(i), keyword);
+        if (at >= 0)
+            slice.found.append({i, QString(), at});
     }
 }
 
-// Writes the objects of the slice's hits (rows[first, first + count)), each after a comma.
-void writeSmsSlice(const LoweredSms &lowered, const QVector<SearchSmsHit> &rows, SmsSlice &slice)
+// Writes the objects of the slice's hits (rows.smsHits[first, first + count)), each after a comma.
+void writeSmsSlice(const SearchHitRows &rows, SmsSlice &slice)
 {
     slice.json.reserve(slice.count * 420);
     for (int k = slice.first; k < slice.first + slice.count; ++k) {
-        const SearchSmsHit &hit = rows.at(k);
-        const STUSMSQUERY &sms = lowered.list.at(hit.sms);
+        const SearchSmsHit &hit = rows.smsHits.at(k);
         slice.json += QLatin1Char(',');
-        appendSmsObject(slice.json, sms, hit.excerpt.isNull() ? withoutLineBreaks(sms.body) : hit.excerpt, hit.matched);
+        appendSmsObject(slice.json, rows.messages.at(hit.sms), rows.smsText(hit), rows.smsMatched(hit));
     }
 }
 
@@ -639,10 +684,10 @@ void SearchSms::slotSearchSms()
     // A long list is cut in parts searched side by side; the answer keeps the list's order.
     const int size = lowered->list.size();
     const int parts = partsFor(size);
-    // Each distinct name and number is matched once, side by side.
+    // Each party's name and number is matched once, side by side.
     SmsKeyMatches matches;
-    matches.names.resize(lowered->distinctNames.size());
-    matches.addresses.resize(lowered->distinctAddresses.size());
+    matches.names.resize(lowered->partyNames.size());
+    matches.addresses.resize(lowered->partyAddresses.size());
     QString *names = matches.names.data();
     QString *addresses = matches.addresses.data();
     inParallel(parts, [&](int part) {
@@ -655,8 +700,8 @@ void SearchSms::slotSearchSms()
                 into[k] = matchIn(matcher, texts.at(k), keyword);
             }
         };
-        matchRange(lowered->distinctNames, names);
-        matchRange(lowered->distinctAddresses, addresses);
+        matchRange(lowered->partyNames, names);
+        matchRange(lowered->partyAddresses, addresses);
     });
     if (m_cancelled)
         return;
@@ -685,55 +730,33 @@ void SearchSms::slotSearchSms()
         slice.found = QVector<SearchSmsHit>();
     }
     rows.messages = lowered->list;
-    rows.smsHits = found;
+    rows.smsHits = std::move(found);
+    rows.keyLength = keyword.size();
     emit signalRowsReady();
+    if (!writeJson || hitCount == 0 || m_cancelled)
+        return;
 
-    // The answer's array: the parts write their objects side by side while this thread makes room
-    // for the hits the finish signal carries; then every thread fills a share of the hits (a hit's
-    // copy touches a dozen texts of the list, far apart in memory: one thread alone would wait on
-    // them for milliseconds).
-    if (hitCount > 0) {
-        inParallel(parts + 1, [&](int i) {
-            if (i > 0) {
-                writeSmsSlice(*lowered, found, slices[size_t(i - 1)]);
-                return;
-            }
-            hits.reserve(hitCount);
-            for (int k = 0; k < hitCount; ++k)
-                hits.append(STUSMSQUERYSEARCHRESULT());
-        });
-        std::vector<QString> pieces;
-        pieces.reserve(slices.size());
-        for (SmsSlice &slice : slices)
-            pieces.push_back(std::move(slice.json));
-        json = joinedArray(pieces);
-        // The list is not shared while it is filled: each share's elements are its own.
-        inParallel(parts, [&](int i) {
-            const SmsSlice &slice = slices[size_t(i)];
-            for (int k = slice.first; k < slice.first + slice.count; ++k) {
-                const SearchSmsHit &f = found.at(k);
-                STUSMSQUERYSEARCHRESULT &hit = hits[k];
-                hit.sms = lowered->list.at(f.sms);
-                hit.matchedText = f.matched;
-                if (!f.excerpt.isNull())
-                    hit.sms.body = f.excerpt;
-            }
-        });
-    }
-    // The parts' pieces are many small texts: a pool thread frees them.
-    if (hitCount >= 1000) {
-        QThreadPool::globalInstance()->start([held = std::move(slices), found = std::move(found)]() mutable {
-            held.clear();
-            found = QVector<SearchSmsHit>();
-        });
-    }
+    // The answer's array: the parts write their objects side by side.
+    inParallel(parts, [&](int i) { writeSmsSlice(rows, slices[size_t(i)]); });
+    std::vector<QString> pieces;
+    pieces.reserve(slices.size());
+    for (SmsSlice &slice : slices)
+        pieces.push_back(std::move(slice.json));
+    json = joinedArray(pieces);
 }
 
 void SearchSms::slotSearchSmsFinish()
 {
-    if (!m_cancelled)
-        emit signalSearchSmsFinish(hits);
+    if (!m_cancelled) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&SearchSms::signalSearchSmsFinish))) {
+            hits.reserve(rows.smsHits.size());
+            for (const SearchSmsHit &hit : qAsConst(rows.smsHits))
+                hits.append(rows.smsResult(hit));
+            emit signalSearchSmsFinish(hits);
+        }
+        emit signalSearchDone();
+    }
     releaseAway(std::move(hits));
-    releaseAway(std::move(rows.smsHits));
+    releaseRowsAway(std::move(rows));
     deleteLater();
 }

@@ -32,18 +32,24 @@ public:
     int code = 0;
     QString tag;
     QString keyword; // lower-cased
-    QList<STUTACONTACTDATASEARCHRESULT> hits;
+    // 120002: write `json` as well as the rows (set before the search starts). Off when the answer's
+    // only reader takes the rows.
+    bool writeJson = true;
+    QList<STUTACONTACTDATASEARCHRESULT> hits; // made at the finish for a receiver of signalSearchContactFinish
     QList<STUTACONTACTLIST> entries;
     QStringList items; // 120001: one JSON object per sorted entry
     QString json; // 120002: the answer's JSON array, one object per hit number ("" without hits)
     SearchHitRows rows; // 120002: the pop-up's rows (the contacts and their hits); shared with the GUI thread after signalRowsReady
 
 signals:
+    // The hits, for a receiver that asks for them (they are made only then).
     void signalSearchContactFinish(const QList<STUTACONTACTDATASEARCHRESULT> &hits);
     void signalContactSearchFinish(int code, const QString &tag, const QStringList &items);
     void signalSearchContact();
     // From the search's thread: `rows` are complete (the search box's search), the answer follows.
     void signalRowsReady();
+    // In the GUI thread: the search box's search is done, `json` written when asked for.
+    void signalSearchDone();
 
 public slots:
     void slotSearchContact();
@@ -54,6 +60,9 @@ protected:
 
 private:
     std::atomic<bool> m_cancelled{false};
+    // What the key matched, in the list's order: the contact, the number (-1: the name, so every
+    // number) and the matched text.
+    QVector<SearchContactHit> m_found;
     PinyinMatcher m_matcher;
     TrackedWorker m_tracked{this, QStringLiteral("contact search (SearchContact)"), [this] { cancel(); }};
 };
@@ -70,15 +79,19 @@ public:
     bool isCancelled() const { return m_cancelled; }
 
     QString keyword; // lower-cased
-    QList<STUSMSQUERYSEARCHRESULT> hits;
+    bool writeJson = true; // write `json` as well as the rows (set before the search starts)
+    QList<STUSMSQUERYSEARCHRESULT> hits; // made at the finish for a receiver of signalSearchSmsFinish
     QString json; // the answer's JSON array, one object per hit ("" without hits)
     SearchHitRows rows; // the pop-up's rows (the messages and their hits); shared with the GUI thread after signalRowsReady
 
 signals:
+    // The hits, for a receiver that asks for them (they are made only then).
     void signalSearchSmsFinish(const QList<STUSMSQUERYSEARCHRESULT> &hits);
     void signalSearchSms();
     // From the search's thread: `rows` are complete, the answer follows.
     void signalRowsReady();
+    // In the GUI thread: the search is done, `json` written when asked for.
+    void signalSearchDone();
 
 public slots:
     void slotSearchSms();
@@ -99,6 +112,15 @@ private:
 void prepareSearchTexts();
 // prepareSearchTexts on a pool thread, unless it is queued there already.
 void prepareSearchTextsSoon();
+
+// Rows let go of by the search (those of an earlier answer, or a search's own) can hold the last
+// references to lists that were refilled since: tens of thousands of records, made by the thread
+// that filled the list. A pool thread frees them a few thousand records at a time and waits while a
+// key of the search box is being answered: freed in one go they keep the allocator of the thread
+// that made them (often the GUI thread's) busy for 100 ms and more.
+void releaseRowsAway(SearchHitRows &&rows);
+// Set from a key of the search box until its rows are in the pop-up.
+void setKeyInFlight(bool inFlight);
 
 // text with every CR LF pair, then every LF, removed.
 QString withoutLineBreaks(QString text);

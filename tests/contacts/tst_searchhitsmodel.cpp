@@ -127,6 +127,35 @@ private slots:
         QCOMPARE(manager.hitsModel()->count(), rows.size());
     }
 
+    // A window whose pop-up reads the rows turns the answer's arrays off: the answer keeps its
+    // shape with empty arrays, and the rows are those of the answer with its arrays, key for key.
+    void rowsWithoutTheArrays_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("shape");
+        QTest::newRow("home, hits in names, numbers and texts") << 0 << "138" << QStringList{"", "", "138"};
+        QTest::newRow("home, body excerpt") << 0 << "ghi" << QStringList{"", "", "ghi"};
+        QTest::newRow("contacts page") << 1 << "zs" << QStringList{"", "zs"};
+        QTest::newRow("messages page") << 2 << "010" << QStringList{"", "010"};
+    }
+    void rowsWithoutTheArrays()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, key);
+        QFETCH(QStringList, shape);
+        SearchManager withArrays;
+        const QStringList full = answer(withArrays, page, key);
+        const QList<QVariantMap> expected = answerRows(full);
+        QVERIFY(!expected.isEmpty());
+        SearchManager rowsOnly;
+        rowsOnly.setAnswerArrays(false);
+        QAbstractItemModelTester tester(rowsOnly.hitsModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(answer(rowsOnly, page, key), shape);
+        QCOMPARE(modelRows(*rowsOnly.hitsModel()), expected);
+        QCOMPARE(modelRows(*withArrays.hitsModel()), expected);
+    }
+
     // Each answer swaps the rows in with one reset, never row by row, and before it is sent: a view
     // told of the answer finds its rows in place.
     void oneResetBeforeTheAnswer()
@@ -189,7 +218,7 @@ private slots:
             }
             for (int i = 0; i < messages; ++i) {
                 out.messages.append(sms(QString::number(i), QStringLiteral("msg%1").arg(i), "1", "text"));
-                out.smsHits.append({i, QStringLiteral("m"), QString()});
+                out.smsHits.append({i, QStringLiteral("m"), -1});
             }
             return out;
         };
@@ -233,7 +262,7 @@ private slots:
         SearchHitsModel model;
         SearchHitRows rows;
         rows.messages = {sms("1", "a", "1", "x"), sms("2", "b", "2", "y")};
-        rows.smsHits = {{1, QStringLiteral("y"), QString()}};
+        rows.smsHits = {{1, QStringLiteral("y"), -1}};
         rows.contacts = {contact("1", "a", {"1"}, "a")};
         rows.contactHits = {{0, 0, QStringLiteral("a")}};
         SmsList messages = rows.messages;

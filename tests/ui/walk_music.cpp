@@ -252,12 +252,13 @@ void WalkMusicTest::exportThroughTheFolderDialog()
     WALK_CLICK(shown("audioButton_export"));
     QTRY_VERIFY(answer.answered());
     QCOMPARE(answer.caption(), QStringLiteral("选择路径"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + QStringLiteral("/bravo.wav")), 20000);
+    // The export pop-up says it is done; only then is the file whole (it is written as it arrives).
+    QTRY_VERIFY_WITH_TIMEOUT(shown("mediaOparationMention"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown("mediaOparationMention")->property("endText").toString(),
+                              QStringLiteral("成功导出1首音乐，共1首"), 20000);
     QFile file(folder + QStringLiteral("/bravo.wav"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), m_bravo);
-    // The export pop-up says it is done.
-    QTRY_VERIFY_WITH_TIMEOUT(shown("mediaOparationMention"), 10000);
     m_program.shoot(m_program.root(), QStringLiteral("walk-music-4-exported"));
     WALK_CLICK(shown("mentionButton", shown("mediaOparationMention")));
     QTRY_VERIFY(!shown("mediaOparationMention"));

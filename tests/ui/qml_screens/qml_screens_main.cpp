@@ -240,7 +240,7 @@ public:
             STUSMSQUERY s;
             for (const auto &field : smsFields)
                 s.*field.first = o.value(field.second).toString();
-            rows.smsHits.append({rows.messages.size(), o.value("primtKey").toString(), QString()});
+            rows.smsHits.append({rows.messages.size(), o.value("primtKey").toString(), -1});
             rows.messages.append(s);
         }
         hits.setHits(rows);
