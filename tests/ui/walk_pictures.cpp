@@ -289,17 +289,17 @@ void WalkPicturesTest::exportTwoChosenWithCtrl()
     WALK_CLICK(shown("wallpaperButton_export", album()));
     QTRY_VERIFY(answer.answered());
     QCOMPARE(answer.caption(), QStringLiteral("选择路径"));
+    // The export pop-up says it is done; only then are the files whole (each is written as it arrives).
+    QQuickItem *progress = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((progress = shown("mediaOparationMention")) != nullptr, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(progress->property("endText").toString(), QStringLiteral("成功导出2张图片，共2张"), 20000);
     for (const char *name : {"beach.jpg", "river.jpg"}) {
-        const QString file = folder + QLatin1Char('/') + QLatin1String(name);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 20000);
-        QFile written(file);
+        QFile written(folder + QLatin1Char('/') + QLatin1String(name));
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), m_pictures.value(QStringLiteral("/sdcard/DCIM/Camera/") + QLatin1String(name)));
     }
     QVERIFY(!QFile::exists(folder + QStringLiteral("/forest.jpg")));
-    // The export pop-up says it is done; its button closes it.
-    QQuickItem *progress = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((progress = shown("mediaOparationMention")) != nullptr, 10000);
+    // Its button closes it.
     m_program.shoot(m_program.root(), QStringLiteral("walk-pictures-5-exported"));
     WALK_CLICK(shown("mentionButton", progress));
     QTRY_VERIFY(!shown("mediaOparationMention"));
