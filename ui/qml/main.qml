@@ -80,6 +80,11 @@ Item {
             target.searchPostion(pageName, groupName, itemName, childrenItem);
     }
 
+    // The pages after the home page; the window calls this once, right after its first frame.
+    function makePages() {
+        centerContent.makePages();
+    }
+
     // A download icon that flies from (x, y) to the task list button.
     function createObj(x, y) {
         var component = Qt.createComponent("qrc:/UI/qml/DownloadAnimation.qml");
