@@ -224,9 +224,19 @@ Item {
         }
     }
 
-    Image {
+    // The window's face: a soft vertical gradient with its line along the left edge (the others are
+    // under the bars). Drawn rather than taken from the face picture: opaque, nothing to decode, and
+    // cheap for a renderer that redraws the whole window each frame.
+    Item {
         anchors.fill: parent
-        source: Txt.img_main_bg
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Txt.colorFaceTop }
+                GradientStop { position: 1.0; color: Txt.colorFaceBottom }
+            }
+        }
+        Rectangle { width: 1; height: parent.height; color: Txt.colorFaceEdge }
     }
 
     CenterContent {
