@@ -161,7 +161,7 @@ int main(int argc, char **argv)
     std::printf("setCallogsModel, 10000 calls:     %lld ms (goal <= 50)\n", static_cast<long long>(callMs));
 
     // The message page's model: 50,000 messages of 4,000 correspondents, sorted by name on reset.
-    QList<MessageData> messages;
+    QList<STUSMSQUERY> records;
     QStringList correspondents;
     for (int i = 0; i < 4000; ++i)
         correspondents << randomSpelling(random);
@@ -174,8 +174,10 @@ int main(int argc, char **argv)
         record.address = QString::number(13800000000LL + i % 4000);
         record.date = QString::number(1600000000000LL + qint64(random.bounded(100000000)));
         record.body = QStringLiteral("message %1").arg(i);
-        messages.append(MessageData(record));
+        records.append(record);
     }
+    // As the mirror's list holds them: the messages of one correspondent share its texts.
+    const SmsList messages(records);
     QList<qint64> messageMs;
     for (int round = 0; round < 7; ++round) {
         MessageDataModel messageModel;

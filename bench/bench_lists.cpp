@@ -193,7 +193,7 @@ int main(int argc, char **argv)
         g_getAllContacts(path, &contacts);
     });
     const double smsRead = bestMs([&] {
-        QList<STUSMSQUERY> messages;
+        SmsList messages;
         g_getAllSms(path, -1, &messages);
     });
     const double threadRead = bestMs([&] {

@@ -1,70 +1,15 @@
 // The list of single SMS messages (drafts, unread messages) that the message screen shows.
 #pragma once
 
-#include "store/replyrecords.h"
+#include "store/smslist.h"
 
 #include <QAbstractListModel>
-#include <QList>
+#include <QHash>
 #include <QStringList>
+#include <QVector>
 
-class MessageData
-{
-public:
-    MessageData() = default;
-    explicit MessageData(const STUSMSQUERY &sms);
-
-    QString sim() const { return m_sim; }
-    void setSim(const QString &v) { m_sim = v; }
-    QString msgId() const { return m_msgId; }
-    void setMsgId(const QString &v) { m_msgId = v; }
-    QStringList address() const { return {m_address}; }
-    void setAddress(const QString &v) { m_address = v; }
-    QString date() const { return m_date; }
-    void setDate(const QString &v) { m_date = v; }
-    QString read() const { return m_read; }
-    void setRead(const QString &v) { m_read = v; }
-    QString status() const { return m_status; }
-    void setStatus(const QString &v) { m_status = v; }
-    QString type() const { return m_type; }
-    void setType(const QString &v) { m_type = v; }
-    QString body() const { return m_body; }
-    void setBody(const QString &v) { m_body = v; }
-    QString threadId() const { return m_threadId; }
-    void setThreadId(const QString &v) { m_threadId = v; }
-    QStringList contactId() const { return {m_contactId}; }
-    void setContactId(const QString &v) { m_contactId = v; }
-    QStringList contactName() const { return {m_contactName}; }
-    void setContactName(const QString &v) { m_contactName = v; }
-    QStringList contactPinyin() const { return {m_contactPinyin}; }
-    void setContactPinyin(const QString &v) { m_contactPinyin = v; }
-    QString count() const { return m_count; }
-    void setCount(const QString &v) { m_count = v; }
-    QStringList photoUrl() const { return {m_photoUrl}; }
-    void setPhotoUrl(const QString &v) { m_photoUrl = v; }
-    bool isChecked() const { return m_isChecked; }
-    void setIsChecked(bool v) { m_isChecked = v; }
-
-    // The sort key of the name order.
-    QString nameKey() const { return m_contactPinyin.toLower(); }
-
-private:
-    QString m_sim;
-    QString m_msgId;
-    QString m_address;
-    QString m_date;
-    QString m_read;
-    QString m_status;
-    QString m_type;
-    QString m_body;
-    QString m_threadId;
-    QString m_contactId;
-    QString m_contactName;
-    QString m_contactPinyin;
-    QString m_count;
-    QString m_photoUrl;
-    bool m_isChecked = false;
-};
-
+// The rows are the messages of one message list, read where they are: the model keeps only their
+// order and their check marks.
 class MessageDataModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -96,7 +41,8 @@ public:
 
     // Empties the model (a new phone, reloaded message lists).
     void clear();
-    const QList<MessageData> &rows() const { return m_rows; }
+    // Shows every message of the list, sorted by name.
+    void setModel(const SmsList &messages);
 
 public slots:
     void sortByTime(bool isUp);
@@ -105,7 +51,6 @@ public slots:
     void refreahModel();
     QString getMessageId(int index) const;
     bool isItemChecked(int index) const;
-    void setModel(const QList<MessageData> &lstMsgData);
     void setMsgTotalChecked(bool isCheck);
     void setMsgCheckedByIndex(int index, bool isCheck);
     void setMsgSignalCheckedByIndex(int index, bool isChecked);
@@ -114,9 +59,11 @@ public slots:
     int getCount() const;
 
 private:
-    bool validRow(int index) const { return index >= 0 && index < m_rows.size(); }
+    bool validRow(int index) const { return index >= 0 && index < m_order.size(); }
     void sortByNameKey(bool isUp);
 
-    QList<MessageData> m_rows;
+    SmsList m_messages;
+    QVector<int> m_order;       // row -> message of m_messages
+    QVector<bool> m_checked;    // by message, so a sort keeps the marks with their messages
     QHash<int, QByteArray> m_roleNames;
 };

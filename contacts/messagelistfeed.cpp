@@ -21,18 +21,14 @@ void MessageListFeed::install(MessageDataModel *messages, MessageQueryModel *con
     QObject::connect(conversations, &QObject::destroyed, [feed] { delete feed; });
 }
 
-void MessageListFeed::showMessages(const QList<STUSMSQUERY> &messages)
+void MessageListFeed::showMessages(const SmsList &messages)
 {
-    QList<MessageData> rows;
-    rows.reserve(messages.size());
-    for (const STUSMSQUERY &sms : messages)
-        rows.append(MessageData(sms));
     QPointer<MessageDataModel> model = m_messages;
     if (!model)
         return;
-    QMetaObject::invokeMethod(model, [model, rows] {
+    QMetaObject::invokeMethod(model, [model, messages] {
         if (model)
-            model->setModel(rows);
+            model->setModel(messages);
     }, Qt::QueuedConnection);
 }
 

@@ -18,7 +18,7 @@ public:
     static void install(MessageDataModel *messages, MessageQueryModel *conversations);
 
     // Both build the rows in the calling thread and hand them over in one queued call.
-    void showMessages(const QList<STUSMSQUERY> &messages) override;
+    void showMessages(const SmsList &messages) override;
     void showConversations(const QList<STUTACONVERSATION> &conversations) override;
 
 private:

@@ -25,6 +25,12 @@ void releaseGently(QList<T> &list)
     }
 }
 
+// A message list is a few large blocks and its shared texts: freed at once.
+void releaseGently(SmsList &list)
+{
+    list = SmsList();
+}
+
 enum Key {
     Head,
     ResultHead,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "contacts/searchrecords.h"
+#include "store/smslist.h"
 
 #include <QAbstractListModel>
 #include <QVector>
@@ -33,7 +34,7 @@ struct SearchHitRows
 {
     QList<STUTACONTACTDATA> contacts;
     QVector<SearchContactHit> contactHits;
-    QList<STUSMSQUERY> messages;
+    SmsList messages;
     QVector<SearchSmsHit> smsHits;
 
     // The rows of the hits a search reports: a contact hit gives a row per number it holds.

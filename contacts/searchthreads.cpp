@@ -26,7 +26,7 @@ struct LoweredContacts
 
 struct LoweredSms
 {
-    QList<STUSMSQUERY> list;
+    SmsList list;
     // Many messages share a name and a number: each distinct one, lower-cased, is matched once per
     // key, and each message knows which of them it has. The texts are matched as they stand, a
     // character lower-cased at a time.
@@ -109,7 +109,7 @@ std::shared_ptr<const LoweredContacts> cachedContacts(const QList<STUTACONTACTDA
     return nullptr;
 }
 
-std::shared_ptr<const LoweredSms> cachedSms(const QList<STUSMSQUERY> &list)
+std::shared_ptr<const LoweredSms> cachedSms(const SmsList &list)
 {
     QMutexLocker lock(&loweredMutex);
     if (loweredSmsCache && loweredSmsCache->list.isSharedWith(list))
@@ -155,13 +155,13 @@ std::shared_ptr<const LoweredContacts> loweredContacts(bool *made = nullptr)
 // share their name and number, so this costs no hashing of texts; two equal texts apart are matched
 // twice, with the same outcome.
 template <class Field>
-void distinctLowered(const QList<STUSMSQUERY> &list, Field field, QVector<QString> *values, QVector<int> *of)
+void distinctLowered(const SmsList &list, Field field, QVector<QString> *values, QVector<int> *of)
 {
     QHash<const QChar *, int> seen;
     of->resize(list.size());
     int *places = of->data();
-    for (const STUSMSQUERY &s : list) {
-        const QString &text = s.*field;
+    for (int i = 0; i < list.size(); ++i) {
+        const QString &text = (list.*field)(i);
         auto it = seen.constFind(text.constData());
         if (it == seen.constEnd()) {
             it = seen.insert(text.constData(), values->size());
@@ -176,13 +176,13 @@ std::shared_ptr<const LoweredSms> loweredSms(bool *made = nullptr)
     if (auto cached = cachedSms(allSms.snapshot()))
         return cached;
     QMutexLocker making(&makingSms);
-    const QList<STUSMSQUERY> list = allSms.snapshot();
+    const SmsList list = allSms.snapshot();
     if (auto cached = cachedSms(list))
         return cached;
     auto fresh = std::make_shared<LoweredSms>();
     fresh->list = list;
-    distinctLowered(list, &STUSMSQUERY::contactName, &fresh->distinctNames, &fresh->nameOf);
-    distinctLowered(list, &STUSMSQUERY::address, &fresh->distinctAddresses, &fresh->addressOf);
+    distinctLowered(list, &SmsList::contactName, &fresh->distinctNames, &fresh->nameOf);
+    distinctLowered(list, &SmsList::address, &fresh->distinctAddresses, &fresh->addressOf);
     // The texts of the list before its refill are freed here, after the lock.
     std::shared_ptr<const LoweredSms> before = fresh;
     {
@@ -205,13 +205,13 @@ inline ushort lowered(QChar c)
 
 // Where the lower-cased key first stands in text, each character of text lower-cased on its own;
 // -1 when nowhere. The place is the same in text: nothing is made of it.
-int indexOfLowered(const QString &text, const QString &key)
+int indexOfLowered(QStringView text, const QString &key)
 {
-    const int n = text.size();
+    const int n = int(text.size());
     const int k = key.size();
     if (k == 0 || k > n)
         return -1;
-    const QChar *t = text.constData();
+    const QChar *t = text.data();
     const QChar *p = key.constData();
     const ushort first = p[0].unicode();
     for (int i = 0, last = n - k; i <= last; ++i) {
@@ -610,10 +610,11 @@ void searchSmsSlice(const LoweredSms &lowered, const SmsKeyMatches &matches, con
         }
         if (keyword.isEmpty())
             continue;
-        const QString &body = lowered.list.at(i).body;
-        const int at = indexOfLowered(body, keyword);
+        const QStringView text = lowered.list.bodyView(i);
+        const int at = indexOfLowered(text, keyword);
         if (at < 0)
             continue;
+        const QString body = text.toString();
         slice.found.append({i, body.mid(at, keyword.size()), withoutLineBreaks(searchExcerpt(body, at, keyword.size()))});
     }
 }

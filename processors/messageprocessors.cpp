@@ -57,16 +57,14 @@ void removeCallLogs(QList<STUTACALLLOG> &calls, const QStringList &ids)
     }
 }
 
-void removeMessages(QList<STUSMSQUERY> &messages, QList<STUTATHREAD> &threads, const QStringList &ids)
+void removeMessages(SmsList &messages, QList<STUTATHREAD> &threads, const QStringList &ids)
 {
     QMap<QString, int> removedPerThread;
     for (const QString &id : ids) {
-        for (int i = 0; i < messages.size(); ++i) {
-            if (messages.at(i).id == id) {
-                removedPerThread[messages.at(i).threadId] += 1;
-                messages.removeAt(i);
-                break;
-            }
+        const int i = messages.indexOfId(id);
+        if (i >= 0) {
+            removedPerThread[messages.threadId(i)] += 1;
+            messages.removeAt(i);
         }
     }
     for (auto removed = removedPerThread.constBegin(); removed != removedPerThread.constEnd(); ++removed) {
@@ -80,10 +78,10 @@ void removeMessages(QList<STUSMSQUERY> &messages, QList<STUTATHREAD> &threads, c
             threads.removeAt(t);
             continue;
         }
-        for (const STUSMSQUERY &sms : messages) {
-            if (sms.threadId == removed.key()) {
-                thread.date = sms.date;
-                thread.body = sms.body;
+        for (int i = 0; i < messages.size(); ++i) {
+            if (messages.threadId(i) == removed.key()) {
+                thread.date = messages.date(i);
+                thread.body = messages.body(i);
                 thread.count = QString::number(thread.count.toInt() - removed.value());
                 break;
             }
@@ -91,7 +89,7 @@ void removeMessages(QList<STUSMSQUERY> &messages, QList<STUTATHREAD> &threads, c
     }
 }
 
-void removeConversations(QList<STUSMSQUERY> &messages, QList<STUTATHREAD> &threads, const QStringList &threadIds)
+void removeConversations(SmsList &messages, QList<STUTATHREAD> &threads, const QStringList &threadIds)
 {
     for (const QString &threadId : threadIds) {
         for (int t = 0; t < threads.size(); ++t) {
@@ -100,10 +98,7 @@ void removeConversations(QList<STUSMSQUERY> &messages, QList<STUTATHREAD> &threa
                 break;
             }
         }
-        for (int i = messages.size() - 1; i >= 0; --i) {
-            if (messages.at(i).threadId == threadId)
-                messages.removeAt(i);
-        }
+        messages.removeWhere([&threadId](const SmsList &list, int i) { return list.threadId(i) == threadId; });
     }
 }
 
@@ -217,7 +212,7 @@ void ProcessAndroidSmsDelete::process()
         if (g_deleteSms(phoneDatabasePath(), ids) == 0) {
             // Both lists change in one step, so no reader sees a message gone and its
             // conversation not yet updated.
-            allSms.edit([&](QList<STUSMSQUERY> &messages) {
+            allSms.edit([&](SmsList &messages) {
                 allThreads.edit([&](QList<STUTATHREAD> &threads) { removeMessages(messages, threads, ids); });
             });
             notifyMessagesChanged();
@@ -236,7 +231,7 @@ void ProcessAndroidSmsDelConversation::process()
     bool failed = error;
     if (!error && !threadIds.isEmpty()) {
         if (g_deleteThreads(phoneDatabasePath(), threadIds) == 0) {
-            allSms.edit([&](QList<STUSMSQUERY> &messages) {
+            allSms.edit([&](SmsList &messages) {
                 allThreads.edit([&](QList<STUTATHREAD> &threads) { removeConversations(messages, threads, threadIds); });
             });
             notifyMessagesChanged();

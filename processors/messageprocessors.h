@@ -5,6 +5,7 @@
 
 #include "processors/abstractdatamanager.h"
 #include "store/replyrecords.h"
+#include "store/smslist.h"
 
 #include <QList>
 #include <QStringList>
@@ -40,6 +41,6 @@ void removeCallLogs(QList<STUTACALLLOG> &calls, const QStringList &ids);
 // Per id the first message with that id goes; each conversation that lost n messages goes when its
 // count was n, else takes the date and body of its first remaining message and its count less n
 // (unchanged when none of its messages is left in the list).
-void removeMessages(QList<STUSMSQUERY> &messages, QList<STUTATHREAD> &threads, const QStringList &ids);
+void removeMessages(SmsList &messages, QList<STUTATHREAD> &threads, const QStringList &ids);
 // Per thread id the first conversation with that id goes, and every message of it.
-void removeConversations(QList<STUSMSQUERY> &messages, QList<STUTATHREAD> &threads, const QStringList &threadIds);
+void removeConversations(SmsList &messages, QList<STUTATHREAD> &threads, const QStringList &threadIds);

@@ -29,12 +29,12 @@ class ResultStoreLists : public MirrorLists
 {
 public:
     QList<STUTACONTACTDATA> contacts() const override { return allContacts.snapshot(); }
-    QList<STUSMSQUERY> messages() const override { return allSms.snapshot(); }
+    SmsList messages() const override { return allSms.snapshot(); }
     QList<STUTATHREAD> threads() const override { return allThreads.snapshot(); }
     QList<STUAPPDETAILSINFO> apps() const override { return allApps.snapshot(); }
     QList<STUAPPDETAILSINFO> updatableApps() const override { return ::updatableApps.snapshot(); }
     void setCallLogs(QList<STUTACALLLOG> calls) override { allCallLogs.replace(std::move(calls)); }
-    void setMessages(QList<STUSMSQUERY> messages) override { allSms.replace(std::move(messages)); }
+    void setMessages(SmsList messages) override { allSms.replace(std::move(messages)); }
     void setThreads(QList<STUTATHREAD> threads) override { allThreads.replace(std::move(threads)); }
     void setApps(QList<STUAPPDETAILSINFO> apps) override { allApps.replace(std::move(apps)); }
     void setUpdatableApps(QList<STUAPPDETAILSINFO> apps) override { ::updatableApps.replace(std::move(apps)); }
@@ -50,7 +50,7 @@ void installMirrorLists()
 
 void addMessageListFunctions(ReplyDatabase *database)
 {
-    database->getAllSms = [](const QString &path, int type, QList<STUSMSQUERY> *messages) {
+    database->getAllSms = [](const QString &path, int type, SmsList *messages) {
         return g_getAllSms(path, type, messages);
     };
     database->getAllThreads = [](const QString &path, QList<STUTATHREAD> *threads) {

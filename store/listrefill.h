@@ -13,16 +13,24 @@
 // anything but 0) keeps the rows the list had. Either way the screens are told, with the notices
 // in the order given: with the error flag clear after a refill, set after a failed one, so a page
 // that asked for the refill is never left waiting. True when the list was refilled.
-template <typename Row>
-bool refillList(const std::function<int(QList<Row> *rows)> &read,
-                const std::function<void(QList<Row> rows)> &replace, std::initializer_list<int> notices,
-                const std::function<void(bool error, int code)> &tell)
+template <typename List>
+bool refillWhole(const std::function<int(List *rows)> &read, const std::function<void(List rows)> &replace,
+                 std::initializer_list<int> notices, const std::function<void(bool error, int code)> &tell)
 {
-    QList<Row> rows;
+    List rows;
     const bool refilled = read(&rows) == 0;
     if (refilled)
         replace(std::move(rows));
     for (int code : notices)
         tell(!refilled, code);
     return refilled;
+}
+
+// The same for a QList of rows.
+template <typename Row>
+bool refillList(const std::function<int(QList<Row> *rows)> &read,
+                const std::function<void(QList<Row> rows)> &replace, std::initializer_list<int> notices,
+                const std::function<void(bool error, int code)> &tell)
+{
+    return refillWhole<QList<Row>>(read, replace, notices, tell);
 }

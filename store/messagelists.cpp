@@ -4,7 +4,6 @@
 #include "store/contactdb.h"
 #include "store/contactnumberindex.h"
 #include "store/dbstatement.h"
-#include "store/sharedtexts.h"
 #include "store/sqliteadmin.h"
 
 #include <QHash>
@@ -47,26 +46,6 @@ int g_getContactList(const QString &path, QList<STUTACONTACTDATA> *contacts)
 
 namespace {
 
-void readMessages(DbStatement &select, QList<STUSMSQUERY> *messages)
-{
-    // The messages of a conversation share its id and number.
-    TextPool threads;
-    TextPool addresses;
-    while (select.next()) {
-        STUSMSQUERY sms;
-        sms.id = QString::number(select.columnInt(0));
-        sms.threadId = threads.shared(select.columnInt(1));
-        sms.address = addresses.shared(select.columnText(2));
-        sms.date = select.columnText(3);
-        sms.read = sharedNumberText(select.columnInt(4));
-        sms.status = sharedNumberText(select.columnInt(5));
-        sms.type = sharedNumberText(select.columnInt(6));
-        sms.body = select.columnText(7);
-        sms.sim = sharedNumberText(select.columnInt(8));
-        messages->append(sms);
-    }
-}
-
 STUTARECIPIENT recipientOf(QString address, const ContactNumberIndex &index)
 {
     address.remove(QLatin1Char('-'));
@@ -83,14 +62,33 @@ STUTARECIPIENT recipientOf(QString address, const ContactNumberIndex &index)
     return recipient;
 }
 
+// Each message gets the first contact (in contact-list order) that has its number, else its
+// address as its name; the messages of one number share what they get.
+void readMessages(DbStatement &select, const ContactNumberIndex &index, SmsListBuilder &messages)
+{
+    while (select.next()) {
+        QString address = select.columnText(2);
+        if (address.contains(QLatin1Char('-')))
+            address.remove(QLatin1Char('-'));
+        int party = messages.partyOfAddress(address);
+        if (party < 0) {
+            const STUTARECIPIENT owner = recipientOf(address, index);
+            party = messages.addParty({owner.number, owner.contactId, owner.name, owner.pinyin, owner.photoFile});
+        }
+        messages.append(select.columnInt(0), select.columnInt(1), party, select.columnText(3), select.columnInt(4),
+                        select.columnInt(5), select.columnInt(6), select.columnText(7), select.columnInt(8));
+    }
+}
+
 } // namespace
 
-int g_getAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages)
+int g_getAllSms(const QString &path, int type, SmsList *messages)
 {
     QList<STUTACONTACTDATA> contacts;
     if (g_getContactList(path, &contacts) != 0)
         return -1;
-    const int first = messages->size();
+    const ContactNumberIndex index(contacts, &callMatchNumber);
+    SmsListBuilder read;
     {
         DbConnection db(path, DbModeRead);
         if (!db.isOpen())
@@ -100,36 +98,16 @@ int g_getAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages)
                                "select _id,thread_id,address,date,read,status,type,body,sim from sms order by date desc");
             if (!select.isValid())
                 return -1;
-            readMessages(select, messages);
+            readMessages(select, index, read);
         } else {
             DbStatement select(db.handle(),
                                "select _id,thread_id,address,date,read,status,type,body,sim from sms where type = ?");
             if (!select.isValid() || !select.bindInt(1, type))
                 return -1;
-            readMessages(select, messages);
+            readMessages(select, index, read);
         }
     }
-    const ContactNumberIndex index(contacts, &callMatchNumber);
-    // Conversations repeat their addresses: each distinct one is looked up once.
-    QHash<QString, const STUTACONTACTDATA *> owners;
-    for (int i = first; i < messages->size(); ++i) {
-        STUSMSQUERY &sms = (*messages)[i];
-        if (sms.address.contains(QLatin1Char('-')))
-            sms.address.remove(QLatin1Char('-'));
-        auto owner = owners.find(sms.address);
-        if (owner == owners.end())
-            owner = owners.insert(sms.address, index.find(sms.address));
-        else
-            sms.address = owner.key();   // one copy of a number without dashes, too
-        if (const STUTACONTACTDATA *contact = owner.value()) {
-            sms.contactId = contact->id;
-            sms.contactName = contact->name;
-            sms.pinyin = contact->firstLetter;
-            sms.photoFile = contact->photoUrl;
-        }
-        if (sms.contactName.isEmpty())
-            sms.contactName = sms.address;
-    }
+    *messages = read.take();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/replyrecords.h"
+#include "store/smslist.h"
 
 #include <QList>
 
@@ -12,7 +13,7 @@ public:
     virtual ~MessageModelFeed() = default;
     // Replaces the message model's rows (one per message, in list order) in the GUI thread as one
     // call. Called from the local-query thread.
-    virtual void showMessages(const QList<STUSMSQUERY> &messages) = 0;
+    virtual void showMessages(const SmsList &messages) = 0;
     // Replaces the conversation model's rows the same way; the model sorts them itself.
     virtual void showConversations(const QList<STUTACONVERSATION> &conversations) = 0;
 };

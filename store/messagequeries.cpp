@@ -210,12 +210,7 @@ void showMessagesWhere(Keep keep)
     MirrorLists *lists = mirrorLists();
     if (!feed || !lists)
         return;
-    QList<STUSMSQUERY> rows;
-    for (const STUSMSQUERY &sms : lists->messages()) {
-        if (keep(sms))
-            rows.append(sms);
-    }
-    feed->showMessages(rows);
+    feed->showMessages(lists->messages().filtered(keep));
 }
 } // namespace
 
@@ -223,14 +218,14 @@ QueryMsgCustomTotal::~QueryMsgCustomTotal() = default;
 
 void QueryMsgCustomTotal::execute(int, QStringList)
 {
-    showMessagesWhere([](const STUSMSQUERY &sms) { return sms.type == QLatin1String("3"); });
+    showMessagesWhere([](const SmsList &messages, int i) { return messages.type(i) == QLatin1String("3"); });
 }
 
 QueryMsgCustomNoRead::~QueryMsgCustomNoRead() = default;
 
 void QueryMsgCustomNoRead::execute(int, QStringList)
 {
-    showMessagesWhere([](const STUSMSQUERY &sms) { return sms.read == QLatin1String("0"); });
+    showMessagesWhere([](const SmsList &messages, int i) { return messages.read(i) == QLatin1String("0"); });
 }
 
 QuerySmsThreadCount::~QuerySmsThreadCount() = default;
@@ -304,9 +299,9 @@ QueryGetAllSmsData::~QueryGetAllSmsData() = default;
 void QueryGetAllSmsData::execute(int, QStringList)
 {
     if (MirrorLists *lists = mirrorLists()) {
-        refillList<STUSMSQUERY>(
-            [](QList<STUSMSQUERY> *messages) { return g_getAllSms(phoneDatabasePath(), -1, messages); },
-            [lists](QList<STUSMSQUERY> messages) { lists->setMessages(std::move(messages)); },
+        refillWhole<SmsList>(
+            [](SmsList *messages) { return g_getAllSms(phoneDatabasePath(), -1, messages); },
+            [lists](SmsList messages) { lists->setMessages(std::move(messages)); },
             {MSG_MODEL_DATA_CHANGED, SET_UNREAD_SMS_TOTAL_COUNT, SET_DRAFT_SMS_TOTAL_COUNT}, tellScreens(this));
     }
     dataReadyFlags[messagesReady] = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/replyrecords.h"
+#include "store/smslist.h"
 
 #include <QList>
 
@@ -13,13 +14,13 @@ public:
     virtual ~MirrorLists() = default;
     // Consistent copies of a whole list.
     virtual QList<STUTACONTACTDATA> contacts() const = 0;
-    virtual QList<STUSMSQUERY> messages() const = 0;
+    virtual SmsList messages() const = 0;
     virtual QList<STUTATHREAD> threads() const = 0;
     virtual QList<STUAPPDETAILSINFO> apps() const { return {}; }
     virtual QList<STUAPPDETAILSINFO> updatableApps() const { return {}; }
     // Each replaces a whole list.
     virtual void setCallLogs(QList<STUTACALLLOG> calls) = 0;
-    virtual void setMessages(QList<STUSMSQUERY> messages) = 0;
+    virtual void setMessages(SmsList messages) = 0;
     virtual void setThreads(QList<STUTATHREAD> threads) = 0;
     virtual void setApps(QList<STUAPPDETAILSINFO> apps) = 0;
     virtual void setUpdatableApps(QList<STUAPPDETAILSINFO> apps) = 0;

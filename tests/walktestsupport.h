@@ -178,10 +178,12 @@ inline void activateWindowOf(QQuickItem *item)
     QObject *target = eventTarget(item);
     if (auto *widget = qobject_cast<QWidget *>(target)) {
         widget->window()->activateWindow();
-        QTest::qWaitForWindowActive(widget->window());
+        if (!QTest::qWaitForWindowActive(widget->window()))
+            qWarning("walk: the window never became active; keys may go astray");
     } else if (auto *window = qobject_cast<QWindow *>(target)) {
         window->requestActivate();
-        QTest::qWaitForWindowActive(window);
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning("walk: the window never became active; keys may go astray");
     }
 }
 

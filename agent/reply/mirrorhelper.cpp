@@ -46,11 +46,9 @@ int MirrorHelper::reloadAppsFromDb()
 int MirrorHelper::reloadSmsFromDb()
 {
     const ReplyDatabase database = replyDatabase();
-    return refillList<STUSMSQUERY>(
-               [&database](QList<STUSMSQUERY> *messages) {
-                   return database.callGetAllSms(database.databasePath(), -1, messages);
-               },
-               [](QList<STUSMSQUERY> messages) { allSms.replace(messages); },
+    return refillWhole<SmsList>(
+               [&database](SmsList *messages) { return database.callGetAllSms(database.databasePath(), -1, messages); },
+               [](SmsList messages) { allSms.replace(std::move(messages)); },
                {CommandCode::MSG_MODEL_DATA_CHANGED, CommandCode::SET_SMS_THREAD_TOTAL_COUNT}, tellScreens)
         ? 0
         : -1;

@@ -23,7 +23,7 @@ int ReplyDatabase::callGetAllApps(const QString &path, QList<STUAPPDETAILSINFO> 
     return getAllApps ? getAllApps(path, apps) : -1;
 }
 
-int ReplyDatabase::callGetAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages) const
+int ReplyDatabase::callGetAllSms(const QString &path, int type, SmsList *messages) const
 {
     return getAllSms ? getAllSms(path, type, messages) : -1;
 }

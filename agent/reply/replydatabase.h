@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/replyrecords.h"
+#include "store/smslist.h"
 
 #include <functional>
 
@@ -15,8 +16,8 @@ struct ReplyDatabase
     std::function<int(const QString &path, const QList<STUTASMSROW> &rows)> saveSms;
     // Appends every app with its update information and icon path. 0 or -1.
     std::function<int(const QString &path, QList<STUAPPDETAILSINFO> *apps)> getAllApps;
-    // Appends the messages of a type (-1: all, newest first). 0 or -1.
-    std::function<int(const QString &path, int type, QList<STUSMSQUERY> *messages)> getAllSms;
+    // Fills messages with the messages of a type (-1: all, newest first). 0 or -1.
+    std::function<int(const QString &path, int type, SmsList *messages)> getAllSms;
     // Appends every conversation, latest first. 0 or -1.
     std::function<int(const QString &path, QList<STUTATHREAD> *threads)> getAllThreads;
     // Deletes the packages' rows of apps, apps_icons and apps_updateinfo in one transaction. 0 or -1.
@@ -34,7 +35,7 @@ struct ReplyDatabase
     QString databasePath() const;
     int callSaveSms(const QString &path, const QList<STUTASMSROW> &rows) const;
     int callGetAllApps(const QString &path, QList<STUAPPDETAILSINFO> *apps) const;
-    int callGetAllSms(const QString &path, int type, QList<STUSMSQUERY> *messages) const;
+    int callGetAllSms(const QString &path, int type, SmsList *messages) const;
     int callGetAllThreads(const QString &path, QList<STUTATHREAD> *threads) const;
     int callDeleteApps(const QString &path, const QStringList &packages) const;
     int callInsertApps(const QString &path, const QList<STUAPPDETAILSINFO> &apps) const;

@@ -45,7 +45,7 @@ std::atomic<bool> ftpReady{false};
 
 ResultStore<QList<STUTACONTACTDATA>> allContacts;
 ResultStore<QList<STUTACALLLOG>> allCallLogs;
-ResultStore<QList<STUSMSQUERY>> allSms;
+ResultStore<SmsList> allSms;
 ResultStore<QList<STUTATHREAD>> allThreads;
 ResultStore<QList<STUAPPDETAILSINFO>> allApps;
 ResultStore<QList<STUAPPDETAILSINFO>> updatableApps;

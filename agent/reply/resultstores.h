@@ -9,6 +9,7 @@
 #pragma once
 
 #include "store/replyrecords.h"
+#include "store/smslist.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -112,7 +113,7 @@ extern std::atomic<bool> ftpReady;
 // Mirrors of the local database, refilled as a whole and edited in place by processors.
 extern ResultStore<QList<STUTACONTACTDATA>> allContacts;
 extern ResultStore<QList<STUTACALLLOG>> allCallLogs;
-extern ResultStore<QList<STUSMSQUERY>> allSms;
+extern ResultStore<SmsList> allSms;   // every message, newest first
 extern ResultStore<QList<STUTATHREAD>> allThreads;
 extern ResultStore<QList<STUAPPDETAILSINFO>> allApps;
 extern ResultStore<QList<STUAPPDETAILSINFO>> updatableApps;

@@ -50,12 +50,12 @@ struct FakeDatabase
             *out += apps;
             return 0;
         };
-        db.getAllSms = [this](const QString &path, int type, QList<STUSMSQUERY> *out) {
+        db.getAllSms = [this](const QString &path, int type, SmsList *out) {
             paths << path;
             smsType = type;
             if (fail)
                 return -1;
-            *out += sms;
+            *out = sms;
             return 0;
         };
         db.getAllThreads = [this](const QString &path, QList<STUTATHREAD> *out) {

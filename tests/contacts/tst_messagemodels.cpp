@@ -88,7 +88,7 @@ void TestMessageModels::messageRolesAndShapes()
 {
     MessageDataModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setModel({MessageData(sms("1", "100", "li", QString()))});
+    model.setModel({sms("1", "100", "li", QString())});
     const QModelIndex row = model.index(0);
     QCOMPARE(model.data(row, 54).toStringList(), QStringList{QString()});  // one empty entry, not none
     QCOMPARE(model.data(row, 53).toString(), QStringLiteral("1"));
@@ -104,8 +104,7 @@ void TestMessageModels::messageNameOrder()
 {
     MessageDataModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setModel({MessageData(sms("a2", "300", "Zhang")), MessageData(sms("b", "200", "li")),
-                    MessageData(sms("a1", "100", "zhang"))});
+    model.setModel({sms("a2", "300", "Zhang"), sms("b", "200", "li"), sms("a1", "100", "zhang")});
     QCOMPARE(msgIds(model), (QStringList{"b", "a1", "a2"}));
     model.sortByName(false);
     QCOMPARE(msgIds(model), (QStringList{"a1", "a2", "b"}));  // one contact's messages stay oldest first
@@ -120,8 +119,7 @@ void TestMessageModels::messageChecksAndIndex()
 {
     MessageDataModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setModel({MessageData(sms("1", "100", "a")), MessageData(sms("2", "200", "b")),
-                    MessageData(sms("3", "200", "c"))});
+    model.setModel({sms("1", "100", "a"), sms("2", "200", "b"), sms("3", "200", "c")});
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QCOMPARE(model.getMsgIndex(QStringLiteral("999")), -1);
     QCOMPARE(changed.count(), 0);

@@ -236,13 +236,13 @@ private slots:
         rows.smsHits = {{1, QStringLiteral("y"), QString()}};
         rows.contacts = {contact("1", "a", {"1"}, "a")};
         rows.contactHits = {{0, 0, QStringLiteral("a")}};
-        QList<STUSMSQUERY> messages = rows.messages;
+        SmsList messages = rows.messages;
         QList<STUTACONTACTDATA> contacts = rows.contacts;
         model.setHits(rows);
         rows = SearchHitRows();
         QCOMPARE(model.value(1, QStringLiteral("msgId")), QStringLiteral("2"));
         // Texts of the records: alone once nothing else holds the records.
-        const QString date = messages.at(1).date;
+        const QString name = messages.contactName(1);
         const QString photo = contacts.at(0).photoUrl;
         if (refilled) {
             // The lists were replaced: the model's rows hold their last reference.
@@ -253,7 +253,7 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         messages.clear();
         contacts.clear();
-        QVERIFY(date.isDetached());
+        QVERIFY(name.isDetached());
         QVERIFY(photo.isDetached());
     }
 

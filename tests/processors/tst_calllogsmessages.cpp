@@ -82,7 +82,7 @@ QStringList callIds(const QList<STUTACALLLOG> &calls)
     return out;
 }
 
-QStringList smsIds(const QList<STUSMSQUERY> &messages)
+QStringList smsIds(const SmsList &messages)
 {
     QStringList out;
     for (const STUSMSQUERY &m : messages)
@@ -454,14 +454,7 @@ void CallLogsMessagesTest::deleteMessages()
     QFETCH(QString, dropFromList);
     loadMirror();
     if (!dropFromList.isEmpty()) {
-        allSms.edit([&](QList<STUSMSQUERY> &list) {
-            for (int i = 0; i < list.size(); ++i) {
-                if (list.at(i).id == dropFromList) {
-                    list.removeAt(i);
-                    return;
-                }
-            }
-        });
+        allSms.edit([&](SmsList &list) { list.removeAt(list.indexOfId(dropFromList)); });
     }
     const QStringList before = smsIds(allSms.snapshot());
     ScreenListener screens;
@@ -514,7 +507,7 @@ void CallLogsMessagesTest::conversationWithoutListedMessages()
     thread.count = "3";
     thread.date = "9";
     thread.body = "latest";
-    QList<STUSMSQUERY> messages{only};
+    SmsList messages{only};
     QList<STUTATHREAD> threads{thread};
     removeMessages(messages, threads, {"1", "1"});
     QVERIFY(messages.isEmpty());

@@ -84,12 +84,12 @@ class SizeRecordingLists : public MirrorLists
 public:
     explicit SizeRecordingLists(MirrorLists *inner) : m_inner(inner) {}
     QList<STUTACONTACTDATA> contacts() const override { return m_inner->contacts(); }
-    QList<STUSMSQUERY> messages() const override { return m_inner->messages(); }
+    SmsList messages() const override { return m_inner->messages(); }
     QList<STUTATHREAD> threads() const override { return m_inner->threads(); }
     QList<STUAPPDETAILSINFO> apps() const override { return m_inner->apps(); }
     QList<STUAPPDETAILSINFO> updatableApps() const override { return m_inner->updatableApps(); }
     void setCallLogs(QList<STUTACALLLOG> calls) override { m_inner->setCallLogs(std::move(calls)); }
-    void setMessages(QList<STUSMSQUERY> messages) override
+    void setMessages(SmsList messages) override
     {
         sizes << QStringLiteral("messages %1").arg(messages.size());
         m_inner->setMessages(std::move(messages));
@@ -123,7 +123,7 @@ public:
                 contacts << c.id;
         }
     }
-    void showMessages(const QList<STUSMSQUERY> &rows) override
+    void showMessages(const SmsList &rows) override
     {
         messages.clear();
         for (const STUSMSQUERY &m : rows)

@@ -83,10 +83,20 @@ void WalkMessagesTest::kinds()
 {
     const int all = list()->property("count").toInt();
     m_program.shoot(m_program.root(), QStringLiteral("walk-messages-1-all"));
-    for (const char *entry : {"msgEntry1", "msgEntry2", "msgEntry0"}) {
-        WALK_CLICK(shown(entry));
-        QTRY_VERIFY(list());
-    }
+    // The unread messages (a received one and the unread draft), then the drafts, with their texts.
+    WALK_CLICK(shown("msgEntry1"));
+    QTRY_VERIFY(list());
+    QTRY_COMPARE(list()->property("count").toInt(), 2);
+    QTRY_VERIFY(m_program.textStarting(QStringLiteral("cost"), list()));
+    QTRY_VERIFY(m_program.text(QStringLiteral("draft"), list()));
+    WALK_CLICK(shown("msgEntry2"));
+    QTRY_VERIFY(list());
+    QTRY_COMPARE(list()->property("count").toInt(), 1);
+    QTRY_VERIFY(m_program.text(QStringLiteral("draft"), list()));
+    QVERIFY(!m_program.textStarting(QStringLiteral("cost"), list()));
+    m_program.shoot(m_program.root(), QStringLiteral("walk-messages-1-drafts"));
+    WALK_CLICK(shown("msgEntry0"));
+    QTRY_VERIFY(list());
     QTRY_COMPARE(list()->property("count").toInt(), all);
 }
 
