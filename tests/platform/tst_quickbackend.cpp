@@ -7,6 +7,17 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+namespace {
+
+// The start-up's environment decisions below are those of a machine without a GPU.
+bool hasGpuDevice()
+{
+    return QFile::exists(QStringLiteral("/dev/nvidiactl"))
+           || !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty();
+}
+
+} // namespace
+
 class QuickBackendTest : public QObject
 {
     Q_OBJECT
@@ -98,8 +109,7 @@ void QuickBackendTest::openGlStaysUnloadedWithoutGpu()
     QFETCH(QByteArray, backend);
     QFETCH(QByteArray, integration);
     QFETCH(bool, keptUnloaded);
-    if (QFile::exists(QStringLiteral("/dev/nvidiactl"))
-        || !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty())
+    if (hasGpuDevice())
         QSKIP("this machine has a GPU device");
     const QByteArray saved = qgetenv("QT_QUICK_BACKEND");
     backend.isEmpty() ? qunsetenv("QT_QUICK_BACKEND") : qputenv("QT_QUICK_BACKEND", backend);
@@ -134,8 +144,7 @@ void QuickBackendTest::softwareRasteriserGetsFewThreads()
     QFETCH(QByteArray, backend);
     QFETCH(QByteArray, threads);
     QFETCH(QByteArray, during);
-    if (QFile::exists(QStringLiteral("/dev/nvidiactl"))
-        || !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty())
+    if (hasGpuDevice())
         QSKIP("this machine has a GPU device");
     const QByteArray saved = qgetenv("QT_QUICK_BACKEND");
     backend.isEmpty() ? qunsetenv("QT_QUICK_BACKEND") : qputenv("QT_QUICK_BACKEND", backend);
