@@ -122,6 +122,7 @@ Item {
     function makePages() {
         if (tabGroup.children.length > 1)
             return;
+        homeUi.makeParts();
         var pages = [contactPage, messagesPage, marketPage, videoPage, picturesPage, musicPage];
         for (var i = 0; i < pages.length; ++i) {
             if (!pages[i].createObject(tabGroup, { visible: false }))
