@@ -2,6 +2,7 @@
 
 #include "app/marlo.h"
 #include "app/mentions.h"
+#include "app/screennotices.h"
 #include "core/appenv.h"
 #include "core/constants.h"
 #include "core/phonestate.h"
@@ -51,9 +52,14 @@ DataInterface::DataInterface(QObject *parent)
 
 void DataInterface::creatConnection()
 {
-    MARLO *window = MARLO::instance();
-    connect(window, &MARLO::signalNotifyUI, this, &DataInterface::slotMarloNotifyUI);
-    connect(window, &MARLO::signalResponseDataReady, this, &DataInterface::slotMarloResponseDataReady);
+    // Through the window's screen notices: a page made after the first frame hears them all too.
+    MARLO::instance()->screenNotices()->attach(
+        this, [this](ScreenNotices::Kind kind, bool error, int code, const QStringList &data) {
+            if (kind == ScreenNotices::Notice)
+                slotMarloNotifyUI(error, code, data);
+            else
+                slotMarloResponseDataReady(error, code, data);
+        });
 }
 
 void DataInterface::slotRequestData(int code, QStringList args)

@@ -17,6 +17,7 @@ int main(int argc, char *argv[])
     mapLargeBlocksApart();
     // Without a GPU the screens are drawn in software: no OpenGL is loaded for the windows.
     keepOpenGlUnloadedWithoutGpu();
+    limitSoftwareRasteriserThreads();
     QApplication app(argc, argv);
     QStringList stillRunning;
     const int result = runMarlo(app, &stillRunning);

@@ -35,6 +35,7 @@ class QAction;
 class QMenu;
 class QQuickView;
 class QQuickWidget;
+class ScreenNotices;
 
 class MARLO : public QWidget
 {
@@ -74,6 +75,10 @@ public:
     static constexpr int normalHeight = 686;
 
     QQuickWidget *mainView() const { return m_mainView; }
+    // The way of every notice and answer to the screens' DataPools (made on first use).
+    ScreenNotices *screenNotices();
+    // Whether the main view's pages after the home page exist (made just after its first frame).
+    bool pagesMade() const { return m_pagesMade; }
     QQuickView *popupView(PopupView which) const { return m_views[which]; }
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     QMenu *trayMenu() const { return m_trayMenu; }
@@ -255,6 +260,10 @@ private:
     bool showStartupNotices();
     void promptApkAssociation();
 
+    // The main view's pages after the home page, then the backup and restore windows: once, right
+    // after the window's first frame (or a while after the view was made if nothing is drawn).
+    void makePages();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The backup and restore windows with the folders they start in; once.
     void createBackupViews();
     QQuickView *createPopupView(PopupView which);
@@ -272,6 +281,8 @@ private:
 
     // --- owned for the whole run, in the order of their creation -----------------------------
     QQuickWidget *m_mainView = nullptr;  // child, made by slotUiShow
+    ScreenNotices *m_screenNotices = nullptr;  // child
+    bool m_pagesMade = false;
     std::array<QQuickView *, PopupViewCount> m_views{};  // no parent; deleted first in the destructor
     QObject *m_settingsRoot = nullptr;     // owned by its view
     QObject *m_closePromptRoot = nullptr;  // owned by its view

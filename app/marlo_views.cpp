@@ -2,6 +2,7 @@
 #include "app/marlo.h"
 
 #include "app/operationtipbox.h"
+#include "app/screennotices.h"
 #include "app/shellseams.h"
 #include "contacts/searchmanager.h"
 #include "core/appenv.h"
@@ -24,6 +25,10 @@
 #include <memory>
 
 namespace {
+
+// How long after the main view was made its pages are made when it has drawn nothing by then
+// (a window started out of sight): nobody waits for them, but they must hear the phone's notices.
+constexpr int pagesWithoutFrameMs = 3000;
 
 struct ViewSpec
 {
@@ -87,8 +92,25 @@ QPoint MARLO::centredOverWindow(const QSize &size) const
     return QPoint(x() + width() / 2 - size.width() / 2, y() + height() / 2 - size.height() / 2);
 }
 
+ScreenNotices *MARLO::screenNotices()
+{
+    if (!m_screenNotices) {
+        m_screenNotices = new ScreenNotices(this);
+        connect(this, &MARLO::signalNotifyUI, m_screenNotices, [this](bool error, int code, const QStringList &data) {
+            m_screenNotices->pass(ScreenNotices::Notice, error, code, data);
+        });
+        connect(this, &MARLO::signalResponseDataReady, m_screenNotices,
+                [this](bool error, int code, const QStringList &data) {
+                    m_screenNotices->pass(ScreenNotices::Answer, error, code, data);
+                });
+    }
+    return m_screenNotices;
+}
+
 void MARLO::slotUiShow()
 {
+    // What the screens hear from now on is kept for the pages made after the first frame.
+    screenNotices()->startRecording();
     m_mainView = new QQuickWidget(this);
     QQmlContext *context = m_mainView->rootContext();
     for (size_t i = 0; i < m_listModels.size(); ++i)
@@ -109,19 +131,48 @@ void MARLO::slotUiShow()
     if (!showStartupNotices())
         promptApkAssociation();
 
-    // The backup and restore windows are made once the window has drawn its first frame (or when
-    // they are first asked for): nobody sees them before.
+    // The other pages and the backup and restore windows are made once the window's first frame
+    // is on the screen: the scene's first rendering, then the paint that puts it in the window.
+    // A window that is never drawn gets them a while later all the same.
     auto firstFrame = std::make_shared<QMetaObject::Connection>();
     *firstFrame = connect(m_mainView->quickWindow(), &QQuickWindow::afterRendering, this, [this, firstFrame] {
         disconnect(*firstFrame);
-        QTimer::singleShot(0, this, &MARLO::createBackupViews);
+        if (!m_pagesMade)
+            m_mainView->installEventFilter(this);
     }, Qt::DirectConnection);
+    QTimer::singleShot(pagesWithoutFrameMs, this, &MARLO::makePages);
 
     if (!m_versionIds.isEmpty())
         emit signalNotifyUI(false, CommandCode::APP_NEW_VERSION_SHOW, m_versionIds);
 
     if (shellSeams().registerDeviceNotifications)
         shellSeams().registerDeviceNotifications(quintptr(winId()));
+}
+
+bool MARLO::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mainView && event->type() == QEvent::Paint) {
+        // The first frame goes to the screen as this paint ends: the pages are made right after it,
+        // and what the screens are told until then waits for them.
+        m_mainView->removeEventFilter(this);
+        if (!m_pagesMade) {
+            m_screenNotices->hold();
+            QTimer::singleShot(0, this, &MARLO::makePages);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MARLO::makePages()
+{
+    if (m_pagesMade || !m_mainView)
+        return;
+    m_pagesMade = true;
+    m_screenNotices->hold();
+    if (QObject *root = m_mainView->rootObject())
+        QMetaObject::invokeMethod(root, "makePages");
+    m_screenNotices->release();
+    QTimer::singleShot(0, this, &MARLO::createBackupViews);
 }
 
 void MARLO::createBackupViews()

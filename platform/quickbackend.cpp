@@ -40,6 +40,12 @@ bool &openGlIntegrationSetHere()
     return set;
 }
 
+bool &rasteriserThreadsSetHere()
+{
+    static bool set = false;
+    return set;
+}
+
 // The backend the user named, empty when none.
 QString backendNamedByUser()
 {
@@ -61,11 +67,24 @@ bool keepOpenGlUnloadedWithoutGpu()
     return openGlIntegrationSetHere();
 }
 
+bool limitSoftwareRasteriserThreads()
+{
+    const QString named = backendNamedByUser();
+    if (named.isEmpty() || named == QLatin1String("software") || hasGpuDeviceNode()
+        || qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        return false;
+    rasteriserThreadsSetHere() = qputenv("LP_NUM_THREADS", "2");
+    return rasteriserThreadsSetHere();
+}
+
 void restoreOpenGlEnvironmentForChildren()
 {
     if (openGlIntegrationSetHere())
         qunsetenv("QT_XCB_GL_INTEGRATION");
     openGlIntegrationSetHere() = false;
+    if (rasteriserThreadsSetHere())
+        qunsetenv("LP_NUM_THREADS");
+    rasteriserThreadsSetHere() = false;
 }
 
 bool isSoftwareGlRenderer(const QString &renderer)

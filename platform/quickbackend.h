@@ -25,6 +25,13 @@ QuickBackendChoice chooseQuickBackend();
 // True when it did so; chooseQuickBackend() then finds the software renderer as it would anyway
 // (or the user's).
 bool keepOpenGlUnloadedWithoutGpu();
+// Before the application object: where no GPU can draw but the screens are drawn with OpenGL all
+// the same (the user named that backend), Mesa's software rasteriser gets two threads of its own
+// unless the user set LP_NUM_THREADS. By default it starts one per core and wakes them all for
+// each frame; a frame of marlo's window is small, and the wake-ups cost more than they save (at rest
+// the charging battery's frame cost about 35 ms of CPU with eight threads, about 24 ms with two).
+// True when it did so.
+bool limitSoftwareRasteriserThreads();
 // Once the first window is made, the programs started from here get the user's own environment
-// back (the X connection has chosen its integration for the whole run).
+// back (the X connection has chosen its integration and Mesa its threads for the whole run).
 void restoreOpenGlEnvironmentForChildren();

@@ -314,6 +314,8 @@ public:
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+        // The pages after the home page are made just after the first frame.
+        QTRY_VERIFY(m_window->pagesMade());
         // Xvfb has no window manager to activate the window the user would be looking at.
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window));

@@ -2,9 +2,10 @@
 // marlo binary started in an X server as a user starts it, with a fresh home and with the home of a
 // returning user. The time runs from the start of the process to the moment the X server shows the
 // window's first frame as it stays (its top bar, a row of the home page and the status bar, compared
-// pixel by pixel with the settled window), and the CPU time the program had used by then (which a
-// busy machine does not stretch as it stretches the wall clock); the memory is the process's VmRSS and VmHWM once it has
-// settled, with what the big libraries and fonts hold of it.
+// pixel by pixel with the settled window; the goal holds for every run), and the CPU time the
+// program had used by then (which a busy machine does not stretch as it stretches the wall clock);
+// the memory is the process's VmRSS and VmHWM once it has settled, with what the big libraries and
+// fonts hold of it.
 //
 //   build/bench/bench_startup [runs]        starts itself under xvfb-run (5 runs of each kind)
 //   build/bench/bench_startup --in-display [runs]   in the current display
@@ -297,12 +298,12 @@ void report(const char *kind, const QList<StartFigures> &runs)
         rss << run.rssMb;
         hwm << run.hwmMb;
     }
-    QList<double> sortedFrames = frames;
-    std::sort(sortedFrames.begin(), sortedFrames.end());
-    const double median = sortedFrames.isEmpty() ? -1 : sortedFrames.at(sortedFrames.size() / 2);
-    std::printf("%-16s first frame %s, goal %.0f ms: %s | window on screen %s\n", kind,
-                qPrintable(range(frames, "ms")), firstFrameGoalMs, median >= 0 && median <= firstFrameGoalMs ? "met" : "NOT met",
-                qPrintable(range(shown, "ms")));
+    // The goal holds for every run: the slowest one is held against it.
+    const bool allMeasured = !frames.isEmpty() && std::none_of(frames.cbegin(), frames.cend(), [](double ms) { return ms < 0; });
+    const double slowest = frames.isEmpty() ? -1 : *std::max_element(frames.cbegin(), frames.cend());
+    std::printf("%-16s first frame %s, goal %.0f ms on every run: %s | window on screen %s\n", kind,
+                qPrintable(range(frames, "ms")), firstFrameGoalMs,
+                allMeasured && slowest <= firstFrameGoalMs ? "met" : "NOT met", qPrintable(range(shown, "ms")));
     std::printf("%-16s CPU time used by the first frame %s (all threads)\n", "", qPrintable(range(cpu, "ms")));
     std::printf("%-16s memory before any phone: VmRSS %s, VmHWM %s (the window with a large phone must stay "
                 "within 250 MB)\n",

@@ -39,11 +39,13 @@
 namespace bench {
 
 // What the program's main() does before it makes the application object: large blocks mapped
-// apart from the heaps, and no OpenGL loaded on a machine without a GPU unless a backend asks.
+// apart from the heaps, no OpenGL loaded on a machine without a GPU unless a backend asks, and
+// then Mesa's software rasteriser with few threads.
 inline void prepareAsTheProgram()
 {
     mapLargeBlocksApart();
     keepOpenGlUnloadedWithoutGpu();
+    limitSoftwareRasteriserThreads();
 }
 
 // CPU seconds this process has used, user and system.

@@ -7,6 +7,17 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+namespace {
+
+// The start-up's environment decisions below are those of a machine without a GPU.
+bool hasGpuDevice()
+{
+    return QFile::exists(QStringLiteral("/dev/nvidiactl"))
+           || !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty();
+}
+
+} // namespace
+
 class QuickBackendTest : public QObject
 {
     Q_OBJECT
@@ -19,6 +30,8 @@ private slots:
     void noOpenGlMeansSoftware();
     void openGlStaysUnloadedWithoutGpu_data();
     void openGlStaysUnloadedWithoutGpu();
+    void softwareRasteriserGetsFewThreads_data();
+    void softwareRasteriserGetsFewThreads();
 };
 
 void QuickBackendTest::softwareRenderers_data()
@@ -96,8 +109,7 @@ void QuickBackendTest::openGlStaysUnloadedWithoutGpu()
     QFETCH(QByteArray, backend);
     QFETCH(QByteArray, integration);
     QFETCH(bool, keptUnloaded);
-    if (QFile::exists(QStringLiteral("/dev/nvidiactl"))
-        || !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty())
+    if (hasGpuDevice())
         QSKIP("this machine has a GPU device");
     const QByteArray saved = qgetenv("QT_QUICK_BACKEND");
     backend.isEmpty() ? qunsetenv("QT_QUICK_BACKEND") : qputenv("QT_QUICK_BACKEND", backend);
@@ -114,6 +126,41 @@ void QuickBackendTest::openGlStaysUnloadedWithoutGpu()
     QCOMPARE(during, keptUnloaded ? QByteArray("none") : integration);
     // The user's own setting is never touched; ours goes once the first window is made.
     QCOMPARE(after, integration);
+}
+
+void QuickBackendTest::softwareRasteriserGetsFewThreads_data()
+{
+    QTest::addColumn<QByteArray>("backend");   // QT_QUICK_BACKEND, empty: unset
+    QTest::addColumn<QByteArray>("threads");   // LP_NUM_THREADS before, empty: unset
+    QTest::addColumn<QByteArray>("during");    // LP_NUM_THREADS while the windows are made
+    QTest::newRow("nothing named: no OpenGL at all") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("software named") << QByteArray("software") << QByteArray() << QByteArray();
+    QTest::newRow("opengl named") << QByteArray("opengl") << QByteArray() << QByteArray("2");
+    QTest::newRow("opengl named, threads set by the user") << QByteArray("opengl") << QByteArray("6") << QByteArray("6");
+}
+
+void QuickBackendTest::softwareRasteriserGetsFewThreads()
+{
+    QFETCH(QByteArray, backend);
+    QFETCH(QByteArray, threads);
+    QFETCH(QByteArray, during);
+    if (hasGpuDevice())
+        QSKIP("this machine has a GPU device");
+    const QByteArray saved = qgetenv("QT_QUICK_BACKEND");
+    backend.isEmpty() ? qunsetenv("QT_QUICK_BACKEND") : qputenv("QT_QUICK_BACKEND", backend);
+    threads.isEmpty() ? qunsetenv("LP_NUM_THREADS") : qputenv("LP_NUM_THREADS", threads);
+
+    const bool limited = limitSoftwareRasteriserThreads();
+    const QByteArray set = qgetenv("LP_NUM_THREADS");
+    restoreOpenGlEnvironmentForChildren();
+    const QByteArray after = qgetenv("LP_NUM_THREADS");
+    qunsetenv("LP_NUM_THREADS");
+    qputenv("QT_QUICK_BACKEND", saved);
+
+    QCOMPARE(limited, threads.isEmpty() && !during.isEmpty());
+    QCOMPARE(set, during);
+    // The user's own setting is never touched; ours goes once the first window is made.
+    QCOMPARE(after, threads);
 }
 
 QTEST_MAIN(QuickBackendTest)

@@ -63,6 +63,8 @@ void MarketStatusRoadTest::initTestCase()
     MARLO::setApplicationFolder(m_folder->path());
     m_window = startMarlo();
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+    // The pages after the home page are made just after the first frame.
+    QTRY_VERIFY(m_window->pagesMade());
     QVERIFY(partnerPage());
     // The partner's page is fetched when the market is first opened.
     QCOMPARE(partnerPage()->loadState(), int(MarketWebView::Null));

@@ -146,6 +146,8 @@ void RoadFaultsTest::initTestCase()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+    // The pages after the home page are made just after the first frame.
+    QTRY_VERIFY(m_window->pagesMade());
     // The first start's question (open .apk files with the installer?) is not part of these roads.
     if (OperationTipBox *box = m_window->operationTipBox())
         box->hide();

@@ -153,6 +153,8 @@ void XvfbBackupTest::initTestCase()
     m_window = startMarlo();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+    // The pages after the home page are made just after the first frame.
+    QTRY_VERIFY(m_window->pagesMade());
 
     // The backups go into a folder of the test's own, as the settings window would set it.
     SettingValues settings = settingValues();

@@ -119,6 +119,8 @@ void XvfbHomeScreensTest::initTestCase()
     m_window = startMarlo();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+    // The pages after the home page are made just after the first frame.
+    QTRY_VERIFY(m_window->pagesMade());
     QVERIFY(root());
 }
 

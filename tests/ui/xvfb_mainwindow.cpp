@@ -42,6 +42,8 @@ void XvfbMainWindowTest::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QVERIFY(m_window->mainView());
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+    // The pages after the home page are made just after the first frame.
+    QTRY_VERIFY(m_window->pagesMade());
     if (QSystemTrayIcon::isSystemTrayAvailable())
         QVERIFY(m_window->trayIcon()->isVisible());
     else

@@ -185,6 +185,8 @@ void XvfbMessageScreenTest::initTestCase()
     setSettingValues(settings);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+    // The pages after the home page are made just after the first frame.
+    QTRY_VERIFY(m_window->pagesMade());
 
     FakeAdb &adb = m_env->adb();
     adb.setRules({});

@@ -53,6 +53,8 @@ void XvfbWallpaperWindowTest::initTestCase()
     m_window = startMarlo();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(m_window->mainView()->status() == QQuickWidget::Ready);
+    // The pages after the home page are made just after the first frame.
+    QTRY_VERIFY(m_window->pagesMade());
     // What the pages ask of the thumbnail loader.
     shellSeams().setPictureIds = [this](int code, const QStringList &ids) { m_pictureIds.append({code, ids}); };
 }

@@ -58,38 +58,75 @@ Item {
                 width: parent.width
                 height: parent.height
             }
-            ContactUi {
-                width: parent.width; height: parent.height
-                connected: center.connected
-                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
-            }
-            MessageUI {
-                id: messagePage
-                width: parent.width; height: parent.height
-                connected: center.connected
-                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
-            }
-            MarketUI {
-                width: parent.width; height: parent.height
-                rootObject: center.rootObject
-                mainRoot: center.mainRoot
-                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
-            }
-            AreaEmptyPage {
-                width: parent.width; height: parent.height
-                areaName: Txt.strNavVideo; areaIcon: Txt.videoSourceN; connected: center.connected
-                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
-            }
-            WallPaper {
-                width: parent.width; height: parent.height
-                rootObject: center.rootObject
-                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
-            }
-            Audio {
-                width: parent.width; height: parent.height
-                connected: center.connected
-                onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
-            }
+        }
+    }
+
+    // The pages after the home page, in the order of the navigation. They are made once, right after
+    // the window's first frame (makePages), hidden until the user goes to them; the notices sent
+    // meanwhile reach them as if they had been there from the start (the window holds them).
+    Component {
+        id: contactPage
+        ContactUi {
+            width: parent.width; height: parent.height
+            connected: center.connected
+            onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
+        }
+    }
+
+    Component {
+        id: messagesPage
+        MessageUI {
+            width: parent.width; height: parent.height
+            connected: center.connected
+            onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
+        }
+    }
+
+    Component {
+        id: marketPage
+        MarketUI {
+            width: parent.width; height: parent.height
+            rootObject: center.rootObject
+            mainRoot: center.mainRoot
+            onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
+        }
+    }
+
+    Component {
+        id: videoPage
+        AreaEmptyPage {
+            width: parent.width; height: parent.height
+            areaName: Txt.strNavVideo; areaIcon: Txt.videoSourceN; connected: center.connected
+            onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
+        }
+    }
+
+    Component {
+        id: picturesPage
+        WallPaper {
+            width: parent.width; height: parent.height
+            rootObject: center.rootObject
+            onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
+        }
+    }
+
+    Component {
+        id: musicPage
+        Audio {
+            width: parent.width; height: parent.height
+            connected: center.connected
+            onSignalClickConnectToPhone: center.signalClickConnectToPhone(clicked)
+        }
+    }
+
+    function makePages() {
+        if (tabGroup.children.length > 1)
+            return;
+        homeUi.makeParts();
+        var pages = [contactPage, messagesPage, marketPage, videoPage, picturesPage, musicPage];
+        for (var i = 0; i < pages.length; ++i) {
+            if (!pages[i].createObject(tabGroup, { visible: false }))
+                console.error("CenterContent: page " + (i + 1) + " could not be made: " + pages[i].errorString());
         }
     }
 

@@ -29,6 +29,7 @@ Item {
     property alias topMenu: topMenu
     property alias centerContent: centerContent
     property alias dlg: dlg
+    property Item searchResultFrame: null
 
     // The root broadcast object: every item reaches it by its id.
     QtObject {
@@ -80,6 +81,14 @@ Item {
             target.searchPostion(pageName, groupName, itemName, childrenItem);
     }
 
+    // The pages after the home page and the search results; the window calls this once, right after
+    // its first frame.
+    function makePages() {
+        centerContent.makePages();
+        if (!searchResultFrame)
+            searchResultFrame = searchResultFrameComponent.createObject(mainPage);
+    }
+
     // A download icon that flies from (x, y) to the task list button.
     function createObj(x, y) {
         var component = Qt.createComponent("qrc:/UI/qml/DownloadAnimation.qml");
@@ -93,14 +102,17 @@ Item {
     function searchFor(text) {
         var action = Nav.searchAction(centerContent.currentIndex, text);
         if (action === "hide") {
-            searchResultFrame.visible = false;
+            if (searchResultFrame)
+                searchResultFrame.visible = false;
             return;
         }
         searchcondition = text;
         if (action === "search") {
             dataPool.slotRequestData(Cmd.SEARCH_UI_MANAGER_TEXT, ["2012", text]);
-            searchResultFrame.show();
-            searchResultFrame.clear();
+            if (searchResultFrame) {
+                searchResultFrame.show();
+                searchResultFrame.clear();
+            }
         } else if (action === "soft") {
             mainObj.emitSignal("state", Cmd.CurrentSoftContents, text);
         }
@@ -219,9 +231,19 @@ Item {
         }
     }
 
-    Image {
+    // The window's face: a soft vertical gradient with its line along the left edge (the others are
+    // under the bars). Drawn rather than taken from the face picture: opaque, nothing to decode, and
+    // cheap for a renderer that redraws the whole window each frame.
+    Item {
         anchors.fill: parent
-        source: Txt.img_main_bg
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Txt.colorFaceTop }
+                GradientStop { position: 1.0; color: Txt.colorFaceBottom }
+            }
+        }
+        Rectangle { width: 1; height: parent.height; color: Txt.colorFaceEdge }
     }
 
     CenterContent {
@@ -253,15 +275,18 @@ Item {
         onSignalisOpenShowToMain: function (isOpenShow) { mainPage.taskOpenHeight = isOpenShow ? Lay.TaskManger_OPEN_HEIGHT : 0 }
     }
 
-    // Over the pages: search results, the call board, the change-device dialog.
-    SearchMergeFrame {
-        id: searchResultFrame
-        objectName: "searchResultFrame"
-        x: mainPage.width - Lay.MAIN_SEARCHRESULT_RIGHT
-        y: Lay.MAIN_SEARCHRESULT_TOP
-        onCallRequested: mainObj.mainShowCallBoard(address, x, y)
-        onListScrolled: mainObj.mainHideCallBoard()
-        onOpenRequested: mainPage.searchPostion(modelName, pageName, groupName, itemName, childrenItem)
+    // Over the pages: search results (made with the pages, right after the first frame: hidden until
+    // a search), the call board, the change-device dialog.
+    Component {
+        id: searchResultFrameComponent
+        SearchMergeFrame {
+            objectName: "searchResultFrame"
+            x: mainPage.width - Lay.MAIN_SEARCHRESULT_RIGHT
+            y: Lay.MAIN_SEARCHRESULT_TOP
+            onCallRequested: mainObj.mainShowCallBoard(address, x, y)
+            onListScrolled: mainObj.mainHideCallBoard()
+            onOpenRequested: mainPage.searchPostion(modelName, pageName, groupName, itemName, childrenItem)
+        }
     }
 
     CallBoard {
@@ -289,7 +314,7 @@ Item {
             mainObj.emitSignal("mouse", Cmd.G_MOUSE_PRESS, mouse);
             if (callBoard.visible && !callBoard.contains(mouse.x, mouse.y))
                 mainObj.mainHideCallBoard();
-            if (searchResultFrame.visible && topMenu.isOutsideSearch(mouse.x, mouse.y)
+            if (searchResultFrame && searchResultFrame.visible && topMenu.isOutsideSearch(mouse.x, mouse.y)
                     && !(mouse.x >= searchResultFrame.x && mouse.x <= searchResultFrame.x + searchResultFrame.width
                          && mouse.y >= searchResultFrame.y && mouse.y <= searchResultFrame.y + searchResultFrame.height))
                 searchResultFrame.visible = false;

@@ -11,6 +11,10 @@ var color_transparent = "#00FFFFFF";
 var TEXT_COLOR = "#646464";
 var colorSettingCurrentPageColor = "#139AC7";
 var colorFrameLine = "#66000000";
+// The window's face, as the face picture (bg.png) paints it: its gradient and its edge line.
+var colorFaceTop = "#f6f8fb";
+var colorFaceBottom = "#e8edf3";
+var colorFaceEdge = "#9aa7b5";
 var colorTitle = "#2b2b2b";
 var colorLink = "#006ce6";
 var colorLinkHover = "#C600AA";
@@ -38,7 +42,6 @@ var strPageMusic = "musicPage";
 var strPageVideo = "videoPage";
 
 // pictures of the frame and the top bar
-var img_main_bg = "qrc:/Image/bg.png";
 var img_top_bg = "qrc:/Image/main_top/top_bg.png";
 var img_statusBar = "qrc:/Image/statusBar.png";
 var img_round_l_up = "qrc:/Image/home/round_l_up.png";

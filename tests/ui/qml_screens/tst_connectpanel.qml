@@ -10,6 +10,8 @@ Item {
     Loader {
         id: loader
         source: "qrc:/UI/qml/main.qml"
+        // As the window does after the first frame: the pages after the home page.
+        onLoaded: item.makePages()
     }
 
     TestCase {

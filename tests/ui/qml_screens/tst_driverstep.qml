@@ -7,7 +7,8 @@ Item {
     width: 978
     height: 686
 
-    Loader { id: loader; source: "qrc:/UI/qml/main.qml" }
+    // The pages after the home page are made as the window makes them after the first frame.
+    Loader { id: loader; source: "qrc:/UI/qml/main.qml"; onLoaded: item.makePages() }
 
     TestCase {
         name: "DriverStep"

@@ -16,6 +16,13 @@ Item {
     property string phoneName: ""
 
     property string blockedVendor: ""   // the vendor id of a phone this user may not open
+    // The parts shown only in a step of a connection or with a phone are made with the other pages,
+    // right after the window's first frame (makeParts).
+    property bool partsMade: false
+
+    function makeParts() {
+        partsMade = true;
+    }
 
     // The driver step: a driver (on Linux, access to the phone) being prepared, the agent being
     // installed, or access missing, with the way to grant it.
@@ -67,10 +74,12 @@ Item {
                      || home.state === "installError"
             failed: home.state === "installError"
         }
-        HomeLeft_Connect {
+        Loader {
             id: leftConnect
             anchors.fill: parent
+            active: home.partsMade
             visible: home.state === "connected"
+            sourceComponent: Component { HomeLeft_Connect {} }
         }
     }
 
@@ -91,38 +100,49 @@ Item {
             anchors.fill: parent
             visible: home.state === "noDevices"
         }
-        ISystemInitTip {
+        Loader {
             anchors.centerIn: parent
+            active: home.partsMade
             visible: home.state === "installDriver" || home.state === "installDemon" || home.state === "installError"
-            objectName: "initTip"
-            phoneName: home.phoneName
-            failed: home.state === "installError"
-            blockedVendor: home.blockedVendor
+            sourceComponent: Component {
+                ISystemInitTip {
+                    objectName: "initTip"
+                    phoneName: home.phoneName
+                    failed: home.state === "installError"
+                    blockedVendor: home.blockedVendor
+                }
+            }
         }
-        HomeRight {
-            objectName: "homeRight"
+        Loader {
             anchors.fill: parent
+            active: home.partsMade
             visible: home.state === "connected"
+            sourceComponent: Component { HomeRight { objectName: "homeRight" } }
         }
     }
 
-    HomeBottomUI {
+    Loader {
         id: bottomBar
-        objectName: "homeBottom"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: Lay.HOME_BOTTOM_HEIGHT
+        active: home.partsMade
         visible: home.state === "connected"
+        sourceComponent: Component { HomeBottomUI { objectName: "homeBottom" } }
     }
 
-    IUsbOperateGuide {
-        id: guide
-        objectName: "usbGuide"
+    Loader {
         anchors.centerIn: parent
+        active: home.partsMade
         visible: home.state === "openDebug"
-        onSignalReturnBtnClicked: {
-            home.state = "noDevices";
-            mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
+        sourceComponent: Component {
+            IUsbOperateGuide {
+                objectName: "usbGuide"
+                onSignalReturnBtnClicked: {
+                    home.state = "noDevices";
+                    mainObj.emitSignal("state", Cmd.CHANGE_TO_NO_DEVICE_PAGE, "");
+                }
+                onSignalUsbHasOpenBtnClicked: dataPool.slotRequestData(Cmd.USB_MODEL_OPEN_CLICKED, ["openusbmodel"])
+            }
         }
-        onSignalUsbHasOpenBtnClicked: dataPool.slotRequestData(Cmd.USB_MODEL_OPEN_CLICKED, ["openusbmodel"])
     }
 }
