@@ -173,9 +173,10 @@ QQuickItem *WalkTopMenuTest::openPopupWith(const QString &barText, MARLO::PopupV
         return nullptr;
     clickAt(button);
     QQuickItem *popup = nullptr;
-    QTest::qWaitFor([&] { return (popup = m_program.popup(which)) != nullptr; }, 5000);
-    if (popup)
-        QTest::qWaitForWindowExposed(popup->window());
+    if (!QTest::qWaitFor([&] { return (popup = m_program.popup(which)) != nullptr; }, 5000))
+        return nullptr;
+    if (!QTest::qWaitForWindowExposed(popup->window()))
+        qWarning("walk: the pop-up's window was never exposed; clicks on it may go astray");
     return popup;
 }
 
