@@ -287,28 +287,40 @@ int CProcessAppIcons::process(BulkStreamPeer &peer, const QByteArray &chunk, STU
 int CProcessItemStream::process(BulkStreamPeer &peer, const QByteArray &chunk, STUSKTRES &result)
 {
     m_pending += chunk;
+    // Items are cut at a moving offset and the bytes they used dropped once a chunk: dropping each
+    // item off the front would move the rest of a large read once for every item in it.
+    int start = 0;
+    int outcome = BulkMore;
     for (;;) {
-        const int end = m_pending.indexOf('$', m_scanned);
+        const int end = m_pending.indexOf('$', qMax(start, m_scanned));
         if (end < 0) {
             m_scanned = m_pending.size();
-            return BulkMore;
+            break;
         }
-        const QByteArray piece = m_pending.left(end);
-        m_pending.remove(0, end + 1);
-        m_scanned = 0;
+        const QByteArray piece = m_pending.mid(start, end - start);
+        start = end + 1;
+        m_scanned = start;
         // Only a whole piece is a marker: an item whose own bytes end in "done" stays an item.
         if (piece == "done") {
             deliverMissing(peer, result);
-            return BulkFinished;
+            outcome = BulkFinished;
+            break;
         }
-        if (piece + '$' == stateError || piece.startsWith(exceptionError))
-            return BulkFailed;
-        if (result.args.isEmpty())
-            return BulkFailed;   // more items than were asked for: stop at the first unpaired one
+        if (piece + '$' == stateError || piece.startsWith(exceptionError)) {
+            outcome = BulkFailed;
+            break;
+        }
+        if (result.args.isEmpty()) {
+            outcome = BulkFailed;   // more items than were asked for: stop at the first unpaired one
+            break;
+        }
         result.reply = piece;
         deliverNext(peer, result);
         result.reply.clear();
     }
+    m_pending.remove(0, start);
+    m_scanned -= start;
+    return outcome;
 }
 
 void CProcessItemStream::deliverNext(BulkStreamPeer &peer, STUSKTRES &result)
