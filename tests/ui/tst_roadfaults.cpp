@@ -164,6 +164,7 @@ void RoadFaultsTest::cleanup()
     setBulkPacing(testsupport::fastBulkPacing());
     DeviceManager::instance()->setAdbPollInterval(2000);
     m_agent.revive();
+    m_agent.releaseHeld();
     testsupport::serveMirrorPhone(m_agent);
     if (!m_plugged.isEmpty()) {
         m_env->adb().setRules({FakeAdb::rule({"devices"}, FakeAdb::devicesOutput({}))});
@@ -266,6 +267,9 @@ void RoadFaultsTest::agentDeathShowsOnThePages()
     setBulkPacing(testsupport::patientBulkPacing());   // only the fault may end the loads
     if (contactsFail)
         testsupport::answerHalfMessagesThenSilence(m_agent);
+    // The song list is kept waiting, so at least one of the pages beside the contacts and messages
+    // is still loading when the agent dies, however fast the others were.
+    m_agent.holdAnswers(QStringLiteral("audio_data"));
     m_agent.dieAt(command, true);
     plugAndConnect(serial);
     QTRY_VERIFY_WITH_TIMEOUT(finishedLoading(), 60000);
@@ -320,7 +324,7 @@ void RoadFaultsTest::agentDeathShowsOnThePages()
     // The apps, music and picture pages: each one whose load failed says so in its counts and its
     // empty list; one read before the agent died (the loads run side by side) shows what it read.
     const auto failed = [&](int page) { return failedPages.contains(QString::number(page)); };
-    QVERIFY(failed(TRADE_VL_REQUEST_SOFT) || failed(TRADE_VL_REQUEST_MUSIC) || failed(TRADE_VL_REQUEST_PICTURE));
+    QVERIFY(failed(TRADE_VL_REQUEST_MUSIC));
 
     openPage(3);
     QQuickItem *market = item("marketUI");
