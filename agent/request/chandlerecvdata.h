@@ -21,6 +21,8 @@ public:
     // True when the last handle() could not store what it received; the receive worker then
     // reports the code's load as failed instead of finished.
     bool failed() const { return m_failed; }
+    // A handler kept for the next item of its code starts that item without the last one's failure.
+    void clearFailed() { m_failed = false; }
 
 protected:
     void setFailed(bool failed) { m_failed = failed; }

@@ -19,6 +19,8 @@ QList<BulkHandlerCreator> &handlerCreators()
 }
 
 std::mutex overrideMutex;
+// Changes with every change of the handler creators: a worker's kept handler is made again then.
+std::atomic<int> handlerMakersVersion{0};
 std::function<CHandleRecvData *(int)> &handlerOverride()
 {
     static std::function<CHandleRecvData *(int)> creator;
@@ -70,12 +72,14 @@ void addBulkHandlerCreator(BulkHandlerCreator creator)
     std::lock_guard<std::mutex> lock(overrideMutex);
     if (!handlerCreators().contains(creator))
         handlerCreators().append(creator);
+    ++handlerMakersVersion;
 }
 
 void setBulkHandlerOverride(std::function<CHandleRecvData *(int)> creator)
 {
     std::lock_guard<std::mutex> lock(overrideMutex);
     handlerOverride() = std::move(creator);
+    ++handlerMakersVersion;
 }
 
 CHandleRecvData *createBulkHandler(int code)
@@ -125,8 +129,17 @@ void CRecvPhoneData::clearQueue()
 
 void CRecvPhoneData::createHandler(const STUSKTRES &item)
 {
-    m_handler.reset();
-    m_handler.reset(createBulkHandler(item.code));
+    // The items of a stream (2,000 contact photos, a folder's thumbnails) come one by one with one
+    // code: its handler is kept for the next item rather than made and connected each time.
+    const int makersVersion = handlerMakersVersion.load();
+    if (m_handler && m_handlerCode == item.code && m_handlerMakersVersion == makersVersion) {
+        m_handler->clearFailed();
+    } else {
+        m_handler.reset();
+        m_handler.reset(createBulkHandler(item.code));
+        m_handlerCode = item.code;
+        m_handlerMakersVersion = makersVersion;
+    }
     if (item.code == CommandCode::TRADE_PHONE_ANDROID_TRAVERSE || item.code == CommandCode::TRADE_PHONE_ANDROID_AUDIO_DATA) {
         std::function<void(int)> hook;
         {

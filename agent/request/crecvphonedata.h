@@ -64,7 +64,8 @@ public:
         bulkWakePauses();
     }
 
-    // Makes the handler of the item's code the current one (the previous one goes).
+    // Makes the handler of the item's code the current one: the previous one when it has that code,
+    // else a new one (the previous one goes).
     void createHandler(const STUSKTRES &item);
     CHandleRecvData *handler() const { return m_handler.get(); }
 
@@ -80,6 +81,8 @@ private:
     bool m_busy = false;   // an item taken and not yet done; guarded by phoneDataQueueMutex
     std::atomic<int> m_done{0};
     std::unique_ptr<CHandleRecvData> m_handler;
+    int m_handlerCode = 0;           // the code m_handler was made for
+    int m_handlerMakersVersion = 0;  // and the handler creators it was made by
 };
 
 class CRecvPhoneDataManager : public QThread

@@ -59,7 +59,7 @@ int runOnce(bool withPhone)
 
     bench::waitMs(settleMs);
     const int framesBefore = marlo.frames();
-    const QMap<QString, qint64> ticksBefore = bench::threadTicks();
+    const QMap<QString, qint64> timesBefore = bench::threadTimes();
     const double cpuBefore = bench::cpuSeconds();
     QElapsedTimer rest;
     rest.start();
@@ -75,8 +75,8 @@ int runOnce(bool withPhone)
                 "%d frames drawn at rest | first frame %5.0f ms after the process started\n",
                 withPhone ? "phone" : "no phone", qPrintable(backend), percent, goal,
                 percent <= goal ? "met" : "missed", cpu, wall, marlo.frames() - framesBefore, firstFrameMs);
-    std::printf("          threads busy at rest (ticks): %s\n",
-                qPrintable(bench::busyThreads(ticksBefore, bench::threadTicks())));
+    std::printf("          threads busy at rest: %s\n",
+                qPrintable(bench::busyThreads(timesBefore, bench::threadTimes())));
     std::fflush(stdout);
     return 0;
 }

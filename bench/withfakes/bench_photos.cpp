@@ -3,10 +3,14 @@
 // process of its own) at the program's real pacing. From "everything loaded" (10008) on, the time
 // until the contact list the screens show holds every contact's photo (goal 10 s), when the first
 // ones showed, how many times the list gained photos on the way, and this process's CPU time
-// meanwhile (goal 2 % of one core).
+// meanwhile (goal 2 % of one core), with the CPU time of each group of threads.
 //
-//   build/bench/bench_photos [runs]    runs (1 unless given) under xvfb-run, one after the other
-//   build/bench/bench_photos run       one run in the current display
+// The same phone without its photos shows what the end of the load costs in that span by itself
+// (the lists filled after 10008, the notices that follow it): the photos' own share is the
+// difference.
+//
+//   build/bench/bench_photos [runs] [without-photos]   runs (1 unless given) under xvfb-run
+//   build/bench/bench_photos run [without-photos]      one run in the current display
 #include "benchwindow.h"
 
 #include <QAbstractItemModel>
@@ -20,6 +24,8 @@ constexpr int contacts = 2000;
 constexpr int rowsPerContact = 3;
 constexpr double goalSeconds = 10.0;
 constexpr double goalPercent = 2.0;
+// How long a run without photos is watched after 10008: about as long as the photos take.
+constexpr int withoutPhotosMs = 6500;
 
 // The phone: the large phone's canned replies, with 2,000 contacts (a name, a mobile number and an
 // email each) in place of its contacts, and its small canned call log and messages.
@@ -80,7 +86,7 @@ Shown shownPhotos(QAbstractItemModel *model)
     return shown;
 }
 
-int runOnce()
+int runOnce(bool withPhotos)
 {
     QTemporaryDir phone;
     const QString photoFolder = phone.path() + QStringLiteral("/photos");
@@ -94,7 +100,10 @@ int runOnce()
         std::printf("photos  : the window publishes no contact list\n");
         return 2;
     }
-    if (!marlo.connectPhone({QStringLiteral("--phone"), phone.path(), QStringLiteral("--contact-photos"), photoFolder}))
+    QStringList agentArguments{QStringLiteral("--phone"), phone.path()};
+    if (withPhotos)
+        agentArguments << QStringLiteral("--contact-photos") << photoFolder;
+    if (!marlo.connectPhone(agentArguments))
         return 2;
     if (!bench::waitUntil([&] { return marlo.loaded(); }, 300000)) {
         std::printf("photos  : no 10008 within 300 s\n");
@@ -105,7 +114,19 @@ int runOnce()
     clock.start();
     const double cpuBefore = bench::cpuSeconds();
     const int framesBefore = marlo.frames();
-    const QMap<QString, qint64> ticksBefore = bench::threadTicks();
+    const QMap<QString, qint64> timesBefore = bench::threadTimes();
+    if (!withPhotos) {
+        bench::waitMs(withoutPhotosMs);
+        const double seconds = clock.elapsed() / 1000.0;
+        const double cpu = bench::cpuSeconds() - cpuBefore;
+        std::printf("without : the same phone without photos, %.2f s after 10008 | CPU %.2f %% of one core, %.3f s | "
+                    "%d frames drawn\n",
+                    seconds, 100.0 * cpu / seconds, cpu, marlo.frames() - framesBefore);
+        std::printf("          threads busy meanwhile: %s\n",
+                    qPrintable(bench::busyThreads(timesBefore, bench::threadTimes())));
+        std::fflush(stdout);
+        return 0;
+    }
     Shown shown = shownPhotos(model);
     const int shownAtLoaded = shown.withPhoto;
     double firstMs = shown.withPhoto > 0 ? 0 : -1;
@@ -150,8 +171,8 @@ int runOnce()
                 all ? "" : qPrintable(QStringLiteral(" (only %1 of %2 rows)").arg(shown.withPhoto).arg(shown.rows)),
                 firstMs / 1000.0, shownAtLoaded, steps, percent, goalPercent, percent <= goalPercent ? "met" : "missed",
                 cpu, seconds, marlo.frames() - framesBefore);
-    std::printf("          threads busy meanwhile (ticks): %s\n",
-                qPrintable(bench::busyThreads(ticksBefore, bench::threadTicks())));
+    std::printf("          threads busy meanwhile: %s\n",
+                qPrintable(bench::busyThreads(timesBefore, bench::threadTimes())));
     std::fflush(stdout);
     return all ? 0 : 1;
 }
@@ -160,15 +181,25 @@ int runOnce()
 
 int main(int argc, char **argv)
 {
+    const QByteArray withoutPhotos("without-photos");
     if (argc > 1 && QByteArray(argv[1]) == "run") {
         bench::prepareAsTheProgram();
         QApplication app(argc, argv);
-        return runOnce();
+        return runOnce(!(argc > 2 && QByteArray(argv[2]) == withoutPhotos));
     }
-    // bench_photos [runs]: that many runs, each in an X server, a home and a phone of its own.
-    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 1;
+    // bench_photos [runs] [without-photos]: that many runs, each in an X server, a home and a phone
+    // of its own.
+    int runs = 1;
+    bool photos = true;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == withoutPhotos)
+            photos = false;
+        else
+            runs = qMax(1, QByteArray(argv[i]).toInt());
+    }
     QList<QStringList> each;
     for (int i = 0; i < runs; ++i)
-        each << QStringList{QStringLiteral("run")};
+        each << (photos ? QStringList{QStringLiteral("run")}
+                        : QStringList{QStringLiteral("run"), QString::fromLatin1(withoutPhotos)});
     return bench::runEachInXvfb(argv[0], each);
 }

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -56,32 +57,40 @@ inline double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
-// CPU ticks (1/_SC_CLK_TCK s) of each thread of this process, by "name/id".
-inline QMap<QString, qint64> threadTicks()
+// CPU time in nanoseconds (from the scheduler's own account) of each thread of this process, by
+// "name/id".
+inline QMap<QString, qint64> threadTimes()
 {
-    QMap<QString, qint64> ticks;
+    QMap<QString, qint64> spent;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(id) + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
+        QFile comm(tasks.filePath(id) + QStringLiteral("/comm"));
+        QFile schedstat(tasks.filePath(id) + QStringLiteral("/schedstat"));
+        if (!comm.open(QIODevice::ReadOnly) || !schedstat.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray text = stat.readAll();
-        const int open = text.indexOf('('), close = text.lastIndexOf(')');
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        ticks.insert(QString::fromUtf8(text.mid(open + 1, close - open - 1)) + QLatin1Char('/') + id,
-                     fields.value(11).toLongLong() + fields.value(12).toLongLong());
+        spent.insert(QString::fromUtf8(comm.readAll().trimmed()) + QLatin1Char('/') + id,
+                     schedstat.readAll().split(' ').value(0).toLongLong());
     }
-    return ticks;
+    return spent;
 }
 
-// The threads that ran between two threadTicks() snapshots, with their ticks.
+// The CPU time the threads spent between two threadTimes() snapshots, summed by thread name
+// (threads of one name are one pool), most first, in milliseconds.
 inline QString busyThreads(const QMap<QString, qint64> &before, const QMap<QString, qint64> &after)
 {
-    QStringList busy;
+    QMap<QString, qint64> byName;
     for (auto it = after.cbegin(); it != after.cend(); ++it)
         if (const qint64 spent = it.value() - before.value(it.key()); spent > 0)
-            busy << QStringLiteral("%1 %2").arg(it.key()).arg(spent);
-    return busy.isEmpty() ? QStringLiteral("none") : busy.join(QStringLiteral(", "));
+            byName[it.key().section(QLatin1Char('/'), 0, 0)] += spent;
+    QList<QPair<qint64, QString>> busy;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        busy.append({it.value(), it.key()});
+    std::sort(busy.begin(), busy.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList parts;
+    for (const auto &[nanoseconds, name] : busy)
+        if (nanoseconds >= 100000)
+            parts << QStringLiteral("%1 %2 ms").arg(name).arg(nanoseconds / 1e6, 0, 'f', 1);
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
 
 // Runs the event loop for this long.
