@@ -306,7 +306,9 @@ int CProcessItemStream::process(BulkStreamPeer &peer, const QByteArray &chunk, S
             outcome = BulkFinished;
             break;
         }
-        if (piece + '$' == stateError || piece.startsWith(exceptionError)) {
+        // The error reply is the piece with its "$" (compared without copying a photo's bytes).
+        if (piece == QByteArray::fromRawData(stateError, int(sizeof stateError) - 2)
+            || piece.startsWith(exceptionError)) {
             outcome = BulkFailed;
             break;
         }

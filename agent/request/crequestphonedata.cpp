@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 
 #include <functional>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -256,6 +257,7 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
     SenderPeer peer(socket, generation, [&] { return !aborted(generation) && total.elapsed() < pacing.exchangeMs; });
     timer.restart();
     bool heard = false;   // a byte of the reply arrived: an agent is there
+    QByteArray chunk;
     for (;;) {
         if (aborted(generation)) {
             socket->abort();
@@ -278,7 +280,11 @@ int CRequestPhoneData::exchange(const BulkRequest &queued, STUSKTRES &result)
                 continue;
             }
         }
-        const QByteArray chunk = socket->readAll();
+        // Read into one buffer for the whole exchange: a fresh one for every read of a long
+        // stream cost an allocation and its first-touch page faults each time.
+        chunk.resize(int(qMin<qint64>(socket->bytesAvailable(), std::numeric_limits<int>::max() / 2)));
+        const qint64 got = socket->read(chunk.data(), chunk.size());
+        chunk.resize(got > 0 ? int(got) : 0);
         heard = true;
         timer.restart();
         const int check = m_processor ? m_processor->process(peer, chunk, result) : checkReply(chunk, result);

@@ -277,6 +277,13 @@ void BulkStreamTest::itemStreams_data()
                                          << QList<QByteArray>{"AA"} << int(BulkFailed);
     QTest::newRow("an empty item keeps the pairing") << thumbs << QByteArray("$BB$done$") << QStringList{"a", "b"}
                                                      << QList<QByteArray>{"", "BB"} << int(BulkFinished);
+    QTest::newRow("the agent's error after an item") << photos << QByteArray(R"(AA${"state":"error"}$BB$done$)")
+                                                     << QStringList{"7", "9", "11"} << QList<QByteArray>{"AA"}
+                                                     << int(BulkFailed);
+    // Only the whole marker is one: an item that merely begins like it is a photo's bytes.
+    QTest::newRow("an item like the error marker") << photos << QByteArray(R"({"state":"error"}x$done$)")
+                                                   << QStringList{"7"} << QList<QByteArray>{R"({"state":"error"}x)"}
+                                                   << int(BulkFinished);
 }
 
 void BulkStreamTest::itemStreams()
