@@ -3,6 +3,7 @@
 #include "agent/reply/resultstores.h"
 #include "contacts/searchhitsmodel.h"
 #include "core/jsontext.h"
+#include "platform/allocatortuning.h"
 
 #include <QMetaMethod>
 #include <QMutex>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <malloc.h>
 #include <vector>
 
 // The lists' texts lower-cased, kept while the list they were made from is not refilled. Only what a
@@ -379,7 +379,7 @@ void releaseRowsAway(SearchHitRows &&rows)
         // sorted in here instead, away from it.
         if (lastOfAList) {
             waitForNoKeyInFlight();
-            malloc_trim(0);
+            giveBackFreedMemory();
         }
     });
 }

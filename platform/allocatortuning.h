@@ -8,3 +8,8 @@
 // cannot use: at four times a large phone that kept some 30 MB resident for nothing. Safe to call
 // more than once.
 void mapLargeBlocksApart();
+
+// Gives the free pages of every arena of the C library's allocator back to the system. Does nothing
+// under the address sanitizer, whose allocator stands in for the C library's (whose arenas are then
+// never set up, and trimming them would crash).
+void giveBackFreedMemory();

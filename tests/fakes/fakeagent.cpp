@@ -810,6 +810,7 @@ void FakePhoneAgent::holdAnswers(const QString &command)
 {
     QMutexLocker lock(&m_mutex);
     m_heldCommands.insert(command);
+    m_heldReleased = false;   // an earlier test's release must not let these through
 }
 
 bool FakePhoneAgent::holdsAnswers(const QString &command) const

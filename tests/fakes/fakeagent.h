@@ -171,7 +171,8 @@ public:
     // Lets the replies made with untilReleased() go out: those waiting now and those to come,
     // until clearScripts().
     void releaseHeld();
-    // The command's answers, scripted or canned, wait like those made with untilReleased().
+    // The command's answers, scripted or canned, wait like those made with untilReleased(), also
+    // after an earlier releaseHeld(), until the next one.
     void holdAnswers(const QString &command);
     // Messages longer than this (unescaped) are recorded by size and digest only (0: all kept;
     // below 0: messages above 1 MiB are only counted, for benchmarks).

@@ -324,7 +324,7 @@ void RoadFaultsTest::agentDeathShowsOnThePages()
     // The apps, music and picture pages: each one whose load failed says so in its counts and its
     // empty list; one read before the agent died (the loads run side by side) shows what it read.
     const auto failed = [&](int page) { return failedPages.contains(QString::number(page)); };
-    QVERIFY(failed(TRADE_VL_REQUEST_MUSIC));
+    QVERIFY2(failed(TRADE_VL_REQUEST_MUSIC), qPrintable(failedPages.join(QLatin1Char(','))));
 
     openPage(3);
     QQuickItem *market = item("marketUI");
