@@ -29,7 +29,8 @@ bool waitForToolEnd(QProcess &process, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        if (process.waitForFinished(int(qBound<qint64>(0, deadline.remainingTime(), stopCheckMs))))
+        const int wait = deadline.isForever() ? stopCheckMs : int(qBound<qint64>(0, deadline.remainingTime(), stopCheckMs));
+        if (process.waitForFinished(wait))
             return true;
         if (process.state() == QProcess::NotRunning)
             return true;   // it ended before this wait
@@ -160,7 +161,8 @@ ToolRun runTool(const QString &program, const QStringList &arguments, int timeou
         if (processFd >= 0)
             watched.append({processFd, POLLIN, 0});
         const int slice = processFd >= 0 ? stopCheckMs : 5;
-        ::poll(watched.data(), nfds_t(watched.size()), int(qBound<qint64>(0, deadline.remainingTime(), slice)));
+        const int wait = deadline.isForever() ? slice : int(qBound<qint64>(0, deadline.remainingTime(), slice));
+        ::poll(watched.data(), nfds_t(watched.size()), wait);
         for (int i = pipes.size() - 1; i >= 0; --i) {
             if (!pipes[i].drain()) {
                 pipes[i].close();

@@ -21,11 +21,13 @@ struct ToolRun
     bool succeeded() const { return started && finished && exitCode == 0; }
 };
 
-// Time limit of each wait (start, then finish) when the caller gives none.
+// Time limit of the wait for a tool when the caller gives none.
 constexpr int defaultToolTimeoutMs = 30000;
 
-// Starts the program, waits up to timeoutMs for it to start, closes its input, calls onStarted,
-// and waits up to timeoutMs for it to finish; a program still running then is killed.
+// Starts the program with its input at its end, calls onStarted, and waits up to timeoutMs (no
+// limit when negative) for it to finish, reading its output meanwhile; a program still running
+// then, or when the program quits, is killed. A program it started that keeps the output open
+// (a server) does not hold the wait.
 ToolRun runTool(const QString &program, const QStringList &arguments, int timeoutMs = defaultToolTimeoutMs,
                 bool mergeChannels = false, const std::function<void()> &onStarted = {});
 
