@@ -393,7 +393,11 @@ void PhoneRoadTest::faultyAgentRoad()
     const BulkPacing pacing = bulkPacing();
     BulkPacing faulty = pacing;
     faulty.readMs = readMs;
-    faulty.exchangeMs = 1500;          // a trickle never falls silent: only this limit ends it
+    // A trickle never falls silent: only the exchange's overall limit ends it. The limit holds for
+    // every pull of the road, so the other rows keep the usual one (a slow machine's table pull
+    // must not fail beside the broken one).
+    if (mode == QLatin1String("trickle"))
+        faulty.exchangeMs = 1500;
     faulty.replyMaxBytes = 1 << 20;    // an endless reply is cut here
     setBulkPacing(faulty);
     m_agent.answer(QStringLiteral("new_getSms"), reply);
@@ -414,7 +418,7 @@ void PhoneRoadTest::faultyAgentRoad()
     QCOMPARE(tableRows(db, QStringLiteral("sms")), QList<QStringList>());
     for (const QString &table : mirrorTables) {
         if (table != QLatin1String("sms"))
-            QCOMPARE(tableRows(db, table), m_expected.value(table));
+            QVERIFY2(tableRows(db, table) == m_expected.value(table), qPrintable(table));
     }
     QCOMPARE(BusinessMonitor::instance()->failedCodes(TRADE_VL_REQUEST_MESSAGE), QList<int>{TRADE_PHONE_ANDROID_GET_SMS});
     for (int page : StartupLoadTable::pageOrder()) {
