@@ -394,15 +394,15 @@ void PhoneRoadTest::faultyAgentRoad()
     BulkPacing faulty = pacing;
     faulty.readMs = readMs;
     // A trickle never falls silent: only the exchange's overall limit ends it. The limit holds for
-    // every pull of the road, so the other rows keep the usual one (a slow machine's table pull
-    // must not fail beside the broken one).
+    // every pull of the road, so it leaves the other tables' pulls room on a slow, busy machine
+    // (the trickle, a byte every 40 ms, outlasts it), and the other rows keep the usual one.
     if (mode == QLatin1String("trickle"))
-        faulty.exchangeMs = 1500;
+        faulty.exchangeMs = 4000;
     faulty.replyMaxBytes = 1 << 20;    // an endless reply is cut here
     setBulkPacing(faulty);
     m_agent.answer(QStringLiteral("new_getSms"), reply);
     if (mode == QLatin1String("trickle"))
-        m_agent.trickle(QStringLiteral("new_getSms"), 20, 4);
+        m_agent.trickle(QStringLiteral("new_getSms"), 40, 1);
     else if (mode == QLatin1String("endless"))
         m_agent.endless(QStringLiteral("new_getSms"));
     longConnectionOn = false;
