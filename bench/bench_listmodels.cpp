@@ -2,7 +2,7 @@
 // 50,000 messages): the time of one full refill, and the contact page's own two lists flicked from
 // top to bottom: how many row delegates each creates and how long its slowest and its average step
 // take.
-//   build/bench/bench_listmodels        (QT_QPA_PLATFORM=offscreen for a machine without a display)
+//   build/bench/bench_listmodels        (off screen on a machine without a display)
 #include "contacts/contactcalllogsmodel.h"
 #include "contacts/contactdatamodel.h"
 #include "contacts/messagedatamodel.h"
@@ -124,6 +124,7 @@ void printFlick(const char *what, const Flick &f)
 
 int main(int argc, char **argv)
 {
+    drawOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     QRandomGenerator random(22);
 

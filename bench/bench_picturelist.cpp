@@ -2,7 +2,7 @@
 // alone and through the album page (parse, rows, the grid's cells and the page's thumbnail request),
 // and one thumbnail notice (60029), alone and through the page's handler. Goals: the batch at most
 // 100 ms, a thumbnail notice at most 0.1 ms.
-//   build/bench/bench_picturelist        (QT_QPA_PLATFORM=offscreen for a machine without a display)
+//   build/bench/bench_picturelist        (off screen on a machine without a display)
 #include "agent/reply/startupreading.h"
 #include "app/qmltypes.h"
 #include "media/picturelistmodel.h"
@@ -21,6 +21,7 @@
 
 int main(int argc, char **argv)
 {
+    drawOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     constexpr int count = 10000;
     QList<STUTAIMAGE> rows;

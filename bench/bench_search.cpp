@@ -7,8 +7,7 @@
 // on its own, typed at once (while the lists' search texts are still being made) and half a
 // second later, over several refills. The search answers as in the program's window, whose pop-up
 // reads the rows: without the answer's JSON arrays; two keys are then typed again with them.
-//   build/bench/bench_search        (QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software for a machine
-//                                    without a display)
+//   build/bench/bench_search        (off screen, software-drawn, on a machine without a display)
 #include "agent/reply/resultstores.h"
 #include "contacts/changetopinyin.h"
 #include "contacts/searchmanager.h"
@@ -149,6 +148,7 @@ int main(int argc, char **argv)
 {
     // As the program's main() starts.
     mapLargeBlocksApart();
+    drawOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     qmlRegisterType<BenchPool>("MyDataPool", 1, 1, "DataPool");
 

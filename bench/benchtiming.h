@@ -2,12 +2,27 @@
 // machine's other work does not stand for the code; waiting in the event loop for a result.
 #pragma once
 
+#include <QtGlobal>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
+
+// Before the application object: a bench run on a machine without a display (a server, a CI box)
+// draws off screen with Qt Quick's software renderer, as it would have to be told to; a display or
+// a platform the caller chose is used as it stands.
+inline void drawOffscreenWithoutDisplay()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+}
 
 // The fastest of rounds runs of run(), in microseconds.
 template <typename Run>

@@ -371,12 +371,15 @@ int runOnce(QApplication &app, bool zeroPacing, int scale)
     const double floorMs = quiet.fastestMs;
     std::printf("pacing %-7s scale %d: 151004 -> 10008 %7lld ms (set-up %lld ms with %d adb runs, loads %lld ms; "
                 "table writer: arrays %.0f ms, swaps %.0f ms with their waits at the database gate) | floor %.0f ms in a quiet process (parse %.0f ms of "
-                "%.1f MB, insert %.0f ms of %lld rows; 3 runs %.0f-%.0f ms) | ratio %.2f (goal <= 1.5) | VmHWM %ld kB\n",
+                "%.1f MB, insert %.0f ms of %lld rows; 3 runs %.0f-%.0f ms) | ratio %.2f (%s) | VmHWM %ld kB\n",
                 zeroPacing ? "zero" : "default", scale, static_cast<long long>(finishedMs),
                 static_cast<long long>(setupMs), setupAdbRuns,
                 static_cast<long long>(finishedMs - setupMs), writerArraysNs / 1e6, writerSwapsNs / 1e6, floorMs,
                 floor.parseMs, floor.bytes / 1048576.0, floor.insertMs, static_cast<long long>(floor.rows),
-                quiet.fastestMs, quiet.slowestMs, floorMs > 0 ? finishedMs / floorMs : 0.0, peakKb);
+                quiet.fastestMs, quiet.slowestMs, floorMs > 0 ? finishedMs / floorMs : 0.0,
+                // The start-up's own pacing waits between the requests: the goal is for the road
+                // without those waits.
+                zeroPacing ? "goal <= 1.5" : "the goal is for zero pacing", peakKb);
     for (const QString &failure : failures)
         std::printf("%s\n", qPrintable(failure));
     std::fflush(stdout);
