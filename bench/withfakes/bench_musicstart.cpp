@@ -10,6 +10,8 @@
 #include "media/apiaudioplayer.h"
 #include "media/phononbackend.h"
 
+#include "benchtiming.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -20,6 +22,7 @@
 
 int main(int argc, char **argv)
 {
+    drawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     testsupport::FtpServerProcess server;
     if (!server.port()) {
