@@ -134,6 +134,47 @@ Item {
             tryVerify(function() { return rowsOf().length === 2; });
         }
 
+        // A key typed while a section is still opening again: the new rows stand at their full
+        // height at once, not at the opening's height of the moment.
+        function test_newKeyWhileASectionOpens() {
+            answer([contactRow({})], [msgRow({})], "h");
+            mouseClick(sectionOf("contact"));
+            tryVerify(function() { return rowsOf().length === 1; });
+            mouseClick(sectionOf("contact"));
+            verify(tip.contact);
+            frame.clear();
+            answer([contactRow({}), contactRow({ contactId: "8" })], [msgRow({})], "he");
+            var rows = rowsOf();
+            compare(rows.length, 3);
+            for (var i = 0; i < rows.length; ++i)
+                compare(rows[i].height, 40);
+        }
+
+        // A press that begins on a button and ends elsewhere on the row does nothing; one that
+        // begins on the row and ends on a button opens the row's page.
+        function test_pressMovedOffAButton_data() {
+            return [
+                { tag: "call button to the text", from: "callButton", to: "rowHead", calls: 0, opens: 0 },
+                { tag: "message button to the call button", from: "msgButton", to: "callButton", calls: 0, opens: 0 },
+                { tag: "text to the call button", from: "rowHead", to: "callButton", calls: 0, opens: 1 }
+            ];
+        }
+        function test_pressMovedOffAButton(data) {
+            answer([contactRow({})], [], "zs");
+            var row = rowsOf()[0];
+            var from = findChild(row, data.from);
+            var to = findChild(row, data.to);
+            var start = from.mapToItem(row, from.width / 2, from.height / 2);
+            var end = to.mapToItem(row, to.width / 2, to.height / 2);
+            mouseMove(row, start.x, start.y);
+            mousePress(row, start.x, start.y);
+            mouseMove(row, end.x, end.y);
+            mouseRelease(row, end.x, end.y);
+            compare(callSpy.count, data.calls);
+            compare(openSpy.count, data.opens);
+            compare(poolHub.requests().length, 0);
+        }
+
         // A collapsed section of thousands of rows costs the view no delegate per hidden row.
         function test_collapsedSectionMakesNoDelegates() {
             var contacts = [];

@@ -27,13 +27,28 @@ Item {
     signal openRequested(string modelName, string pageName, string groupName, string itemName, string childrenItem)
     signal listScrolled()
 
+    // The rows' height by section: 40 while it is expanded, 0 while it is collapsed, over 300 ms
+    // when the user folds or opens it (one animation for all the rows of a section).
+    property real contactRowHeight: 40
+    property real msgRowHeight: 40
+    NumberAnimation { id: contactFolding; target: searchTip; property: "contactRowHeight"; duration: 300 }
+    NumberAnimation { id: msgFolding; target: searchTip; property: "msgRowHeight"; duration: 300 }
+
+    function fold(animation, expanded) {
+        animation.stop();
+        animation.to = expanded ? 40 : 0;
+        animation.start();
+    }
+
     // A collapsed section's rows leave the model but for its first (kept, 0 high, under the header),
     // so the view never makes delegates for thousands of hidden rows.
     onContactChanged: {
+        fold(contactFolding, contact);
         if (searchTipListModel)
             searchTipListModel.setSectionCollapsed("contact", !contact);
     }
     onMsgChanged: {
+        fold(msgFolding, msg);
         if (searchTipListModel)
             searchTipListModel.setSectionCollapsed("msg", !msg);
     }
@@ -43,6 +58,11 @@ Item {
             searchTipListModel.clear();
         contact = true;
         msg = true;
+        // The next answer's rows come at their full height at once.
+        contactFolding.stop();
+        msgFolding.stop();
+        contactRowHeight = 40;
+        msgRowHeight = 40;
     }
 
     // One answer of the search (the arrays in order, the key last): its rows are in already, the
@@ -116,117 +136,127 @@ Item {
                 }
             }
         }
+        // A new key makes a screenful of rows at once: a row is kept light, its parts placed by hand
+        // rather than by positioners and one pointer area serving the row and its two buttons.
         delegate: Rectangle {
             id: row
             objectName: "searchRow"
             property bool expanded: head === "msg" ? searchTip.msg : searchTip.contact
-            property bool hovered: rowArea.containsMouse || callArea.containsMouse || msgArea.containsMouse
+            property bool hovered: rowArea.containsMouse
             property color ink: hovered ? searchTip.hoverTextColour : searchTip.textColour
             width: listView.width
-            height: expanded ? 40 : 0
+            height: head === "msg" ? searchTip.msgRowHeight : searchTip.contactRowHeight
             visible: height > 0
             clip: true
             color: hovered ? searchTip.hoverColour : "#FFFFFF"
-            Behavior on height { NumberAnimation { duration: 300 } }
+
+            // 1 over the call button, 2 over the message button, 0 elsewhere on the row.
+            function partAt(px, py) {
+                if (py < callButton.y || py >= callButton.y + callButton.height)
+                    return 0;
+                if (px >= callButton.x && px < callButton.x + callButton.width)
+                    return 1;
+                if (px >= msgButton.x && px < msgButton.x + msgButton.width)
+                    return 2;
+                return 0;
+            }
 
             MouseArea {
                 id: rowArea
                 anchors.fill: parent
                 hoverEnabled: true
+                // The part a press began on: a button acts when the press ends on it, the row
+                // wherever the press ends on the row.
+                property int downPart: 0
+                readonly property int overPart: containsMouse ? row.partAt(mouseX, mouseY) : 0
+                onPressed: downPart = row.partAt(mouse.x, mouse.y)
                 onClicked: {
-                    searchTip.singnalHide();
-                    if (head === "msg")
-                        searchTip.openRequested("短信", "短信", "messageTotal", String(thread_id), String(msgId));
-                    else
-                        searchTip.openRequested("通讯", "通讯", "mobileContact", String(contactId), "");
+                    if (downPart === 0) {
+                        searchTip.singnalHide();
+                        if (head === "msg")
+                            searchTip.openRequested("短信", "短信", "messageTotal", String(thread_id), String(msgId));
+                        else
+                            searchTip.openRequested("通讯", "通讯", "mobileContact", String(contactId), "");
+                    } else if (row.partAt(mouse.x, mouse.y) !== downPart || address === "") {
+                        return;
+                    } else if (downPart === 1) {
+                        var at = callButton.mapToItem(null, 0, 0);
+                        searchTip.callRequested(address, at.x, at.y);
+                    } else {
+                        dataPool.slotResponseNotifyUI(false, Cmd.TRADE_MESSAGE_WINDOWS_NEW, ["0", address]);
+                    }
                 }
             }
-            Row {
+            Image {
+                objectName: "rowPhoto"
                 x: 5
+                width: 30; height: 30
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 5
-                Image {
-                    objectName: "rowPhoto"
-                    width: 30; height: 30
-                    anchors.verticalCenter: parent.verticalCenter
-                    source: photourl !== "" ? Fn.localFileUrl(photourl) : "qrc:/Image/contact/contact_head_def_s.png"
-                }
-                Column {
+                source: photourl !== "" ? Fn.localFileUrl(photourl) : "qrc:/Image/contact/contact_head_def_s.png"
+            }
+            Item {
+                x: 40
+                width: 140
+                height: rowHead.height + rowLeft.height
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    id: rowHead
+                    objectName: "rowHead"
                     width: 140
-                    anchors.verticalCenter: parent.verticalCenter
-                    Text {
-                        objectName: "rowHead"
-                        width: 140
-                        elide: Text.ElideRight
-                        color: row.ink
-                        font { family: Txt.textType; pixelSize: 13 }
-                        property bool marked: St.containsIgnoringCase(resulthead, primtKey)
-                        textFormat: marked ? Text.StyledText : Text.PlainText
-                        text: marked ? St.highlight(St.shorten(resulthead, primtKey), primtKey) : resulthead
-                    }
-                    Row {
-                        Text {
-                            objectName: "rowLeft"
-                            width: 80
-                            elide: Text.ElideRight
-                            color: row.ink
-                            font { family: Txt.textType; pixelSize: 11 }
-                            property bool marked: St.containsIgnoringCase(resultleft, primtKey)
-                            textFormat: marked ? Text.StyledText : Text.PlainText
-                            text: head === "msg"
-                                  ? (marked ? "来自: " + St.highlight(resultleft, primtKey) : "来自:" + resultleft)
-                                  : (marked ? St.highlight(resultleft, primtKey) : resultleft)
-                        }
-                        Text {
-                            width: 60
-                            color: row.ink
-                            textFormat: Text.PlainText
-                            font { family: Txt.textType; pixelSize: 11 }
-                            text: head === "msg" && resultright !== "" ? Fn.changeMSecondToDay(resultright) : ""
-                        }
-                    }
+                    elide: Text.ElideRight
+                    color: row.ink
+                    font { family: Txt.textType; pixelSize: 13 }
+                    property bool marked: St.containsIgnoringCase(resulthead, primtKey)
+                    textFormat: marked ? Text.StyledText : Text.PlainText
+                    text: marked ? St.highlight(St.shorten(resulthead, primtKey), primtKey) : resulthead
                 }
-                Image {
-                    id: callButton
-                    objectName: "callButton"
-                    width: 22; height: 22
-                    fillMode: Image.Pad
-                    anchors.verticalCenter: parent.verticalCenter
-                    source: callArea.pressed ? "qrc:/Image/search/search_btn_call_p.png"
-                            : callArea.containsMouse ? "qrc:/Image/search/search_btn_call_h.png"
-                            : row.hovered ? "qrc:/Image/search/search_btn_call_n.png"
-                            : "qrc:/Image/search/search_btn_call_gray.png"
-                    MouseArea {
-                        id: callArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: {
-                            if (address === "")
-                                return;
-                            var at = callButton.mapToItem(null, 0, 0);
-                            searchTip.callRequested(address, at.x, at.y);
-                        }
-                    }
+                Text {
+                    id: rowLeft
+                    objectName: "rowLeft"
+                    y: rowHead.height
+                    width: 80
+                    elide: Text.ElideRight
+                    color: row.ink
+                    font { family: Txt.textType; pixelSize: 11 }
+                    property bool marked: St.containsIgnoringCase(resultleft, primtKey)
+                    textFormat: marked ? Text.StyledText : Text.PlainText
+                    text: head === "msg"
+                          ? (marked ? "来自: " + St.highlight(resultleft, primtKey) : "来自:" + resultleft)
+                          : (marked ? St.highlight(resultleft, primtKey) : resultleft)
                 }
-                Image {
-                    objectName: "msgButton"
-                    width: 22; height: 22
-                    fillMode: Image.Pad
-                    anchors.verticalCenter: parent.verticalCenter
-                    source: msgArea.pressed ? "qrc:/Image/search/search_btn_msg_p.png"
-                            : msgArea.containsMouse ? "qrc:/Image/search/search_btn_msg_h.png"
-                            : row.hovered ? "qrc:/Image/search/search_btn_msg_n.png"
-                            : "qrc:/Image/search/search_btn_msg_gray.png"
-                    MouseArea {
-                        id: msgArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: {
-                            if (address !== "")
-                                dataPool.slotResponseNotifyUI(false, Cmd.TRADE_MESSAGE_WINDOWS_NEW, ["0", address]);
-                        }
-                    }
+                Text {
+                    x: 80
+                    y: rowHead.height
+                    width: 60
+                    color: row.ink
+                    textFormat: Text.PlainText
+                    font { family: Txt.textType; pixelSize: 11 }
+                    text: head === "msg" && resultright !== "" ? Fn.changeMSecondToDay(resultright) : ""
                 }
+            }
+            Image {
+                id: callButton
+                objectName: "callButton"
+                x: 185
+                width: 22; height: 22
+                fillMode: Image.Pad
+                anchors.verticalCenter: parent.verticalCenter
+                source: rowArea.pressed && rowArea.downPart === 1 ? "qrc:/Image/search/search_btn_call_p.png"
+                        : rowArea.overPart === 1 ? "qrc:/Image/search/search_btn_call_h.png"
+                        : row.hovered ? "qrc:/Image/search/search_btn_call_n.png"
+                        : "qrc:/Image/search/search_btn_call_gray.png"
+            }
+            Image {
+                id: msgButton
+                objectName: "msgButton"
+                x: 212
+                width: 22; height: 22
+                fillMode: Image.Pad
+                anchors.verticalCenter: parent.verticalCenter
+                source: rowArea.pressed && rowArea.downPart === 2 ? "qrc:/Image/search/search_btn_msg_p.png"
+                        : rowArea.overPart === 2 ? "qrc:/Image/search/search_btn_msg_h.png"
+                        : row.hovered ? "qrc:/Image/search/search_btn_msg_n.png"
+                        : "qrc:/Image/search/search_btn_msg_gray.png"
             }
         }
     }
