@@ -141,7 +141,6 @@ Item {
         delegate: Rectangle {
             id: row
             objectName: "searchRow"
-            property bool expanded: head === "msg" ? searchTip.msg : searchTip.contact
             property bool hovered: rowArea.containsMouse
             property color ink: hovered ? searchTip.hoverTextColour : searchTip.textColour
             width: listView.width
